@@ -33,3 +33,78 @@ PLAT_API uint32_t XOCharacters(void *xo, const XOSIZEDSTRINGtag *text);
 PLAT_API uint32_t XOAddCData(void *xo, const XOSIZEDSTRINGtag *text);
 PLAT_API uint32_t XOAddComment(void *xo, const XOSIZEDSTRINGtag *text);
 PLAT_API uint32_t XOQueryBreak(void *xo, uint16_t *breakFlag);
+
+// ---------------------------------------------------------------------------
+// Life of a tree.  The host owns the XO tree; the stand-in host, the tests and
+// the components' tests create one here and pass it as the handle.
+PLAT_API void *XOCreateTree(void);
+PLAT_API void XODestroyTree(void *xo);
+
+// Break query scripting: the query numbered `first` (1 is the next query)
+// answers a non-zero flag, then every `period`-th query after it (period 0:
+// only that once).  first 0 turns breaks off, which is the initial state.
+PLAT_API void XOSetBreakSchedule(void *xo, uint32_t first, uint32_t period);
+// Number of XOQueryBreak calls so far.
+PLAT_API uint32_t XOGetQueryCount(void *xo);
+
+// ---------------------------------------------------------------------------
+// Consumer-side walk.  A node is named by the XONODEID_tag the producer got
+// (or one of these calls returns); walking answers 25 when there is no such
+// node.  Fragment roots appear among their parents' children where they were
+// started, so the walk sees one tree.
+
+// Node types, the same numbers the writer dispatches on.
+#define XO_NODE_ELEMENT 1
+#define XO_NODE_TEXT 3
+#define XO_NODE_CDATA 4
+#define XO_NODE_COMMENT 8
+#define XO_NODE_DOCUMENT 9
+
+// Attribute kinds.
+#define XO_ATTR_VALUE 1  // packed bytes (a string's units for type code 50)
+#define XO_ATTR_ID 2     // numeric ID
+#define XO_ATTR_IDREF 3  // numeric IDREF, resolved when read
+
+typedef struct XONODEINFOtag {
+  uint32_t type;           // XO_NODE_*
+  uint32_t elementId;      // elements only
+  uint32_t fragmentId;     // an element that was started as a fragment root; else 0xFFFFFFFF
+  uint32_t attributeCount; // elements only
+  const uint16_t *text;    // character data: its units (never null); else null
+  uint32_t length;         // character data: length in units
+} XONODEINFOtag;
+
+typedef struct XOATTRINFOtag {
+  uint32_t attributeId;
+  uint32_t kind;           // XO_ATTR_*
+  const void *data;        // XO_ATTR_VALUE: the stored bytes; else null
+  uint32_t size;           // XO_ATTR_VALUE: byte count
+  uint32_t number;         // XO_ATTR_ID / XO_ATTR_IDREF: the numeric id
+} XOATTRINFOtag;
+
+PLAT_API uint32_t XOWalkDocument(void *xo, XONODEID_tag *out);
+PLAT_API uint32_t XOWalkFirstChild(void *xo, const XONODEID_tag *node, XONODEID_tag *out);
+PLAT_API uint32_t XOWalkNextSibling(void *xo, const XONODEID_tag *node, XONODEID_tag *out);
+PLAT_API uint32_t XOWalkParent(void *xo, const XONODEID_tag *node, XONODEID_tag *out);
+PLAT_API uint32_t XOWalkNodeInfo(void *xo, const XONODEID_tag *node, XONODEINFOtag *out);
+// The attribute at position index (call order) of an element.
+PLAT_API uint32_t XOWalkAttribute(void *xo, const XONODEID_tag *node, uint32_t index, XOATTRINFOtag *out);
+// The element whose ID is the given number (25 when none carries it, yet).
+PLAT_API uint32_t XOResolveId(void *xo, uint32_t id, XONODEID_tag *out);
+
+// The whole tree as indented text, one node or attribute a line, e.g.
+//   document
+//     comment "made here"
+//     element 0x01010001
+//       attr 0x32010011 string "a\u00e9"
+//       attr 0x4A010000 id 3
+//       attr 0x4B010002 idref 9 -> unresolved
+//       attr 0x2A010000 bytes 01 00
+//       element 0x01010002 fragment 1
+//         text "x"
+//         cdata ""
+// An IDREF shows "-> 0x<element id>" when it resolves.  Text outside
+// printable ASCII, a quote and a backslash are escaped as \uXXXX.
+// The text and its NUL go to buf; *needed gets the size with the NUL; 46
+// when cap is smaller (buf may then be null).
+PLAT_API uint32_t XODumpTree(void *xo, char *buf, uint32_t cap, uint32_t *needed);

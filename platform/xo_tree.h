@@ -1,0 +1,132 @@
+// Inner form of the XML object tree (XO).  Internal to the platform library:
+// the C calls of platform/xo.h are the only way in from outside.
+//
+// A whole document lives here, so everything is kept in a few flat arrays
+// instead of one heap object per node:
+//   - nodes:  one XoNode per document, element, text, CDATA and comment node,
+//             linked to parent, first/last child and next sibling by index;
+//   - attrs:  one XoAttr per attribute, chained per element in call order;
+//   - bytes:  every attribute value's bytes, back to back;
+//   - text:   every character-data node's 16-bit units, back to back.
+// Node index 0 is the document node.  An XONODEID_tag handed out is
+// {node index, tree stamp}; the stamp is never 0, so no valid id equals
+// the all-zero "not written yet" id, and ids of another tree are refused.
+//
+// Consumer calls (the writer's cursor walk, attribute text through the schema
+// registry) are meant to sit on top of this class: walk with firstChild /
+// next / parent, read attributes through attrs from firstAttr along next,
+// resolve IDREF numbers with findId.  Fragments only matter while producing:
+// a fragment root is linked into its parent's children where it was started,
+// so a consumer sees one plain tree.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/xo.h"
+
+namespace xo {
+
+constexpr uint32_t NONE = 0xFFFFFFFFu;
+
+// Status codes answered by the producer calls.
+constexpr uint32_t OK = 0;
+constexpr uint32_t BAD_ARGUMENT = 15;  // null handle, null output, bad string record
+constexpr uint32_t BAD_STATE = 18;     // call out of order (no document, nothing open...)
+constexpr uint32_t NOT_FOUND = 25;     // unknown node id or fragment id
+constexpr uint32_t TOO_SMALL = 46;     // output buffer too small
+
+struct XoNode {
+  uint8_t type;       // XO_NODE_* of platform/xo.h
+  uint8_t open;       // element or document not yet ended
+  uint16_t unused;
+  uint32_t parent;
+  uint32_t firstChild;
+  uint32_t lastChild;
+  uint32_t next;
+  // element: element id; character data: offset into text
+  uint32_t a;
+  // element: first attribute; character data: length in units
+  uint32_t b;
+  // element: last attribute (appending stays O(1))
+  uint32_t c;
+  // element: fragment id when it is a fragment root, else NONE
+  uint32_t fragment;
+};
+
+struct XoAttr {
+  uint32_t id;     // attribute id
+  uint32_t kind;   // XO_ATTR_* of platform/xo.h
+  uint32_t off;    // offset into bytes (XO_ATTR_VALUE)
+  uint32_t size;   // byte count (XO_ATTR_VALUE), else 0
+  uint32_t number; // the numeric id (XO_ATTR_ID, XO_ATTR_IDREF)
+  uint32_t next;   // next attribute of the same element, or NONE
+};
+
+struct XoFragment {
+  uint32_t root;                // the fragment's root element; 0 (document) for fragment 0
+  bool ended;
+  std::vector<uint32_t> stack;  // open elements of this fragment, innermost last
+};
+
+class XoTree {
+ public:
+  XoTree();
+
+  uint32_t stamp() const { return stamp_; }
+  bool started() const { return started_; }
+  bool ended() const { return ended_; }
+
+  // Producer side; each answers an XO status.
+  uint32_t startDocument();
+  uint32_t endDocument();
+  uint32_t startElement(uint32_t elementId, XONODEID_tag *out);
+  uint32_t startFragment(uint32_t elementId, XONODEID_tag *out, uint32_t *fragmentId);
+  uint32_t endElement();
+  uint32_t endFragment(uint32_t fragmentId);
+  uint32_t setActiveFragment(uint32_t fragmentId);
+  uint32_t addValue(const XONODEID_tag *element, uint32_t attributeId, const void *data, uint32_t size);
+  uint32_t addId(const XONODEID_tag *element, uint32_t attributeId, uint32_t id);
+  uint32_t addIdRef(const XONODEID_tag *element, uint32_t attributeId, uint32_t id);
+  uint32_t addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text);
+  uint32_t queryBreak(uint16_t *flag);
+  void setBreakSchedule(uint32_t first, uint32_t period);
+  uint32_t queryCount() const { return queries_; }
+
+  // Consumer side.
+  size_t nodeCount() const { return nodes_.size(); }
+  const XoNode &node(uint32_t index) const { return nodes_[index]; }
+  const XoAttr &attr(uint32_t index) const { return attrs_[index]; }
+  const uint8_t *bytes(uint32_t off) const { return bytes_.data() + off; }
+  const uint16_t *text(uint32_t off) const { return text_.data() + off; }
+  // The node index of a handle of this tree, or NONE.
+  uint32_t indexOf(const XONODEID_tag *id) const;
+  XONODEID_tag idOf(uint32_t index) const { return XONODEID_tag{index, stamp_}; }
+  // The element that carries the given numeric ID, or NONE.
+  uint32_t findId(uint32_t id) const;
+
+ private:
+  uint32_t newNode(uint8_t type, uint32_t parent);
+  uint32_t element(const XONODEID_tag *id, uint32_t *index) const;
+  uint32_t addAttr(uint32_t element, const XoAttr &attr);
+  // The current element of the active fragment (0, the document, when the
+  // main fragment has nothing open), or NONE when the fragment is ended.
+  uint32_t current() const;
+
+  uint32_t stamp_;
+  bool started_ = false;
+  bool ended_ = false;
+  uint32_t active_ = 0;
+  std::vector<XoNode> nodes_;
+  std::vector<XoAttr> attrs_;
+  std::vector<uint8_t> bytes_;
+  std::vector<uint16_t> text_;
+  std::vector<XoFragment> fragments_;
+  std::unordered_map<uint32_t, uint32_t> ids_;
+  uint32_t queries_ = 0;
+  uint32_t breakFirst_ = 0;
+  uint32_t breakPeriod_ = 0;
+};
+
+}  // namespace xo

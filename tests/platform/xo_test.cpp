@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/xo.h"
+
+namespace {
+
+constexpr uint32_t ELEM_A = 0x01010001;
+constexpr uint32_t ELEM_B = 0x01010002;
+constexpr uint32_t ELEM_C = 0x01010003;
+constexpr uint32_t ATTR_INT = 0x40010001;
+constexpr uint32_t ATTR_BOOL = 0x2A010002;
+constexpr uint32_t ATTR_STR = 0x32010003;
+constexpr uint32_t ATTR_ID = 0x4A010000;
+constexpr uint32_t ATTR_REF = 0x4B010004;
+
+std::string dump(void *xo) {
+  uint32_t needed = 0;
+  EXPECT_EQ(46u, XODumpTree(xo, nullptr, 0, &needed));
+  std::vector<char> buf(needed);
+  EXPECT_EQ(0u, XODumpTree(xo, buf.data(), needed, &needed));
+  return std::string(buf.data());
+}
+
+struct Units {
+  std::vector<uint16_t> units;
+  XOSIZEDSTRINGtag rec;
+  explicit Units(const char *s) : units(s, s + std::strlen(s)) {
+    units.push_back(0);
+    rec = XOSIZEDSTRINGtag{static_cast<uint32_t>(units.size() - 1), units.data()};
+  }
+  const XOSIZEDSTRINGtag *ptr() const { return &rec; }
+};
+
+class XoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xo = XOCreateTree();
+    ASSERT_EQ(0u, XOStartDocument(xo, 8));
+  }
+  void TearDown() override { XODestroyTree(xo); }
+
+  XONODEID_tag start(uint32_t id) {
+    XONODEID_tag n{0, 0};
+    EXPECT_EQ(0u, XOStartElement(xo, id, &n));
+    return n;
+  }
+  uint32_t text(const char *s) { return XOCharacters(xo, Units(s).ptr()); }
+  uint32_t addInt(const XONODEID_tag &n, uint32_t attr, int32_t v) {
+    return XOAddAttributeAtElement(xo, &n, attr, &v, sizeof v);
+  }
+
+  void *xo = nullptr;
+};
+
+TEST_F(XoTest, NestedFragmentsSitWhereStartedAndTakeTheirOwnContent) {
+  start(ELEM_A);
+  XONODEID_tag f1{}, f2{};
+  uint32_t id1 = 0, id2 = 0;
+  ASSERT_EQ(0u, XOStartFragment(xo, ELEM_B, &f1, &id1));
+  // The main fragment goes on after the fragment root while the fragment is open.
+  ASSERT_EQ(0u, text("after"));
+  ASSERT_EQ(0u, XOSetActiveFragment(xo, id1));
+  ASSERT_EQ(0u, text("in f1"));
+  ASSERT_EQ(0u, XOStartFragment(xo, ELEM_C, &f2, &id2));
+  EXPECT_NE(id1, id2);
+  EXPECT_NE(0u, id1);
+  ASSERT_EQ(0u, XOSetActiveFragment(xo, id2));
+  start(ELEM_A);
+  ASSERT_EQ(0u, XOSetActiveFragment(xo, id1));
+  ASSERT_EQ(0u, text("f1 again"));
+  ASSERT_EQ(0u, XOSetActiveFragment(xo, id2));
+  ASSERT_EQ(0u, XOEndElement(xo));
+  ASSERT_EQ(0u, XOSetActiveFragment(xo, id1));
+  ASSERT_EQ(0u, XOEndFragment(xo, id2));
+  ASSERT_EQ(0u, XOSetActiveFragment(xo, 0));
+  ASSERT_EQ(0u, XOEndFragment(xo, id1));
+  ASSERT_EQ(0u, XOEndElement(xo));
+  ASSERT_EQ(0u, XOEndDocument(xo));
+  EXPECT_EQ(
+      "document\n"
+      "  element 0x01010001\n"
+      "    element 0x01010002 fragment " + std::to_string(id1) + "\n"
+      "      text \"in f1\"\n"
+      "      element 0x01010003 fragment " + std::to_string(id2) + "\n"
+      "        element 0x01010001\n"
+      "      text \"f1 again\"\n"
+      "    text \"after\"\n",
+      dump(xo));
+}
+
+TEST_F(XoTest, AttributesArriveLateInCallOrderAndAReplacementKeepsItsPlace) {
+  XONODEID_tag a = start(ELEM_A);
+  XONODEID_tag b = start(ELEM_B);
+  ASSERT_EQ(0u, XOEndElement(xo));
+  ASSERT_EQ(0u, addInt(a, ATTR_INT, 7));  // after a child was written
+  uint16_t yes = 1;
+  ASSERT_EQ(0u, XOAddAttributeAtElement(xo, &a, ATTR_BOOL, &yes, 2));
+  ASSERT_EQ(0u, XOEndElement(xo));
+  ASSERT_EQ(0u, addInt(b, ATTR_INT, 1));  // after the element was ended
+  ASSERT_EQ(0u, addInt(a, ATTR_INT, 258));
+  Units s("q\"\xe9");
+  s.units[2] = 0xE9;
+  ASSERT_EQ(0u, XOAddAttributeAtElement(xo, &a, ATTR_STR, s.units.data(), 3));  // size in units
+  EXPECT_EQ(
+      "document\n"
+      "  element 0x01010001\n"
+      "    attr 0x40010001 bytes 02 01 00 00\n"
+      "    attr 0x2A010002 bytes 01 00\n"
+      "    attr 0x32010003 string \"q\\u0022\\u00e9\"\n"
+      "    element 0x01010002\n"
+      "      attr 0x40010001 bytes 01 00 00 00\n",
+      dump(xo));
+}
+
+TEST_F(XoTest, TheCallerMayReuseItsBufferRightAway) {
+  XONODEID_tag a = start(ELEM_A);
+  int32_t v = 5;
+  ASSERT_EQ(0u, XOAddAttributeAtElement(xo, &a, ATTR_INT, &v, 4));
+  v = 9;
+  XOATTRINFOtag at{};
+  ASSERT_EQ(0u, XOWalkAttribute(xo, &a, 0, &at));
+  int32_t stored = 0;
+  std::memcpy(&stored, at.data, 4);
+  EXPECT_EQ(5, stored);
+}
+
+TEST_F(XoTest, IdRefsResolveToElementsWrittenLaterOrStayUnresolved) {
+  XONODEID_tag a = start(ELEM_A);
+  ASSERT_EQ(0u, XOAddIdRefAttrAsValueAtElement(xo, &a, ATTR_REF, 12));  // forward
+  ASSERT_EQ(0u, XOAddIdRefAttrAsValueAtElement(xo, &a, ATTR_REF + 1, 99));  // never written
+  XONODEID_tag found{};
+  EXPECT_EQ(25u, XOResolveId(xo, 12, &found));
+  XONODEID_tag b = start(ELEM_B);
+  ASSERT_EQ(0u, XOAddIdAttrAsValueAtElement(xo, &b, ATTR_ID, 12));
+  ASSERT_EQ(0u, XOResolveId(xo, 12, &found));
+  EXPECT_EQ(b.w1, found.w1);
+  EXPECT_EQ(b.w2, found.w2);
+  EXPECT_EQ(
+      "document\n"
+      "  element 0x01010001\n"
+      "    attr 0x4B010004 idref 12 -> 0x01010002\n"
+      "    attr 0x4B010005 idref 99 -> unresolved\n"
+      "    element 0x01010002\n"
+      "      attr 0x4A010000 id 12\n",
+      dump(xo));
+  // One number cannot name two elements.
+  EXPECT_EQ(18u, XOAddIdAttrAsValueAtElement(xo, &a, ATTR_ID, 12));
+}
+
+TEST_F(XoTest, CharacterDataAtEveryLevel) {
+  Units empty("");
+  ASSERT_EQ(0u, XOAddComment(xo, Units("top").ptr()));
+  start(ELEM_A);
+  ASSERT_EQ(0u, XOAddCData(xo, Units("<x>").ptr()));
+  XOSIZEDSTRINGtag none{0, nullptr};  // an empty string needs no buffer
+  ASSERT_EQ(0u, XOCharacters(xo, &none));
+  ASSERT_EQ(0u, XOEndElement(xo));
+  ASSERT_EQ(0u, text("tail"));
+  EXPECT_EQ(
+      "document\n"
+      "  comment \"top\"\n"
+      "  element 0x01010001\n"
+      "    cdata \"<x>\"\n"
+      "    text \"\"\n"
+      "  text \"tail\"\n",
+      dump(xo));
+
+  // The walk sees the same tree, and character data always has a buffer.
+  XONODEID_tag doc{}, n{}, child{}, up{};
+  ASSERT_EQ(0u, XOWalkDocument(xo, &doc));
+  ASSERT_EQ(0u, XOWalkFirstChild(xo, &doc, &n));
+  XONODEINFOtag info{};
+  ASSERT_EQ(0u, XOWalkNodeInfo(xo, &n, &info));
+  EXPECT_EQ(static_cast<uint32_t>(XO_NODE_COMMENT), info.type);
+  EXPECT_EQ(25u, XOWalkFirstChild(xo, &n, &child));
+  ASSERT_EQ(0u, XOWalkNextSibling(xo, &n, &n));
+  ASSERT_EQ(0u, XOWalkNodeInfo(xo, &n, &info));
+  EXPECT_EQ(static_cast<uint32_t>(XO_NODE_ELEMENT), info.type);
+  EXPECT_EQ(ELEM_A, info.elementId);
+  EXPECT_EQ(0xFFFFFFFFu, info.fragmentId);
+  ASSERT_EQ(0u, XOWalkFirstChild(xo, &n, &child));
+  ASSERT_EQ(0u, XOWalkNextSibling(xo, &child, &child));
+  ASSERT_EQ(0u, XOWalkNodeInfo(xo, &child, &info));
+  EXPECT_EQ(static_cast<uint32_t>(XO_NODE_TEXT), info.type);
+  EXPECT_EQ(0u, info.length);
+  ASSERT_NE(nullptr, info.text);
+  EXPECT_EQ(25u, XOWalkNextSibling(xo, &child, &child));
+  ASSERT_EQ(0u, XOWalkParent(xo, &n, &up));
+  EXPECT_EQ(doc.w1, up.w1);
+  EXPECT_EQ(25u, XOWalkParent(xo, &doc, &up));
+}
+
+TEST(XoBreak, ScriptedQueries) {
+  struct Case {
+    uint32_t first, period;
+    const char *flags;  // answers of the next eight queries
+  } cases[] = {
+      {0, 0, "00000000"},
+      {1, 0, "10000000"},
+      {3, 0, "00100000"},
+      {2, 3, "01001001"},
+      {1, 1, "11111111"},
+  };
+  for (const Case &c : cases) {
+    void *xo = XOCreateTree();
+    uint16_t flag = 0;
+    XOQueryBreak(xo, &flag);  // the schedule counts from the time it is set
+    XOSetBreakSchedule(xo, c.first, c.period);
+    std::string got;
+    for (int i = 0; i < 8; ++i) {
+      ASSERT_EQ(0u, XOQueryBreak(xo, &flag));
+      got += flag ? '1' : '0';
+    }
+    EXPECT_EQ(c.flags, got) << c.first << "/" << c.period;
+    EXPECT_EQ(9u, XOGetQueryCount(xo));
+    XODestroyTree(xo);
+  }
+}
+
+TEST(XoErrors, CallsOutOfOrderOrWithBadIdsAnswerAStatus) {
+  void *xo = XOCreateTree();
+  void *other = XOCreateTree();
+  XONODEID_tag n{}, zero{0, 0};
+  uint32_t frag = 0;
+  int32_t v = 0;
+  EXPECT_EQ(18u, XOStartElement(xo, ELEM_A, &n));  // no document yet
+  EXPECT_EQ(18u, XOEndDocument(xo));
+  ASSERT_EQ(0u, XOStartDocument(xo, 8));
+  ASSERT_EQ(0u, XOStartDocument(other, 8));
+  EXPECT_EQ(18u, XOStartDocument(xo, 8));
+  EXPECT_EQ(18u, XOEndElement(xo));  // nothing open
+  XONODEID_tag foreign{};
+  ASSERT_EQ(0u, XOStartElement(other, ELEM_A, &foreign));
+  EXPECT_EQ(25u, XOAddAttributeAtElement(xo, &foreign, ATTR_INT, &v, 4));
+  EXPECT_EQ(25u, XOAddAttributeAtElement(xo, &zero, ATTR_INT, &v, 4));
+  EXPECT_EQ(15u, XOAddAttributeAtElement(xo, nullptr, ATTR_INT, &v, 4));
+  ASSERT_EQ(0u, XOStartFragment(xo, ELEM_B, &n, &frag));
+  EXPECT_EQ(15u, XOAddAttributeAtElement(xo, &n, ATTR_INT, nullptr, 4));
+  EXPECT_EQ(25u, XOSetActiveFragment(xo, frag + 1));
+  EXPECT_EQ(25u, XOEndFragment(xo, frag + 1));
+  EXPECT_EQ(25u, XOEndFragment(xo, 0));
+  ASSERT_EQ(0u, XOSetActiveFragment(xo, frag));
+  EXPECT_EQ(18u, XOEndElement(xo));  // a fragment root ends with its fragment
+  ASSERT_EQ(0u, XOStartElement(xo, ELEM_C, &n));
+  EXPECT_EQ(18u, XOEndFragment(xo, frag));  // still has an open element
+  EXPECT_EQ(18u, XOEndDocument(xo));
+  ASSERT_EQ(0u, XOEndElement(xo));
+  ASSERT_EQ(0u, XOEndFragment(xo, frag));
+  EXPECT_EQ(25u, XOSetActiveFragment(xo, frag));
+  EXPECT_EQ(18u, XOEndFragment(xo, frag));
+  // Its fragment is over, so there is nowhere for this text to go.
+  Units t("lost");
+  EXPECT_EQ(18u, XOCharacters(xo, &t.rec));
+  ASSERT_EQ(0u, XOSetActiveFragment(xo, 0));
+  XOSIZEDSTRINGtag bad{3, nullptr};
+  EXPECT_EQ(15u, XOCharacters(xo, &bad));
+  EXPECT_EQ(15u, XOCharacters(xo, nullptr));
+  EXPECT_EQ(15u, XOQueryBreak(xo, nullptr));
+  EXPECT_EQ(15u, XOStartElement(nullptr, ELEM_A, &n));
+  ASSERT_EQ(0u, XOEndDocument(xo));
+  EXPECT_EQ(18u, XOStartElement(xo, ELEM_A, &n));
+  EXPECT_EQ(18u, XOCharacters(xo, &t.rec));
+  uint32_t needed = 0;
+  char small[4];
+  EXPECT_EQ(46u, XODumpTree(xo, small, sizeof small, &needed));
+  EXPECT_GT(needed, sizeof small);
+  XODestroyTree(other);
+  XODestroyTree(xo);
+}
+
+}  // namespace
