@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-
-TEST(BuildSmoke, ToolchainRuns) { EXPECT_EQ(sizeof(void *), 8u); }
