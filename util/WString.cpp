@@ -604,6 +604,8 @@ uint32_t WString::hashCode() const
 
 int32_t WString::wstrlen(const wchar16 *text)
 {
+    if (!text)
+        return 0;
     int32_t n = 0;
     while (text[n] != 0)
         ++n;
@@ -642,6 +644,11 @@ void narrowForParse(const wchar16 *text, char (&out)[kNarrowMax + 1])
 
 int32_t WString::wstrtol(const wchar16 *text, wchar16 **end, int base)
 {
+    if (!text) {
+        if (end)
+            *end = nullptr;
+        return 0;
+    }
     if (base == 10) {
         uint32_t value = 0;
         const wchar16 *p = text;
@@ -669,6 +676,11 @@ int32_t WString::wstrtol(const wchar16 *text, wchar16 **end, int base)
 
 double WString::wstrtod(const wchar16 *text, wchar16 **end)
 {
+    if (!text) {
+        if (end)
+            *end = nullptr;
+        return 0.0;
+    }
     char narrow[kNarrowMax + 1];
     narrowForParse(text, narrow);
     char *stop = narrow;

@@ -102,6 +102,7 @@ public:
     // refuses to be replaced.
     virtual void insureCapacity(int32_t n);
 
+    // A null text reads as empty in wstrlen, wstrtol and wstrtod.
     static int32_t wstrlen(const wchar16 *text);
     static int32_t wstrcmp(const wchar16 *a, const wchar16 *b);
     static wchar16 *wstrcpy(wchar16 *to, const wchar16 *from);

@@ -331,6 +331,12 @@ TEST(WString, NumberParsing)
     EXPECT_EQ(WString::wstrtol(wide.value(), &end, 16), 0x12);
     EXPECT_EQ(end - wide.value(), 2);
 
+    end = const_cast<wchar16 *>(wide.value());
+    EXPECT_EQ(WString::wstrtol(nullptr, &end, 10), 0);
+    EXPECT_EQ(end, nullptr);
+    EXPECT_EQ(WString::wstrtod(nullptr, nullptr), 0.0);
+    EXPECT_EQ(WString::wstrlen(nullptr), 0);
+
     WString length("12.5pt");
     EXPECT_DOUBLE_EQ(WString::wstrtod(length.value(), &end), 12.5);
     EXPECT_EQ(end - length.value(), 4);
