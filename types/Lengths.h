@@ -1,0 +1,157 @@
+// Lengths with a unit, angles, percentages and relative lengths (a length, a
+// percentage or a plain multiple), with their packed forms.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "types/Enumerations.h"
+#include "types/QuorlandocType.h"
+
+class WAttributeTokenizer;
+
+struct PackedPhysicalLength {
+    float value;
+    uint32_t unit;  // ELinearUnits value
+};
+static_assert(sizeof(PackedPhysicalLength) == 8, "packed length layout");
+
+struct PackedAngle {
+    float value;
+    uint32_t unit;  // EAngularUnits value
+};
+static_assert(sizeof(PackedAngle) == 8, "packed angle layout");
+
+struct PackedPercent {
+    float value;  // as the text shows it: 50 for 50%
+};
+static_assert(sizeof(PackedPercent) == 4, "packed percent layout");
+
+enum : uint32_t {
+    RELATIVE_LENGTH_ABSOLUTE = 1,
+    RELATIVE_LENGTH_PERCENT = 2,
+    RELATIVE_LENGTH_MULTIPLE = 3,
+};
+
+struct PackedRelativeLength {
+    uint32_t kind;  // RELATIVE_LENGTH_*
+    float value;    // the length's value, the percentage or the multiple
+    uint32_t unit;  // ELinearUnits value for a length; 0 otherwise
+};
+static_assert(sizeof(PackedRelativeLength) == 12, "packed relative length layout");
+
+class PhysicalLength : public QuorlandocType {
+public:
+    PhysicalLength() : m_value(0.0f), m_unit(&ELinearUnits::POINTS) {}
+    PhysicalLength(float value, const ELinearUnits &unit) : m_value(value), m_unit(&unit) {}
+    PhysicalLength(double value, const ELinearUnits &unit) : m_value(static_cast<float>(value)), m_unit(&unit) {}
+    PhysicalLength(const PhysicalLength &other) : QuorlandocType(), m_value(other.m_value), m_unit(other.m_unit) {}
+    PhysicalLength &operator=(const PhysicalLength &other) { return setValue(other); }
+
+    PhysicalLength &setValue(const PhysicalLength &other);
+    float getValue() const { return m_value; }
+    const ELinearUnits &getUnits() const { return *m_unit; }
+
+    // Converts in place; the unit changes even when the result is 0 (a unit
+    // without a twips factor).
+    PhysicalLength &convert(const ELinearUnits &unit);
+    static float convertValue(float value, const ELinearUnits &from, const ELinearUnits &to);
+    // Twips per unit; 0 for the units that depend on the font or device.
+    static float getFactor(const ELinearUnits &unit);
+
+    void toString(WString &out) const;
+    bool equals(const PhysicalLength &other) const;
+    uint32_t hashCode() const;
+    virtual uint32_t writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const;
+
+    PackedPhysicalLength pack() const { return {m_value, m_unit->getValue()}; }
+    // The length of a packed record, or false when its unit is out of range.
+    static bool unpack(const PackedPhysicalLength &packed, PhysicalLength &out);
+
+private:
+    float m_value;
+    const ELinearUnits *m_unit;
+};
+
+class Angle : public QuorlandocType {
+public:
+    Angle() : m_value(0.0f), m_unit(&EAngularUnits::DEGREES) {}
+    Angle(float value, const EAngularUnits &unit) : m_value(value), m_unit(&unit) {}
+    Angle(const Angle &other) : QuorlandocType(), m_value(other.m_value), m_unit(other.m_unit) {}
+    Angle &operator=(const Angle &other) { return setValue(other); }
+
+    Angle &setValue(const Angle &other);
+    float getValue() const { return m_value; }
+    const EAngularUnits &getType() const { return *m_unit; }
+
+    // Converts in place.  Throws QelErrException 15 "Invalid angular
+    // measurement type" for a unit without a factor, leaving the angle as is.
+    Angle &convert(const EAngularUnits &unit);
+    // Units per full turn.
+    static float getConversionFactor(const EAngularUnits &unit);
+
+    void toString(WString &out) const;
+    bool equals(const Angle &other) const;
+    uint32_t hashCode() const;
+    virtual uint32_t writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const;
+
+private:
+    float m_value;
+    const EAngularUnits *m_unit;
+};
+
+class Percent : public QuorlandocType {
+public:
+    Percent() : m_value(0.0f) {}
+    explicit Percent(float value) : m_value(value) {}
+    Percent(const Percent &other) : QuorlandocType(), m_value(other.m_value) {}
+    Percent &operator=(const Percent &other) { return setValue(other); }
+
+    Percent &setValue(const Percent &other);
+    float getValue() const { return m_value; }
+
+    void toString(WString &out) const;
+    bool equals(const Percent &other) const;
+    uint32_t hashCode() const;
+    virtual uint32_t writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const;
+
+private:
+    float m_value;
+};
+
+// Exactly one of: an owned length, an owned percentage, a plain multiple.
+class RelativeLength : public QuorlandocType {
+public:
+    RelativeLength() : m_multiple(0.0f) {}
+    explicit RelativeLength(const PhysicalLength &length);
+    explicit RelativeLength(const Percent &percent);
+    explicit RelativeLength(float multiple) : m_multiple(multiple) {}
+    RelativeLength(const RelativeLength &other);
+    RelativeLength &operator=(const RelativeLength &other) { return setValue(other); }
+
+    RelativeLength &setValue(const RelativeLength &other);
+    const PhysicalLength *getAbsolute() const { return m_absolute.get(); }
+    const Percent *getRelative() const { return m_relative.get(); }
+    float getMultiple() const { return m_multiple; }
+
+    void toString(WString &out) const;
+    bool equals(const RelativeLength &other) const;
+    uint32_t hashCode() const;
+    virtual uint32_t writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const;
+
+private:
+    std::unique_ptr<PhysicalLength> m_absolute;
+    std::unique_ptr<Percent> m_relative;
+    float m_multiple;
+};
+
+QUOR_API uint32_t SDquorlandoc_PhysicalLengthFromString(const wchar16 *text, SDSIZEDVALUEtag *out);
+QUOR_API uint32_t SDquorlandoc_PhysicalLengthToString(const SDSIZEDVALUEtag *value, XOSIZEDSTRINGtag *out);
+// Reads a length from the next two tokens (number, unit) of a tokenizer the
+// caller has already started; out is an SDSIZEDVALUEtag.
+QUOR_API uint32_t SDPhysicalLengthFromString(WAttributeTokenizer &tokens, void *out);
+QUOR_API uint32_t SDquorlandoc_AngleFromString(const wchar16 *text, SDSIZEDVALUEtag *out);
+QUOR_API uint32_t SDquorlandoc_AngleToString(const SDSIZEDVALUEtag *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_PercentFromString(const wchar16 *text, SDSIZEDVALUEtag *out);
+QUOR_API uint32_t SDquorlandoc_PercentToString(const SDSIZEDVALUEtag *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_RelativeLengthFromString(const wchar16 *text, SDSIZEDVALUEtag *out);
+QUOR_API uint32_t SDquorlandoc_RelativeLengthToString(const SDSIZEDVALUEtag *value, XOSIZEDSTRINGtag *out);
