@@ -4,15 +4,13 @@
 #include <cstring>
 
 #include "util/Exception.h"
-#include "util/TextGrowth.h"
+#include "util/TextOps.h"
 
 namespace {
 const char kEmptyText[1] = {0};
 
 [[noreturn]] void fail(uint32_t code, const char *text) { throw Exception(code, text); }
 
-bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
 }  // namespace
 
 const char *const String::EMPTY_LPSTR = kEmptyText;
@@ -66,19 +64,7 @@ char String::operator[](int32_t index) const
 void String::insureCapacity(int32_t n)
 {
     insureLoaded();
-    int32_t capacity = textgrowth::grownCapacity(n, m_capacity);
-    if (capacity == m_capacity)
-        return;
-    char *grown = new char[capacity];
-    if (m_buffer) {
-        std::memset(grown, 0, static_cast<size_t>(capacity));
-        std::memcpy(grown, m_buffer, static_cast<size_t>(m_length) + 1);
-        delete[] m_buffer;
-    } else {
-        grown[0] = 0;
-    }
-    m_buffer = grown;
-    m_capacity = capacity;
+    textops::grow(m_buffer, m_capacity, m_length, n);
 }
 
 String &String::setValue(const String &s) { return setValue(s.value(), 0, s.length()); }
@@ -136,7 +122,7 @@ String &String::setValue(const char *text, int32_t offset, int32_t len)
     // The source may lie in our own buffer (a part of this string): keep its
     // place across a reallocation and copy with memmove.
     const char *source = text + offset;
-    ptrdiff_t own = textgrowth::ownIndex(source, m_buffer, m_capacity);
+    ptrdiff_t own = textops::ownIndex(source, m_buffer, m_capacity);
     insureCapacity(len);
     if (own >= 0)
         source = m_buffer + own;
@@ -175,8 +161,8 @@ String &String::append(const char *text, int32_t offset, int32_t len)
     if (len == 0)
         return *this;
     const char *source = text + offset;
-    ptrdiff_t own = textgrowth::ownIndex(source, m_buffer, m_capacity);
-    insureCapacity(textgrowth::appendedLength(m_length, len));
+    ptrdiff_t own = textops::ownIndex(source, m_buffer, m_capacity);
+    insureCapacity(textops::appendedLength(m_length, len));
     if (own >= 0)
         source = m_buffer + own;
     std::memmove(m_buffer + m_length, source, static_cast<size_t>(len));
@@ -291,12 +277,7 @@ bool String::equalsIgnoreCase(const char *text) const
     const char *mine = value();
     if (m_length == 0)
         return text[0] == 0;
-    size_t i = 0;
-    for (; mine[i] != 0 && text[i] != 0; ++i) {
-        if (upper(mine[i]) != upper(text[i]))
-            return false;
-    }
-    return mine[i] == 0 && text[i] == 0;
+    return textops::equalIgnoringCase(mine, text);
 }
 
 bool String::startsWith(const String &s) const
@@ -306,7 +287,7 @@ bool String::startsWith(const String &s) const
         return false;
     if (prefix == 0)
         return true;
-    return std::memcmp(m_buffer, s.value(), static_cast<size_t>(prefix)) == 0;
+    return textops::sameUnits(m_buffer, s.value(), prefix);
 }
 
 bool String::startsWith(const char *text) const
@@ -318,114 +299,59 @@ bool String::startsWith(const char *text) const
         return false;
     if (prefix == 0)
         return true;
-    return std::memcmp(m_buffer, text, prefix) == 0;
+    return textops::sameUnits(m_buffer, text, static_cast<int32_t>(prefix));
 }
 
 int32_t String::indexOf(char c, int32_t from) const
 {
-    if (from < 0 || from >= length())
-        return -1;
-    for (int32_t i = from; i < m_length; ++i) {
-        if (m_buffer[i] == c)
-            return i;
-    }
-    return -1;
+    insureLoaded();
+    return textops::indexOfUnit(m_buffer, m_length, c, from);
 }
 
 int32_t String::indexOf(const String &s, int32_t from) const
 {
     insureLoaded();
-    if (from < 0)
-        return -1;
-    int32_t needle = s.length();
-    const char *text = s.value();
-    for (int32_t pos = from; pos < m_length; ++pos) {
-        if (pos + needle > m_length)
-            return -1;
-        if (std::memcmp(m_buffer + pos, text, static_cast<size_t>(needle)) == 0)
-            return pos;
-    }
-    return -1;
+    return textops::indexOfRun(m_buffer, m_length, s.value(), s.length(), from);
 }
 
 int32_t String::lastIndexOf(char c, int32_t from) const
 {
     insureLoaded();
-    if (from < 0)
-        return -1;
-    for (int32_t i = from < m_length - 1 ? from : m_length - 1; i >= 0; --i) {
-        if (m_buffer[i] == c)
-            return i;
-    }
-    return -1;
+    return textops::lastIndexOfUnit(m_buffer, m_length, c, from);
 }
 
 String &String::replace(char from, char to)
 {
     insureLoaded();
-    for (int32_t i = 0; i < m_length; ++i) {
-        if (m_buffer[i] == from)
-            m_buffer[i] = to;
-    }
+    textops::replaceUnit(m_buffer, m_length, from, to);
     return *this;
 }
 
-String &String::replace(const String &fromText, const String &toText)
+String &String::replace(const String &from, const String &to)
 {
     insureLoaded();
-    // Copies, so that either argument may be this string itself.
-    String from(fromText);
-    String to(toText);
-    // An empty search text matches everywhere and would never end.
-    if (from.length() == 0)
-        return *this;
-    int32_t start = 0;
-    for (;;) {
-        int32_t pos = indexOf(from, start);
-        if (pos < 0)
-            break;
-        String result(*this, 0, pos);
-        result.append(to);
-        start = result.length();
-        result.append(*this, pos + from.length());
-        setValue(result);
-    }
+    textops::replaceAll(*this, from, to);
     return *this;
 }
 
 String &String::trim()
 {
     insureLoaded();
-    if (!m_buffer)
-        return *this;
-    int32_t skip = 0;
-    while (skip < m_length && isTrimmed(m_buffer[skip]))
-        ++skip;
-    if (skip > 0) {
-        std::memmove(m_buffer, m_buffer + skip, static_cast<size_t>(m_length - skip) + 1);
-        m_length -= skip;
-    }
-    while (m_length > 0 && isTrimmed(m_buffer[m_length - 1]))
-        --m_length;
-    m_buffer[m_length] = 0;
+    textops::trim(m_buffer, m_length);
     return *this;
 }
 
 String &String::toLowerCase()
 {
     insureLoaded();
-    for (int32_t i = 0; i < m_length && m_buffer[i] != 0; ++i) {
-        if (m_buffer[i] >= 'A' && m_buffer[i] <= 'Z')
-            m_buffer[i] = static_cast<char>(m_buffer[i] + 0x20);
-    }
+    textops::mapUnits(m_buffer, m_length, textops::lower<char>);
     return *this;
 }
 
 String &String::toUpperCase()
 {
     insureLoaded();
-    for (int32_t i = 0; i < m_length && m_buffer[i] != 0; ++i)
-        m_buffer[i] = upper(m_buffer[i]);
+    textops::mapUnits(m_buffer, m_length, textops::upper<char>);
     return *this;
 }
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "util/Exception.h"
-#include "util/TextGrowth.h"
+#include "util/TextOps.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ inline void copyUnits(wchar16 *to, const char *from, int32_t n)
 // an 8-bit text never is.
 inline ptrdiff_t ownIndex(const wchar16 *text, const wchar16 *buffer, int32_t capacity)
 {
-    return textgrowth::ownIndex(text, buffer, capacity);
+    return textops::ownIndex(text, buffer, capacity);
 }
 inline ptrdiff_t ownIndex(const char *, const wchar16 *, int32_t) { return -1; }
 
@@ -45,8 +45,6 @@ inline int32_t unitsBeforeZero(const wchar16 *text, int32_t limit)
     return n;
 }
 
-inline bool isTrimmed(wchar16 c) { return c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A; }
-inline wchar16 upper(wchar16 c) { return (c >= 0x61 && c <= 0x7A) ? static_cast<wchar16>(c - 0x20) : c; }
 
 int32_t textLength(const wchar16 *text) { return WString::wstrlen(text); }
 int32_t textLength(const char *text) { return static_cast<int32_t>(std::strlen(text)); }
@@ -160,22 +158,7 @@ WString::~WString()
     m_capacity = -1;
 }
 
-void WString::insureCapacity(int32_t n)
-{
-    int32_t capacity = textgrowth::grownCapacity(n, m_capacity);
-    if (capacity == m_capacity)
-        return;
-    wchar16 *grown = new wchar16[capacity];
-    if (m_buffer) {
-        std::memset(grown, 0, static_cast<size_t>(capacity) * sizeof(wchar16));
-        copyUnits(grown, m_buffer, m_length + 1);
-        delete[] m_buffer;
-    } else {
-        grown[0] = 0;
-    }
-    m_buffer = grown;
-    m_capacity = capacity;
-}
+void WString::insureCapacity(int32_t n) { textops::grow(m_buffer, m_capacity, m_length, n); }
 
 // ---------------------------------------------------------------- assignment
 
@@ -212,7 +195,7 @@ void growableAppend(WString &self, wchar16 *&buffer, int32_t capacity, int32_t &
         return;
     const Unit *source = text + offset;
     ptrdiff_t own = ownIndex(source, buffer, capacity);
-    self.insureCapacity(textgrowth::appendedLength(length, len));
+    self.insureCapacity(textops::appendedLength(length, len));
     if (own >= 0)
         source = reinterpret_cast<const Unit *>(buffer + own);
     copyUnits(buffer + length, source, len);
@@ -313,7 +296,7 @@ WString &WString::append(const char *text, int32_t offset, int32_t len)
 WString &WString::append(wchar16 c)
 {
     if (m_length + 1 >= m_capacity)
-        insureCapacity(textgrowth::appendedLength(m_length, 1));
+        insureCapacity(textops::appendedLength(m_length, 1));
     m_buffer[m_length++] = c;
     m_buffer[m_length] = 0;
     return *this;
@@ -460,12 +443,7 @@ bool WString::equalsIgnoreCase(const wchar16 *text) const
         return false;
     if (m_length == 0)
         return text[0] == 0;
-    int32_t i = 0;
-    for (; m_buffer[i] != 0 && text[i] != 0; ++i) {
-        if (upper(m_buffer[i]) != upper(text[i]))
-            return false;
-    }
-    return m_buffer[i] == 0 && text[i] == 0;
+    return textops::equalIgnoringCase(static_cast<const wchar16 *>(m_buffer), text);
 }
 
 bool WString::startsWith(const WString &w) const
@@ -474,7 +452,7 @@ bool WString::startsWith(const WString &w) const
         return false;
     if (w.m_length == 0)
         return true;
-    return std::memcmp(m_buffer, w.m_buffer, static_cast<size_t>(w.m_length) * sizeof(wchar16)) == 0;
+    return textops::sameUnits(m_buffer, w.m_buffer, w.m_length);
 }
 
 bool WString::startsWith(const wchar16 *text) const
@@ -486,108 +464,55 @@ bool WString::startsWith(const wchar16 *text) const
         return false;
     if (prefix == 0)
         return true;
-    return std::memcmp(m_buffer, text, static_cast<size_t>(prefix) * sizeof(wchar16)) == 0;
+    return textops::sameUnits(static_cast<const wchar16 *>(m_buffer), text, prefix);
 }
 
 int32_t WString::indexOf(wchar16 c, int32_t from) const
 {
-    if (from < 0 || from >= m_length)
-        return -1;
-    for (int32_t i = from; i < m_length; ++i) {
-        if (m_buffer[i] == c)
-            return i;
-    }
-    return -1;
+    return textops::indexOfUnit(static_cast<const wchar16 *>(m_buffer), m_length, c, from);
 }
 
 int32_t WString::indexOf(const WString &w, int32_t from) const
 {
-    if (from < 0 || from >= m_length)
+    if (from >= m_length)
         return -1;
-    size_t bytes = static_cast<size_t>(w.m_length) * sizeof(wchar16);
-    for (int32_t pos = from; pos < m_length; ++pos) {
-        if (static_cast<int64_t>(pos) + w.m_length > m_length)
-            return -1;
-        if (bytes == 0 || std::memcmp(m_buffer + pos, w.m_buffer, bytes) == 0)
-            return pos;
-    }
-    return -1;
+    return textops::indexOfRun(static_cast<const wchar16 *>(m_buffer), m_length, w.value(), w.m_length, from);
 }
 
 int32_t WString::lastIndexOf(wchar16 c, int32_t from) const
 {
-    if (from < 0)
-        return -1;
-    for (int32_t i = from < m_length - 1 ? from : m_length - 1; i >= 0; --i) {
-        if (m_buffer[i] == c)
-            return i;
-    }
-    return -1;
+    return textops::lastIndexOfUnit(static_cast<const wchar16 *>(m_buffer), m_length, c, from);
 }
 
 // ---------------------------------------------------------------- in-place edits
 
 WString &WString::replace(wchar16 from, wchar16 to)
 {
-    for (int32_t i = 0; i < m_length; ++i) {
-        if (m_buffer[i] == from)
-            m_buffer[i] = to;
-    }
+    textops::replaceUnit(m_buffer, m_length, from, to);
     return *this;
 }
 
-WString &WString::replace(const WString &fromText, const WString &toText)
+WString &WString::replace(const WString &from, const WString &to)
 {
-    // Copies, so that either argument may be this string itself.
-    WString from(fromText);
-    WString to(toText);
-    // An empty search text matches everywhere and would never end.
-    if (from.m_length == 0)
-        return *this;
-    int32_t start = 0;
-    for (;;) {
-        int32_t pos = indexOf(from, start);
-        if (pos < 0)
-            break;
-        WString result(*this, 0, pos);
-        result.append(to);
-        start = result.m_length;
-        result.append(*this, pos + from.m_length);
-        setValue(result.value(), 0, result.m_length);
-    }
+    textops::replaceAll(*this, from, to);
     return *this;
 }
 
 WString &WString::trim()
 {
-    if (!m_buffer)
-        return *this;
-    int32_t skip = 0;
-    while (skip < m_length && isTrimmed(m_buffer[skip]))
-        ++skip;
-    if (skip > 0) {
-        copyUnits(m_buffer, m_buffer + skip, m_length - skip + 1);
-        m_length -= skip;
-    }
-    while (m_length > 0 && isTrimmed(m_buffer[m_length - 1]))
-        --m_length;
-    m_buffer[m_length] = 0;
+    textops::trim(m_buffer, m_length);
     return *this;
 }
 
 WString &WString::toLowerCase()
 {
-    for (int32_t i = 0; i < m_length && m_buffer[i] != 0; ++i) {
-        if (m_buffer[i] >= 0x41 && m_buffer[i] <= 0x5A)
-            m_buffer[i] = static_cast<wchar16>(m_buffer[i] + 0x20);
-    }
+    textops::mapUnits(m_buffer, m_length, textops::lower<wchar16>);
     return *this;
 }
 
 WString &WString::toUpperCase()
 {
-    for (int32_t i = 0; i < m_length && m_buffer[i] != 0; ++i)
-        m_buffer[i] = upper(m_buffer[i]);
+    textops::mapUnits(m_buffer, m_length, textops::upper<wchar16>);
     return *this;
 }
 
