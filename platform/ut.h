@@ -1,0 +1,42 @@
+// Host utilities (UT): dynamic libraries, resource strings, the executables'
+// path, the process-wide critical section and 16-bit string functions.
+#pragma once
+#include "platform/plat.h"
+#include <stddef.h>
+
+// Resource string ids.
+#define UT_STRING_SD_MODULE_PATTERN 0x10095u  // file-name pattern of schema modules
+
+// Loads a shared library by absolute path; null when it cannot be loaded.
+// flags is reserved and must be 0.
+PLAT_API void *UTLoadLibrary(const char *path, uint32_t flags);
+// Address of an exported entry of a loaded library, or null.
+PLAT_API void *UTGetEntryFunctionPointer(void *library, const char *name);
+// Unloads a library that UTLoadLibrary answered; null is ignored.
+PLAT_API void UTUnloadLibrary(void *library);
+
+// Copies the resource string `id` with its NUL into buf (size in bytes).
+// 0 success, 25 unknown id, 46 when buf is too small (nothing copied).
+PLAT_API uint32_t UTGetString(uint32_t id, char *buf, uint32_t size);
+
+// Path of the host's executable; modules and components are found in its
+// directory (everything up to the last '/').  Defaults to the running program.
+PLAT_API const char *UTGetExePath(void);
+// Sets the executable path; a host that keeps its libraries elsewhere passes
+// "<dir>/" or "<dir>/<program>".  Null or an over-long path restores the default.
+PLAT_API void UTSetExePath(const char *path);
+
+// The process-wide critical section: one recursive mutex, ready from load.
+PLAT_API void UTEnterCritical(void);
+PLAT_API void UTLeaveCritical(void);
+
+// 16-bit strings (NUL-terminated units; no null arguments).
+PLAT_API uint32_t UTwstrlen(const uint16_t *s);
+// Compares unit by unit as unsigned numbers: <0, 0, >0.
+PLAT_API int32_t UTwstrcmp(const uint16_t *a, const uint16_t *b);
+PLAT_API uint16_t *UTwstrcpy(uint16_t *dst, const uint16_t *src);
+// Copies at most cap-1 units and always terminates (cap > 0); answers the
+// number of units copied.
+PLAT_API uint32_t UTwstrlcpy(uint16_t *dst, const uint16_t *src, uint32_t cap);
+// Decimal integer: optional blanks, sign and digits; stops at the first other unit.
+PLAT_API int32_t UTwtoi(const uint16_t *s);
