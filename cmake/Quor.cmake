@@ -25,9 +25,11 @@ function(quor_gtest name)
   endif()
   add_executable(${name} ${Q_SOURCES})
   target_link_libraries(${name} PRIVATE ${Q_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # Test discovery flattens list-valued test properties, so the variables
+  # are set by running each test (and its listing) through `cmake -E env`.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;QUOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QUOR_LIB_DIR=${CMAKE_BINARY_DIR}/lib;QUOR_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;QUOR_BIN_DIR=${CMAKE_BINARY_DIR}/bin;QUOR_LIB_DIR=${CMAKE_BINARY_DIR}/lib;QUOR_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    DISCOVERY_TIMEOUT 60)
 endfunction()
