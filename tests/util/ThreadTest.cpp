@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "util/Exception.h"
+#include "util/Thread.h"
+
+namespace {
+
+// Work that runs until its thread is interrupted, bounded by a deadline.
+struct UntilInterrupted : Runnable {
+    Thread *thread = nullptr;
+    std::atomic<int> runs{0};
+    void run() override
+    {
+        ++runs;
+        thread->getInterruptedEvent()->wait(10000);
+    }
+};
+
+uint32_t codeOf(void (*f)(Thread &), Thread &t)
+{
+    try {
+        f(t);
+    } catch (const Exception &e) {
+        return e.getCode();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(Thread, DefaultWorkEndsAtOnce)
+{
+    Thread t;
+    EXPECT_FALSE(t.isCreated());
+    EXPECT_TRUE(t.isAlive()) << "alive before start";
+    t.start();
+    EXPECT_TRUE(t.isCreated());
+    EXPECT_EQ(t.wait(10000), 0);
+    EXPECT_FALSE(t.isAlive());
+    t.join();
+}
+
+TEST(Thread, RunsTheGivenWorkAndInterruptEndsIt)
+{
+    UntilInterrupted work;
+    Thread t(work);
+    work.thread = &t;
+    t.start();
+    t.join(120); // returns although the work is still running
+    EXPECT_TRUE(t.isAlive());
+    EXPECT_FALSE(t.isInterrupted());
+    t.join(0);
+    t.interrupt();
+    EXPECT_TRUE(t.isInterrupted());
+    EXPECT_EQ(t.wait(10000), 0);
+    EXPECT_FALSE(t.isAlive());
+    EXPECT_EQ(work.runs, 1);
+    t.stop();
+    EXPECT_FALSE(t.isInterrupted());
+    EXPECT_FALSE(t.isCreated());
+}
+
+TEST(Thread, StopEndsRunningWorkOnly)
+{
+    struct Sleeper : Runnable {
+        void run() override { Thread::sleep(60000); }
+    } work;
+    Thread t(work);
+    t.start();
+    t.stop();
+    EXPECT_FALSE(t.isCreated());
+    EXPECT_FALSE(t.isAlive());
+    EXPECT_TRUE(t.isSignalled());
+}
+
+TEST(Thread, DestroyingARunningThreadEndsIt)
+{
+    struct Sleeper : Runnable {
+        void run() override { Thread::sleep(60000); }
+    } work;
+    {
+        Thread t(work);
+        t.start();
+    }
+    SUCCEED();
+}
+
+TEST(Thread, WorkThatThrowsEndsOnlyItsThread)
+{
+    struct Thrower : Runnable {
+        void run() override { throw Exception(0xC1020001, "boom"); }
+    } work;
+    Thread t(work);
+    t.start();
+    EXPECT_EQ(t.wait(10000), 0);
+    EXPECT_FALSE(t.isAlive());
+}
+
+TEST(Thread, SuspendAndResumeOnlyOnAStartedThread)
+{
+    Thread t;
+    EXPECT_EQ(codeOf([](Thread &x) { x.suspend(); }, t), 0u);
+    EXPECT_EQ(codeOf([](Thread &x) { x.resume(); }, t), 0u);
+    t.start();
+    EXPECT_EQ(codeOf([](Thread &x) { x.suspend(); }, t), 0xC1020008u);
+    EXPECT_EQ(codeOf([](Thread &x) { x.resume(); }, t), 0xC1020008u);
+    t.join();
+}

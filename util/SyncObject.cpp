@@ -1,0 +1,132 @@
+#include "util/SyncObject.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "util/Exception.h"
+
+namespace syncdetail {
+
+void initCondition(pthread_cond_t &condition)
+{
+    pthread_condattr_t attr;
+    pthread_condattr_init(&attr);
+    pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
+    int rc = pthread_cond_init(&condition, &attr);
+    pthread_condattr_destroy(&attr);
+    if (rc != 0)
+        throw UnixSystemException(rc, "pthread_cond_init failed");
+}
+
+void initMutex(pthread_mutex_t &mutex)
+{
+    int rc = pthread_mutex_init(&mutex, nullptr);
+    if (rc != 0)
+        throw UnixSystemException(rc, "pthread_mutex_init failed");
+}
+
+timespec deadlineAfter(uint32_t milliseconds)
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    ts.tv_sec += milliseconds / 1000;
+    ts.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (ts.tv_nsec >= 1000000000L) {
+        ts.tv_sec += 1;
+        ts.tv_nsec -= 1000000000L;
+    }
+    return ts;
+}
+
+int32_t waitResult(int rc)
+{
+    if (rc == ETIMEDOUT)
+        return -1;
+    if (rc == EINTR)
+        return -2;
+    return 0;
+}
+
+} // namespace syncdetail
+
+SyncObject::SyncObject() : signalled(0)
+{
+    syncdetail::initCondition(condition);
+    try {
+        syncdetail::initMutex(mutex);
+    } catch (...) {
+        pthread_cond_destroy(&condition);
+        throw;
+    }
+    conditions.push_back(&condition);
+    mutexes.push_back(&mutex);
+}
+
+SyncObject::~SyncObject()
+{
+    pthread_mutex_destroy(&mutex);
+    pthread_cond_destroy(&condition);
+}
+
+int32_t SyncObject::wait(uint32_t milliseconds)
+{
+    int32_t result = 0;
+    timespec deadline{};
+    if (milliseconds != INFINITE_WAIT)
+        deadline = syncdetail::deadlineAfter(milliseconds);
+    pthread_mutex_lock(&mutex);
+    // A wake-up by a reset, or a spurious one, is not the signalled state:
+    // keep waiting until it is, or until the deadline.
+    while (!signalled) {
+        int rc = milliseconds == INFINITE_WAIT
+                     ? pthread_cond_wait(&condition, &mutex)
+                     : pthread_cond_timedwait(&condition, &mutex, &deadline);
+        result = syncdetail::waitResult(rc);
+        if (result != 0)
+            break;
+    }
+    pthread_mutex_unlock(&mutex);
+    return result;
+}
+
+bool SyncObject::isSignalled() const
+{
+    return signalled != 0;
+}
+
+void SyncObject::setSignalled(bool state)
+{
+    int32_t value = state ? 1 : 0;
+    bool changed = false;
+    pthread_mutex_lock(&mutex);
+    if (signalled.load() != value) {
+        signalled = value;
+        changed = true;
+    }
+    pthread_mutex_unlock(&mutex);
+    if (!changed)
+        return;
+    // One lock at a time: never hold two of these mutexes together.
+    for (size_t i = 0; i < conditions.size(); ++i) {
+        pthread_mutex_lock(mutexes[i]);
+        pthread_cond_broadcast(conditions[i]);
+        pthread_mutex_unlock(mutexes[i]);
+    }
+}
+
+void SyncObject::addCondition(pthread_cond_t &cond, pthread_mutex_t &mtx)
+{
+    conditions.push_back(&cond);
+    mutexes.push_back(&mtx);
+}
+
+void SyncObject::removeCondition(pthread_cond_t &cond)
+{
+    auto it = std::find(conditions.begin(), conditions.end(), &cond);
+    if (it == conditions.end())
+        return;
+    size_t index = static_cast<size_t>(it - conditions.begin());
+    conditions.erase(it);
+    mutexes.erase(mutexes.begin() + static_cast<long>(index));
+}

@@ -1,0 +1,59 @@
+// Waitable objects with a signalled state. Every change of the state wakes
+// the object's own waiters and those of every SyncObjectList holding it.
+#pragma once
+#include <pthread.h>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class SyncObject {
+public:
+    // Wait without a time limit.
+    static const uint32_t INFINITE_WAIT = 0xFFFFFFFFu;
+
+    SyncObject();
+    virtual ~SyncObject();
+    SyncObject(const SyncObject &) = delete;
+    SyncObject &operator=(const SyncObject &) = delete;
+
+    // Waits up to `milliseconds` (INFINITE_WAIT: no limit) until the object
+    // is signalled. 0 when signalled, -1 when the time passed, -2 when the
+    // wait was interrupted.
+    virtual int32_t wait(uint32_t milliseconds);
+
+    bool isSignalled() const;
+    void setSignalled(bool state);
+
+    // Registers another waiter's condition variable and the mutex that
+    // guards it; no lock is taken, so lists are filled while no other thread
+    // uses the object.
+    void addCondition(pthread_cond_t &condition, pthread_mutex_t &mutex);
+    void removeCondition(pthread_cond_t &condition);
+
+private:
+    pthread_cond_t condition;
+    pthread_mutex_t mutex;
+    std::vector<pthread_cond_t *> conditions;
+    std::vector<pthread_mutex_t *> mutexes;
+    std::atomic<int32_t> signalled;
+};
+
+// A SyncObject whose owner sets and resets the state.
+class Event : public SyncObject {
+public:
+    Event() = default;
+    ~Event() override = default;
+    void set() { setSignalled(true); }
+    void reset() { setSignalled(false); }
+};
+
+namespace syncdetail {
+// Condition variables here run on the monotonic clock so that a change of
+// the wall clock neither shortens nor stretches a wait.
+void initCondition(pthread_cond_t &condition);
+void initMutex(pthread_mutex_t &mutex);
+// Absolute monotonic deadline `milliseconds` from now.
+timespec deadlineAfter(uint32_t milliseconds);
+// Maps the result of a condition wait: 0, -1 (time passed), -2 (interrupted).
+int32_t waitResult(int rc);
+}
