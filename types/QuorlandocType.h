@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/xo.h"
+#include "util/Export.h"
 #include "util/wchar16.h"
 
 class WString;
