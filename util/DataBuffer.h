@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "util/Exception.h"
-#include "util/TextGrowth.h"
+#include "util/TextOps.h"
 
 template <class T>
 class DataBuffer {
@@ -35,7 +35,7 @@ public:
     // Room for n elements and the spare slot: capacity 16, doubled as needed.
     void insureCapacity(int32_t n)
     {
-        int32_t capacity = textgrowth::grownCapacity(n, m_capacity);
+        int32_t capacity = textops::grownCapacity(n, m_capacity);
         if (capacity != m_capacity) reallocate(capacity, m_data, m_length);
     }
 
@@ -79,7 +79,7 @@ public:
             m_length = 0;
             return;
         }
-        int32_t capacity = textgrowth::grownCapacity(n, m_capacity);
+        int32_t capacity = textops::grownCapacity(n, m_capacity);
         if (capacity != m_capacity) {
             // Copied before the old array goes, which the source may lie in.
             reallocate(capacity, source, n);
