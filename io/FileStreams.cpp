@@ -10,24 +10,32 @@ namespace {
 const uint32_t INVALID_HANDLE = 0xC1020003;
 const uint32_t NOT_SUPPORTED = 0xC1020008;
 
-} // namespace
-
-FileInputStream::FileInputStream(const File &f) : file(nullptr), owned(0)
+FILE *openFile(const File &f, const char *mode, const char *failure)
 {
-    file = std::fopen(f.getPath().value(), "rb");
+    FILE *file = std::fopen(f.getPath().value(), mode);
     if (!file) {
-        String text("Error opening file for reading: ");
+        String text(failure);
         text.append(f.getPath());
         throw IOException(errno, text);
     }
-    owned = 1;
+    return file;
 }
 
-FileInputStream::FileInputStream(FILE *f) : file(f), owned(0)
+FILE *checkHandle(FILE *f)
 {
     if (!f)
         throw IOException(INVALID_HANDLE, "Invalid file handle");
+    return f;
 }
+
+} // namespace
+
+FileInputStream::FileInputStream(const File &f)
+    : file(openFile(f, "rb", "Error opening file for reading: ")), owned(1)
+{
+}
+
+FileInputStream::FileInputStream(FILE *f) : file(checkHandle(f)), owned(0) {}
 
 FileInputStream::~FileInputStream()
 {
@@ -91,22 +99,12 @@ int FileInputStream::read(char *buf, int off, int len)
     throw IOException(errno, "File read failed");
 }
 
-FileOutputStream::FileOutputStream(const File &f) : file(nullptr), owned(0)
+FileOutputStream::FileOutputStream(const File &f)
+    : file(openFile(f, "wb", "Error opening file for writing: ")), owned(1)
 {
-    file = std::fopen(f.getPath().value(), "wb");
-    if (!file) {
-        String text("Error opening file for writing: ");
-        text.append(f.getPath());
-        throw IOException(errno, text);
-    }
-    owned = 1;
 }
 
-FileOutputStream::FileOutputStream(FILE *f) : file(f), owned(0)
-{
-    if (!f)
-        throw IOException(INVALID_HANDLE, "Invalid file handle");
-}
+FileOutputStream::FileOutputStream(FILE *f) : file(checkHandle(f)), owned(0) {}
 
 FileOutputStream::~FileOutputStream()
 {

@@ -135,7 +135,7 @@ void Process::recordEnd(int status)
     ended = true;
 }
 
-void Process::run()
+void Process::reap()
 {
     int status = 0;
     pid_t r;
@@ -146,6 +146,11 @@ void Process::run()
         recordEnd(status);
     else
         ended = true; // no child to wait for any more
+}
+
+void Process::run()
+{
+    reap();
     setSignalled(true);
 }
 
@@ -183,14 +188,7 @@ void Process::cleanup()
         if (waiter && waiter->isCreated()) {
             waitForExit(true);
         } else {
-            int status = 0;
-            pid_t r;
-            do {
-                r = waitpid(pid, &status, 0);
-            } while (r < 0 && errno == EINTR);
-            if (r == pid)
-                recordEnd(status);
-            ended = true;
+            reap(); // no waiter thread got started
         }
     }
     delete waiter;

@@ -50,6 +50,8 @@ public:
 private:
     void createProcess(const String &commandLine);
     void recordEnd(int status);
+    // Waits for the child and records its end.
+    void reap();
 
     std::atomic<pid_t> pid;
     Thread *waiter;

@@ -71,23 +71,7 @@ SyncObject::~SyncObject()
 
 int32_t SyncObject::wait(uint32_t milliseconds)
 {
-    int32_t result = 0;
-    timespec deadline{};
-    if (milliseconds != INFINITE_WAIT)
-        deadline = syncdetail::deadlineAfter(milliseconds);
-    pthread_mutex_lock(&mutex);
-    // A wake-up by a reset, or a spurious one, is not the signalled state:
-    // keep waiting until it is, or until the deadline.
-    while (!signalled) {
-        int rc = milliseconds == INFINITE_WAIT
-                     ? pthread_cond_wait(&condition, &mutex)
-                     : pthread_cond_timedwait(&condition, &mutex, &deadline);
-        result = syncdetail::waitResult(rc);
-        if (result != 0)
-            break;
-    }
-    pthread_mutex_unlock(&mutex);
-    return result;
+    return syncdetail::waitUntil(condition, mutex, milliseconds, [this] { return signalled.load() != 0; });
 }
 
 bool SyncObject::isSignalled() const

@@ -56,4 +56,27 @@ void initMutex(pthread_mutex_t &mutex);
 timespec deadlineAfter(uint32_t milliseconds);
 // Maps the result of a condition wait: 0, -1 (time passed), -2 (interrupted).
 int32_t waitResult(int rc);
+
+// Waits on the pair until done() holds (0), the time passes (-1) or the wait
+// is interrupted (-2). A wake-up that leaves done() false, by a reset or
+// spuriously, waits again.
+template <class Done>
+int32_t waitUntil(pthread_cond_t &condition, pthread_mutex_t &mutex, uint32_t milliseconds, Done done)
+{
+    const bool unlimited = milliseconds == SyncObject::INFINITE_WAIT;
+    timespec deadline{};
+    if (!unlimited)
+        deadline = deadlineAfter(milliseconds);
+    int32_t result = 0;
+    pthread_mutex_lock(&mutex);
+    while (!done()) {
+        int rc = unlimited ? pthread_cond_wait(&condition, &mutex)
+                           : pthread_cond_timedwait(&condition, &mutex, &deadline);
+        result = waitResult(rc);
+        if (result != 0)
+            break;
+    }
+    pthread_mutex_unlock(&mutex);
+    return result;
+}
 }

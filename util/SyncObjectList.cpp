@@ -60,19 +60,5 @@ bool SyncObjectList::isSignalled(bool all) const
 
 int32_t SyncObjectList::wait(uint32_t milliseconds, bool all)
 {
-    int32_t result = 0;
-    timespec deadline{};
-    if (milliseconds != SyncObject::INFINITE_WAIT)
-        deadline = syncdetail::deadlineAfter(milliseconds);
-    pthread_mutex_lock(&mutex);
-    while (!isSignalled(all)) {
-        int rc = milliseconds == SyncObject::INFINITE_WAIT
-                     ? pthread_cond_wait(&condition, &mutex)
-                     : pthread_cond_timedwait(&condition, &mutex, &deadline);
-        result = syncdetail::waitResult(rc);
-        if (result != 0)
-            break;
-    }
-    pthread_mutex_unlock(&mutex);
-    return result;
+    return syncdetail::waitUntil(condition, mutex, milliseconds, [this, all] { return isSignalled(all); });
 }

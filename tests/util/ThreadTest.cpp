@@ -18,6 +18,11 @@ struct UntilInterrupted : Runnable {
     }
 };
 
+// Sleeps far longer than any test: only stopping the thread ends it.
+struct Sleeper : Runnable {
+    void run() override { Thread::sleep(60000); }
+};
+
 uint32_t codeOf(void (*f)(Thread &), Thread &t)
 {
     try {
@@ -64,9 +69,7 @@ TEST(Thread, RunsTheGivenWorkAndInterruptEndsIt)
 
 TEST(Thread, StopEndsRunningWorkOnly)
 {
-    struct Sleeper : Runnable {
-        void run() override { Thread::sleep(60000); }
-    } work;
+    Sleeper work;
     Thread t(work);
     t.start();
     t.stop();
@@ -77,9 +80,7 @@ TEST(Thread, StopEndsRunningWorkOnly)
 
 TEST(Thread, DestroyingARunningThreadEndsIt)
 {
-    struct Sleeper : Runnable {
-        void run() override { Thread::sleep(60000); }
-    } work;
+    Sleeper work;
     {
         Thread t(work);
         t.start();
