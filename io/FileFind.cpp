@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "util/ArrayList.h"
+
 struct FindState {
     File *dir;
     std::string pattern;
@@ -152,4 +154,22 @@ void FileFind::reset()
     }
     clearRecord(entry);
     lastModified = 0;
+}
+
+int32_t File::listFiles(ArrayList<File *> &out) const
+{
+    return listFiles(out, String("*"));
+}
+
+int32_t File::listFiles(ArrayList<File *> &out, const String &pattern) const
+{
+    FileFind find(*this, pattern);
+    int32_t added = 0;
+    while (find.findNext()) {
+        if (find.isDirectory())
+            continue;
+        out.add(new File(*this, find.getName()));
+        ++added;
+    }
+    return added;
 }

@@ -1,6 +1,5 @@
 #include "util/SyncObject.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -59,8 +58,8 @@ SyncObject::SyncObject() : signalled(0)
         pthread_cond_destroy(&condition);
         throw;
     }
-    conditions.push_back(&condition);
-    mutexes.push_back(&mutex);
+    conditions.add(&condition);
+    mutexes.add(&mutex);
 }
 
 SyncObject::~SyncObject()
@@ -92,25 +91,24 @@ void SyncObject::setSignalled(bool state)
     if (!changed)
         return;
     // One lock at a time: never hold two of these mutexes together.
-    for (size_t i = 0; i < conditions.size(); ++i) {
-        pthread_mutex_lock(mutexes[i]);
-        pthread_cond_broadcast(conditions[i]);
-        pthread_mutex_unlock(mutexes[i]);
+    for (int32_t i = 0; i < conditions.size(); ++i) {
+        pthread_mutex_lock(mutexes.get(i));
+        pthread_cond_broadcast(conditions.get(i));
+        pthread_mutex_unlock(mutexes.get(i));
     }
 }
 
 void SyncObject::addCondition(pthread_cond_t &cond, pthread_mutex_t &mtx)
 {
-    conditions.push_back(&cond);
-    mutexes.push_back(&mtx);
+    conditions.add(&cond);
+    mutexes.add(&mtx);
 }
 
 void SyncObject::removeCondition(pthread_cond_t &cond)
 {
-    auto it = std::find(conditions.begin(), conditions.end(), &cond);
-    if (it == conditions.end())
+    int32_t index = conditions.indexOf(&cond);
+    if (index < 0)
         return;
-    size_t index = static_cast<size_t>(it - conditions.begin());
-    conditions.erase(it);
-    mutexes.erase(mutexes.begin() + static_cast<long>(index));
+    conditions.remove(index);
+    mutexes.remove(index);
 }

@@ -4,7 +4,8 @@
 #include <pthread.h>
 #include <atomic>
 #include <cstdint>
-#include <vector>
+
+#include "util/ArrayList.h"
 
 class SyncObject {
 public:
@@ -33,8 +34,9 @@ public:
 private:
     pthread_cond_t condition;
     pthread_mutex_t mutex;
-    std::vector<pthread_cond_t *> conditions;
-    std::vector<pthread_mutex_t *> mutexes;
+    // Used by index together: mutexes[i] guards conditions[i].
+    ArrayList<pthread_cond_t *> conditions;
+    ArrayList<pthread_mutex_t *> mutexes;
     std::atomic<int32_t> signalled;
 };
 

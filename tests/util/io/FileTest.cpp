@@ -9,6 +9,7 @@
 #include "io/File.h"
 #include "io/FileFind.h"
 #include "io/TemporaryFile.h"
+#include "util/ArrayList.h"
 #include "util/Exception.h"
 
 namespace {
@@ -239,4 +240,22 @@ TEST(TemporaryFile, CreatedSafelyAndDeletedWithTheObject)
     {
         TemporaryFile named(String((dir / "gone").c_str()));
     } // nothing there to delete: no error
+}
+
+TEST(File, ListFilesSkipsDirectories)
+{
+    TempDir dir;
+    TempDir::write(dir / "one.txt", "");
+    TempDir::write(dir / "two.dat", "");
+    at(dir / "sub").mkdir();
+    ArrayList<File *> out;
+    EXPECT_EQ(at(dir.path()).listFiles(out), 2);
+    std::set<std::string> paths;
+    for (int32_t i = 0; i < out.size(); ++i)
+        paths.insert(out.get(i)->getPath().value());
+    EXPECT_EQ(paths, (std::set<std::string>{dir / "one.txt", dir / "two.dat"}));
+    EXPECT_EQ(at(dir.path()).listFiles(out, String("*.txt")), 1) << "appends to what is there";
+    EXPECT_EQ(out.size(), 3);
+    for (int32_t i = 0; i < out.size(); ++i)
+        delete out.get(i);
 }
