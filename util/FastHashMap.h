@@ -27,6 +27,16 @@ struct FastHashKeyTraits {
     static bool equals(T *searched, T *stored) { return searched->equals(*stored); }
 };
 
+// Enumeration constants are keys by identity, hashed by their number; their
+// base is a string, whose own hash and equality must not be used.  The base
+// may be incomplete here: a class derived from it has it complete.
+class XEnumeration;
+template <class T>
+struct FastHashKeyTraits<T, std::enable_if_t<std::is_base_of<XEnumeration, std::remove_const_t<T>>::value>> {
+    static uint32_t hashCode(T *key) { return key->getValue(); }
+    static bool equals(T *searched, T *stored) { return searched == stored; }
+};
+
 // XOR of the record's 32-bit words in memory order, then of each byte left
 // over after the last whole word.
 inline uint32_t quorStructHash(const void *record, size_t size)

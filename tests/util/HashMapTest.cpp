@@ -358,11 +358,17 @@ TEST(DwordHashMap, RandomizedAgainstUnorderedMap)
 // ----------------------------------------------------------------- fast map
 
 // A key class with the shape of the system's content-keyed classes: a
-// virtual hash and an equality taking the base.
-struct Shape {
+// virtual hash and, like the node classes, two equalities: one through the
+// tagged base and a content one that the map must pick for derived keys.
+struct TaggedBase {
+    virtual ~TaggedBase() {}
+    virtual uint32_t hashCode() const { return 0xDEAD; }
+    virtual bool equals(const TaggedBase &) const { return false; }
+};
+struct Shape : TaggedBase {
     explicit Shape(uint32_t a, uint32_t b = 0) : a(a), b(b) {}
-    virtual ~Shape() {}
-    virtual uint32_t hashCode() const { return a; }
+    uint32_t hashCode() const override { return a; }
+    using TaggedBase::equals;
     bool equals(const Shape &other) const { return this == &other || (a == other.a && b == other.b); }
     uint32_t a, b;
 };
