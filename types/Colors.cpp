@@ -6,10 +6,6 @@
 #include "util/Tokenizer.h"
 #include "util/WString.h"
 
-const char *const AutoColor::COLOR_TYPE = "auto";
-const char *const RGBColor24::COLOR_TYPE = "rgb";
-const char *const PaletteColor::COLOR_TYPE = "pal";
-
 namespace {
 
 uint32_t addPacked(void *xo, XONODEID_tag element, uint32_t attributeId, const PackedColorValue &packed)

@@ -1,7 +1,9 @@
 // Colours: the automatic colour, 24-bit true colours and palette indices.
 // The kind is the identity of a static name ("auto", "rgb", "pal"); a packed
 // colour carries a pointer to that name, so readers of packed values compare
-// the name's text, while objects of one module compare the pointer.
+// the name's text, while objects of one module compare the pointer.  The
+// names are constant data, so the sample models may share their addresses
+// whatever order start-up code runs in.
 #pragma once
 #include <cstdint>
 
@@ -37,7 +39,7 @@ public:
 
 class AutoColor : public ColorValue {
 public:
-    static const char *const COLOR_TYPE;
+    static constexpr char COLOR_TYPE[] = "auto";
 
     const char *getColorType() const override { return COLOR_TYPE; }
     void toString(WString &out) const override;
@@ -48,7 +50,7 @@ public:
 
 class RGBColor24 : public ColorValue {
 public:
-    static const char *const COLOR_TYPE;
+    static constexpr char COLOR_TYPE[] = "rgb";
 
     RGBColor24(uint8_t red, uint8_t green, uint8_t blue) : m_red(red), m_green(green), m_blue(blue) {}
     uint8_t getRed() const { return m_red; }
@@ -71,7 +73,7 @@ private:
 
 class PaletteColor : public ColorValue {
 public:
-    static const char *const COLOR_TYPE;
+    static constexpr char COLOR_TYPE[] = "pal";
 
     explicit PaletteColor(uint16_t index) : m_index(index) {}
     uint16_t getIndex() const { return m_index; }
