@@ -22,6 +22,7 @@ class RegistryTest : public ::testing::Test {
     dir_->copy("libsdzfail.so", fixture("sdfixture_module.so"));  // the last module whose entry runs
     dir_->copy("libsdpartial.so", fixture("sdfixture_module.so"));
     dir_->copy("libsdnouri.so", fixture("sdfixture_module.so"));
+    dir_->copy("libsdnonul.so", fixture("sdfixture_module.so"));
     dir_->copy("libsdnoentry.so", fixture("sdfixture_noentry.so"));
     dir_->write("libsdjunk.so", "not a library\n");
     dir_->write("libsdzzjunk.so", "the last file matched is no library\n");
@@ -172,6 +173,21 @@ TEST_F(RegistryTest, NamespaceUriNeedsRoomForItsTerminator) {
   uint32_t size = 100;
   EXPECT_EQ(sd().SDGetNamespaceUri(h(), 1, nullptr, &size), 0u);  // a size query
   EXPECT_EQ(size, SD_QUORLANDOC4_URI_LENGTH);
+}
+
+// A module that fills the URI field without a terminator gets the field's
+// last unit as its terminator; nothing reads past the record.
+TEST_F(RegistryTest, AnUnterminatedUriIsCutToTheField) {
+  const std::u16string uri(SD_URI_CAPACITY - 1, u'u');
+  uint8_t ns = 0;
+  ASSERT_EQ(sd().SDGetNamespaceId(h(), w(uri), &ns), 0u);
+  wchar16 buf[SD_URI_CAPACITY];
+  uint32_t size = SD_URI_CAPACITY - 1;
+  EXPECT_EQ(sd().SDGetNamespaceUri(h(), ns, buf, &size), 46u);
+  EXPECT_EQ(size, SD_URI_CAPACITY - 1);
+  size = SD_URI_CAPACITY;
+  EXPECT_EQ(sd().SDGetNamespaceUri(h(), ns, buf, &size), 0u);
+  EXPECT_EQ(buf[SD_URI_CAPACITY - 1], 0u);
 }
 
 TEST_F(RegistryTest, BuiltInDatatypes) {
