@@ -25,6 +25,17 @@ void initMutex(pthread_mutex_t &mutex)
         throw UnixSystemException(rc, "pthread_mutex_init failed");
 }
 
+void initPair(pthread_cond_t &condition, pthread_mutex_t &mutex)
+{
+    initCondition(condition);
+    try {
+        initMutex(mutex);
+    } catch (...) {
+        pthread_cond_destroy(&condition);
+        throw;
+    }
+}
+
 timespec deadlineAfter(uint32_t milliseconds)
 {
     timespec ts;
@@ -51,13 +62,7 @@ int32_t waitResult(int rc)
 
 SyncObject::SyncObject() : signalled(0)
 {
-    syncdetail::initCondition(condition);
-    try {
-        syncdetail::initMutex(mutex);
-    } catch (...) {
-        pthread_cond_destroy(&condition);
-        throw;
-    }
+    syncdetail::initPair(condition, mutex);
     conditions.add(&condition);
     mutexes.add(&mutex);
 }

@@ -54,6 +54,8 @@ namespace syncdetail {
 // the wall clock neither shortens nor stretches a wait.
 void initCondition(pthread_cond_t &condition);
 void initMutex(pthread_mutex_t &mutex);
+// Both, or neither when one fails.
+void initPair(pthread_cond_t &condition, pthread_mutex_t &mutex);
 // Absolute monotonic deadline `milliseconds` from now.
 timespec deadlineAfter(uint32_t milliseconds);
 // Maps the result of a condition wait: 0, -1 (time passed), -2 (interrupted).

@@ -6,13 +6,7 @@
 
 SyncObjectList::SyncObjectList() : count(0), objects(nullptr), capacity(0)
 {
-    syncdetail::initCondition(condition);
-    try {
-        syncdetail::initMutex(mutex);
-    } catch (...) {
-        pthread_cond_destroy(&condition);
-        throw;
-    }
+    syncdetail::initPair(condition, mutex);
 }
 
 SyncObjectList::~SyncObjectList()
