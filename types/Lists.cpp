@@ -1,0 +1,271 @@
+#include "types/Lists.h"
+
+#include <cstring>
+#include <memory>
+
+#include "util/Exception.h"
+#include "util/Tokenizer.h"
+
+namespace {
+
+uint32_t addPacked(void *xo, XONODEID_tag element, uint32_t attributeId, const void *data, uint32_t size) {
+  XONODEID_tag id = element;
+  return XOAddAttributeAtElement(xo, &id, attributeId, data, size);
+}
+
+// Count word, the entries and one spare 32-bit entry, all zero at first.
+template <class T>
+uint32_t writeNumberList(void *xo, XONODEID_tag element, uint32_t attributeId, const DataBuffer<T> &values) {
+  static_assert(sizeof(T) == 4, "number list entries are 32 bits");
+  const uint32_t n = static_cast<uint32_t>(values.getLength());
+  std::unique_ptr<uint32_t[]> block(new uint32_t[n + 2]());
+  block[0] = n;
+  if (n > 0) std::memcpy(&block[1], values.getData(), n * sizeof(T));
+  return addPacked(xo, element, attributeId, block.get(), 4 * n + 8);
+}
+
+template <class T>
+void copyNumbers(DataBuffer<T> &to, const DataBuffer<T> &from) {
+  to.setLength(0);
+  if (from.getLength() > 0) to.setValue(from.getData(), from.getLength());
+}
+
+template <class T>
+bool sameNumbers(const DataBuffer<T> &a, const DataBuffer<T> &b) {
+  if (a.getLength() != b.getLength()) return false;
+  for (int32_t i = 0; i < a.getLength(); ++i)
+    if (!(a.valueAt(i) == b.valueAt(i))) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// IntegerList
+
+IntegerList::IntegerList(const int32_t *v, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) values.append(v[i]);
+}
+
+IntegerList &IntegerList::setValue(const IntegerList &other) {
+  if (&other != this) copyNumbers(values, other.values);
+  return *this;
+}
+
+int32_t IntegerList::size() const { return values.getLength(); }
+
+int32_t IntegerList::get(int32_t index) const { return values.valueAt(index); }
+
+void IntegerList::toString(WString &out) const {
+  for (int32_t i = 0; i < values.getLength(); ++i) {
+    if (i > 0) out.append(',');
+    out.appendInteger(values.valueAt(i));
+  }
+}
+
+bool IntegerList::equals(const IntegerList &other) const {
+  return &other == this || sameNumbers(values, other.values);
+}
+
+uint32_t IntegerList::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
+  return writeNumberList(xo, element, attributeId, values);
+}
+
+// ---------------------------------------------------------------------------
+// FloatList, FloatPair
+
+FloatList::FloatList(const float *v, int32_t n) {
+  if (n <= 0) return;
+  values.insureCapacity(n);
+  for (int32_t i = 0; i < n; ++i) values.append(v[i]);
+}
+
+FloatList &FloatList::setValue(const FloatList &other) {
+  if (&other != this) copyNumbers(values, other.values);
+  return *this;
+}
+
+void FloatList::add(float value) { values.append(value); }
+
+int32_t FloatList::size() const { return values.getLength(); }
+
+float FloatList::get(int32_t index) const { return values.valueAt(index); }
+
+void FloatList::toString(WString &out) const {
+  for (int32_t i = 0; i < values.getLength(); ++i) {
+    if (i > 0) out.append(' ');
+    QuorlandocType::formatNumber(values.valueAt(i), nullptr, 4, out);
+  }
+}
+
+bool FloatList::equals(const FloatList &other) const { return &other == this || sameNumbers(values, other.values); }
+
+uint32_t FloatList::hashCode() const {
+  uint32_t h = 0;
+  for (int32_t i = 0; i < values.getLength(); ++i) h ^= QuorlandocType::scaledHash(values.valueAt(i), 100000.0f);
+  return h;
+}
+
+uint32_t FloatList::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
+  return writeNumberList(xo, element, attributeId, values);
+}
+
+FloatPair::FloatPair(float first, float second) {
+  add(first);
+  add(second);
+}
+
+uint32_t FloatPair::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
+  PackedFloatPair packed{get(0), get(1)};
+  return addPacked(xo, element, attributeId, &packed, sizeof packed);
+}
+
+// ---------------------------------------------------------------------------
+// IndexList
+
+IndexList::IndexList(const uint32_t *v, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) values.append(v[i]);
+}
+
+IndexList &IndexList::setValue(const IndexList &other) {
+  if (&other != this) copyNumbers(values, other.values);
+  return *this;
+}
+
+int32_t IndexList::size() const { return values.getLength(); }
+
+uint32_t IndexList::get(int32_t index) const { return values.valueAt(index); }
+
+void IndexList::toString(WString &out) const {
+  for (int32_t i = 0; i < values.getLength(); ++i) {
+    if (i > 0) out.append(',');
+    out.appendInteger(static_cast<int32_t>(values.valueAt(i)));
+  }
+}
+
+bool IndexList::equals(const IndexList &other) const { return &other == this || sameNumbers(values, other.values); }
+
+uint32_t IndexList::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
+  return writeNumberList(xo, element, attributeId, values);
+}
+
+// ---------------------------------------------------------------------------
+// LogicalPointList
+
+LogicalPointList::LogicalPointList(const LogicalPoint *p, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) add(new LogicalPoint(p[i]));
+}
+
+LogicalPointList::LogicalPointList(const ArrayList<LogicalPoint *> &list) {
+  for (int32_t i = 0; i < list.size(); ++i) add(new LogicalPoint(*list.get(i)));
+}
+
+LogicalPointList::LogicalPointList(const LogicalPointList &other) : QuorlandocType() { setValue(other); }
+
+LogicalPointList::~LogicalPointList() { clear(); }
+
+void LogicalPointList::clear() {
+  for (int32_t i = 0; i < points.size(); ++i) delete points.get(i);
+  points.clear();
+}
+
+LogicalPointList &LogicalPointList::setValue(const LogicalPointList &other) {
+  if (&other == this) return *this;
+  clear();
+  for (int32_t i = 0; i < other.size(); ++i) add(new LogicalPoint(*other.get(i)));
+  return *this;
+}
+
+void LogicalPointList::add(LogicalPoint *point) { points.add(point); }
+
+void LogicalPointList::toString(WString &out) const {
+  for (int32_t i = 0; i < size(); ++i) {
+    if (i > 0) out.append(' ');
+    get(i)->toString(out);
+  }
+}
+
+bool LogicalPointList::equals(const LogicalPointList &other) const {
+  if (&other == this) return true;
+  if (other.size() != size()) return false;
+  for (int32_t i = 0; i < size(); ++i)
+    if (!get(i)->equals(*other.get(i))) return false;
+  return true;
+}
+
+uint32_t LogicalPointList::hashCode() const {
+  uint32_t h = 0;
+  for (int32_t i = 0; i < size(); ++i) h ^= get(i)->hashCode();
+  return h;
+}
+
+uint32_t LogicalPointList::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
+  const uint32_t n = static_cast<uint32_t>(size());
+  // Count word, n points and one spare point, as 32-bit words.
+  std::unique_ptr<uint32_t[]> block(new uint32_t[2 * n + 3]());
+  block[0] = n;
+  for (uint32_t i = 0; i < n; ++i) {
+    const LogicalPoint *point = get(static_cast<int32_t>(i));
+    PackedLogicalPoint p{point->getX(), point->getY()};
+    std::memcpy(&block[1 + 2 * i], &p, sizeof p);
+  }
+  return addPacked(xo, element, attributeId, block.get(), 8 * n + 12);
+}
+
+// ---------------------------------------------------------------------------
+// Converters
+
+QUOR_API uint32_t SDquorlandoc_IntegerListFromString(const wchar16 *, SDSIZEDVALUEtag *) { return SD_BAD_TOKEN; }
+
+QUOR_API uint32_t SDquorlandoc_IntegerListToString(const SDSIZEDVALUEtag *, XOSIZEDSTRINGtag *) {
+  return SD_BAD_TOKEN;
+}
+
+QUOR_API uint32_t SDquorlandoc_LogicalPointListFromString(const wchar16 *text, SDSIZEDVALUEtag *out) {
+  return sdConvert([&]() -> uint32_t {
+    const uint32_t capacity = out->size;
+    if (capacity < sizeof(PackedListHeader)) return SD_TOO_SMALL;
+    uint8_t *bytes = static_cast<uint8_t *>(out->data);
+    uint32_t n = 0;
+    std::memcpy(bytes, &n, sizeof n);
+    out->size = sizeof n;
+    WAttributeTokenizer tokens{WString(text)};
+    while (tokens.hasMoreTokens()) {
+      if (capacity < out->size + sizeof(PackedLogicalPoint)) return SD_TOO_SMALL;
+      PackedLogicalPoint p;
+      p.x = QuorlandocType::readFloat(tokens.nextToken());
+      std::memcpy(bytes + out->size, &p.x, sizeof p.x);
+      if (!tokens.hasMoreTokens()) return SD_BAD_TOKEN;  // odd number of coordinates
+      p.y = QuorlandocType::readFloat(tokens.nextToken());
+      std::memcpy(bytes + out->size + sizeof p.x, &p.y, sizeof p.y);
+      ++n;
+      std::memcpy(bytes, &n, sizeof n);
+      out->size += sizeof p;
+    }
+    return SD_OK;
+  });
+}
+
+QUOR_API uint32_t SDquorlandoc_LogicalPointListToString(const SDSIZEDVALUEtag *in, XOSIZEDSTRINGtag *out) {
+  return sdConvert([&]() -> uint32_t {
+    if (in->size < sizeof(PackedListHeader)) return SD_BAD_SHAPE;
+    const uint8_t *bytes = static_cast<const uint8_t *>(in->data);
+    uint32_t n;
+    std::memcpy(&n, bytes, sizeof n);
+    // The count must not reach past the bytes the value holds.
+    if (n > (in->size - sizeof n) / sizeof(PackedLogicalPoint)) return SD_BAD_SHAPE;
+    WString text;
+    const uint64_t reserve = 12ull * n;
+    if (reserve < (1u << 30)) {
+      text.setLength(static_cast<int32_t>(reserve));
+      text.setLength(0);
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      PackedLogicalPoint p;
+      std::memcpy(&p, bytes + sizeof n + i * sizeof p, sizeof p);
+      if (i > 0) text.append(' ');
+      LogicalPoint(p.x, p.y).toString(text);
+    }
+    return QuorlandocType::putText(text, out);
+  });
+}
