@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestVocabulary.h"
+#include "platform/xo.h"
+#include "xtree/XRootNode.h"
+#include "xtree/XTextNode.h"
+
+using namespace xtest;
+
+namespace {
+
+class TextNodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xo = XOCreateTree();
+    tree = new XTree(xo);
+    ASSERT_EQ(0u, XOStartDocument(xo, 8));
+  }
+  void TearDown() override {
+    delete tree;
+    XODestroyTree(xo);
+  }
+  // Appends a node to the root so that the tree owns it.
+  template <class T>
+  T *own(T *node) {
+    tree->getRootNode().appendChild(*node);
+    return node;
+  }
+  void *xo = nullptr;
+  XTree *tree = nullptr;
+};
+
+TEST_F(TextNodeTest, EachKindWritesItsTextThroughItsOwnCall) {
+  const wchar16 abc[] = {'a', 'b', 0, 'c'};
+  const wchar16 mixed[] = {'x', 0x00E9, 'y'};
+  struct Case {
+    XAbstractTextNode *node;
+  } cases[] = {
+      {own(tree->createTextNode(abc, 4))},          // a NUL ends the text
+      {own(tree->createTextNode(nullptr, 0))},      // empty, with a valid pointer
+      {own(tree->createCDataNode(mixed, 3))},
+      {own(tree->createCommentNode(abc + 1, 1))},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(0u, c.node->writeStartNode(xo));
+    EXPECT_EQ(0u, c.node->writeAttributes(xo, c.node->getNodeId()));
+    EXPECT_EQ(0u, c.node->writeFinishNode(xo));
+  }
+  EXPECT_EQ(
+      "document\n"
+      "  text \"ab\"\n"
+      "  text \"\"\n"
+      "  cdata \"x\\u00e9y\"\n"
+      "  comment \"b\"\n",
+      dumpXO(xo));
+}
+
+TEST_F(TextNodeTest, CoreNodeInfos) {
+  struct Case {
+    const XNodeInfo *info;
+    std::string tag;
+  } cases[] = {
+      {&XTextNode::NODE_INFO, "#text"},
+      {&XCDataNode::NODE_INFO, "#cdata"},
+      {&XCommentNode::NODE_INFO, "#comment"},
+      {&XRootNode::NODE_INFO, "#root"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(&Namespace::UNKNOWN_NAMESPACE, c.info->nameSpace);
+    EXPECT_EQ(0u, c.info->elementId);
+    EXPECT_EQ(0u, c.info->index);
+    EXPECT_EQ(c.tag, std::string(c.info->tagName, c.info->tagName + c.tag.size()));
+    EXPECT_EQ(0, c.info->tagName[c.tag.size()]);
+    EXPECT_EQ(c.tag == "#root" ? XNodeInfo::DOCUMENT_ROOT : XNodeInfo::EMPTY, c.info->flags);
+  }
+}
+
+TEST_F(TextNodeTest, CloneHasTheSameTextAndANewId) {
+  const wchar16 hi[] = {'h', 'i'};
+  XTextNode *t = own(tree->createTextNode(hi, 2));
+  XNode *copy = own(t->clone());
+  EXPECT_NE(t->getId(), copy->getId());
+  EXPECT_EQ(&XTextNode::NODE_INFO, &copy->getNodeInfo());
+  EXPECT_TRUE(copy->equals(*t));
+  EXPECT_EQ(t->hashCode(), copy->hashCode());
+  XNode *comment = own(tree->createCommentNode(hi, 2));
+  XNode *commentCopy = own(comment->clone());
+  EXPECT_EQ(&XCommentNode::NODE_INFO, &commentCopy->getNodeInfo());
+  // Same text, other class: not equal.
+  EXPECT_FALSE(comment->equals(*t));
+  XNode *cdata = own(tree->createCDataNode(hi, 1));
+  XNode *cdataCopy = own(cdata->clone());
+  EXPECT_TRUE(cdataCopy->equals(*cdata));
+  EXPECT_FALSE(cdataCopy->equals(*t));
+}
+
+TEST_F(TextNodeTest, SettersAndExternalChange) {
+  const wchar16 text[] = {'0', '1', '2', '3', '4'};
+  XTextNode *t = own(tree->createTextNode(text, 5));
+  t->setTextValue(text, 1, 3);
+  EXPECT_EQ(3, t->getTextValue().length());
+  EXPECT_EQ('1', t->getTextValue().value()[0]);
+  WString w;
+  w.setValue("xyz");
+  t->setTextValue(w);
+  EXPECT_TRUE(t->getTextValue().equals(w));
+  XCDataNode *c = own(tree->createCDataNode(text, 2));
+  c->setCDataValue(w);
+  EXPECT_TRUE(c->getCDataValue().equals(w));
+  XCommentNode *m = own(tree->createCommentNode(text, 2));
+  m->setCommentValue(w);
+  EXPECT_TRUE(m->getCommentValue().equals(w));
+  // A plain text node has no other form to rebuild from: it stays empty.
+  t->externalValueChanged();
+  EXPECT_EQ(0, t->getTextValue().length());
+  EXPECT_EQ(0u, t->writeAttributes(xo, t->getNodeId()));
+  EXPECT_EQ("document\n  text \"\"\n", dumpXO(xo));
+}
+
+TEST_F(TextNodeTest, ReleasedTextNodeEndsLikeAnyNode) {
+  const wchar16 hi[] = {'h', 'i'};
+  static int attributeHooks;
+  attributeHooks = 0;
+  // Character-data nodes share element id 0 with the root.
+  tree->setNodeAttributesDoneHook(XTextNode::NODE_INFO, [](XNode &, void *) { ++attributeHooks; });
+  XTextNode *t = own(tree->createTextNode(hi, 2));
+  t->producerRelease();
+  EXPECT_EQ(1, attributeHooks);
+  EXPECT_TRUE(t->isProducerDone());
+  EXPECT_TRUE(finish(*t));  // gone; the leak check would see it otherwise
+  EXPECT_EQ(nullptr, tree->getRootNode().getChildNode(0));
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "xtree/NodeReference.h"
+
+#include "util/Exception.h"
+#include "xtree/XNode.h"
+
+const char *const NodeReference::CLASS_TAG = "com/valdrenk/xtree/NodeReference";
+
+NodeReference::NodeReference(XNode &node) : HashKey(CLASS_TAG), node_(&node), id_(node.getId()) {}
+
+NodeReference::NodeReference(uint32_t id) : HashKey(CLASS_TAG), node_(nullptr), id_(id) {}
+
+NodeReference::~NodeReference() { node_ = nullptr; }
+
+void NodeReference::setNode(XNode &node) {
+  if (node_ != nullptr) throw QelErrException(15, "Node is already assigned");
+  if (node.getId() != id_) throw QelErrException(15, "Node id doesn't match node reference id");
+  node_ = &node;
+}
+
+uint32_t NodeReference::hashCode() const { return id_; }
+
+bool NodeReference::equals(const HashKey &other) const {
+  return other.classType() == classType() && static_cast<const NodeReference &>(other).id_ == id_;
+}
+
+uint32_t NodeReference::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) {
+  return XOAddIdRefAttrAsValueAtElement(xo, &element, attributeId, id_);
+}

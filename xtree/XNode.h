@@ -1,0 +1,158 @@
+// Nodes of the output tree and the producer protocol.
+//
+// A producer creates a node through its XTree, sets its attributes, attaches
+// it to its parent (appendChild), attaches its children, ends the attribute
+// phase (attributesDone) and the child list (allChildrenAttached) and finally
+// gives it up (producerRelease).  Each of these steps may let the streaming
+// writer go on.  A node frees itself once it is released, its end has been
+// written, nobody pins it and every child it ever had has been freed; a freed
+// child can so free its parent, and so on up the tree.
+#pragma once
+#include <cstdint>
+
+#include "platform/xo.h"
+#include "util/HashKey.h"
+#include "util/IndexedList.h"
+#include "xtree/XNodeInfo.h"
+
+class NodeReference;
+class XFragment;
+class XTree;
+
+class XNode : public HashKey {
+ public:
+  static const char *const CLASS_TAG;
+  static const XONODEID_tag ZERO_NODEID;
+
+  // State bits.
+  static constexpr uint8_t ATTACHED = 1;
+  static constexpr uint8_t ATTRIBUTES_DONE = 2;
+  static constexpr uint8_t ALL_CHILDREN_ATTACHED = 4;
+  static constexpr uint8_t RELEASED = 8;
+  static constexpr uint8_t STARTED = 16;
+  static constexpr uint8_t ATTRIBUTES_WRITTEN = 32;
+  static constexpr uint8_t FINISHED = 64;
+  static constexpr uint8_t WRITE_SUSPENDED = 128;
+
+  static constexpr uint8_t MAX_LOCKS = 250;
+
+  XNode(XTree &tree, uint32_t id);
+  ~XNode() override;
+
+  uint32_t hashCode() const override;
+  virtual const XNodeInfo &getNodeInfo() const = 0;
+  virtual bool equals(const HashKey &other) const;
+  // A new, unattached node of the same class and content with a new id.
+  virtual XNode *clone();
+  // Makes the node the root of an XO fragment of its own.  Call it right
+  // after creating the node, before attaching it.
+  virtual void setFragment();
+  virtual uint32_t writeStartNode(void *xo) = 0;
+  virtual uint32_t writeAttributes(void *xo, const XONODEID_tag &nodeId) = 0;
+  virtual uint32_t writeFinishNode(void *xo) = 0;
+  virtual bool dataEquals(const XNode &other) const;
+  virtual uint32_t dataHashCode() const;
+  virtual void copyAttributes(const XNode &other);
+
+  // Same class, same child count and equal data (children included).
+  bool equals(const XNode &other) const;
+
+  XTree &getTree() const { return *tree_; }
+  uint32_t getId() const { return id_; }
+  XNode *getParentNode() const { return parent_; }
+  int32_t getNodeIndex() const { return index_; }
+  int32_t getChildCount() const { return childCount_; }
+  // The child in that slot, or null for a freed or absent one.
+  XNode *getChildNode(int32_t index) const;
+  bool hasNodeReference() const { return reference_ != nullptr; }
+  const XONODEID_tag &getNodeId() const { return nodeId_; }
+  void setNodeId(XONODEID_tag id) { nodeId_ = id; }
+  void setFragmentId(uint32_t id) { fragmentId_ = id; }
+  bool isFragment() const { return fragmentRoot_ != 0; }
+  bool isLocked() const { return lockCount_ > 0; }
+  uint8_t getLockCount() const { return lockCount_; }
+  uint8_t getNodeState() const { return state_; }
+
+  bool isNodeAttached() const { return (state_ & ATTACHED) != 0; }
+  bool areAttributesDone() const { return (state_ & ATTRIBUTES_DONE) != 0; }
+  bool areAllChildrenAttached() const { return (state_ & ALL_CHILDREN_ATTACHED) != 0; }
+  bool isProducerDone() const {
+    return (state_ & (ATTRIBUTES_DONE | ALL_CHILDREN_ATTACHED)) == (ATTRIBUTES_DONE | ALL_CHILDREN_ATTACHED);
+  }
+  bool isProducerReleased() const { return (state_ & RELEASED) != 0; }
+  bool isNodeStarted() const { return (state_ & STARTED) != 0; }
+  bool areAttributesWritten() const { return (state_ & ATTRIBUTES_WRITTEN) != 0; }
+  bool isNodeFinished() const { return (state_ & FINISHED) != 0; }
+  bool isWriteSuspended() const { return (state_ & WRITE_SUSPENDED) != 0; }
+  void suspendWrite() { state_ |= WRITE_SUSPENDED; }
+  void resumeWrite() { state_ &= static_cast<uint8_t>(~WRITE_SUSPENDED); }
+  void setNodeState(uint8_t bits) { state_ |= bits; }
+
+  // Producer operations, in the order a producer uses them.
+  NodeReference *getNodeReference();
+  void appendChild(XNode &child);
+  void attributesDone();
+  void allChildrenAttached();
+  void producerDone();
+  // The producer gives the node up and must not touch it afterwards; reach
+  // it through its NodeReference, which resolves to null from now on.
+  void producerRelease();
+
+  // Moves every child slot, freed ones included, to the end of target.
+  void transferChildrenTo(XNode &target);
+
+  // Pins that keep the node alive (the writer, de-duplication).
+  void lock();
+  void unlock();
+
+  XFragment *getFragment();
+  uint32_t getFragmentId() const;
+  uint32_t getParentFragmentId() const;
+
+  // Called by a child's destructor with the child's index.
+  void childReleased(int32_t index);
+  // Deletes the node when it is released, finished, unpinned and all of its
+  // children are freed.  Answers whether it did; the node is gone then.
+  bool checkSelfTerminate();
+
+ private:
+  XNode(const XNode &) = delete;
+  XNode &operator=(const XNode &) = delete;
+  // Lets the writer go on when its cursor is at this node or its parent.
+  void triggerWriter();
+  // This node is node or lies below it.
+  bool isInSubtreeOf(const XNode &node) const;
+  // Forgets the fragment cached from a former parent, through the subtree.
+  void forgetInheritedFragment();
+
+  XTree *tree_;
+  uint8_t state_ = 0;
+  uint8_t lockCount_ = 0;
+  XNode *parent_ = nullptr;
+  XFragment *fragment_ = nullptr;
+  int32_t index_ = -1;
+  IndexedList<XNode *> children_;
+  int32_t childCount_ = 0;
+  int32_t freedChildCount_ = 0;
+  uint32_t id_;
+  NodeReference *reference_ = nullptr;
+  XONODEID_tag nodeId_ = {0, 0};
+  uint32_t fragmentId_ = 0;
+  uint32_t fragmentRoot_ = 0;
+};
+
+// Base of every element class of a vocabulary.
+class XElementNode : public XNode {
+ public:
+  XElementNode(XTree &tree, uint32_t id) : XNode(tree, id) {}
+  ~XElementNode() override;
+
+  // XOStartFragment for a fragment root, else XOStartElement; keeps the ids.
+  uint32_t writeStartNode(void *xo) override;
+  // Elements without attributes of their own write nothing.
+  uint32_t writeAttributes(void *xo, const XONODEID_tag &nodeId) override;
+  // XOEndFragment for a fragment root, else XOEndElement.
+  uint32_t writeFinishNode(void *xo) override;
+  bool dataEquals(const XNode &other) const override;
+  uint32_t dataHashCode() const override;
+};

@@ -1,0 +1,104 @@
+#include "xtree/XTextNode.h"
+
+#include "xtree/Namespace.h"
+#include "xtree/XTree.h"
+
+const wchar16 XTextNode::TAG_NAME[] = {'#', 't', 'e', 'x', 't', 0};
+const wchar16 XCDataNode::TAG_NAME[] = {'#', 'c', 'd', 'a', 't', 'a', 0};
+const wchar16 XCommentNode::TAG_NAME[] = {'#', 'c', 'o', 'm', 'm', 'e', 'n', 't', 0};
+
+const XNodeInfo XTextNode::NODE_INFO = {&Namespace::UNKNOWN_NAMESPACE, TAG_NAME, 0, XNodeInfo::EMPTY,
+                                        nullptr, nullptr, 0};
+const XNodeInfo XCDataNode::NODE_INFO = {&Namespace::UNKNOWN_NAMESPACE, TAG_NAME, 0, XNodeInfo::EMPTY,
+                                         nullptr, nullptr, 0};
+const XNodeInfo XCommentNode::NODE_INFO = {&Namespace::UNKNOWN_NAMESPACE, TAG_NAME, 0, XNodeInfo::EMPTY,
+                                           nullptr, nullptr, 0};
+
+XAbstractTextNode::XAbstractTextNode(XTree &tree, uint32_t id) : XNode(tree, id) {}
+
+XAbstractTextNode::XAbstractTextNode(XTree &tree, uint32_t id, const WString &text) : XNode(tree, id) {
+  setTextValue(text);
+}
+
+XAbstractTextNode::XAbstractTextNode(XTree &tree, uint32_t id, const wchar16 *text, int32_t length)
+    : XNode(tree, id) {
+  setTextValue(text, length);
+}
+
+XAbstractTextNode::XAbstractTextNode(XTree &tree, uint32_t id, const wchar16 *text, int32_t offset,
+                                     int32_t length)
+    : XNode(tree, id) {
+  setTextValue(text, offset, length);
+}
+
+XAbstractTextNode::~XAbstractTextNode() {}
+
+WString &XAbstractTextNode::getTextValue() {
+  if (value_.length() == 0) createStringValue(value_);
+  return value_;
+}
+
+void XAbstractTextNode::setTextValue(const WString &text) {
+  value_.setValue(text);
+  stringValueChanged();
+}
+
+void XAbstractTextNode::setTextValue(const wchar16 *text, int32_t length) { setTextValue(text, 0, length); }
+
+void XAbstractTextNode::setTextValue(const wchar16 *text, int32_t offset, int32_t length) {
+  value_.setValue(text, offset, length);
+  stringValueChanged();
+}
+
+void XAbstractTextNode::createStringValue(WString &out) {
+  if (&out != &value_) out.setValue(value_);
+}
+
+void XAbstractTextNode::stringValueChanged() {}
+
+void XAbstractTextNode::externalValueChanged() { value_.setLength(0); }
+
+// getTextValue may rebuild the value from another form of the content; that
+// leaves what the node holds unchanged, so comparing and hashing stay const.
+bool XAbstractTextNode::dataEquals(const XNode &other) const {
+  // XNode::equals has made sure both are of the same class.
+  auto &self = const_cast<XAbstractTextNode &>(*this);
+  auto &text = const_cast<XAbstractTextNode &>(static_cast<const XAbstractTextNode &>(other));
+  return self.getTextValue().equals(text.getTextValue()) && XNode::dataEquals(other);
+}
+
+uint32_t XAbstractTextNode::dataHashCode() const {
+  auto &self = const_cast<XAbstractTextNode &>(*this);
+  return XNode::dataHashCode() ^ self.getTextValue().hashCode();
+}
+
+const wchar16 *XAbstractTextNode::textUnits() {
+  // value() already stands in the shared empty text for a missing buffer.
+  return getTextValue().value();
+}
+
+uint32_t XAbstractTextNode::writeText(void *xo, uint32_t (*call)(void *, const XOSIZEDSTRINGtag *)) {
+  const wchar16 *units = textUnits();
+  XOSIZEDSTRINGtag text = {static_cast<uint32_t>(getTextValue().length()), const_cast<uint16_t *>(units)};
+  return call(xo, &text);
+}
+
+uint32_t XTextNode::writeAttributes(void *xo, const XONODEID_tag &nodeId) { return writeText(xo, XOCharacters); }
+
+uint32_t XCDataNode::writeAttributes(void *xo, const XONODEID_tag &nodeId) { return writeText(xo, XOAddCData); }
+
+uint32_t XCommentNode::writeAttributes(void *xo, const XONODEID_tag &nodeId) {
+  return writeText(xo, XOAddComment);
+}
+
+XNode *XTextNode::clone() {
+  return getTree().createTextNode(textUnits(), static_cast<uint32_t>(getTextValue().length()));
+}
+
+XNode *XCDataNode::clone() {
+  return getTree().createCDataNode(textUnits(), static_cast<uint32_t>(getTextValue().length()));
+}
+
+XNode *XCommentNode::clone() {
+  return getTree().createCommentNode(textUnits(), static_cast<uint32_t>(getTextValue().length()));
+}

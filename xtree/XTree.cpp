@@ -1,0 +1,142 @@
+#include "xtree/XTree.h"
+
+#include "util/Exception.h"
+#include "xtree/NodeReference.h"
+#include "xtree/XNode.h"
+#include "xtree/XRootNode.h"
+#include "xtree/XTextNode.h"
+
+namespace {
+
+// Every table of the tree starts with 128 buckets.
+constexpr int32_t TABLE_SIZE = 127;
+
+template <typename Hook>
+void setHook(DwordHashMap<Hook> &table, const XNodeInfo &info, Hook hook) {
+  if (hook != nullptr) {
+    table.put(info.elementId, hook);
+  } else {
+    table.remove(info.elementId);
+  }
+}
+
+}  // namespace
+
+XTree::XTree(void *xo)
+    : xo_(xo),
+      beforeCreatedHooks_(TABLE_SIZE),
+      createdHooks_(TABLE_SIZE),
+      attributesDoneHooks_(TABLE_SIZE),
+      releasedHooks_(TABLE_SIZE),
+      factories_(FastHashMap<const Namespace *, XNodeFactory *>::ClassHashCodeProc,
+                 FastHashMap<const Namespace *, XNodeFactory *>::ClassEqualsProc, TABLE_SIZE) {
+  root_ = new XRootNode(*this, allocateNodeId());
+  root_->setNodeState(XNode::ATTACHED);
+  // The root stays pinned for the tree's whole life.
+  root_->lock();
+}
+
+XTree::~XTree() {
+  delete root_;
+  root_ = nullptr;
+  for (int32_t i = 0; i < references_.size(); ++i) delete references_.get(i);
+  references_.clear();
+  pendingReferences_.clear();
+  XNodeFactory **factories = factories_.values();
+  for (uint32_t i = 0; i < factories_.count(); ++i) delete factories[i];
+  delete[] factories;
+  factories_.clear();
+  lastNamespace_ = nullptr;
+  lastFactory_ = nullptr;
+}
+
+void XTree::addNodeFactory(XNodeFactory *factory) {
+  if (factory == nullptr) return;
+  // Removed and put again rather than replaced in place: the map would keep
+  // the first key pointer, which may belong to the factory deleted here.
+  XNodeFactory *old = factories_.remove(factory->getNamespace());
+  factories_.put(factory->getNamespace(), factory);
+  if (old != nullptr && old != factory) {
+    // The lookup cache may still hold the replaced factory.
+    if (lastFactory_ == old) {
+      lastNamespace_ = nullptr;
+      lastFactory_ = nullptr;
+    }
+    delete old;
+  }
+}
+
+XNodeFactory *XTree::getNodeFactory(const Namespace &ns) { return factories_.get(&ns); }
+
+XNode *XTree::createNode(const XNodeInfo &info, uint32_t id) {
+  if (info.nameSpace == nullptr || info.nameSpace != lastNamespace_) {
+    XNodeFactory *factory = info.nameSpace != nullptr ? factories_.get(info.nameSpace) : nullptr;
+    if (factory == nullptr) throw QelErrException(15, "Node factory not found for specified namespace");
+    lastNamespace_ = info.nameSpace;
+    lastFactory_ = factory;
+  }
+  XNode *node = lastFactory_->createNode(*this, id, info);
+  uint32_t flags = node->getNodeInfo().flags;
+  if (flags & XNodeInfo::REFERENCEABLE) node->getNodeReference();
+  if (flags & XNodeInfo::EMPTY) node->allChildrenAttached();
+  return node;
+}
+
+XTextNode *XTree::createTextNode(const wchar16 *text, uint32_t length) {
+  return new XTextNode(*this, allocateNodeId(), text, static_cast<int32_t>(length));
+}
+
+XCommentNode *XTree::createCommentNode(const wchar16 *text, uint32_t length) {
+  return new XCommentNode(*this, allocateNodeId(), text, static_cast<int32_t>(length));
+}
+
+XCDataNode *XTree::createCDataNode(const wchar16 *text, uint32_t length) {
+  return new XCDataNode(*this, allocateNodeId(), text, static_cast<int32_t>(length));
+}
+
+NodeReference *XTree::createNodeReference(XNode &node) {
+  for (int32_t i = 0; i < pendingReferences_.size(); ++i) {
+    NodeReference *pending = pendingReferences_.get(i);
+    if (pending->getId() == node.getId()) {
+      pending->setNode(node);
+      pendingReferences_.remove(i);
+      return pending;
+    }
+  }
+  NodeReference *reference = new NodeReference(node);
+  references_.add(reference);
+  return reference;
+}
+
+NodeReference *XTree::createNodeReference(uint32_t id) {
+  for (int32_t i = 0; i < pendingReferences_.size(); ++i) {
+    NodeReference *pending = pendingReferences_.get(i);
+    if (pending->getId() == id) return pending;
+  }
+  NodeReference *reference = new NodeReference(id);
+  pendingReferences_.add(reference);
+  references_.add(reference);
+  return reference;
+}
+
+void XTree::setBeforeNodeCreatedHook(const XNodeInfo &info, XBeforeNodeCreatedHook hook) {
+  setHook(beforeCreatedHooks_, info, hook);
+}
+
+void XTree::setNodeCreatedHook(const XNodeInfo &info, XNodeHook hook) { setHook(createdHooks_, info, hook); }
+
+void XTree::setNodeAttributesDoneHook(const XNodeInfo &info, XNodeHook hook) {
+  setHook(attributesDoneHooks_, info, hook);
+}
+
+void XTree::setNodeReleasedHook(const XNodeInfo &info, XNodeHook hook) { setHook(releasedHooks_, info, hook); }
+
+XBeforeNodeCreatedHook XTree::getBeforeNodeCreatedHook(uint32_t elementId) {
+  return beforeCreatedHooks_.get(elementId);
+}
+
+XNodeHook XTree::getNodeCreatedHook(uint32_t elementId) { return createdHooks_.get(elementId); }
+
+XNodeHook XTree::getNodeAttributesDoneHook(uint32_t elementId) { return attributesDoneHooks_.get(elementId); }
+
+XNodeHook XTree::getNodeReleasedHook(uint32_t elementId) { return releasedHooks_.get(elementId); }

@@ -1,0 +1,88 @@
+// The output tree of one conversion: hands out node ids, creates nodes
+// through the factory of their namespace, owns the root, every node
+// reference and the factories, and keeps the producer's per-element hooks.
+#pragma once
+#include <cstdint>
+
+#include "util/ArrayList.h"
+#include "util/DwordHashMap.h"
+#include "util/FastHashMap.h"
+#include "util/wchar16.h"
+#include "xtree/Namespace.h"
+#include "xtree/XNodeFactory.h"
+#include "xtree/XNodeInfo.h"
+
+class NodeReference;
+class XCDataNode;
+class XCommentNode;
+class XNode;
+class XRootNode;
+class XTextNode;
+
+// Answers the id of the node about to be created; ALLOCATE_NODE_ID asks the
+// tree for the next one.
+typedef uint32_t (*XBeforeNodeCreatedHook)(const XNodeInfo &info, void *userData);
+typedef void (*XNodeHook)(XNode &node, void *userData);
+
+class XTree {
+ public:
+  static constexpr uint32_t ALLOCATE_NODE_ID = 0xFFFFFFFFu;
+
+  explicit XTree(void *xo);
+  ~XTree();
+
+  void *getXO() const { return xo_; }
+  XRootNode &getRootNode() const { return *root_; }
+
+  // Post-increment: the root takes 0, the first id handed out is 1.
+  uint32_t allocateNodeId() { return nextNodeId_++; }
+
+  // The tree owns the factory; one for an equal namespace is replaced and deleted.
+  void addNodeFactory(XNodeFactory *factory);
+  XNodeFactory *getNodeFactory(const Namespace &ns);
+
+  // An unattached element node through its namespace's factory; no hook runs.
+  XNode *createNode(const XNodeInfo &info, uint32_t id);
+  XTextNode *createTextNode(const wchar16 *text, uint32_t length);
+  XCommentNode *createCommentNode(const wchar16 *text, uint32_t length);
+  XCDataNode *createCDataNode(const wchar16 *text, uint32_t length);
+
+  // The node's own reference; called by XNode::getNodeReference only.
+  NodeReference *createNodeReference(XNode &node);
+  // A reference to a node that may not exist yet.
+  NodeReference *createNodeReference(uint32_t id);
+
+  // A null hook removes the hook of that element id.
+  void setBeforeNodeCreatedHook(const XNodeInfo &info, XBeforeNodeCreatedHook hook);
+  void setNodeCreatedHook(const XNodeInfo &info, XNodeHook hook);
+  void setNodeAttributesDoneHook(const XNodeInfo &info, XNodeHook hook);
+  void setNodeReleasedHook(const XNodeInfo &info, XNodeHook hook);
+  XBeforeNodeCreatedHook getBeforeNodeCreatedHook(uint32_t elementId);
+  XNodeHook getNodeCreatedHook(uint32_t elementId);
+  XNodeHook getNodeAttributesDoneHook(uint32_t elementId);
+  XNodeHook getNodeReleasedHook(uint32_t elementId);
+  void *getHookUserData() const { return hookUserData_; }
+  void setHookUserData(void *data) { hookUserData_ = data; }
+
+  void producerComplete() { complete_ = 1; }
+  bool isComplete() const { return complete_ != 0; }
+
+ private:
+  XTree(const XTree &) = delete;
+  XTree &operator=(const XTree &) = delete;
+
+  void *xo_;
+  uint32_t nextNodeId_ = 0;
+  DwordHashMap<XBeforeNodeCreatedHook> beforeCreatedHooks_;
+  DwordHashMap<XNodeHook> createdHooks_;
+  DwordHashMap<XNodeHook> attributesDoneHooks_;
+  DwordHashMap<XNodeHook> releasedHooks_;
+  void *hookUserData_ = nullptr;
+  uint32_t complete_ = 0;
+  FastHashMap<const Namespace *, XNodeFactory *> factories_;
+  const Namespace *lastNamespace_ = nullptr;
+  XNodeFactory *lastFactory_ = nullptr;
+  XRootNode *root_ = nullptr;
+  ArrayList<NodeReference *> references_;
+  ArrayList<NodeReference *> pendingReferences_;
+};
