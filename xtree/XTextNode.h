@@ -17,6 +17,10 @@ class XAbstractTextNode : public XNode {
 
   bool dataEquals(const XNode &other) const override;
   uint32_t dataHashCode() const override;
+  // Character data has no start or end of its own; its text goes out in the
+  // attribute step.
+  uint32_t writeStartNode(void *xo) override { return 0; }
+  uint32_t writeFinishNode(void *xo) override { return 0; }
 
   // The value, rebuilt through createStringValue when it is empty.
   virtual WString &getTextValue();
@@ -45,18 +49,12 @@ class XTextNode : public XAbstractTextNode {
   static const wchar16 TAG_NAME[];
   static const XNodeInfo NODE_INFO;
 
-  XTextNode(XTree &tree, uint32_t id) : XAbstractTextNode(tree, id) {}
-  XTextNode(XTree &tree, uint32_t id, const WString &text) : XAbstractTextNode(tree, id, text) {}
-  XTextNode(XTree &tree, uint32_t id, const wchar16 *text, int32_t length)
-      : XAbstractTextNode(tree, id, text, length) {}
-  XTextNode(XTree &tree, uint32_t id, const wchar16 *text, int32_t offset, int32_t length)
-      : XAbstractTextNode(tree, id, text, offset, length) {}
+  // (tree, id), (tree, id, text), (tree, id, units, length), (tree, id, units, offset, length).
+  using XAbstractTextNode::XAbstractTextNode;
 
   const XNodeInfo &getNodeInfo() const override { return NODE_INFO; }
   XNode *clone() override;
-  uint32_t writeStartNode(void *xo) override { return 0; }
   uint32_t writeAttributes(void *xo, const XONODEID_tag &nodeId) override;
-  uint32_t writeFinishNode(void *xo) override { return 0; }
 };
 
 class XCDataNode : public XAbstractTextNode {
@@ -64,18 +62,12 @@ class XCDataNode : public XAbstractTextNode {
   static const wchar16 TAG_NAME[];
   static const XNodeInfo NODE_INFO;
 
-  XCDataNode(XTree &tree, uint32_t id) : XAbstractTextNode(tree, id) {}
-  XCDataNode(XTree &tree, uint32_t id, const WString &text) : XAbstractTextNode(tree, id, text) {}
-  XCDataNode(XTree &tree, uint32_t id, const wchar16 *text, int32_t length)
-      : XAbstractTextNode(tree, id, text, length) {}
-  XCDataNode(XTree &tree, uint32_t id, const wchar16 *text, int32_t offset, int32_t length)
-      : XAbstractTextNode(tree, id, text, offset, length) {}
+  // (tree, id), (tree, id, text), (tree, id, units, length), (tree, id, units, offset, length).
+  using XAbstractTextNode::XAbstractTextNode;
 
   const XNodeInfo &getNodeInfo() const override { return NODE_INFO; }
   XNode *clone() override;
-  uint32_t writeStartNode(void *xo) override { return 0; }
   uint32_t writeAttributes(void *xo, const XONODEID_tag &nodeId) override;
-  uint32_t writeFinishNode(void *xo) override { return 0; }
 
   WString &getCDataValue() { return getTextValue(); }
   void setCDataValue(const WString &text) { setTextValue(text); }
@@ -86,18 +78,12 @@ class XCommentNode : public XAbstractTextNode {
   static const wchar16 TAG_NAME[];
   static const XNodeInfo NODE_INFO;
 
-  XCommentNode(XTree &tree, uint32_t id) : XAbstractTextNode(tree, id) {}
-  XCommentNode(XTree &tree, uint32_t id, const WString &text) : XAbstractTextNode(tree, id, text) {}
-  XCommentNode(XTree &tree, uint32_t id, const wchar16 *text, int32_t length)
-      : XAbstractTextNode(tree, id, text, length) {}
-  XCommentNode(XTree &tree, uint32_t id, const wchar16 *text, int32_t offset, int32_t length)
-      : XAbstractTextNode(tree, id, text, offset, length) {}
+  // (tree, id), (tree, id, text), (tree, id, units, length), (tree, id, units, offset, length).
+  using XAbstractTextNode::XAbstractTextNode;
 
   const XNodeInfo &getNodeInfo() const override { return NODE_INFO; }
   XNode *clone() override;
-  uint32_t writeStartNode(void *xo) override { return 0; }
   uint32_t writeAttributes(void *xo, const XONODEID_tag &nodeId) override;
-  uint32_t writeFinishNode(void *xo) override { return 0; }
 
   WString &getCommentValue() { return getTextValue(); }
   void setCommentValue(const WString &text) { setTextValue(text); }
