@@ -6,20 +6,16 @@
 
 namespace {
 
-const wchar16 *nameAt(const SDSIZEDNAME *const *table, uint32_t i) { return table[i]->name; }
-
-// Binary search over a name table sorted by UTwstrcmp; `skip` is an index
-// left out of the search (the table is sorted without it), or `count`.
-bool searchNames(const SDSIZEDNAME *const *table, uint32_t count, uint32_t skip, const wchar16 *name,
-                 uint32_t *found) {
-  uint32_t n = skip < count ? count - 1 : count;
+// Binary search over n names in ascending UTwstrcmp order; nameAt(i) gives
+// the i-th of them.
+template <class NameAt>
+bool searchNames(uint32_t n, NameAt nameAt, const wchar16 *name, uint32_t *found) {
   uint32_t low = 0, high = n;  // [low, high)
   while (low < high) {
     uint32_t mid = low + (high - low) / 2;
-    uint32_t real = skip < count && mid >= skip ? mid + 1 : mid;
-    int32_t c = UTwstrcmp(nameAt(table, real), name);
+    int32_t c = UTwstrcmp(nameAt(mid), name);
     if (c == 0) {
-      *found = real;
+      *found = mid;
       return true;
     }
     if (c > 0) {
@@ -47,10 +43,14 @@ uint32_t GetNameFromId(uint32_t id, const SDSIZEDNAME **name) {
 uint32_t GetElementIdFromName(const wchar16 *name, uint32_t *id) {
   if (name == nullptr || id == nullptr) return SDERR_NOMODULE;
   const SDSIZEDNAME *const *table = NAMES_BY_TYPE[SDTYPE_ELEMENT];
+  auto withoutDocument = [](uint32_t i) { return i < SD_DOCUMENT_ELEMENT_INDEX ? i : i + 1; };
   uint32_t index;
-  if (UTwstrcmp(nameAt(table, SD_DOCUMENT_ELEMENT_INDEX), name) == 0) {
+  if (UTwstrcmp(table[SD_DOCUMENT_ELEMENT_INDEX]->name, name) == 0) {
     index = SD_DOCUMENT_ELEMENT_INDEX;
-  } else if (!searchNames(table, SD_ELEMENT_COUNT, SD_DOCUMENT_ELEMENT_INDEX, name, &index)) {
+  } else if (searchNames(
+                 SD_ELEMENT_COUNT - 1, [&](uint32_t i) { return table[withoutDocument(i)]->name; }, name, &index)) {
+    index = withoutDocument(index);
+  } else {
     return SDERR_NOTFOUND;
   }
   *id = SDMakeId(SDTYPE_ELEMENT, 0, index);
@@ -62,21 +62,11 @@ uint32_t GetAttributeIdFromName(uint32_t elementId, const wchar16 *name, uint32_
   uint32_t element = SDIdIndex(elementId);
   if (element >= SD_ELEMENT_COUNT) return SDERR_NOTFOUND;
   const SDATTRIBUTEPAIR *pairs = ATTRIB_NAMES_BY_ELEMENT[element];
-  uint32_t low = 0, high = ATTRIB_COUNTS_BY_ELEMENT[element];
-  while (low < high) {
-    uint32_t mid = low + (high - low) / 2;
-    int32_t c = UTwstrcmp(pairs[mid].name->name, name);
-    if (c == 0) {
-      *id = pairs[mid].id;
-      return SDERR_OK;
-    }
-    if (c > 0) {
-      high = mid;
-    } else {
-      low = mid + 1;
-    }
-  }
-  return SDERR_NOTFOUND;
+  uint32_t i;
+  if (!searchNames(ATTRIB_COUNTS_BY_ELEMENT[element], [&](uint32_t k) { return pairs[k].name->name; }, name, &i))
+    return SDERR_NOTFOUND;
+  *id = pairs[i].id;
+  return SDERR_OK;
 }
 
 const SDATTRDEF *rowOf(const SDATTRDEF *table, uint32_t count, uint32_t attributeId) {
