@@ -143,10 +143,8 @@ def generate(elements, structs, enums, by_type):
     w('extern "C" {')
     converters = sorted({r[2] for r in structs + enums if r[2] is not None})
     for c in converters:
-        # Weak, so that a converter missing from the value-type library
-        # shows as an empty row (and a failing table test), not a load failure.
-        w('uint32_t SDquorlandoc_%sFromString(const wchar16 *, void *) __attribute__((weak));' % c)
-        w('uint32_t SDquorlandoc_%sToString(const void *, XOSIZEDSTRINGtag *) __attribute__((weak));' % c)
+        w('uint32_t SDquorlandoc_%sFromString(const wchar16 *, void *);' % c)
+        w('uint32_t SDquorlandoc_%sToString(const void *, XOSIZEDSTRINGtag *);' % c)
     w('}')
     w('')
     w('namespace {')

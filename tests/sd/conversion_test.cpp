@@ -24,8 +24,8 @@ class Conversions {
     if (reg_.sd.SDGetAttributeIdFromName(reg_.handle, 1, e, w(u16(attribute)), &a) != 0) return 0;
     return a;
   }
-  // Whether the module carries the converters of a value type at all.
-  bool linked(const std::string &type) {
+  // The module exports the converters its rows point to.
+  bool exports(const std::string &type) {
     return dlsym(module_, ("SDquorlandoc_" + type + "FromString").c_str()) != nullptr &&
            dlsym(module_, ("SDquorlandoc_" + type + "ToString").c_str()) != nullptr;
   }
@@ -70,7 +70,7 @@ TEST_P(StructRoundTrip, TextToPackedAndBack) {
   const Case &c = GetParam();
   Conversions &cv = Conversions::get();
   ASSERT_TRUE(cv.ready());
-  if (!cv.linked(c.type)) GTEST_SKIP() << "converters of " << c.type << " not in the module yet";
+  EXPECT_TRUE(cv.exports(c.type));
   uint32_t id = cv.attributeId(c.element, c.attribute);
   ASSERT_EQ(SDIdType(id), SDTYPE_STRUCT) << c.element << " " << c.attribute;
 
@@ -117,7 +117,7 @@ TEST_P(StructRefusal, ReaderRefuses) {
   const Case &c = GetParam();
   Conversions &cv = Conversions::get();
   ASSERT_TRUE(cv.ready());
-  if (!cv.linked(c.type)) GTEST_SKIP() << "converters of " << c.type << " not in the module yet";
+  EXPECT_TRUE(cv.exports(c.type));
   uint32_t id = cv.attributeId(c.element, c.attribute);
   ASSERT_EQ(SDIdType(id), SDTYPE_STRUCT);
   alignas(8) unsigned char packed[64] = {};
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Registry, StructRefusal,
 TEST(StructConversion, TooSmallABufferAnswers46) {
   Conversions &cv = Conversions::get();
   ASSERT_TRUE(cv.ready());
-  if (!cv.linked("LogicalPointList")) GTEST_SKIP() << "point-list converters not in the module yet";
+  EXPECT_TRUE(cv.exports("LogicalPointList"));
   uint32_t id = cv.attributeId("dr.polyline", "points");
   alignas(8) unsigned char packed[12] = {};
   SDSIZEDVALUEtag value = {sizeof packed, packed};
@@ -147,7 +147,7 @@ TEST_P(EnumRoundTrip, TextToPackedAndBack) {
   const Case &c = GetParam();
   Conversions &cv = Conversions::get();
   ASSERT_TRUE(cv.ready());
-  if (!cv.linked(c.type)) GTEST_SKIP() << "converters of " << c.type << " not in the module yet";
+  EXPECT_TRUE(cv.exports(c.type));
   uint32_t id = cv.attributeId(c.element, c.attribute);
   ASSERT_EQ(SDIdType(id), SDTYPE_ENUM) << c.element << " " << c.attribute;
 
