@@ -295,7 +295,8 @@ private:
         m_freeHint = 0;
         // Re-put every old chain, heads in bucket order, each followed by its
         // chain.  The keys of one old bucket split over two new buckets, so
-        // the new pool never needs more entries than the old one held.
+        // while hashes stay stable the new pool needs no more entries than
+        // the old one held; a pool that runs short still doubles.
         for (uint32_t b = 0; b < oldBucketCount; ++b) {
             const Entry *e = &oldBuckets[b];
             if (Derived::isEmptyEntry(*e)) continue;
