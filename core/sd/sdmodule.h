@@ -43,7 +43,7 @@
 #define SDNS_MAX_IDS 255u
 
 // The vocabulary's namespace URI (44 characters).
-#define SD_QUORLANDOC4_URI "https://www.quorlandoc.org/xmlns/quorlandoc4"
+#define SD_QUORLANDOC4_URI "http://schema.valdrenk.com/xmlns/quorlandoc4"
 #define SD_QUORLANDOC4_URI_LENGTH 44u
 
 inline uint32_t SDIdType(uint32_t id) { return id >> 24; }
