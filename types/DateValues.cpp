@@ -16,12 +16,19 @@ uint32_t hashMilliseconds(int64_t value) {
   return static_cast<uint32_t>(v >> 32) ^ static_cast<uint32_t>(v);
 }
 
-// "yyyy-mm-ddThh:mm:ss" of the UTC fields; returns the length.
+// "yyyy-mm-ddThh:mm:ss" of the UTC fields; returns the length, or -1 (and an
+// empty text) for a time whose year the reader could not take back.
 int formatUtc(int64_t value, char (&buf)[48]) {
-  _SYSTEMTIME st;
-  Date(value).getGMTTime(st);
-  return snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", st.year, st.month, st.day, st.hour, st.minute,
-                  st.second);
+  buf[0] = 0;
+  int64_t s;
+  Date::GenericTimeToAnsiTime(value, s);
+  time_t seconds = static_cast<time_t>(s);
+  struct tm t;
+  if (gmtime_r(&seconds, &t) == nullptr) return -1;
+  int64_t year = static_cast<int64_t>(t.tm_year) + 1900;
+  if (year < 0 || year > UINT16_MAX) return -1;
+  return snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", static_cast<int>(year), t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
 }
 
 int32_t truncateToInt32(float f) {
@@ -205,55 +212,60 @@ uint32_t VariantValue::writeAttribute(void *xo, XONODEID_tag element, uint32_t a
 // Date-time converters
 
 QUOR_API uint32_t SDquorlandoc_DateTimeFromString(const wchar16 *text, SDSIZEDVALUEtag *out) {
-  static const char *const kDelimiters[] = {"-", "-", "T", ":", ":"};
-  WString source(text);
-  WStringTokenizer tokens(source, WString("-T:"), 1);
-  uint16_t field[6] = {0, 0, 0, 0, 0, 0};
-  bool bad = false;
-  for (int i = 0; i < 11; ++i) {
-    if (!tokens.hasMoreTokens()) {
-      bad = true;
-      break;
+  return sdConvert([&]() -> uint32_t {
+    static const char *const kDelimiters[] = {"-", "-", "T", ":", ":"};
+    WString source(text);
+    WStringTokenizer tokens(source, WString("-T:"), 1);
+    uint16_t field[6] = {0, 0, 0, 0, 0, 0};
+    bool bad = false;
+    for (int i = 0; i < 11; ++i) {
+      if (!tokens.hasMoreTokens()) {
+        bad = true;
+        break;
+      }
+      WString token = tokens.nextToken();
+      if (i % 2 == 0) {
+        field[i / 2] = static_cast<uint16_t>(WString::wstrtol(token.value(), nullptr, 10));
+      } else if (!token.equals(WString(kDelimiters[i / 2]))) {
+        bad = true;
+      }
     }
-    WString token = tokens.nextToken();
-    if (i % 2 == 0) {
-      field[i / 2] = static_cast<uint16_t>(WString::wstrtol(token.value(), nullptr, 10));
-    } else if (!token.equals(WString(kDelimiters[i / 2]))) {
-      bad = true;
-    }
-  }
-  const uint16_t month = field[1], day = field[2], hour = field[3], minute = field[4], second = field[5];
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) bad = true;
-  if (out->size < sizeof(PackedDateTime)) return 46;
+    const uint16_t month = field[1], day = field[2], hour = field[3], minute = field[4], second = field[5];
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) bad = true;
+    if (out->size < sizeof(PackedDateTime)) return SD_TOO_SMALL;
 
-  // The text is UTC, as the writer prints it.
-  struct tm t;
-  std::memset(&t, 0, sizeof t);
-  t.tm_year = static_cast<int>(field[0]) - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  int64_t milliseconds = 0;
-  Date::AnsiTimeToGenericTime(static_cast<int64_t>(timegm(&t)), milliseconds);
-  PackedDateTime packed{milliseconds};
-  std::memcpy(out->data, &packed, sizeof packed);
-  out->size = sizeof packed;
-  return bad ? 18 : 0;
+    // The text is UTC, as the writer prints it.
+    struct tm t;
+    std::memset(&t, 0, sizeof t);
+    t.tm_year = static_cast<int>(field[0]) - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    int64_t milliseconds = 0;
+    Date::AnsiTimeToGenericTime(static_cast<int64_t>(timegm(&t)), milliseconds);
+    PackedDateTime packed{milliseconds};
+    std::memcpy(out->data, &packed, sizeof packed);
+    out->size = sizeof packed;
+    return bad ? SD_BAD_TOKEN : SD_OK;
+  });
 }
 
 QUOR_API uint32_t SDquorlandoc_DateTimeToString(const SDSIZEDVALUEtag *in, XOSIZEDSTRINGtag *out) {
-  PackedDateTime packed;
-  std::memcpy(&packed, in->data, sizeof packed);
-  char buf[48];
-  int length = formatUtc(packed.value, buf);
-  // Room for the longest text a 16-bit year gives, whatever this one needs.
-  if (out->length <= 22 || static_cast<uint32_t>(length) >= out->length) {
+  return sdConvert([&]() -> uint32_t {
+    PackedDateTime packed;
+    std::memcpy(&packed, in->data, sizeof packed);
+    char buf[48];
+    int length = formatUtc(packed.value, buf);
+    if (length < 0) return SD_BAD_SHAPE;
+    // Room for the longest text a 16-bit year gives, whatever this one needs.
+    if (out->length <= 22 || static_cast<uint32_t>(length) >= out->length) {
+      out->length = static_cast<uint32_t>(length);
+      return SD_TOO_SMALL;
+    }
+    for (int i = 0; i <= length; ++i) out->text[i] = static_cast<wchar16>(static_cast<signed char>(buf[i]));
     out->length = static_cast<uint32_t>(length);
-    return 46;
-  }
-  for (int i = 0; i <= length; ++i) out->text[i] = static_cast<wchar16>(static_cast<signed char>(buf[i]));
-  out->length = static_cast<uint32_t>(length);
-  return 0;
+    return SD_OK;
+  });
 }

@@ -65,6 +65,16 @@ TEST(DateTimeTest, WriterNeedsRoomForTheLongestText) {
 
   PackedDateTime epoch = packedAt(0);
   EXPECT_EQ("1970-01-01T00:00:00", writeValue(SDquorlandoc_DateTimeToString, epoch).text);
+  PackedDateTime fiveDigits = packedAt(253402300800000LL);  // 10000-01-01T00:00:00
+  EXPECT_EQ("10000-01-01T00:00:00", writeValue(SDquorlandoc_DateTimeToString, fiveDigits).text);
+}
+
+TEST(DateTimeTest, WriterRefusesYearsTheReaderCannotTakeBack) {
+  // Years beyond 65535, before year 0, and beyond the C library's calendar.
+  for (int64_t value : std::initializer_list<int64_t>{2147483647000000LL, -62198755200000LL, INT64_MAX, INT64_MIN}) {
+    PackedDateTime p = packedAt(value);
+    EXPECT_EQ(15u, writeValue(SDquorlandoc_DateTimeToString, p).status) << value;
+  }
 }
 
 TEST(DateTimeTest, ObjectTextEqualityHashAndPackedForm) {

@@ -77,3 +77,29 @@ TEST_F(ModuleExports, ColourKindsAreTheModulesOwnNames)
     p.kind = RGBColor24::COLOR_TYPE;
     EXPECT_EQ("rgb(1,2,3)", writeValue(colorTo, p).text);
 }
+
+TEST_F(ModuleExports, DateCellGeometryAndListConvertersAreBoundByName)
+{
+    struct Pair {
+        const char *type;
+        const char *text;
+        const char *written;
+    } pairs[] = {
+        {"DateTime", "2004-1-2T3:4:5", "2004-01-02T03:04:05"},
+        {"SpreadsheetCellReference", "'Sheet 1'!$b$2", "'Sheet 1'!$B$2"},
+        {"LogicalRectangle", "0,0,100.5,50", "0 0 100.5 50"},
+        {"PhysicalRectangle", "1 in 2in 3.5in 4in", "1in 2in 3.5in 4in"},
+        {"LogicalPointList", "(0 0) (10 5.5)", "0 0 10 5.5"},
+        {"LogicalPoint", "1 2", "status 18"},
+        {"IntegerList", "1,2", "status 18"},
+        {"SpreadsheetCellOrValue", "A1", "status 18"},
+    };
+    for (const Pair &p : pairs) {
+        std::string from = std::string("SDquorlandoc_") + p.type + "FromString";
+        std::string to = std::string("SDquorlandoc_") + p.type + "ToString";
+        auto reader = bind<SDValueFromStringFn>(from.c_str());
+        auto writer = bind<SDValueToStringFn>(to.c_str());
+        ASSERT_TRUE(reader && writer) << p.type;
+        EXPECT_EQ(p.written, roundTrip(reader, writer, p.text)) << p.type;
+    }
+}
