@@ -58,8 +58,6 @@ bool appendPackedLength(const PackedPhysicalLength &packed, WString &out)
     return true;
 }
 
-bool sameFloat(float a, float b) { return a == b; }
-
 // Whether the text's first token is followed by a per-cent sign, blanks
 // between them allowed.  The attribute tokenizer drops the sign, so this
 // looks at the text itself: the first token is a prefix of the first run of
@@ -81,13 +79,6 @@ bool percentFollowsFirstToken(const WString &text, const WString &first)
 // ---------------------------------------------------------------------------
 // PhysicalLength
 
-PhysicalLength &PhysicalLength::setValue(const PhysicalLength &other)
-{
-    m_value = other.m_value;
-    m_unit = other.m_unit;
-    return *this;
-}
-
 PhysicalLength &PhysicalLength::convert(const ELinearUnits &unit)
 {
     m_value = convertValue(m_value, *m_unit, unit);
@@ -108,23 +99,6 @@ float PhysicalLength::getFactor(const ELinearUnits &unit)
 {
     uint32_t v = unit.getValue();
     return v < ELinearUnits::VALUE_COUNT ? s_twips[v] : 0.0f;
-}
-
-void PhysicalLength::toString(WString &out) const { appendNumber(m_value, m_unit, out); }
-
-bool PhysicalLength::equals(const PhysicalLength &other) const
-{
-    if (&other == this)
-        return true;
-    return sameFloat(m_value, other.m_value) && m_unit == other.m_unit;
-}
-
-uint32_t PhysicalLength::hashCode() const { return scaledHash(m_value) ^ m_unit->getValue(); }
-
-uint32_t PhysicalLength::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const
-{
-    PackedPhysicalLength packed = pack();
-    return XOAddAttributeAtElement(xo, &element, attributeId, &packed, sizeof packed);
 }
 
 bool PhysicalLength::unpack(const PackedPhysicalLength &packed, PhysicalLength &out)
@@ -170,13 +144,6 @@ QUOR_API uint32_t SDquorlandoc_PhysicalLengthToString(const SDSIZEDVALUEtag *val
 // ---------------------------------------------------------------------------
 // Angle
 
-Angle &Angle::setValue(const Angle &other)
-{
-    m_value = other.m_value;
-    m_unit = other.m_unit;
-    return *this;
-}
-
 Angle &Angle::convert(const EAngularUnits &unit)
 {
     float to = getConversionFactor(unit);
@@ -192,23 +159,6 @@ float Angle::getConversionFactor(const EAngularUnits &unit)
 {
     uint32_t v = unit.getValue();
     return v < EAngularUnits::VALUE_COUNT ? s_turn[v] : 0.0f;
-}
-
-void Angle::toString(WString &out) const { appendNumber(m_value, m_unit, out); }
-
-bool Angle::equals(const Angle &other) const
-{
-    if (&other == this)
-        return true;
-    return sameFloat(m_value, other.m_value) && m_unit == other.m_unit;
-}
-
-uint32_t Angle::hashCode() const { return scaledHash(m_value) ^ m_unit->getValue(); }
-
-uint32_t Angle::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const
-{
-    PackedAngle packed = {m_value, m_unit->getValue()};
-    return XOAddAttributeAtElement(xo, &element, attributeId, &packed, sizeof packed);
 }
 
 QUOR_API uint32_t SDquorlandoc_AngleFromString(const wchar16 *text, SDSIZEDVALUEtag *out)
@@ -255,7 +205,7 @@ bool Percent::equals(const Percent &other) const
 {
     if (&other == this)
         return true;
-    return sameFloat(m_value, other.m_value);
+    return m_value == other.m_value;
 }
 
 uint32_t Percent::hashCode() const { return scaledHash(m_value); }
@@ -290,7 +240,10 @@ QUOR_API uint32_t SDquorlandoc_PercentToString(const SDSIZEDVALUEtag *value, XOS
 // ---------------------------------------------------------------------------
 // RelativeLength
 
-RelativeLength::RelativeLength(const PhysicalLength &length) : m_absolute(new PhysicalLength(length)), m_multiple(0.0f) {}
+RelativeLength::RelativeLength(const PhysicalLength &length)
+    : m_absolute(new PhysicalLength(length)), m_multiple(0.0f)
+{
+}
 
 RelativeLength::RelativeLength(const Percent &percent) : m_relative(new Percent(percent)), m_multiple(0.0f) {}
 
@@ -330,7 +283,7 @@ bool RelativeLength::equals(const RelativeLength &other) const
         return other.m_absolute && m_absolute->equals(*other.m_absolute);
     if (m_relative)
         return other.m_relative && m_relative->equals(*other.m_relative);
-    return !other.m_absolute && !other.m_relative && sameFloat(m_multiple, other.m_multiple);
+    return !other.m_absolute && !other.m_relative && m_multiple == other.m_multiple;
 }
 
 uint32_t RelativeLength::hashCode() const

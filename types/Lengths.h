@@ -39,16 +39,51 @@ struct PackedRelativeLength {
 };
 static_assert(sizeof(PackedRelativeLength) == 12, "packed relative length layout");
 
-class PhysicalLength : public QuorlandocType {
+// A float in a unit that is an enumeration constant: the shared part of
+// lengths and angles.  Units compare by identity, so no conversion happens in
+// equals (1in is not 72pt).
+template <class Self, class Unit, class Packed>
+class UnitValue : public QuorlandocType {
 public:
-    PhysicalLength() : m_value(0.0f), m_unit(&ELinearUnits::POINTS) {}
-    PhysicalLength(float value, const ELinearUnits &unit) : m_value(value), m_unit(&unit) {}
-    PhysicalLength(double value, const ELinearUnits &unit) : m_value(static_cast<float>(value)), m_unit(&unit) {}
-    PhysicalLength(const PhysicalLength &other) : QuorlandocType(), m_value(other.m_value), m_unit(other.m_unit) {}
-    PhysicalLength &operator=(const PhysicalLength &other) { return setValue(other); }
-
-    PhysicalLength &setValue(const PhysicalLength &other);
+    Self &operator=(const Self &other) { return setValue(other); }
+    Self &setValue(const Self &other)
+    {
+        m_value = other.m_value;
+        m_unit = other.m_unit;
+        return static_cast<Self &>(*this);
+    }
     float getValue() const { return m_value; }
+
+    // The number, then the unit name: 12.5pt, 45deg.
+    void toString(WString &out) const { formatNumber(m_value, m_unit->value(), 4, out); }
+    bool equals(const Self &other) const
+    {
+        return &other == this || (m_value == other.m_value && m_unit == other.m_unit);
+    }
+    uint32_t hashCode() const { return scaledHash(m_value) ^ m_unit->getValue(); }
+    // 8 bytes: the value, then the unit's value.
+    virtual uint32_t writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const
+    {
+        Packed packed = {m_value, m_unit->getValue()};
+        return XOAddAttributeAtElement(xo, &element, attributeId, &packed, sizeof packed);
+    }
+
+protected:
+    UnitValue(float value, const Unit &unit) : m_value(value), m_unit(&unit) {}
+    UnitValue(const UnitValue &other) : QuorlandocType(), m_value(other.m_value), m_unit(other.m_unit) {}
+
+    float m_value;
+    const Unit *m_unit;
+};
+
+class PhysicalLength : public UnitValue<PhysicalLength, ELinearUnits, PackedPhysicalLength> {
+public:
+    PhysicalLength() : UnitValue(0.0f, ELinearUnits::POINTS) {}
+    PhysicalLength(float value, const ELinearUnits &unit) : UnitValue(value, unit) {}
+    PhysicalLength(double value, const ELinearUnits &unit) : UnitValue(static_cast<float>(value), unit) {}
+    PhysicalLength(const PhysicalLength &other) : UnitValue(other) {}
+    using UnitValue::operator=;
+
     const ELinearUnits &getUnits() const { return *m_unit; }
 
     // Converts in place; the unit changes even when the result is 0 (a unit
@@ -58,29 +93,18 @@ public:
     // Twips per unit; 0 for the units that depend on the font or device.
     static float getFactor(const ELinearUnits &unit);
 
-    void toString(WString &out) const;
-    bool equals(const PhysicalLength &other) const;
-    uint32_t hashCode() const;
-    virtual uint32_t writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const;
-
     PackedPhysicalLength pack() const { return {m_value, m_unit->getValue()}; }
     // The length of a packed record, or false when its unit is out of range.
     static bool unpack(const PackedPhysicalLength &packed, PhysicalLength &out);
-
-private:
-    float m_value;
-    const ELinearUnits *m_unit;
 };
 
-class Angle : public QuorlandocType {
+class Angle : public UnitValue<Angle, EAngularUnits, PackedAngle> {
 public:
-    Angle() : m_value(0.0f), m_unit(&EAngularUnits::DEGREES) {}
-    Angle(float value, const EAngularUnits &unit) : m_value(value), m_unit(&unit) {}
-    Angle(const Angle &other) : QuorlandocType(), m_value(other.m_value), m_unit(other.m_unit) {}
-    Angle &operator=(const Angle &other) { return setValue(other); }
+    Angle() : UnitValue(0.0f, EAngularUnits::DEGREES) {}
+    Angle(float value, const EAngularUnits &unit) : UnitValue(value, unit) {}
+    Angle(const Angle &other) : UnitValue(other) {}
+    using UnitValue::operator=;
 
-    Angle &setValue(const Angle &other);
-    float getValue() const { return m_value; }
     const EAngularUnits &getType() const { return *m_unit; }
 
     // Converts in place.  Throws QelErrException 15 "Invalid angular
@@ -88,15 +112,6 @@ public:
     Angle &convert(const EAngularUnits &unit);
     // Units per full turn.
     static float getConversionFactor(const EAngularUnits &unit);
-
-    void toString(WString &out) const;
-    bool equals(const Angle &other) const;
-    uint32_t hashCode() const;
-    virtual uint32_t writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const;
-
-private:
-    float m_value;
-    const EAngularUnits *m_unit;
 };
 
 class Percent : public QuorlandocType {

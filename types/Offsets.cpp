@@ -5,59 +5,45 @@
 
 namespace {
 
-// Origin name, then the length written by the length writer.
-template <class Origin>
-uint32_t writeOffset(uint32_t origin, const PackedPhysicalLength &length, XOSIZEDSTRINGtag *out)
+// The two packed offsets name their fields alike and differ in field order.
+template <class Packed>
+uint32_t readOffset(const wchar16 *text, SDEnumFromStringFn readOrigin, SDSIZEDVALUEtag *out)
 {
-    if (origin >= Origin::VALUE_COUNT)
-        return SD_NOT_FOUND;
+    WAttributeTokenizer tokens{WString(text)};
+    Packed packed;
+    uint32_t status = readOrigin(tokens.nextToken().value(), &packed.origin);
+    if (status != SD_OK)
+        return status;
+    PackedPhysicalLength length;
+    SDSIZEDVALUEtag record = {sizeof length, &length};
+    status = SDPhysicalLengthFromString(tokens, &record);
+    if (status != SD_OK)
+        return status;
+    packed.value = length.value;
+    packed.unit = length.unit;
+    return sdWritePacked(out, packed);
+}
+
+// Origin name, a blank, then the length as the length writer writes it.
+template <class Origin, class Packed>
+uint32_t writeOffset(const SDSIZEDVALUEtag *value, XOSIZEDSTRINGtag *out)
+{
+    Packed packed;
+    if (!sdReadPacked(value, packed))
+        return SD_BAD_SHAPE;
     PhysicalLength offset;
-    if (!PhysicalLength::unpack(length, offset))
+    if (packed.origin >= Origin::VALUE_COUNT || !PhysicalLength::unpack({packed.value, packed.unit}, offset))
         return SD_NOT_FOUND;
-    WString text(*Origin::VALUES[origin]);
+    WString text(*Origin::VALUES[packed.origin]);
     text.append(' ');
     offset.toString(text);
     return QuorlandocType::putText(text, out);
-}
-
-// Origin token, then a length from the same tokenizer.
-uint32_t readOffset(const wchar16 *text, SDEnumFromStringFn readOrigin, uint32_t &origin, PackedPhysicalLength &length)
-{
-    WAttributeTokenizer tokens{WString(text)};
-    uint32_t status = readOrigin(tokens.nextToken().value(), &origin);
-    if (status != SD_OK)
-        return status;
-    SDSIZEDVALUEtag record = {sizeof length, &length};
-    return SDPhysicalLengthFromString(tokens, &record);
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // HorizontalOffset
-
-HorizontalOffset &HorizontalOffset::setValue(const HorizontalOffset &other)
-{
-    m_offset.setValue(other.m_offset);
-    m_origin = other.m_origin;
-    return *this;
-}
-
-void HorizontalOffset::toString(WString &out) const
-{
-    out.append(*m_origin);
-    out.append(' ');
-    m_offset.toString(out);
-}
-
-bool HorizontalOffset::equals(const HorizontalOffset &other) const
-{
-    if (&other == this)
-        return true;
-    return m_origin == other.m_origin && m_offset.equals(other.m_offset);
-}
-
-uint32_t HorizontalOffset::hashCode() const { return m_origin->getValue() ^ m_offset.hashCode(); }
 
 uint32_t HorizontalOffset::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const
 {
@@ -68,52 +54,17 @@ uint32_t HorizontalOffset::writeAttribute(void *xo, XONODEID_tag element, uint32
 QUOR_API uint32_t SDquorlandoc_HorizontalOffsetFromString(const wchar16 *text, SDSIZEDVALUEtag *out)
 {
     return sdConvert([&]() -> uint32_t {
-        PackedHorizontalOffset packed;
-        PackedPhysicalLength length;
-        uint32_t status = readOffset(text, SDquorlandoc_EHorizontalOriginFromString, packed.origin, length);
-        if (status != SD_OK)
-            return status;
-        packed.value = length.value;
-        packed.unit = length.unit;
-        return sdWritePacked(out, packed);
+        return readOffset<PackedHorizontalOffset>(text, SDquorlandoc_EHorizontalOriginFromString, out);
     });
 }
 
 QUOR_API uint32_t SDquorlandoc_HorizontalOffsetToString(const SDSIZEDVALUEtag *value, XOSIZEDSTRINGtag *out)
 {
-    return sdConvert([&]() -> uint32_t {
-        PackedHorizontalOffset packed;
-        if (!sdReadPacked(value, packed))
-            return SD_BAD_SHAPE;
-        return writeOffset<EHorizontalOrigin>(packed.origin, {packed.value, packed.unit}, out);
-    });
+    return sdConvert([&]() -> uint32_t { return writeOffset<EHorizontalOrigin, PackedHorizontalOffset>(value, out); });
 }
 
 // ---------------------------------------------------------------------------
 // VerticalOffset
-
-VerticalOffset &VerticalOffset::setValue(const VerticalOffset &other)
-{
-    m_offset.setValue(other.m_offset);
-    m_origin = other.m_origin;
-    return *this;
-}
-
-void VerticalOffset::toString(WString &out) const
-{
-    out.append(*m_origin);
-    out.append(' ');
-    m_offset.toString(out);
-}
-
-bool VerticalOffset::equals(const VerticalOffset &other) const
-{
-    if (&other == this)
-        return true;
-    return m_origin == other.m_origin && m_offset.equals(other.m_offset);
-}
-
-uint32_t VerticalOffset::hashCode() const { return m_origin->getValue() ^ m_offset.hashCode(); }
 
 uint32_t VerticalOffset::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const
 {
@@ -124,25 +75,13 @@ uint32_t VerticalOffset::writeAttribute(void *xo, XONODEID_tag element, uint32_t
 QUOR_API uint32_t SDquorlandoc_VerticalOffsetFromString(const wchar16 *text, SDSIZEDVALUEtag *out)
 {
     return sdConvert([&]() -> uint32_t {
-        PackedVerticalOffset packed;
-        PackedPhysicalLength length;
-        uint32_t status = readOffset(text, SDquorlandoc_EVerticalOriginFromString, packed.origin, length);
-        if (status != SD_OK)
-            return status;
-        packed.value = length.value;
-        packed.unit = length.unit;
-        return sdWritePacked(out, packed);
+        return readOffset<PackedVerticalOffset>(text, SDquorlandoc_EVerticalOriginFromString, out);
     });
 }
 
 QUOR_API uint32_t SDquorlandoc_VerticalOffsetToString(const SDSIZEDVALUEtag *value, XOSIZEDSTRINGtag *out)
 {
-    return sdConvert([&]() -> uint32_t {
-        PackedVerticalOffset packed;
-        if (!sdReadPacked(value, packed))
-            return SD_BAD_SHAPE;
-        return writeOffset<EVerticalOrigin>(packed.origin, {packed.value, packed.unit}, out);
-    });
+    return sdConvert([&]() -> uint32_t { return writeOffset<EVerticalOrigin, PackedVerticalOffset>(value, out); });
 }
 
 // ---------------------------------------------------------------------------

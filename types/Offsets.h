@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "types/Lengths.h"
+#include "util/WString.h"
 
 struct PackedHorizontalOffset {
     uint32_t origin;  // EHorizontalOrigin value
@@ -27,47 +28,61 @@ struct PackedMargin {
 };
 static_assert(sizeof(PackedMargin) == 32, "packed margin layout");
 
-class HorizontalOffset : public QuorlandocType {
+// A length from an origin constant: the shared part of the two offsets,
+// which differ in their origin enumeration and packed field order.
+template <class Self, class Origin>
+class OriginOffset : public QuorlandocType {
 public:
-    HorizontalOffset() : m_origin(&EHorizontalOrigin::AUTO) {}
-    HorizontalOffset(const EHorizontalOrigin &origin, const PhysicalLength &offset) : m_offset(offset), m_origin(&origin) {}
-    HorizontalOffset(const HorizontalOffset &other) : QuorlandocType(), m_offset(other.m_offset), m_origin(other.m_origin) {}
-    HorizontalOffset &operator=(const HorizontalOffset &other) { return setValue(other); }
-
-    HorizontalOffset &setValue(const HorizontalOffset &other);
-    const EHorizontalOrigin &getOrigin() const { return *m_origin; }
+    Self &operator=(const Self &other) { return setValue(other); }
+    Self &setValue(const Self &other)
+    {
+        m_offset.setValue(other.m_offset);
+        m_origin = other.m_origin;
+        return static_cast<Self &>(*this);
+    }
+    const Origin &getOrigin() const { return *m_origin; }
     const PhysicalLength &getOffset() const { return m_offset; }
 
-    // "left-margin 12pt": the origin, a blank, the length.
-    void toString(WString &out) const;
-    bool equals(const HorizontalOffset &other) const;
-    uint32_t hashCode() const;
-    virtual uint32_t writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const;
+    // The origin, a blank, the length: left-margin 12pt.
+    void toString(WString &out) const
+    {
+        out.append(*m_origin);
+        out.append(' ');
+        m_offset.toString(out);
+    }
+    bool equals(const Self &other) const
+    {
+        return &other == this || (m_origin == other.m_origin && m_offset.equals(other.m_offset));
+    }
+    uint32_t hashCode() const { return m_origin->getValue() ^ m_offset.hashCode(); }
 
-private:
+protected:
+    OriginOffset() : m_origin(&Origin::AUTO) {}
+    OriginOffset(const Origin &origin, const PhysicalLength &offset) : m_offset(offset), m_origin(&origin) {}
+    OriginOffset(const OriginOffset &other) : QuorlandocType(), m_offset(other.m_offset), m_origin(other.m_origin) {}
+
     PhysicalLength m_offset;
-    const EHorizontalOrigin *m_origin;
+    const Origin *m_origin;
 };
 
-class VerticalOffset : public QuorlandocType {
+class HorizontalOffset : public OriginOffset<HorizontalOffset, EHorizontalOrigin> {
 public:
-    VerticalOffset() : m_origin(&EVerticalOrigin::AUTO) {}
-    VerticalOffset(const EVerticalOrigin &origin, const PhysicalLength &offset) : m_offset(offset), m_origin(&origin) {}
-    VerticalOffset(const VerticalOffset &other) : QuorlandocType(), m_offset(other.m_offset), m_origin(other.m_origin) {}
-    VerticalOffset &operator=(const VerticalOffset &other) { return setValue(other); }
+    HorizontalOffset() {}
+    HorizontalOffset(const EHorizontalOrigin &origin, const PhysicalLength &offset) : OriginOffset(origin, offset) {}
+    HorizontalOffset(const HorizontalOffset &other) : OriginOffset(other) {}
+    using OriginOffset::operator=;
 
-    VerticalOffset &setValue(const VerticalOffset &other);
-    const EVerticalOrigin &getOrigin() const { return *m_origin; }
-    const PhysicalLength &getOffset() const { return m_offset; }
-
-    void toString(WString &out) const;
-    bool equals(const VerticalOffset &other) const;
-    uint32_t hashCode() const;
     virtual uint32_t writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const;
+};
 
-private:
-    PhysicalLength m_offset;
-    const EVerticalOrigin *m_origin;
+class VerticalOffset : public OriginOffset<VerticalOffset, EVerticalOrigin> {
+public:
+    VerticalOffset() {}
+    VerticalOffset(const EVerticalOrigin &origin, const PhysicalLength &offset) : OriginOffset(origin, offset) {}
+    VerticalOffset(const VerticalOffset &other) : OriginOffset(other) {}
+    using OriginOffset::operator=;
+
+    virtual uint32_t writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const;
 };
 
 class Margin : public QuorlandocType {

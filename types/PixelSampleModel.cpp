@@ -91,14 +91,20 @@ PixelSample *IndexedSampleModel::createPaletteAlphaSample(int32_t bits)
     return new PixelSample(COLOR_SPACE, bits, CHANNEL_PALETTE, MODIFIER_ALPHA);
 }
 
-PixelSample *RGBSampleModel::createRedSample(int32_t bits) { return new PixelSample(COLOR_SPACE, bits, CHANNEL_RED, nullptr); }
+PixelSample *RGBSampleModel::createRedSample(int32_t bits)
+{
+    return new PixelSample(COLOR_SPACE, bits, CHANNEL_RED, nullptr);
+}
 
 PixelSample *RGBSampleModel::createGreenSample(int32_t bits)
 {
     return new PixelSample(COLOR_SPACE, bits, CHANNEL_GREEN, nullptr);
 }
 
-PixelSample *RGBSampleModel::createBlueSample(int32_t bits) { return new PixelSample(COLOR_SPACE, bits, CHANNEL_BLUE, nullptr); }
+PixelSample *RGBSampleModel::createBlueSample(int32_t bits)
+{
+    return new PixelSample(COLOR_SPACE, bits, CHANNEL_BLUE, nullptr);
+}
 
 PixelSample *RGBSampleModel::createRedAlphaSample(int32_t bits)
 {
@@ -118,44 +124,44 @@ PixelSample *RGBSampleModel::createBlueAlphaSample(int32_t bits)
 // ---------------------------------------------------------------------------
 // PixelSampleModel
 
+namespace {
+
+// Appends a copy of at(0) .. at(count - 1); a failure part way frees the
+// copies made so far before it goes on, as no destructor will run for them.
+template <class At>
+void addCopies(ArrayList<PixelSample *> &list, int32_t count, At at)
+{
+    try {
+        for (int32_t i = 0; i < count; ++i)
+            list.add(new PixelSample(at(i)));
+    } catch (...) {
+        for (int32_t i = 0; i < list.size(); ++i)
+            delete list.get(i);
+        list.clear();
+        throw;
+    }
+}
+
+}  // namespace
+
 PixelSampleModel::PixelSampleModel(const PixelSample *samples, int32_t count)
 {
     if (!samples)
         throw QelErrException(15, "samples may not be null");
-    try {
-        for (int32_t i = 0; i < count; ++i)
-            m_samples.add(new PixelSample(samples[i]));
-    } catch (...) {
-        for (int32_t i = 0; i < m_samples.size(); ++i)
-            delete m_samples.get(i);
-        throw;
-    }
+    addCopies(m_samples, count, [&](int32_t i) -> const PixelSample & { return samples[i]; });
 }
 
 PixelSampleModel::PixelSampleModel(const ArrayList<PixelSample *> &samples)
 {
     if (samples.size() == 0)
         throw QelErrException(15, "sample list may not be empty");
-    try {
-        for (int32_t i = 0; i < samples.size(); ++i)
-            m_samples.add(new PixelSample(*samples.get(i)));
-    } catch (...) {
-        for (int32_t i = 0; i < m_samples.size(); ++i)
-            delete m_samples.get(i);
-        throw;
-    }
+    addCopies(m_samples, samples.size(), [&](int32_t i) -> const PixelSample & { return *samples.get(i); });
 }
 
 PixelSampleModel::PixelSampleModel(const PixelSampleModel &other) : QuorlandocType()
 {
-    try {
-        for (int32_t i = 0; i < other.m_samples.size(); ++i)
-            m_samples.add(new PixelSample(*other.m_samples.get(i)));
-    } catch (...) {
-        for (int32_t i = 0; i < m_samples.size(); ++i)
-            delete m_samples.get(i);
-        throw;
-    }
+    addCopies(m_samples, other.m_samples.size(),
+              [&](int32_t i) -> const PixelSample & { return *other.m_samples.get(i); });
 }
 
 PixelSampleModel::~PixelSampleModel()

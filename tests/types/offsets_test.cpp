@@ -53,7 +53,8 @@ TEST(OffsetText, Writing)
     EXPECT_EQ(25u, writeValue(SDquorlandoc_VerticalOffsetToString, PackedVerticalOffset{1.0f, 14, 16}).status);
     // "auto 0pt" is 8 units.
     EXPECT_EQ(46u, writeValue(SDquorlandoc_HorizontalOffsetToString, PackedHorizontalOffset{0, 0.0f, 14}, 8).status);
-    EXPECT_EQ("auto 0pt", writeValue(SDquorlandoc_HorizontalOffsetToString, PackedHorizontalOffset{0, 0.0f, 14}, 9).text);
+    WriteResult fits = writeValue(SDquorlandoc_HorizontalOffsetToString, PackedHorizontalOffset{0, 0.0f, 14}, 9);
+    EXPECT_EQ("auto 0pt", fits.text);
 }
 
 TEST(OffsetObject, DefaultsEqualityAndPackedOrder)
