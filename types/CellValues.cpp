@@ -15,11 +15,6 @@ const wchar16 kNoText[1] = {0};
 
 uint32_t nameBytes(uint32_t length) { return length == 0 ? 0 : (length + 1) * kUnits; }
 
-uint32_t addPacked(void *xo, XONODEID_tag element, uint32_t attributeId, const void *data, uint32_t size) {
-  XONODEID_tag id = element;
-  return XOAddAttributeAtElement(xo, &id, attributeId, data, size);
-}
-
 bool isDigit(wchar16 u) { return u >= '0' && u <= '9'; }
 
 // The packed value's bytes, zeroed so that unused fields carry nothing.
@@ -120,7 +115,7 @@ bool SpreadsheetCellReference::unpack(const void *data, uint32_t size, Spreadshe
 uint32_t SpreadsheetCellReference::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
   PackBuffer buffer(packedSize());
   pack(buffer.bytes.get());
-  return addPacked(xo, element, attributeId, buffer.bytes.get(), buffer.size);
+  return XOAddAttributeAtElement(xo, &element, attributeId, buffer.bytes.get(), buffer.size);
 }
 
 void SpreadsheetCellReference::columnIndexToLetter(int32_t c, WString &out) {
@@ -232,7 +227,7 @@ void SpreadsheetCellOrValue::pack(void *out) const {
 uint32_t SpreadsheetCellOrValue::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
   PackBuffer buffer(packedSize());
   pack(buffer.bytes.get());
-  return addPacked(xo, element, attributeId, buffer.bytes.get(), buffer.size);
+  return XOAddAttributeAtElement(xo, &element, attributeId, buffer.bytes.get(), buffer.size);
 }
 
 // ---------------------------------------------------------------------------

@@ -38,11 +38,6 @@ int32_t truncateToInt32(float f) {
   return static_cast<int32_t>(f);
 }
 
-uint32_t writePacked(void *xo, XONODEID_tag element, uint32_t attributeId, const void *data, uint32_t size) {
-  XONODEID_tag id = element;
-  return XOAddAttributeAtElement(xo, &id, attributeId, data, size);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -62,7 +57,7 @@ uint32_t DateTime::hashCode() const { return hashMilliseconds(value); }
 
 uint32_t DateTime::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
   PackedDateTime packed{value};
-  return writePacked(xo, element, attributeId, &packed, sizeof packed);
+  return XOAddAttributeAtElement(xo, &element, attributeId, &packed, sizeof packed);
 }
 
 // ---------------------------------------------------------------------------
@@ -85,7 +80,7 @@ uint32_t SimpleDate::hashCode() const { return hashMilliseconds(value); }
 
 uint32_t SimpleDate::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
   PackedDateTime packed{value};
-  return writePacked(xo, element, attributeId, &packed, sizeof packed);
+  return XOAddAttributeAtElement(xo, &element, attributeId, &packed, sizeof packed);
 }
 
 // ---------------------------------------------------------------------------
@@ -205,7 +200,7 @@ void VariantValue::pack(PackedVariant &out) const {
 uint32_t VariantValue::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
   PackedVariant packed;
   pack(packed);
-  return writePacked(xo, element, attributeId, &packed, sizeof packed);
+  return XOAddAttributeAtElement(xo, &element, attributeId, &packed, sizeof packed);
 }
 
 // ---------------------------------------------------------------------------

@@ -18,11 +18,6 @@ void appendNumber(WString &out, float value) { QuorlandocType::formatNumber(valu
 
 uint32_t floatHash(float value) { return QuorlandocType::scaledHash(value); }
 
-uint32_t addPacked(void *xo, XONODEID_tag element, uint32_t attributeId, const void *data, uint32_t size) {
-  XONODEID_tag id = element;
-  return XOAddAttributeAtElement(xo, &id, attributeId, data, size);
-}
-
 PackedPhysicalLength packLength(const PhysicalLength &length) { return length.pack(); }
 
 // Each length's text, blank-separated.
@@ -54,7 +49,7 @@ uint32_t LogicalPoint::hashCode() const { return floatHash(x) ^ floatHash(y); }
 
 uint32_t LogicalPoint::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
   PackedLogicalPoint packed{x, y};
-  return addPacked(xo, element, attributeId, &packed, sizeof packed);
+  return XOAddAttributeAtElement(xo, &element, attributeId, &packed, sizeof packed);
 }
 
 void LogicalSize::toString(WString &out) const {
@@ -71,7 +66,7 @@ uint32_t LogicalSize::hashCode() const { return floatHash(width) ^ floatHash(hei
 
 uint32_t LogicalSize::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
   PackedLogicalSize packed{width, height};
-  return addPacked(xo, element, attributeId, &packed, sizeof packed);
+  return XOAddAttributeAtElement(xo, &element, attributeId, &packed, sizeof packed);
 }
 
 LogicalRectangle &LogicalRectangle::setValue(const LogicalRectangle &other) {
@@ -103,7 +98,7 @@ uint32_t LogicalRectangle::hashCode() const {
 
 uint32_t LogicalRectangle::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
   PackedLogicalRectangle packed{left, top, right, bottom};
-  return addPacked(xo, element, attributeId, &packed, sizeof packed);
+  return XOAddAttributeAtElement(xo, &element, attributeId, &packed, sizeof packed);
 }
 
 // ---------------------------------------------------------------------------
@@ -125,7 +120,7 @@ uint32_t PhysicalSize::hashCode() const { return width.hashCode() ^ height.hashC
 
 uint32_t PhysicalSize::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
   PackedPhysicalSize packed{packLength(width), packLength(height)};
-  return addPacked(xo, element, attributeId, &packed, sizeof packed);
+  return XOAddAttributeAtElement(xo, &element, attributeId, &packed, sizeof packed);
 }
 
 PhysicalRectangle &PhysicalRectangle::setValue(const PhysicalRectangle &other) {
@@ -149,7 +144,7 @@ uint32_t PhysicalRectangle::hashCode() const {
 
 uint32_t PhysicalRectangle::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
   PackedPhysicalRectangle packed{packLength(left), packLength(top), packLength(right), packLength(bottom)};
-  return addPacked(xo, element, attributeId, &packed, sizeof packed);
+  return XOAddAttributeAtElement(xo, &element, attributeId, &packed, sizeof packed);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,11 +8,6 @@
 
 namespace {
 
-uint32_t addPacked(void *xo, XONODEID_tag element, uint32_t attributeId, const void *data, uint32_t size) {
-  XONODEID_tag id = element;
-  return XOAddAttributeAtElement(xo, &id, attributeId, data, size);
-}
-
 // Count word, the entries and one spare 32-bit entry, all zero at first.
 template <class T>
 uint32_t writeNumberList(void *xo, XONODEID_tag element, uint32_t attributeId, const DataBuffer<T> &values) {
@@ -21,7 +16,7 @@ uint32_t writeNumberList(void *xo, XONODEID_tag element, uint32_t attributeId, c
   std::unique_ptr<uint32_t[]> block(new uint32_t[n + 2]());
   block[0] = n;
   if (n > 0) std::memcpy(&block[1], values.getData(), n * sizeof(T));
-  return addPacked(xo, element, attributeId, block.get(), 4 * n + 8);
+  return XOAddAttributeAtElement(xo, &element, attributeId, block.get(), 4 * n + 8);
 }
 
 template <class T>
@@ -36,6 +31,14 @@ bool sameNumbers(const DataBuffer<T> &a, const DataBuffer<T> &b) {
   for (int32_t i = 0; i < a.getLength(); ++i)
     if (!(a.valueAt(i) == b.valueAt(i))) return false;
   return true;
+}
+
+template <class T>
+void appendIntegers(WString &out, const DataBuffer<T> &values) {
+  for (int32_t i = 0; i < values.getLength(); ++i) {
+    if (i > 0) out.append(',');
+    out.appendInteger(static_cast<int32_t>(values.valueAt(i)));
+  }
 }
 
 }  // namespace
@@ -56,12 +59,7 @@ int32_t IntegerList::size() const { return values.getLength(); }
 
 int32_t IntegerList::get(int32_t index) const { return values.valueAt(index); }
 
-void IntegerList::toString(WString &out) const {
-  for (int32_t i = 0; i < values.getLength(); ++i) {
-    if (i > 0) out.append(',');
-    out.appendInteger(values.valueAt(i));
-  }
-}
+void IntegerList::toString(WString &out) const { appendIntegers(out, values); }
 
 bool IntegerList::equals(const IntegerList &other) const {
   return &other == this || sameNumbers(values, other.values);
@@ -117,7 +115,7 @@ FloatPair::FloatPair(float first, float second) {
 
 uint32_t FloatPair::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const {
   PackedFloatPair packed{get(0), get(1)};
-  return addPacked(xo, element, attributeId, &packed, sizeof packed);
+  return XOAddAttributeAtElement(xo, &element, attributeId, &packed, sizeof packed);
 }
 
 // ---------------------------------------------------------------------------
@@ -136,12 +134,8 @@ int32_t IndexList::size() const { return values.getLength(); }
 
 uint32_t IndexList::get(int32_t index) const { return values.valueAt(index); }
 
-void IndexList::toString(WString &out) const {
-  for (int32_t i = 0; i < values.getLength(); ++i) {
-    if (i > 0) out.append(',');
-    out.appendInteger(static_cast<int32_t>(values.valueAt(i)));
-  }
-}
+// An index of 2^31 or more shows as a negative number.
+void IndexList::toString(WString &out) const { appendIntegers(out, values); }
 
 bool IndexList::equals(const IndexList &other) const { return &other == this || sameNumbers(values, other.values); }
 
@@ -209,7 +203,7 @@ uint32_t LogicalPointList::writeAttribute(void *xo, XONODEID_tag element, uint32
     PackedLogicalPoint p{point->getX(), point->getY()};
     std::memcpy(&block[1 + 2 * i], &p, sizeof p);
   }
-  return addPacked(xo, element, attributeId, block.get(), 8 * n + 12);
+  return XOAddAttributeAtElement(xo, &element, attributeId, block.get(), 8 * n + 12);
 }
 
 // ---------------------------------------------------------------------------

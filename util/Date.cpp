@@ -31,6 +31,17 @@ void fillSystemTime(const struct tm *t, _SYSTEMTIME *out) {
   Date::AnsiTMToSystemTime(t, out);
 }
 
+typedef struct tm *(*CalendarFn)(const time_t *, struct tm *);
+
+// The calendar fields of a time in milliseconds, whole seconds toward zero.
+void calendarFields(int64_t milliseconds, CalendarFn convert, _SYSTEMTIME *out) {
+  int64_t s;
+  Date::GenericTimeToAnsiTime(milliseconds, s);
+  time_t seconds = static_cast<time_t>(s);
+  struct tm t;
+  fillSystemTime(convert(&seconds, &t), out);
+}
+
 void copyZoneName(char (&field)[32], const char *name) {
   std::memset(field, 0, sizeof field);
   if (name != nullptr) std::strncpy(field, name, sizeof field - 1);
@@ -50,15 +61,11 @@ long daylightSecondsWest() {
 }  // namespace
 
 QUOR_API void GetSystemTime(_SYSTEMTIME *out) {
-  time_t now = time(nullptr);
-  struct tm t;
-  fillSystemTime(gmtime_r(&now, &t), out);
+  calendarFields(static_cast<int64_t>(time(nullptr)) * 1000, gmtime_r, out);
 }
 
 QUOR_API void GetLocalTime(_SYSTEMTIME *out) {
-  time_t now = time(nullptr);
-  struct tm t;
-  fillSystemTime(localtime_r(&now, &t), out);
+  calendarFields(static_cast<int64_t>(time(nullptr)) * 1000, localtime_r, out);
 }
 
 QUOR_API uint32_t GetTimeZoneInformation(TimeZoneRecord *out) {
@@ -112,21 +119,9 @@ Date::Date(int year, int month, int day, int hour, int minute, int second, int /
 
 Date::~Date() {}
 
-void Date::getGMTTime(_SYSTEMTIME &out) const {
-  int64_t s;
-  GenericTimeToAnsiTime(milliseconds, s);
-  time_t seconds = static_cast<time_t>(s);
-  struct tm t;
-  fillSystemTime(gmtime_r(&seconds, &t), &out);
-}
+void Date::getGMTTime(_SYSTEMTIME &out) const { calendarFields(milliseconds, gmtime_r, &out); }
 
-void Date::getLocalTime(_SYSTEMTIME &out) const {
-  int64_t s;
-  GenericTimeToAnsiTime(milliseconds, s);
-  time_t seconds = static_cast<time_t>(s);
-  struct tm t;
-  fillSystemTime(localtime_r(&seconds, &t), &out);
-}
+void Date::getLocalTime(_SYSTEMTIME &out) const { calendarFields(milliseconds, localtime_r, &out); }
 
 void Date::toDateString(String &out, uint32_t flags) const {
   _SYSTEMTIME st;
