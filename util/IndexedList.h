@@ -91,21 +91,26 @@ private:
     {
         const int64_t granule = m_granule;
         int64_t lo, hi;
-        if (m_data == nullptr) {
+        int32_t low = 0, high = m_capacity - 1;
+        if (m_data != nullptr) {
+            while (low < m_capacity && m_data[low] == nullptr) ++low;
+            while (high >= 0 && m_data[high] == nullptr) --high;
+        }
+        if (m_data != nullptr && low == m_capacity && m_first <= i && i <= m_last) {
+            lo = m_first;
+            hi = m_last;
+        } else if (m_data == nullptr || low == m_capacity) {
+            // Nothing live to keep and i outside: the window starts afresh
+            // around i.  Stretching the old span to i instead would let a
+            // stream of entries that are each released before the next one
+            // arrives (a parent's children) grow the array, and the time per
+            // entry, with every entry ever stored.
             lo = i - granule / 2;
             if (lo < 0) lo = 0;
             hi = lo + granule - 1;
         } else {
-            int32_t low = 0, high = m_capacity - 1;
-            while (low < m_capacity && m_data[low] == nullptr) ++low;
-            while (high >= 0 && m_data[high] == nullptr) --high;
-            if (low == m_capacity) {
-                lo = m_first;
-                hi = m_last;
-            } else {
-                lo = static_cast<int64_t>(m_first) + low;
-                hi = static_cast<int64_t>(m_first) + high;
-            }
+            lo = static_cast<int64_t>(m_first) + low;
+            hi = static_cast<int64_t>(m_first) + high;
         }
         if (i < lo) {
             lo -= (lo - i + granule - 1) / granule * granule;

@@ -275,8 +275,9 @@ TEST(IndexedList, WindowMoves)
         // Same capacity: the slots shift up in place.
         {"shift up", {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115},
          {}, 90, 68, 131},
-        // Every slot released: the old window is the span kept.
-        {"all released", {40}, {40}, 100, 24, 119},
+        // Every slot released: a fresh window around the new entry, of the
+        // capacity already held.
+        {"all released", {40}, {40}, 100, 84, 115},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,6 +314,20 @@ TEST(IndexedList, ReserveClearAndDirectReplace)
     EXPECT_EQ(l.get(7), nullptr);
     l.set(50, &g_items[50]);
     expectWindow(l, 34, 65);
+}
+
+// Children that are freed before the next one is appended: the window must
+// follow them instead of stretching over every index ever used.
+TEST(IndexedList, StreamOfReleasedEntriesKeepsTheWindowSmall)
+{
+    Slots l(32);
+    for (int i = 0; i < 10000; ++i) {
+        l.set(i, &g_items[i % 100]);
+        EXPECT_EQ(l.remove(i), &g_items[i % 100]);
+    }
+    EXPECT_LE(l.getCapacity(), 32);
+    EXPECT_LE(l.getFirst(), 9999);
+    EXPECT_GE(l.getLast(), 9999);
 }
 
 // Random sets and removes over a drifting range of indices: no live entry is
