@@ -2,10 +2,22 @@
 // Do not edit: change the data file and run the generator.
 #include "types/Enumerations.h"
 
+// The constants must not wait for dynamic start-up code.
+#if defined(__GNUC__) && !defined(__clang__)
+#define ENUM_CONSTINIT __constinit
+#else
+#define ENUM_CONSTINIT
+#endif
+
 // EAngularUnits
-const EAngularUnits EAngularUnits::DEG("deg", 0);
-const EAngularUnits EAngularUnits::GRAD("grad", 1);
-const EAngularUnits EAngularUnits::RAD("rad", 2);
+namespace {
+const wchar16 NAME_EAngularUnits_DEG[] = {'d', 'e', 'g', 0};
+const wchar16 NAME_EAngularUnits_GRAD[] = {'g', 'r', 'a', 'd', 0};
+const wchar16 NAME_EAngularUnits_RAD[] = {'r', 'a', 'd', 0};
+}  // namespace
+ENUM_CONSTINIT const EAngularUnits EAngularUnits::DEG(NAME_EAngularUnits_DEG, 0);
+ENUM_CONSTINIT const EAngularUnits EAngularUnits::GRAD(NAME_EAngularUnits_GRAD, 1);
+ENUM_CONSTINIT const EAngularUnits EAngularUnits::RAD(NAME_EAngularUnits_RAD, 2);
 const EAngularUnits &EAngularUnits::DEGREES = EAngularUnits::DEG;
 const EAngularUnits &EAngularUnits::GRADS = EAngularUnits::GRAD;
 const EAngularUnits &EAngularUnits::RADIANS = EAngularUnits::RAD;
@@ -23,15 +35,20 @@ QUOR_API uint32_t SDquorlandoc_EAngularUnitsFromString(const wchar16 *text, void
 {
     return XEnumeration::fromString(text, out, EAngularUnits::TABLE, EAngularUnits::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EAngularUnitsToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EAngularUnitsToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EAngularUnits::TABLE, EAngularUnits::VALUE_COUNT);
 }
 
 // EAnnotationType
-const EAnnotationType EAnnotationType::ADDED("added", 0);
-const EAnnotationType EAnnotationType::COMMENT("comment", 1);
-const EAnnotationType EAnnotationType::DELETED("deleted", 2);
+namespace {
+const wchar16 NAME_EAnnotationType_ADDED[] = {'a', 'd', 'd', 'e', 'd', 0};
+const wchar16 NAME_EAnnotationType_COMMENT[] = {'c', 'o', 'm', 'm', 'e', 'n', 't', 0};
+const wchar16 NAME_EAnnotationType_DELETED[] = {'d', 'e', 'l', 'e', 't', 'e', 'd', 0};
+}  // namespace
+ENUM_CONSTINIT const EAnnotationType EAnnotationType::ADDED(NAME_EAnnotationType_ADDED, 0);
+ENUM_CONSTINIT const EAnnotationType EAnnotationType::COMMENT(NAME_EAnnotationType_COMMENT, 1);
+ENUM_CONSTINIT const EAnnotationType EAnnotationType::DELETED(NAME_EAnnotationType_DELETED, 2);
 const EAnnotationType *const EAnnotationType::VALUES[VALUE_COUNT + 1] = {
     &ADDED,
     &COMMENT,
@@ -46,15 +63,20 @@ QUOR_API uint32_t SDquorlandoc_EAnnotationTypeFromString(const wchar16 *text, vo
 {
     return XEnumeration::fromString(text, out, EAnnotationType::TABLE, EAnnotationType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EAnnotationTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EAnnotationTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EAnnotationType::TABLE, EAnnotationType::VALUE_COUNT);
 }
 
 // EArcClosureType
-const EArcClosureType EArcClosureType::CHORD("chord", 0);
-const EArcClosureType EArcClosureType::OPEN("open", 1);
-const EArcClosureType EArcClosureType::PIE("pie", 2);
+namespace {
+const wchar16 NAME_EArcClosureType_CHORD[] = {'c', 'h', 'o', 'r', 'd', 0};
+const wchar16 NAME_EArcClosureType_OPEN[] = {'o', 'p', 'e', 'n', 0};
+const wchar16 NAME_EArcClosureType_PIE[] = {'p', 'i', 'e', 0};
+}  // namespace
+ENUM_CONSTINIT const EArcClosureType EArcClosureType::CHORD(NAME_EArcClosureType_CHORD, 0);
+ENUM_CONSTINIT const EArcClosureType EArcClosureType::OPEN(NAME_EArcClosureType_OPEN, 1);
+ENUM_CONSTINIT const EArcClosureType EArcClosureType::PIE(NAME_EArcClosureType_PIE, 2);
 const EArcClosureType *const EArcClosureType::VALUES[VALUE_COUNT + 1] = {
     &CHORD,
     &OPEN,
@@ -69,16 +91,22 @@ QUOR_API uint32_t SDquorlandoc_EArcClosureTypeFromString(const wchar16 *text, vo
 {
     return XEnumeration::fromString(text, out, EArcClosureType::TABLE, EArcClosureType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EArcClosureTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EArcClosureTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EArcClosureType::TABLE, EArcClosureType::VALUE_COUNT);
 }
 
 // EAxisTickType
-const EAxisTickType EAxisTickType::ACROSS("across", 0);
-const EAxisTickType EAxisTickType::INSIDE("inside", 1);
-const EAxisTickType EAxisTickType::NONE("none", 2);
-const EAxisTickType EAxisTickType::OUTSIDE("outside", 3);
+namespace {
+const wchar16 NAME_EAxisTickType_ACROSS[] = {'a', 'c', 'r', 'o', 's', 's', 0};
+const wchar16 NAME_EAxisTickType_INSIDE[] = {'i', 'n', 's', 'i', 'd', 'e', 0};
+const wchar16 NAME_EAxisTickType_NONE[] = {'n', 'o', 'n', 'e', 0};
+const wchar16 NAME_EAxisTickType_OUTSIDE[] = {'o', 'u', 't', 's', 'i', 'd', 'e', 0};
+}  // namespace
+ENUM_CONSTINIT const EAxisTickType EAxisTickType::ACROSS(NAME_EAxisTickType_ACROSS, 0);
+ENUM_CONSTINIT const EAxisTickType EAxisTickType::INSIDE(NAME_EAxisTickType_INSIDE, 1);
+ENUM_CONSTINIT const EAxisTickType EAxisTickType::NONE(NAME_EAxisTickType_NONE, 2);
+ENUM_CONSTINIT const EAxisTickType EAxisTickType::OUTSIDE(NAME_EAxisTickType_OUTSIDE, 3);
 const EAxisTickType *const EAxisTickType::VALUES[VALUE_COUNT + 1] = {
     &ACROSS,
     &INSIDE,
@@ -95,18 +123,26 @@ QUOR_API uint32_t SDquorlandoc_EAxisTickTypeFromString(const wchar16 *text, void
 {
     return XEnumeration::fromString(text, out, EAxisTickType::TABLE, EAxisTickType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EAxisTickTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EAxisTickTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EAxisTickType::TABLE, EAxisTickType::VALUE_COUNT);
 }
 
 // EAxisType
-const EAxisType EAxisType::CATEGORY_PRIMARY("category-primary", 0);
-const EAxisType EAxisType::CATEGORY_SECONDARY("category-secondary", 1);
-const EAxisType EAxisType::SERIES_PRIMARY("series-primary", 2);
-const EAxisType EAxisType::SERIES_SECONDARY("series-secondary", 3);
-const EAxisType EAxisType::VALUE_PRIMARY("value-primary", 4);
-const EAxisType EAxisType::VALUE_SECONDARY("value-secondary", 5);
+namespace {
+const wchar16 NAME_EAxisType_CATEGORY_PRIMARY[] = {'c', 'a', 't', 'e', 'g', 'o', 'r', 'y', '-', 'p', 'r', 'i', 'm', 'a', 'r', 'y', 0};
+const wchar16 NAME_EAxisType_CATEGORY_SECONDARY[] = {'c', 'a', 't', 'e', 'g', 'o', 'r', 'y', '-', 's', 'e', 'c', 'o', 'n', 'd', 'a', 'r', 'y', 0};
+const wchar16 NAME_EAxisType_SERIES_PRIMARY[] = {'s', 'e', 'r', 'i', 'e', 's', '-', 'p', 'r', 'i', 'm', 'a', 'r', 'y', 0};
+const wchar16 NAME_EAxisType_SERIES_SECONDARY[] = {'s', 'e', 'r', 'i', 'e', 's', '-', 's', 'e', 'c', 'o', 'n', 'd', 'a', 'r', 'y', 0};
+const wchar16 NAME_EAxisType_VALUE_PRIMARY[] = {'v', 'a', 'l', 'u', 'e', '-', 'p', 'r', 'i', 'm', 'a', 'r', 'y', 0};
+const wchar16 NAME_EAxisType_VALUE_SECONDARY[] = {'v', 'a', 'l', 'u', 'e', '-', 's', 'e', 'c', 'o', 'n', 'd', 'a', 'r', 'y', 0};
+}  // namespace
+ENUM_CONSTINIT const EAxisType EAxisType::CATEGORY_PRIMARY(NAME_EAxisType_CATEGORY_PRIMARY, 0);
+ENUM_CONSTINIT const EAxisType EAxisType::CATEGORY_SECONDARY(NAME_EAxisType_CATEGORY_SECONDARY, 1);
+ENUM_CONSTINIT const EAxisType EAxisType::SERIES_PRIMARY(NAME_EAxisType_SERIES_PRIMARY, 2);
+ENUM_CONSTINIT const EAxisType EAxisType::SERIES_SECONDARY(NAME_EAxisType_SERIES_SECONDARY, 3);
+ENUM_CONSTINIT const EAxisType EAxisType::VALUE_PRIMARY(NAME_EAxisType_VALUE_PRIMARY, 4);
+ENUM_CONSTINIT const EAxisType EAxisType::VALUE_SECONDARY(NAME_EAxisType_VALUE_SECONDARY, 5);
 const EAxisType *const EAxisType::VALUES[VALUE_COUNT + 1] = {
     &CATEGORY_PRIMARY,
     &CATEGORY_SECONDARY,
@@ -127,17 +163,24 @@ QUOR_API uint32_t SDquorlandoc_EAxisTypeFromString(const wchar16 *text, void *ou
 {
     return XEnumeration::fromString(text, out, EAxisType::TABLE, EAxisType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EAxisTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EAxisTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EAxisType::TABLE, EAxisType::VALUE_COUNT);
 }
 
 // EBreakType
-const EBreakType EBreakType::HARD_COLUMN("hard-column", 0);
-const EBreakType EBreakType::HARD_LINE("hard-line", 1);
-const EBreakType EBreakType::HARD_PAGE("hard-page", 2);
-const EBreakType EBreakType::SOFT_COLUMN("soft-column", 3);
-const EBreakType EBreakType::SOFT_PAGE("soft-page", 4);
+namespace {
+const wchar16 NAME_EBreakType_HARD_COLUMN[] = {'h', 'a', 'r', 'd', '-', 'c', 'o', 'l', 'u', 'm', 'n', 0};
+const wchar16 NAME_EBreakType_HARD_LINE[] = {'h', 'a', 'r', 'd', '-', 'l', 'i', 'n', 'e', 0};
+const wchar16 NAME_EBreakType_HARD_PAGE[] = {'h', 'a', 'r', 'd', '-', 'p', 'a', 'g', 'e', 0};
+const wchar16 NAME_EBreakType_SOFT_COLUMN[] = {'s', 'o', 'f', 't', '-', 'c', 'o', 'l', 'u', 'm', 'n', 0};
+const wchar16 NAME_EBreakType_SOFT_PAGE[] = {'s', 'o', 'f', 't', '-', 'p', 'a', 'g', 'e', 0};
+}  // namespace
+ENUM_CONSTINIT const EBreakType EBreakType::HARD_COLUMN(NAME_EBreakType_HARD_COLUMN, 0);
+ENUM_CONSTINIT const EBreakType EBreakType::HARD_LINE(NAME_EBreakType_HARD_LINE, 1);
+ENUM_CONSTINIT const EBreakType EBreakType::HARD_PAGE(NAME_EBreakType_HARD_PAGE, 2);
+ENUM_CONSTINIT const EBreakType EBreakType::SOFT_COLUMN(NAME_EBreakType_SOFT_COLUMN, 3);
+ENUM_CONSTINIT const EBreakType EBreakType::SOFT_PAGE(NAME_EBreakType_SOFT_PAGE, 4);
 const EBreakType *const EBreakType::VALUES[VALUE_COUNT + 1] = {
     &HARD_COLUMN,
     &HARD_LINE,
@@ -156,17 +199,24 @@ QUOR_API uint32_t SDquorlandoc_EBreakTypeFromString(const wchar16 *text, void *o
 {
     return XEnumeration::fromString(text, out, EBreakType::TABLE, EBreakType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EBreakTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EBreakTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EBreakType::TABLE, EBreakType::VALUE_COUNT);
 }
 
 // EColumnType
-const EColumnType EColumnType::BALANCED("balanced", 0);
-const EColumnType EColumnType::NEWSPAPER("newspaper", 1);
-const EColumnType EColumnType::PARALLEL("parallel", 2);
-const EColumnType EColumnType::PROTECT("protect", 3);
-const EColumnType EColumnType::SECTION_BALANCED("section-balanced", 4);
+namespace {
+const wchar16 NAME_EColumnType_BALANCED[] = {'b', 'a', 'l', 'a', 'n', 'c', 'e', 'd', 0};
+const wchar16 NAME_EColumnType_NEWSPAPER[] = {'n', 'e', 'w', 's', 'p', 'a', 'p', 'e', 'r', 0};
+const wchar16 NAME_EColumnType_PARALLEL[] = {'p', 'a', 'r', 'a', 'l', 'l', 'e', 'l', 0};
+const wchar16 NAME_EColumnType_PROTECT[] = {'p', 'r', 'o', 't', 'e', 'c', 't', 0};
+const wchar16 NAME_EColumnType_SECTION_BALANCED[] = {'s', 'e', 'c', 't', 'i', 'o', 'n', '-', 'b', 'a', 'l', 'a', 'n', 'c', 'e', 'd', 0};
+}  // namespace
+ENUM_CONSTINIT const EColumnType EColumnType::BALANCED(NAME_EColumnType_BALANCED, 0);
+ENUM_CONSTINIT const EColumnType EColumnType::NEWSPAPER(NAME_EColumnType_NEWSPAPER, 1);
+ENUM_CONSTINIT const EColumnType EColumnType::PARALLEL(NAME_EColumnType_PARALLEL, 2);
+ENUM_CONSTINIT const EColumnType EColumnType::PROTECT(NAME_EColumnType_PROTECT, 3);
+ENUM_CONSTINIT const EColumnType EColumnType::SECTION_BALANCED(NAME_EColumnType_SECTION_BALANCED, 4);
 const EColumnType *const EColumnType::VALUES[VALUE_COUNT + 1] = {
     &BALANCED,
     &NEWSPAPER,
@@ -185,16 +235,22 @@ QUOR_API uint32_t SDquorlandoc_EColumnTypeFromString(const wchar16 *text, void *
 {
     return XEnumeration::fromString(text, out, EColumnType::TABLE, EColumnType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EColumnTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EColumnTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EColumnType::TABLE, EColumnType::VALUE_COUNT);
 }
 
 // ECompression
-const ECompression ECompression::DEFLATE("deflate", 0);
-const ECompression ECompression::LZSS("lzss", 1);
-const ECompression ECompression::NONE("none", 2);
-const ECompression ECompression::PK_IMPLODE("pk-implode", 3);
+namespace {
+const wchar16 NAME_ECompression_DEFLATE[] = {'d', 'e', 'f', 'l', 'a', 't', 'e', 0};
+const wchar16 NAME_ECompression_LZSS[] = {'l', 'z', 's', 's', 0};
+const wchar16 NAME_ECompression_NONE[] = {'n', 'o', 'n', 'e', 0};
+const wchar16 NAME_ECompression_PK_IMPLODE[] = {'p', 'k', '-', 'i', 'm', 'p', 'l', 'o', 'd', 'e', 0};
+}  // namespace
+ENUM_CONSTINIT const ECompression ECompression::DEFLATE(NAME_ECompression_DEFLATE, 0);
+ENUM_CONSTINIT const ECompression ECompression::LZSS(NAME_ECompression_LZSS, 1);
+ENUM_CONSTINIT const ECompression ECompression::NONE(NAME_ECompression_NONE, 2);
+ENUM_CONSTINIT const ECompression ECompression::PK_IMPLODE(NAME_ECompression_PK_IMPLODE, 3);
 const ECompression *const ECompression::VALUES[VALUE_COUNT + 1] = {
     &DEFLATE,
     &LZSS,
@@ -211,20 +267,30 @@ QUOR_API uint32_t SDquorlandoc_ECompressionFromString(const wchar16 *text, void 
 {
     return XEnumeration::fromString(text, out, ECompression::TABLE, ECompression::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ECompressionToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ECompressionToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ECompression::TABLE, ECompression::VALUE_COUNT);
 }
 
 // ECounterType
-const ECounterType ECounterType::ABSOLUTE_PAGE("absolute-page", 0);
-const ECounterType ECounterType::ENDNOTE("endnote", 1);
-const ECounterType ECounterType::FOOTNOTE("footnote", 2);
-const ECounterType ECounterType::LINE("line", 3);
-const ECounterType ECounterType::PAGE("page", 4);
-const ECounterType ECounterType::PARAGRAPH("paragraph", 5);
-const ECounterType ECounterType::SECTION("section", 6);
-const ECounterType ECounterType::USER_DEFINED("user-defined", 7);
+namespace {
+const wchar16 NAME_ECounterType_ABSOLUTE_PAGE[] = {'a', 'b', 's', 'o', 'l', 'u', 't', 'e', '-', 'p', 'a', 'g', 'e', 0};
+const wchar16 NAME_ECounterType_ENDNOTE[] = {'e', 'n', 'd', 'n', 'o', 't', 'e', 0};
+const wchar16 NAME_ECounterType_FOOTNOTE[] = {'f', 'o', 'o', 't', 'n', 'o', 't', 'e', 0};
+const wchar16 NAME_ECounterType_LINE[] = {'l', 'i', 'n', 'e', 0};
+const wchar16 NAME_ECounterType_PAGE[] = {'p', 'a', 'g', 'e', 0};
+const wchar16 NAME_ECounterType_PARAGRAPH[] = {'p', 'a', 'r', 'a', 'g', 'r', 'a', 'p', 'h', 0};
+const wchar16 NAME_ECounterType_SECTION[] = {'s', 'e', 'c', 't', 'i', 'o', 'n', 0};
+const wchar16 NAME_ECounterType_USER_DEFINED[] = {'u', 's', 'e', 'r', '-', 'd', 'e', 'f', 'i', 'n', 'e', 'd', 0};
+}  // namespace
+ENUM_CONSTINIT const ECounterType ECounterType::ABSOLUTE_PAGE(NAME_ECounterType_ABSOLUTE_PAGE, 0);
+ENUM_CONSTINIT const ECounterType ECounterType::ENDNOTE(NAME_ECounterType_ENDNOTE, 1);
+ENUM_CONSTINIT const ECounterType ECounterType::FOOTNOTE(NAME_ECounterType_FOOTNOTE, 2);
+ENUM_CONSTINIT const ECounterType ECounterType::LINE(NAME_ECounterType_LINE, 3);
+ENUM_CONSTINIT const ECounterType ECounterType::PAGE(NAME_ECounterType_PAGE, 4);
+ENUM_CONSTINIT const ECounterType ECounterType::PARAGRAPH(NAME_ECounterType_PARAGRAPH, 5);
+ENUM_CONSTINIT const ECounterType ECounterType::SECTION(NAME_ECounterType_SECTION, 6);
+ENUM_CONSTINIT const ECounterType ECounterType::USER_DEFINED(NAME_ECounterType_USER_DEFINED, 7);
 const ECounterType *const ECounterType::VALUES[VALUE_COUNT + 1] = {
     &ABSOLUTE_PAGE,
     &ENDNOTE,
@@ -249,89 +315,168 @@ QUOR_API uint32_t SDquorlandoc_ECounterTypeFromString(const wchar16 *text, void 
 {
     return XEnumeration::fromString(text, out, ECounterType::TABLE, ECounterType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ECounterTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ECounterTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ECounterType::TABLE, ECounterType::VALUE_COUNT);
 }
 
 // EDocumentPropertyName
-const EDocumentPropertyName EDocumentPropertyName::ABSTRACT("abstract", 0);
-const EDocumentPropertyName EDocumentPropertyName::ACCOUNT("account", 1);
-const EDocumentPropertyName EDocumentPropertyName::ADDRESS("address", 2);
-const EDocumentPropertyName EDocumentPropertyName::ATTACHMENTS("attachments", 3);
-const EDocumentPropertyName EDocumentPropertyName::AUTHORIZATION("authorization", 4);
-const EDocumentPropertyName EDocumentPropertyName::BACKUP_DATE("backup-date", 5);
-const EDocumentPropertyName EDocumentPropertyName::BACKUP_TIME("backup-time", 6);
-const EDocumentPropertyName EDocumentPropertyName::BASE_FILE_LOCATION("base-file-location", 7);
-const EDocumentPropertyName EDocumentPropertyName::BILL_TO("bill-to", 8);
-const EDocumentPropertyName EDocumentPropertyName::BLIND_COPY("blind-copy", 9);
-const EDocumentPropertyName EDocumentPropertyName::CARBON_COPY("carbon-copy", 10);
-const EDocumentPropertyName EDocumentPropertyName::CATEGORY("category", 11);
-const EDocumentPropertyName EDocumentPropertyName::CHARACTER_COUNT("character-count", 12);
-const EDocumentPropertyName EDocumentPropertyName::CHECKED_BY("checked-by", 13);
-const EDocumentPropertyName EDocumentPropertyName::CLIENT("client", 14);
-const EDocumentPropertyName EDocumentPropertyName::COMMENT("comment", 15);
-const EDocumentPropertyName EDocumentPropertyName::COMPANY("company", 16);
-const EDocumentPropertyName EDocumentPropertyName::COMPLETED_DATE("completed-date", 17);
-const EDocumentPropertyName EDocumentPropertyName::COMPLETED_TIME("completed-time", 18);
-const EDocumentPropertyName EDocumentPropertyName::CREATION_DATE("creation-date", 19);
-const EDocumentPropertyName EDocumentPropertyName::CREATION_TIME("creation-time", 20);
-const EDocumentPropertyName EDocumentPropertyName::DEPARTMENT("department", 21);
-const EDocumentPropertyName EDocumentPropertyName::DESTINATION("destination", 22);
-const EDocumentPropertyName EDocumentPropertyName::DISPOSITION("disposition", 23);
-const EDocumentPropertyName EDocumentPropertyName::DIVISION("division", 24);
-const EDocumentPropertyName EDocumentPropertyName::DOC_TYPE("doc-type", 25);
-const EDocumentPropertyName EDocumentPropertyName::EDIT_MINUTES("edit-minutes", 26);
-const EDocumentPropertyName EDocumentPropertyName::EDITOR("editor", 27);
-const EDocumentPropertyName EDocumentPropertyName::FORWARD_TO("forward-to", 28);
-const EDocumentPropertyName EDocumentPropertyName::GROUP("group", 29);
-const EDocumentPropertyName EDocumentPropertyName::KEYWORD("keyword", 30);
-const EDocumentPropertyName EDocumentPropertyName::LANGUAGE("language", 31);
-const EDocumentPropertyName EDocumentPropertyName::LAST_EDIT_DATE("last-edit-date", 32);
-const EDocumentPropertyName EDocumentPropertyName::LAST_EDIT_TIME("last-edit-time", 33);
-const EDocumentPropertyName EDocumentPropertyName::LAST_PRINT_DATE("last-print-date", 34);
-const EDocumentPropertyName EDocumentPropertyName::LAST_PRINT_TIME("last-print-time", 35);
-const EDocumentPropertyName EDocumentPropertyName::LAST_SAVED_BY("last-saved-by", 36);
-const EDocumentPropertyName EDocumentPropertyName::MAIL_STOP("mail-stop", 37);
-const EDocumentPropertyName EDocumentPropertyName::MANAGER("manager", 38);
-const EDocumentPropertyName EDocumentPropertyName::MATTER("matter", 39);
-const EDocumentPropertyName EDocumentPropertyName::OBJECT_ANGLE("object-angle", 40);
-const EDocumentPropertyName EDocumentPropertyName::OBJECT_HEIGHT("object-height", 41);
-const EDocumentPropertyName EDocumentPropertyName::OBJECT_ID("object-id", 42);
-const EDocumentPropertyName EDocumentPropertyName::OBJECT_MASTER("object-master", 43);
-const EDocumentPropertyName EDocumentPropertyName::OBJECT_NAME("object-name", 44);
-const EDocumentPropertyName EDocumentPropertyName::OBJECT_TYPE("object-type", 45);
-const EDocumentPropertyName EDocumentPropertyName::OBJECT_WIDTH("object-width", 46);
-const EDocumentPropertyName EDocumentPropertyName::OFFICE("office", 47);
-const EDocumentPropertyName EDocumentPropertyName::OPERATOR("operator", 48);
-const EDocumentPropertyName EDocumentPropertyName::OWNER("owner", 49);
-const EDocumentPropertyName EDocumentPropertyName::PAGE_COUNT("page-count", 50);
-const EDocumentPropertyName EDocumentPropertyName::PRIMARY_AUTHOR("primary-author", 51);
-const EDocumentPropertyName EDocumentPropertyName::PROJECT("project", 52);
-const EDocumentPropertyName EDocumentPropertyName::PUBLISHER("publisher", 53);
-const EDocumentPropertyName EDocumentPropertyName::PURPOSE("purpose", 54);
-const EDocumentPropertyName EDocumentPropertyName::RECEIVED_FROM("received-from", 55);
-const EDocumentPropertyName EDocumentPropertyName::RECORDED_BY("recorded-by", 56);
-const EDocumentPropertyName EDocumentPropertyName::RECORDED_DATE("recorded-date", 57);
-const EDocumentPropertyName EDocumentPropertyName::RECORDED_TIME("recorded-time", 58);
-const EDocumentPropertyName EDocumentPropertyName::REFERENCE("reference", 59);
-const EDocumentPropertyName EDocumentPropertyName::REVISION_DATE("revision-date", 60);
-const EDocumentPropertyName EDocumentPropertyName::REVISION_NOTES("revision-notes", 61);
-const EDocumentPropertyName EDocumentPropertyName::REVISION_NUMBER("revision-number", 62);
-const EDocumentPropertyName EDocumentPropertyName::REVISION_TIME("revision-time", 63);
-const EDocumentPropertyName EDocumentPropertyName::SECONDARY_AUTHOR("secondary-author", 64);
-const EDocumentPropertyName EDocumentPropertyName::SECTION("section", 65);
-const EDocumentPropertyName EDocumentPropertyName::SECURITY("security", 66);
-const EDocumentPropertyName EDocumentPropertyName::SOURCE("source", 67);
-const EDocumentPropertyName EDocumentPropertyName::STATUS("status", 68);
-const EDocumentPropertyName EDocumentPropertyName::SUBJECT("subject", 69);
-const EDocumentPropertyName EDocumentPropertyName::TITLE("title", 70);
-const EDocumentPropertyName EDocumentPropertyName::TYPIST("typist", 71);
-const EDocumentPropertyName EDocumentPropertyName::VERSION_DATE("version-date", 72);
-const EDocumentPropertyName EDocumentPropertyName::VERSION_NOTES("version-notes", 73);
-const EDocumentPropertyName EDocumentPropertyName::VERSION_NUMBER("version-number", 74);
-const EDocumentPropertyName EDocumentPropertyName::VERSION_TIME("version-time", 75);
-const EDocumentPropertyName EDocumentPropertyName::WORD_COUNT("word-count", 76);
+namespace {
+const wchar16 NAME_EDocumentPropertyName_ABSTRACT[] = {'a', 'b', 's', 't', 'r', 'a', 'c', 't', 0};
+const wchar16 NAME_EDocumentPropertyName_ACCOUNT[] = {'a', 'c', 'c', 'o', 'u', 'n', 't', 0};
+const wchar16 NAME_EDocumentPropertyName_ADDRESS[] = {'a', 'd', 'd', 'r', 'e', 's', 's', 0};
+const wchar16 NAME_EDocumentPropertyName_ATTACHMENTS[] = {'a', 't', 't', 'a', 'c', 'h', 'm', 'e', 'n', 't', 's', 0};
+const wchar16 NAME_EDocumentPropertyName_AUTHORIZATION[] = {'a', 'u', 't', 'h', 'o', 'r', 'i', 'z', 'a', 't', 'i', 'o', 'n', 0};
+const wchar16 NAME_EDocumentPropertyName_BACKUP_DATE[] = {'b', 'a', 'c', 'k', 'u', 'p', '-', 'd', 'a', 't', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_BACKUP_TIME[] = {'b', 'a', 'c', 'k', 'u', 'p', '-', 't', 'i', 'm', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_BASE_FILE_LOCATION[] = {'b', 'a', 's', 'e', '-', 'f', 'i', 'l', 'e', '-', 'l', 'o', 'c', 'a', 't', 'i', 'o', 'n', 0};
+const wchar16 NAME_EDocumentPropertyName_BILL_TO[] = {'b', 'i', 'l', 'l', '-', 't', 'o', 0};
+const wchar16 NAME_EDocumentPropertyName_BLIND_COPY[] = {'b', 'l', 'i', 'n', 'd', '-', 'c', 'o', 'p', 'y', 0};
+const wchar16 NAME_EDocumentPropertyName_CARBON_COPY[] = {'c', 'a', 'r', 'b', 'o', 'n', '-', 'c', 'o', 'p', 'y', 0};
+const wchar16 NAME_EDocumentPropertyName_CATEGORY[] = {'c', 'a', 't', 'e', 'g', 'o', 'r', 'y', 0};
+const wchar16 NAME_EDocumentPropertyName_CHARACTER_COUNT[] = {'c', 'h', 'a', 'r', 'a', 'c', 't', 'e', 'r', '-', 'c', 'o', 'u', 'n', 't', 0};
+const wchar16 NAME_EDocumentPropertyName_CHECKED_BY[] = {'c', 'h', 'e', 'c', 'k', 'e', 'd', '-', 'b', 'y', 0};
+const wchar16 NAME_EDocumentPropertyName_CLIENT[] = {'c', 'l', 'i', 'e', 'n', 't', 0};
+const wchar16 NAME_EDocumentPropertyName_COMMENT[] = {'c', 'o', 'm', 'm', 'e', 'n', 't', 0};
+const wchar16 NAME_EDocumentPropertyName_COMPANY[] = {'c', 'o', 'm', 'p', 'a', 'n', 'y', 0};
+const wchar16 NAME_EDocumentPropertyName_COMPLETED_DATE[] = {'c', 'o', 'm', 'p', 'l', 'e', 't', 'e', 'd', '-', 'd', 'a', 't', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_COMPLETED_TIME[] = {'c', 'o', 'm', 'p', 'l', 'e', 't', 'e', 'd', '-', 't', 'i', 'm', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_CREATION_DATE[] = {'c', 'r', 'e', 'a', 't', 'i', 'o', 'n', '-', 'd', 'a', 't', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_CREATION_TIME[] = {'c', 'r', 'e', 'a', 't', 'i', 'o', 'n', '-', 't', 'i', 'm', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_DEPARTMENT[] = {'d', 'e', 'p', 'a', 'r', 't', 'm', 'e', 'n', 't', 0};
+const wchar16 NAME_EDocumentPropertyName_DESTINATION[] = {'d', 'e', 's', 't', 'i', 'n', 'a', 't', 'i', 'o', 'n', 0};
+const wchar16 NAME_EDocumentPropertyName_DISPOSITION[] = {'d', 'i', 's', 'p', 'o', 's', 'i', 't', 'i', 'o', 'n', 0};
+const wchar16 NAME_EDocumentPropertyName_DIVISION[] = {'d', 'i', 'v', 'i', 's', 'i', 'o', 'n', 0};
+const wchar16 NAME_EDocumentPropertyName_DOC_TYPE[] = {'d', 'o', 'c', '-', 't', 'y', 'p', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_EDIT_MINUTES[] = {'e', 'd', 'i', 't', '-', 'm', 'i', 'n', 'u', 't', 'e', 's', 0};
+const wchar16 NAME_EDocumentPropertyName_EDITOR[] = {'e', 'd', 'i', 't', 'o', 'r', 0};
+const wchar16 NAME_EDocumentPropertyName_FORWARD_TO[] = {'f', 'o', 'r', 'w', 'a', 'r', 'd', '-', 't', 'o', 0};
+const wchar16 NAME_EDocumentPropertyName_GROUP[] = {'g', 'r', 'o', 'u', 'p', 0};
+const wchar16 NAME_EDocumentPropertyName_KEYWORD[] = {'k', 'e', 'y', 'w', 'o', 'r', 'd', 0};
+const wchar16 NAME_EDocumentPropertyName_LANGUAGE[] = {'l', 'a', 'n', 'g', 'u', 'a', 'g', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_LAST_EDIT_DATE[] = {'l', 'a', 's', 't', '-', 'e', 'd', 'i', 't', '-', 'd', 'a', 't', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_LAST_EDIT_TIME[] = {'l', 'a', 's', 't', '-', 'e', 'd', 'i', 't', '-', 't', 'i', 'm', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_LAST_PRINT_DATE[] = {'l', 'a', 's', 't', '-', 'p', 'r', 'i', 'n', 't', '-', 'd', 'a', 't', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_LAST_PRINT_TIME[] = {'l', 'a', 's', 't', '-', 'p', 'r', 'i', 'n', 't', '-', 't', 'i', 'm', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_LAST_SAVED_BY[] = {'l', 'a', 's', 't', '-', 's', 'a', 'v', 'e', 'd', '-', 'b', 'y', 0};
+const wchar16 NAME_EDocumentPropertyName_MAIL_STOP[] = {'m', 'a', 'i', 'l', '-', 's', 't', 'o', 'p', 0};
+const wchar16 NAME_EDocumentPropertyName_MANAGER[] = {'m', 'a', 'n', 'a', 'g', 'e', 'r', 0};
+const wchar16 NAME_EDocumentPropertyName_MATTER[] = {'m', 'a', 't', 't', 'e', 'r', 0};
+const wchar16 NAME_EDocumentPropertyName_OBJECT_ANGLE[] = {'o', 'b', 'j', 'e', 'c', 't', '-', 'a', 'n', 'g', 'l', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_OBJECT_HEIGHT[] = {'o', 'b', 'j', 'e', 'c', 't', '-', 'h', 'e', 'i', 'g', 'h', 't', 0};
+const wchar16 NAME_EDocumentPropertyName_OBJECT_ID[] = {'o', 'b', 'j', 'e', 'c', 't', '-', 'i', 'd', 0};
+const wchar16 NAME_EDocumentPropertyName_OBJECT_MASTER[] = {'o', 'b', 'j', 'e', 'c', 't', '-', 'm', 'a', 's', 't', 'e', 'r', 0};
+const wchar16 NAME_EDocumentPropertyName_OBJECT_NAME[] = {'o', 'b', 'j', 'e', 'c', 't', '-', 'n', 'a', 'm', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_OBJECT_TYPE[] = {'o', 'b', 'j', 'e', 'c', 't', '-', 't', 'y', 'p', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_OBJECT_WIDTH[] = {'o', 'b', 'j', 'e', 'c', 't', '-', 'w', 'i', 'd', 't', 'h', 0};
+const wchar16 NAME_EDocumentPropertyName_OFFICE[] = {'o', 'f', 'f', 'i', 'c', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_OPERATOR[] = {'o', 'p', 'e', 'r', 'a', 't', 'o', 'r', 0};
+const wchar16 NAME_EDocumentPropertyName_OWNER[] = {'o', 'w', 'n', 'e', 'r', 0};
+const wchar16 NAME_EDocumentPropertyName_PAGE_COUNT[] = {'p', 'a', 'g', 'e', '-', 'c', 'o', 'u', 'n', 't', 0};
+const wchar16 NAME_EDocumentPropertyName_PRIMARY_AUTHOR[] = {'p', 'r', 'i', 'm', 'a', 'r', 'y', '-', 'a', 'u', 't', 'h', 'o', 'r', 0};
+const wchar16 NAME_EDocumentPropertyName_PROJECT[] = {'p', 'r', 'o', 'j', 'e', 'c', 't', 0};
+const wchar16 NAME_EDocumentPropertyName_PUBLISHER[] = {'p', 'u', 'b', 'l', 'i', 's', 'h', 'e', 'r', 0};
+const wchar16 NAME_EDocumentPropertyName_PURPOSE[] = {'p', 'u', 'r', 'p', 'o', 's', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_RECEIVED_FROM[] = {'r', 'e', 'c', 'e', 'i', 'v', 'e', 'd', '-', 'f', 'r', 'o', 'm', 0};
+const wchar16 NAME_EDocumentPropertyName_RECORDED_BY[] = {'r', 'e', 'c', 'o', 'r', 'd', 'e', 'd', '-', 'b', 'y', 0};
+const wchar16 NAME_EDocumentPropertyName_RECORDED_DATE[] = {'r', 'e', 'c', 'o', 'r', 'd', 'e', 'd', '-', 'd', 'a', 't', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_RECORDED_TIME[] = {'r', 'e', 'c', 'o', 'r', 'd', 'e', 'd', '-', 't', 'i', 'm', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_REFERENCE[] = {'r', 'e', 'f', 'e', 'r', 'e', 'n', 'c', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_REVISION_DATE[] = {'r', 'e', 'v', 'i', 's', 'i', 'o', 'n', '-', 'd', 'a', 't', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_REVISION_NOTES[] = {'r', 'e', 'v', 'i', 's', 'i', 'o', 'n', '-', 'n', 'o', 't', 'e', 's', 0};
+const wchar16 NAME_EDocumentPropertyName_REVISION_NUMBER[] = {'r', 'e', 'v', 'i', 's', 'i', 'o', 'n', '-', 'n', 'u', 'm', 'b', 'e', 'r', 0};
+const wchar16 NAME_EDocumentPropertyName_REVISION_TIME[] = {'r', 'e', 'v', 'i', 's', 'i', 'o', 'n', '-', 't', 'i', 'm', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_SECONDARY_AUTHOR[] = {'s', 'e', 'c', 'o', 'n', 'd', 'a', 'r', 'y', '-', 'a', 'u', 't', 'h', 'o', 'r', 0};
+const wchar16 NAME_EDocumentPropertyName_SECTION[] = {'s', 'e', 'c', 't', 'i', 'o', 'n', 0};
+const wchar16 NAME_EDocumentPropertyName_SECURITY[] = {'s', 'e', 'c', 'u', 'r', 'i', 't', 'y', 0};
+const wchar16 NAME_EDocumentPropertyName_SOURCE[] = {'s', 'o', 'u', 'r', 'c', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_STATUS[] = {'s', 't', 'a', 't', 'u', 's', 0};
+const wchar16 NAME_EDocumentPropertyName_SUBJECT[] = {'s', 'u', 'b', 'j', 'e', 'c', 't', 0};
+const wchar16 NAME_EDocumentPropertyName_TITLE[] = {'t', 'i', 't', 'l', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_TYPIST[] = {'t', 'y', 'p', 'i', 's', 't', 0};
+const wchar16 NAME_EDocumentPropertyName_VERSION_DATE[] = {'v', 'e', 'r', 's', 'i', 'o', 'n', '-', 'd', 'a', 't', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_VERSION_NOTES[] = {'v', 'e', 'r', 's', 'i', 'o', 'n', '-', 'n', 'o', 't', 'e', 's', 0};
+const wchar16 NAME_EDocumentPropertyName_VERSION_NUMBER[] = {'v', 'e', 'r', 's', 'i', 'o', 'n', '-', 'n', 'u', 'm', 'b', 'e', 'r', 0};
+const wchar16 NAME_EDocumentPropertyName_VERSION_TIME[] = {'v', 'e', 'r', 's', 'i', 'o', 'n', '-', 't', 'i', 'm', 'e', 0};
+const wchar16 NAME_EDocumentPropertyName_WORD_COUNT[] = {'w', 'o', 'r', 'd', '-', 'c', 'o', 'u', 'n', 't', 0};
+}  // namespace
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::ABSTRACT(NAME_EDocumentPropertyName_ABSTRACT, 0);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::ACCOUNT(NAME_EDocumentPropertyName_ACCOUNT, 1);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::ADDRESS(NAME_EDocumentPropertyName_ADDRESS, 2);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::ATTACHMENTS(NAME_EDocumentPropertyName_ATTACHMENTS, 3);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::AUTHORIZATION(NAME_EDocumentPropertyName_AUTHORIZATION, 4);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::BACKUP_DATE(NAME_EDocumentPropertyName_BACKUP_DATE, 5);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::BACKUP_TIME(NAME_EDocumentPropertyName_BACKUP_TIME, 6);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::BASE_FILE_LOCATION(NAME_EDocumentPropertyName_BASE_FILE_LOCATION, 7);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::BILL_TO(NAME_EDocumentPropertyName_BILL_TO, 8);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::BLIND_COPY(NAME_EDocumentPropertyName_BLIND_COPY, 9);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::CARBON_COPY(NAME_EDocumentPropertyName_CARBON_COPY, 10);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::CATEGORY(NAME_EDocumentPropertyName_CATEGORY, 11);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::CHARACTER_COUNT(NAME_EDocumentPropertyName_CHARACTER_COUNT, 12);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::CHECKED_BY(NAME_EDocumentPropertyName_CHECKED_BY, 13);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::CLIENT(NAME_EDocumentPropertyName_CLIENT, 14);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::COMMENT(NAME_EDocumentPropertyName_COMMENT, 15);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::COMPANY(NAME_EDocumentPropertyName_COMPANY, 16);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::COMPLETED_DATE(NAME_EDocumentPropertyName_COMPLETED_DATE, 17);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::COMPLETED_TIME(NAME_EDocumentPropertyName_COMPLETED_TIME, 18);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::CREATION_DATE(NAME_EDocumentPropertyName_CREATION_DATE, 19);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::CREATION_TIME(NAME_EDocumentPropertyName_CREATION_TIME, 20);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::DEPARTMENT(NAME_EDocumentPropertyName_DEPARTMENT, 21);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::DESTINATION(NAME_EDocumentPropertyName_DESTINATION, 22);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::DISPOSITION(NAME_EDocumentPropertyName_DISPOSITION, 23);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::DIVISION(NAME_EDocumentPropertyName_DIVISION, 24);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::DOC_TYPE(NAME_EDocumentPropertyName_DOC_TYPE, 25);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::EDIT_MINUTES(NAME_EDocumentPropertyName_EDIT_MINUTES, 26);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::EDITOR(NAME_EDocumentPropertyName_EDITOR, 27);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::FORWARD_TO(NAME_EDocumentPropertyName_FORWARD_TO, 28);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::GROUP(NAME_EDocumentPropertyName_GROUP, 29);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::KEYWORD(NAME_EDocumentPropertyName_KEYWORD, 30);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::LANGUAGE(NAME_EDocumentPropertyName_LANGUAGE, 31);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::LAST_EDIT_DATE(NAME_EDocumentPropertyName_LAST_EDIT_DATE, 32);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::LAST_EDIT_TIME(NAME_EDocumentPropertyName_LAST_EDIT_TIME, 33);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::LAST_PRINT_DATE(NAME_EDocumentPropertyName_LAST_PRINT_DATE, 34);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::LAST_PRINT_TIME(NAME_EDocumentPropertyName_LAST_PRINT_TIME, 35);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::LAST_SAVED_BY(NAME_EDocumentPropertyName_LAST_SAVED_BY, 36);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::MAIL_STOP(NAME_EDocumentPropertyName_MAIL_STOP, 37);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::MANAGER(NAME_EDocumentPropertyName_MANAGER, 38);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::MATTER(NAME_EDocumentPropertyName_MATTER, 39);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::OBJECT_ANGLE(NAME_EDocumentPropertyName_OBJECT_ANGLE, 40);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::OBJECT_HEIGHT(NAME_EDocumentPropertyName_OBJECT_HEIGHT, 41);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::OBJECT_ID(NAME_EDocumentPropertyName_OBJECT_ID, 42);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::OBJECT_MASTER(NAME_EDocumentPropertyName_OBJECT_MASTER, 43);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::OBJECT_NAME(NAME_EDocumentPropertyName_OBJECT_NAME, 44);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::OBJECT_TYPE(NAME_EDocumentPropertyName_OBJECT_TYPE, 45);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::OBJECT_WIDTH(NAME_EDocumentPropertyName_OBJECT_WIDTH, 46);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::OFFICE(NAME_EDocumentPropertyName_OFFICE, 47);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::OPERATOR(NAME_EDocumentPropertyName_OPERATOR, 48);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::OWNER(NAME_EDocumentPropertyName_OWNER, 49);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::PAGE_COUNT(NAME_EDocumentPropertyName_PAGE_COUNT, 50);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::PRIMARY_AUTHOR(NAME_EDocumentPropertyName_PRIMARY_AUTHOR, 51);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::PROJECT(NAME_EDocumentPropertyName_PROJECT, 52);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::PUBLISHER(NAME_EDocumentPropertyName_PUBLISHER, 53);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::PURPOSE(NAME_EDocumentPropertyName_PURPOSE, 54);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::RECEIVED_FROM(NAME_EDocumentPropertyName_RECEIVED_FROM, 55);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::RECORDED_BY(NAME_EDocumentPropertyName_RECORDED_BY, 56);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::RECORDED_DATE(NAME_EDocumentPropertyName_RECORDED_DATE, 57);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::RECORDED_TIME(NAME_EDocumentPropertyName_RECORDED_TIME, 58);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::REFERENCE(NAME_EDocumentPropertyName_REFERENCE, 59);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::REVISION_DATE(NAME_EDocumentPropertyName_REVISION_DATE, 60);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::REVISION_NOTES(NAME_EDocumentPropertyName_REVISION_NOTES, 61);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::REVISION_NUMBER(NAME_EDocumentPropertyName_REVISION_NUMBER, 62);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::REVISION_TIME(NAME_EDocumentPropertyName_REVISION_TIME, 63);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::SECONDARY_AUTHOR(NAME_EDocumentPropertyName_SECONDARY_AUTHOR, 64);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::SECTION(NAME_EDocumentPropertyName_SECTION, 65);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::SECURITY(NAME_EDocumentPropertyName_SECURITY, 66);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::SOURCE(NAME_EDocumentPropertyName_SOURCE, 67);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::STATUS(NAME_EDocumentPropertyName_STATUS, 68);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::SUBJECT(NAME_EDocumentPropertyName_SUBJECT, 69);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::TITLE(NAME_EDocumentPropertyName_TITLE, 70);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::TYPIST(NAME_EDocumentPropertyName_TYPIST, 71);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::VERSION_DATE(NAME_EDocumentPropertyName_VERSION_DATE, 72);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::VERSION_NOTES(NAME_EDocumentPropertyName_VERSION_NOTES, 73);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::VERSION_NUMBER(NAME_EDocumentPropertyName_VERSION_NUMBER, 74);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::VERSION_TIME(NAME_EDocumentPropertyName_VERSION_TIME, 75);
+ENUM_CONSTINIT const EDocumentPropertyName EDocumentPropertyName::WORD_COUNT(NAME_EDocumentPropertyName_WORD_COUNT, 76);
 const EDocumentPropertyName *const EDocumentPropertyName::VALUES[VALUE_COUNT + 1] = {
     &ABSTRACT,
     &ACCOUNT,
@@ -494,15 +639,20 @@ QUOR_API uint32_t SDquorlandoc_EDocumentPropertyNameFromString(const wchar16 *te
 {
     return XEnumeration::fromString(text, out, EDocumentPropertyName::TABLE, EDocumentPropertyName::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EDocumentPropertyNameToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EDocumentPropertyNameToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EDocumentPropertyName::TABLE, EDocumentPropertyName::VALUE_COUNT);
 }
 
 // EEncoding
-const EEncoding EEncoding::BASE_64("base-64", 0);
-const EEncoding EEncoding::HEX("hex", 1);
-const EEncoding EEncoding::NONE("none", 2);
+namespace {
+const wchar16 NAME_EEncoding_BASE_64[] = {'b', 'a', 's', 'e', '-', '6', '4', 0};
+const wchar16 NAME_EEncoding_HEX[] = {'h', 'e', 'x', 0};
+const wchar16 NAME_EEncoding_NONE[] = {'n', 'o', 'n', 'e', 0};
+}  // namespace
+ENUM_CONSTINIT const EEncoding EEncoding::BASE_64(NAME_EEncoding_BASE_64, 0);
+ENUM_CONSTINIT const EEncoding EEncoding::HEX(NAME_EEncoding_HEX, 1);
+ENUM_CONSTINIT const EEncoding EEncoding::NONE(NAME_EEncoding_NONE, 2);
 const EEncoding *const EEncoding::VALUES[VALUE_COUNT + 1] = {
     &BASE_64,
     &HEX,
@@ -517,14 +667,18 @@ QUOR_API uint32_t SDquorlandoc_EEncodingFromString(const wchar16 *text, void *ou
 {
     return XEnumeration::fromString(text, out, EEncoding::TABLE, EEncoding::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EEncodingToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EEncodingToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EEncoding::TABLE, EEncoding::VALUE_COUNT);
 }
 
 // EEvenOdd
-const EEvenOdd EEvenOdd::EVEN("even", 0);
-const EEvenOdd EEvenOdd::ODD("odd", 1);
+namespace {
+const wchar16 NAME_EEvenOdd_EVEN[] = {'e', 'v', 'e', 'n', 0};
+const wchar16 NAME_EEvenOdd_ODD[] = {'o', 'd', 'd', 0};
+}  // namespace
+ENUM_CONSTINIT const EEvenOdd EEvenOdd::EVEN(NAME_EEvenOdd_EVEN, 0);
+ENUM_CONSTINIT const EEvenOdd EEvenOdd::ODD(NAME_EEvenOdd_ODD, 1);
 const EEvenOdd *const EEvenOdd::VALUES[VALUE_COUNT + 1] = {
     &EVEN,
     &ODD,
@@ -537,15 +691,20 @@ QUOR_API uint32_t SDquorlandoc_EEvenOddFromString(const wchar16 *text, void *out
 {
     return XEnumeration::fromString(text, out, EEvenOdd::TABLE, EEvenOdd::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EEvenOddToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EEvenOddToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EEvenOdd::TABLE, EEvenOdd::VALUE_COUNT);
 }
 
 // EFontGroupEntryType
-const EFontGroupEntryType EFontGroupEntryType::FAR_EAST("far-east", 0);
-const EFontGroupEntryType EFontGroupEntryType::LOW_RANGE("low-range", 1);
-const EFontGroupEntryType EFontGroupEntryType::NON_FAR_EAST("non-far-east", 2);
+namespace {
+const wchar16 NAME_EFontGroupEntryType_FAR_EAST[] = {'f', 'a', 'r', '-', 'e', 'a', 's', 't', 0};
+const wchar16 NAME_EFontGroupEntryType_LOW_RANGE[] = {'l', 'o', 'w', '-', 'r', 'a', 'n', 'g', 'e', 0};
+const wchar16 NAME_EFontGroupEntryType_NON_FAR_EAST[] = {'n', 'o', 'n', '-', 'f', 'a', 'r', '-', 'e', 'a', 's', 't', 0};
+}  // namespace
+ENUM_CONSTINIT const EFontGroupEntryType EFontGroupEntryType::FAR_EAST(NAME_EFontGroupEntryType_FAR_EAST, 0);
+ENUM_CONSTINIT const EFontGroupEntryType EFontGroupEntryType::LOW_RANGE(NAME_EFontGroupEntryType_LOW_RANGE, 1);
+ENUM_CONSTINIT const EFontGroupEntryType EFontGroupEntryType::NON_FAR_EAST(NAME_EFontGroupEntryType_NON_FAR_EAST, 2);
 const EFontGroupEntryType *const EFontGroupEntryType::VALUES[VALUE_COUNT + 1] = {
     &FAR_EAST,
     &LOW_RANGE,
@@ -560,15 +719,20 @@ QUOR_API uint32_t SDquorlandoc_EFontGroupEntryTypeFromString(const wchar16 *text
 {
     return XEnumeration::fromString(text, out, EFontGroupEntryType::TABLE, EFontGroupEntryType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EFontGroupEntryTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EFontGroupEntryTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EFontGroupEntryType::TABLE, EFontGroupEntryType::VALUE_COUNT);
 }
 
 // EFontHorzOrigin
-const EFontHorzOrigin EFontHorzOrigin::CENTER("center", 0);
-const EFontHorzOrigin EFontHorzOrigin::LEFT("left", 1);
-const EFontHorzOrigin EFontHorzOrigin::RIGHT("right", 2);
+namespace {
+const wchar16 NAME_EFontHorzOrigin_CENTER[] = {'c', 'e', 'n', 't', 'e', 'r', 0};
+const wchar16 NAME_EFontHorzOrigin_LEFT[] = {'l', 'e', 'f', 't', 0};
+const wchar16 NAME_EFontHorzOrigin_RIGHT[] = {'r', 'i', 'g', 'h', 't', 0};
+}  // namespace
+ENUM_CONSTINIT const EFontHorzOrigin EFontHorzOrigin::CENTER(NAME_EFontHorzOrigin_CENTER, 0);
+ENUM_CONSTINIT const EFontHorzOrigin EFontHorzOrigin::LEFT(NAME_EFontHorzOrigin_LEFT, 1);
+ENUM_CONSTINIT const EFontHorzOrigin EFontHorzOrigin::RIGHT(NAME_EFontHorzOrigin_RIGHT, 2);
 const EFontHorzOrigin *const EFontHorzOrigin::VALUES[VALUE_COUNT + 1] = {
     &CENTER,
     &LEFT,
@@ -583,21 +747,32 @@ QUOR_API uint32_t SDquorlandoc_EFontHorzOriginFromString(const wchar16 *text, vo
 {
     return XEnumeration::fromString(text, out, EFontHorzOrigin::TABLE, EFontHorzOrigin::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EFontHorzOriginToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EFontHorzOriginToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EFontHorzOrigin::TABLE, EFontHorzOrigin::VALUE_COUNT);
 }
 
 // EFontStretch
-const EFontStretch EFontStretch::CONDENSED("condensed", 0);
-const EFontStretch EFontStretch::EXPANDED("expanded", 1);
-const EFontStretch EFontStretch::EXTRA_CONDENSED("extra-condensed", 2);
-const EFontStretch EFontStretch::EXTRA_EXPANDED("extra-expanded", 3);
-const EFontStretch EFontStretch::NORMAL("normal", 4);
-const EFontStretch EFontStretch::SEMI_CONDENSED("semi-condensed", 5);
-const EFontStretch EFontStretch::SEMI_EXPANDED("semi-expanded", 6);
-const EFontStretch EFontStretch::ULTRA_CONDENSED("ultra-condensed", 7);
-const EFontStretch EFontStretch::ULTRA_EXPANDED("ultra-expanded", 8);
+namespace {
+const wchar16 NAME_EFontStretch_CONDENSED[] = {'c', 'o', 'n', 'd', 'e', 'n', 's', 'e', 'd', 0};
+const wchar16 NAME_EFontStretch_EXPANDED[] = {'e', 'x', 'p', 'a', 'n', 'd', 'e', 'd', 0};
+const wchar16 NAME_EFontStretch_EXTRA_CONDENSED[] = {'e', 'x', 't', 'r', 'a', '-', 'c', 'o', 'n', 'd', 'e', 'n', 's', 'e', 'd', 0};
+const wchar16 NAME_EFontStretch_EXTRA_EXPANDED[] = {'e', 'x', 't', 'r', 'a', '-', 'e', 'x', 'p', 'a', 'n', 'd', 'e', 'd', 0};
+const wchar16 NAME_EFontStretch_NORMAL[] = {'n', 'o', 'r', 'm', 'a', 'l', 0};
+const wchar16 NAME_EFontStretch_SEMI_CONDENSED[] = {'s', 'e', 'm', 'i', '-', 'c', 'o', 'n', 'd', 'e', 'n', 's', 'e', 'd', 0};
+const wchar16 NAME_EFontStretch_SEMI_EXPANDED[] = {'s', 'e', 'm', 'i', '-', 'e', 'x', 'p', 'a', 'n', 'd', 'e', 'd', 0};
+const wchar16 NAME_EFontStretch_ULTRA_CONDENSED[] = {'u', 'l', 't', 'r', 'a', '-', 'c', 'o', 'n', 'd', 'e', 'n', 's', 'e', 'd', 0};
+const wchar16 NAME_EFontStretch_ULTRA_EXPANDED[] = {'u', 'l', 't', 'r', 'a', '-', 'e', 'x', 'p', 'a', 'n', 'd', 'e', 'd', 0};
+}  // namespace
+ENUM_CONSTINIT const EFontStretch EFontStretch::CONDENSED(NAME_EFontStretch_CONDENSED, 0);
+ENUM_CONSTINIT const EFontStretch EFontStretch::EXPANDED(NAME_EFontStretch_EXPANDED, 1);
+ENUM_CONSTINIT const EFontStretch EFontStretch::EXTRA_CONDENSED(NAME_EFontStretch_EXTRA_CONDENSED, 2);
+ENUM_CONSTINIT const EFontStretch EFontStretch::EXTRA_EXPANDED(NAME_EFontStretch_EXTRA_EXPANDED, 3);
+ENUM_CONSTINIT const EFontStretch EFontStretch::NORMAL(NAME_EFontStretch_NORMAL, 4);
+ENUM_CONSTINIT const EFontStretch EFontStretch::SEMI_CONDENSED(NAME_EFontStretch_SEMI_CONDENSED, 5);
+ENUM_CONSTINIT const EFontStretch EFontStretch::SEMI_EXPANDED(NAME_EFontStretch_SEMI_EXPANDED, 6);
+ENUM_CONSTINIT const EFontStretch EFontStretch::ULTRA_CONDENSED(NAME_EFontStretch_ULTRA_CONDENSED, 7);
+ENUM_CONSTINIT const EFontStretch EFontStretch::ULTRA_EXPANDED(NAME_EFontStretch_ULTRA_EXPANDED, 8);
 const EFontStretch *const EFontStretch::VALUES[VALUE_COUNT + 1] = {
     &CONDENSED,
     &EXPANDED,
@@ -624,15 +799,20 @@ QUOR_API uint32_t SDquorlandoc_EFontStretchFromString(const wchar16 *text, void 
 {
     return XEnumeration::fromString(text, out, EFontStretch::TABLE, EFontStretch::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EFontStretchToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EFontStretchToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EFontStretch::TABLE, EFontStretch::VALUE_COUNT);
 }
 
 // EFontStyle
-const EFontStyle EFontStyle::ITALIC("italic", 0);
-const EFontStyle EFontStyle::NORMAL("normal", 1);
-const EFontStyle EFontStyle::OBLIQUE("oblique", 2);
+namespace {
+const wchar16 NAME_EFontStyle_ITALIC[] = {'i', 't', 'a', 'l', 'i', 'c', 0};
+const wchar16 NAME_EFontStyle_NORMAL[] = {'n', 'o', 'r', 'm', 'a', 'l', 0};
+const wchar16 NAME_EFontStyle_OBLIQUE[] = {'o', 'b', 'l', 'i', 'q', 'u', 'e', 0};
+}  // namespace
+ENUM_CONSTINIT const EFontStyle EFontStyle::ITALIC(NAME_EFontStyle_ITALIC, 0);
+ENUM_CONSTINIT const EFontStyle EFontStyle::NORMAL(NAME_EFontStyle_NORMAL, 1);
+ENUM_CONSTINIT const EFontStyle EFontStyle::OBLIQUE(NAME_EFontStyle_OBLIQUE, 2);
 const EFontStyle *const EFontStyle::VALUES[VALUE_COUNT + 1] = {
     &ITALIC,
     &NORMAL,
@@ -647,16 +827,22 @@ QUOR_API uint32_t SDquorlandoc_EFontStyleFromString(const wchar16 *text, void *o
 {
     return XEnumeration::fromString(text, out, EFontStyle::TABLE, EFontStyle::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EFontStyleToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EFontStyleToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EFontStyle::TABLE, EFontStyle::VALUE_COUNT);
 }
 
 // EFontVertOrigin
-const EFontVertOrigin EFontVertOrigin::BASELINE("baseline", 0);
-const EFontVertOrigin EFontVertOrigin::BOTTOM("bottom", 1);
-const EFontVertOrigin EFontVertOrigin::MIDDLE("middle", 2);
-const EFontVertOrigin EFontVertOrigin::TOP("top", 3);
+namespace {
+const wchar16 NAME_EFontVertOrigin_BASELINE[] = {'b', 'a', 's', 'e', 'l', 'i', 'n', 'e', 0};
+const wchar16 NAME_EFontVertOrigin_BOTTOM[] = {'b', 'o', 't', 't', 'o', 'm', 0};
+const wchar16 NAME_EFontVertOrigin_MIDDLE[] = {'m', 'i', 'd', 'd', 'l', 'e', 0};
+const wchar16 NAME_EFontVertOrigin_TOP[] = {'t', 'o', 'p', 0};
+}  // namespace
+ENUM_CONSTINIT const EFontVertOrigin EFontVertOrigin::BASELINE(NAME_EFontVertOrigin_BASELINE, 0);
+ENUM_CONSTINIT const EFontVertOrigin EFontVertOrigin::BOTTOM(NAME_EFontVertOrigin_BOTTOM, 1);
+ENUM_CONSTINIT const EFontVertOrigin EFontVertOrigin::MIDDLE(NAME_EFontVertOrigin_MIDDLE, 2);
+ENUM_CONSTINIT const EFontVertOrigin EFontVertOrigin::TOP(NAME_EFontVertOrigin_TOP, 3);
 const EFontVertOrigin *const EFontVertOrigin::VALUES[VALUE_COUNT + 1] = {
     &BASELINE,
     &BOTTOM,
@@ -673,14 +859,18 @@ QUOR_API uint32_t SDquorlandoc_EFontVertOriginFromString(const wchar16 *text, vo
 {
     return XEnumeration::fromString(text, out, EFontVertOrigin::TABLE, EFontVertOrigin::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EFontVertOriginToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EFontVertOriginToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EFontVertOrigin::TABLE, EFontVertOrigin::VALUE_COUNT);
 }
 
 // EFontWeight
-const EFontWeight EFontWeight::BOLD("bold", 0);
-const EFontWeight EFontWeight::NORMAL("normal", 1);
+namespace {
+const wchar16 NAME_EFontWeight_BOLD[] = {'b', 'o', 'l', 'd', 0};
+const wchar16 NAME_EFontWeight_NORMAL[] = {'n', 'o', 'r', 'm', 'a', 'l', 0};
+}  // namespace
+ENUM_CONSTINIT const EFontWeight EFontWeight::BOLD(NAME_EFontWeight_BOLD, 0);
+ENUM_CONSTINIT const EFontWeight EFontWeight::NORMAL(NAME_EFontWeight_NORMAL, 1);
 const EFontWeight *const EFontWeight::VALUES[VALUE_COUNT + 1] = {
     &BOLD,
     &NORMAL,
@@ -693,16 +883,22 @@ QUOR_API uint32_t SDquorlandoc_EFontWeightFromString(const wchar16 *text, void *
 {
     return XEnumeration::fromString(text, out, EFontWeight::TABLE, EFontWeight::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EFontWeightToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EFontWeightToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EFontWeight::TABLE, EFontWeight::VALUE_COUNT);
 }
 
 // EFormatConditionType
-const EFormatConditionType EFormatConditionType::EMPTY("empty", 0);
-const EFormatConditionType EFormatConditionType::E_ERROR("error", 1);
-const EFormatConditionType EFormatConditionType::E_FALSE("false", 2);
-const EFormatConditionType EFormatConditionType::E_TRUE("true", 3);
+namespace {
+const wchar16 NAME_EFormatConditionType_EMPTY[] = {'e', 'm', 'p', 't', 'y', 0};
+const wchar16 NAME_EFormatConditionType_E_ERROR[] = {'e', 'r', 'r', 'o', 'r', 0};
+const wchar16 NAME_EFormatConditionType_E_FALSE[] = {'f', 'a', 'l', 's', 'e', 0};
+const wchar16 NAME_EFormatConditionType_E_TRUE[] = {'t', 'r', 'u', 'e', 0};
+}  // namespace
+ENUM_CONSTINIT const EFormatConditionType EFormatConditionType::EMPTY(NAME_EFormatConditionType_EMPTY, 0);
+ENUM_CONSTINIT const EFormatConditionType EFormatConditionType::E_ERROR(NAME_EFormatConditionType_E_ERROR, 1);
+ENUM_CONSTINIT const EFormatConditionType EFormatConditionType::E_FALSE(NAME_EFormatConditionType_E_FALSE, 2);
+ENUM_CONSTINIT const EFormatConditionType EFormatConditionType::E_TRUE(NAME_EFormatConditionType_E_TRUE, 3);
 const EFormatConditionType *const EFormatConditionType::VALUES[VALUE_COUNT + 1] = {
     &EMPTY,
     &E_ERROR,
@@ -719,15 +915,20 @@ QUOR_API uint32_t SDquorlandoc_EFormatConditionTypeFromString(const wchar16 *tex
 {
     return XEnumeration::fromString(text, out, EFormatConditionType::TABLE, EFormatConditionType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EFormatConditionTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EFormatConditionTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EFormatConditionType::TABLE, EFormatConditionType::VALUE_COUNT);
 }
 
 // EFrameAnchor
-const EFrameAnchor EFrameAnchor::CHARACTER("character", 0);
-const EFrameAnchor EFrameAnchor::PAGE("page", 1);
-const EFrameAnchor EFrameAnchor::PARAGRAPH("paragraph", 2);
+namespace {
+const wchar16 NAME_EFrameAnchor_CHARACTER[] = {'c', 'h', 'a', 'r', 'a', 'c', 't', 'e', 'r', 0};
+const wchar16 NAME_EFrameAnchor_PAGE[] = {'p', 'a', 'g', 'e', 0};
+const wchar16 NAME_EFrameAnchor_PARAGRAPH[] = {'p', 'a', 'r', 'a', 'g', 'r', 'a', 'p', 'h', 0};
+}  // namespace
+ENUM_CONSTINIT const EFrameAnchor EFrameAnchor::CHARACTER(NAME_EFrameAnchor_CHARACTER, 0);
+ENUM_CONSTINIT const EFrameAnchor EFrameAnchor::PAGE(NAME_EFrameAnchor_PAGE, 1);
+ENUM_CONSTINIT const EFrameAnchor EFrameAnchor::PARAGRAPH(NAME_EFrameAnchor_PARAGRAPH, 2);
 const EFrameAnchor *const EFrameAnchor::VALUES[VALUE_COUNT + 1] = {
     &CHARACTER,
     &PAGE,
@@ -742,17 +943,24 @@ QUOR_API uint32_t SDquorlandoc_EFrameAnchorFromString(const wchar16 *text, void 
 {
     return XEnumeration::fromString(text, out, EFrameAnchor::TABLE, EFrameAnchor::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EFrameAnchorToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EFrameAnchorToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EFrameAnchor::TABLE, EFrameAnchor::VALUE_COUNT);
 }
 
 // EFrameWrapSide
-const EFrameWrapSide EFrameWrapSide::BOTH("both", 0);
-const EFrameWrapSide EFrameWrapSide::LARGEST("largest", 1);
-const EFrameWrapSide EFrameWrapSide::LEFT("left", 2);
-const EFrameWrapSide EFrameWrapSide::NONE("none", 3);
-const EFrameWrapSide EFrameWrapSide::RIGHT("right", 4);
+namespace {
+const wchar16 NAME_EFrameWrapSide_BOTH[] = {'b', 'o', 't', 'h', 0};
+const wchar16 NAME_EFrameWrapSide_LARGEST[] = {'l', 'a', 'r', 'g', 'e', 's', 't', 0};
+const wchar16 NAME_EFrameWrapSide_LEFT[] = {'l', 'e', 'f', 't', 0};
+const wchar16 NAME_EFrameWrapSide_NONE[] = {'n', 'o', 'n', 'e', 0};
+const wchar16 NAME_EFrameWrapSide_RIGHT[] = {'r', 'i', 'g', 'h', 't', 0};
+}  // namespace
+ENUM_CONSTINIT const EFrameWrapSide EFrameWrapSide::BOTH(NAME_EFrameWrapSide_BOTH, 0);
+ENUM_CONSTINIT const EFrameWrapSide EFrameWrapSide::LARGEST(NAME_EFrameWrapSide_LARGEST, 1);
+ENUM_CONSTINIT const EFrameWrapSide EFrameWrapSide::LEFT(NAME_EFrameWrapSide_LEFT, 2);
+ENUM_CONSTINIT const EFrameWrapSide EFrameWrapSide::NONE(NAME_EFrameWrapSide_NONE, 3);
+ENUM_CONSTINIT const EFrameWrapSide EFrameWrapSide::RIGHT(NAME_EFrameWrapSide_RIGHT, 4);
 const EFrameWrapSide *const EFrameWrapSide::VALUES[VALUE_COUNT + 1] = {
     &BOTH,
     &LARGEST,
@@ -771,16 +979,22 @@ QUOR_API uint32_t SDquorlandoc_EFrameWrapSideFromString(const wchar16 *text, voi
 {
     return XEnumeration::fromString(text, out, EFrameWrapSide::TABLE, EFrameWrapSide::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EFrameWrapSideToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EFrameWrapSideToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EFrameWrapSide::TABLE, EFrameWrapSide::VALUE_COUNT);
 }
 
 // EFrameWrapStyle
-const EFrameWrapStyle EFrameWrapStyle::BEHIND("behind", 0);
-const EFrameWrapStyle EFrameWrapStyle::BOX("box", 1);
-const EFrameWrapStyle EFrameWrapStyle::CONTOUR("contour", 2);
-const EFrameWrapStyle EFrameWrapStyle::IN_FRONT("in-front", 3);
+namespace {
+const wchar16 NAME_EFrameWrapStyle_BEHIND[] = {'b', 'e', 'h', 'i', 'n', 'd', 0};
+const wchar16 NAME_EFrameWrapStyle_BOX[] = {'b', 'o', 'x', 0};
+const wchar16 NAME_EFrameWrapStyle_CONTOUR[] = {'c', 'o', 'n', 't', 'o', 'u', 'r', 0};
+const wchar16 NAME_EFrameWrapStyle_IN_FRONT[] = {'i', 'n', '-', 'f', 'r', 'o', 'n', 't', 0};
+}  // namespace
+ENUM_CONSTINIT const EFrameWrapStyle EFrameWrapStyle::BEHIND(NAME_EFrameWrapStyle_BEHIND, 0);
+ENUM_CONSTINIT const EFrameWrapStyle EFrameWrapStyle::BOX(NAME_EFrameWrapStyle_BOX, 1);
+ENUM_CONSTINIT const EFrameWrapStyle EFrameWrapStyle::CONTOUR(NAME_EFrameWrapStyle_CONTOUR, 2);
+ENUM_CONSTINIT const EFrameWrapStyle EFrameWrapStyle::IN_FRONT(NAME_EFrameWrapStyle_IN_FRONT, 3);
 const EFrameWrapStyle *const EFrameWrapStyle::VALUES[VALUE_COUNT + 1] = {
     &BEHIND,
     &BOX,
@@ -797,24 +1011,38 @@ QUOR_API uint32_t SDquorlandoc_EFrameWrapStyleFromString(const wchar16 *text, vo
 {
     return XEnumeration::fromString(text, out, EFrameWrapStyle::TABLE, EFrameWrapStyle::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EFrameWrapStyleToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EFrameWrapStyleToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EFrameWrapStyle::TABLE, EFrameWrapStyle::VALUE_COUNT);
 }
 
 // EGraphType
-const EGraphType EGraphType::AREA("area", 0);
-const EGraphType EGraphType::BAR("bar", 1);
-const EGraphType EGraphType::BUBBLE("bubble", 2);
-const EGraphType EGraphType::COLUMN("column", 3);
-const EGraphType EGraphType::DOUGHNUT("doughnut", 4);
-const EGraphType EGraphType::HILO("hilo", 5);
-const EGraphType EGraphType::LINE("line", 6);
-const EGraphType EGraphType::MIXED("mixed", 7);
-const EGraphType EGraphType::PIE("pie", 8);
-const EGraphType EGraphType::RADAR("radar", 9);
-const EGraphType EGraphType::SURFACE("surface", 10);
-const EGraphType EGraphType::XY("xy", 11);
+namespace {
+const wchar16 NAME_EGraphType_AREA[] = {'a', 'r', 'e', 'a', 0};
+const wchar16 NAME_EGraphType_BAR[] = {'b', 'a', 'r', 0};
+const wchar16 NAME_EGraphType_BUBBLE[] = {'b', 'u', 'b', 'b', 'l', 'e', 0};
+const wchar16 NAME_EGraphType_COLUMN[] = {'c', 'o', 'l', 'u', 'm', 'n', 0};
+const wchar16 NAME_EGraphType_DOUGHNUT[] = {'d', 'o', 'u', 'g', 'h', 'n', 'u', 't', 0};
+const wchar16 NAME_EGraphType_HILO[] = {'h', 'i', 'l', 'o', 0};
+const wchar16 NAME_EGraphType_LINE[] = {'l', 'i', 'n', 'e', 0};
+const wchar16 NAME_EGraphType_MIXED[] = {'m', 'i', 'x', 'e', 'd', 0};
+const wchar16 NAME_EGraphType_PIE[] = {'p', 'i', 'e', 0};
+const wchar16 NAME_EGraphType_RADAR[] = {'r', 'a', 'd', 'a', 'r', 0};
+const wchar16 NAME_EGraphType_SURFACE[] = {'s', 'u', 'r', 'f', 'a', 'c', 'e', 0};
+const wchar16 NAME_EGraphType_XY[] = {'x', 'y', 0};
+}  // namespace
+ENUM_CONSTINIT const EGraphType EGraphType::AREA(NAME_EGraphType_AREA, 0);
+ENUM_CONSTINIT const EGraphType EGraphType::BAR(NAME_EGraphType_BAR, 1);
+ENUM_CONSTINIT const EGraphType EGraphType::BUBBLE(NAME_EGraphType_BUBBLE, 2);
+ENUM_CONSTINIT const EGraphType EGraphType::COLUMN(NAME_EGraphType_COLUMN, 3);
+ENUM_CONSTINIT const EGraphType EGraphType::DOUGHNUT(NAME_EGraphType_DOUGHNUT, 4);
+ENUM_CONSTINIT const EGraphType EGraphType::HILO(NAME_EGraphType_HILO, 5);
+ENUM_CONSTINIT const EGraphType EGraphType::LINE(NAME_EGraphType_LINE, 6);
+ENUM_CONSTINIT const EGraphType EGraphType::MIXED(NAME_EGraphType_MIXED, 7);
+ENUM_CONSTINIT const EGraphType EGraphType::PIE(NAME_EGraphType_PIE, 8);
+ENUM_CONSTINIT const EGraphType EGraphType::RADAR(NAME_EGraphType_RADAR, 9);
+ENUM_CONSTINIT const EGraphType EGraphType::SURFACE(NAME_EGraphType_SURFACE, 10);
+ENUM_CONSTINIT const EGraphType EGraphType::XY(NAME_EGraphType_XY, 11);
 const EGraphType *const EGraphType::VALUES[VALUE_COUNT + 1] = {
     &AREA,
     &BAR,
@@ -847,15 +1075,20 @@ QUOR_API uint32_t SDquorlandoc_EGraphTypeFromString(const wchar16 *text, void *o
 {
     return XEnumeration::fromString(text, out, EGraphType::TABLE, EGraphType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EGraphTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EGraphTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EGraphType::TABLE, EGraphType::VALUE_COUNT);
 }
 
 // EHeaderFooterMode
-const EHeaderFooterMode EHeaderFooterMode::DISABLE("disable", 0);
-const EHeaderFooterMode EHeaderFooterMode::DISABLE_PAGE("disable-page", 1);
-const EHeaderFooterMode EHeaderFooterMode::ENABLE("enable", 2);
+namespace {
+const wchar16 NAME_EHeaderFooterMode_DISABLE[] = {'d', 'i', 's', 'a', 'b', 'l', 'e', 0};
+const wchar16 NAME_EHeaderFooterMode_DISABLE_PAGE[] = {'d', 'i', 's', 'a', 'b', 'l', 'e', '-', 'p', 'a', 'g', 'e', 0};
+const wchar16 NAME_EHeaderFooterMode_ENABLE[] = {'e', 'n', 'a', 'b', 'l', 'e', 0};
+}  // namespace
+ENUM_CONSTINIT const EHeaderFooterMode EHeaderFooterMode::DISABLE(NAME_EHeaderFooterMode_DISABLE, 0);
+ENUM_CONSTINIT const EHeaderFooterMode EHeaderFooterMode::DISABLE_PAGE(NAME_EHeaderFooterMode_DISABLE_PAGE, 1);
+ENUM_CONSTINIT const EHeaderFooterMode EHeaderFooterMode::ENABLE(NAME_EHeaderFooterMode_ENABLE, 2);
 const EHeaderFooterMode *const EHeaderFooterMode::VALUES[VALUE_COUNT + 1] = {
     &DISABLE,
     &DISABLE_PAGE,
@@ -870,20 +1103,30 @@ QUOR_API uint32_t SDquorlandoc_EHeaderFooterModeFromString(const wchar16 *text, 
 {
     return XEnumeration::fromString(text, out, EHeaderFooterMode::TABLE, EHeaderFooterMode::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EHeaderFooterModeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EHeaderFooterModeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EHeaderFooterMode::TABLE, EHeaderFooterMode::VALUE_COUNT);
 }
 
 // EHorizontalAlignment
-const EHorizontalAlignment EHorizontalAlignment::ALL_JUSTIFY("all-justify", 0);
-const EHorizontalAlignment EHorizontalAlignment::CENTER("center", 1);
-const EHorizontalAlignment EHorizontalAlignment::DEFAULT("default", 2);
-const EHorizontalAlignment EHorizontalAlignment::FILL("fill", 3);
-const EHorizontalAlignment EHorizontalAlignment::GENERAL("general", 4);
-const EHorizontalAlignment EHorizontalAlignment::LEFT("left", 5);
-const EHorizontalAlignment EHorizontalAlignment::RIGHT("right", 6);
-const EHorizontalAlignment EHorizontalAlignment::WORD_JUSTIFY("word-justify", 7);
+namespace {
+const wchar16 NAME_EHorizontalAlignment_ALL_JUSTIFY[] = {'a', 'l', 'l', '-', 'j', 'u', 's', 't', 'i', 'f', 'y', 0};
+const wchar16 NAME_EHorizontalAlignment_CENTER[] = {'c', 'e', 'n', 't', 'e', 'r', 0};
+const wchar16 NAME_EHorizontalAlignment_DEFAULT[] = {'d', 'e', 'f', 'a', 'u', 'l', 't', 0};
+const wchar16 NAME_EHorizontalAlignment_FILL[] = {'f', 'i', 'l', 'l', 0};
+const wchar16 NAME_EHorizontalAlignment_GENERAL[] = {'g', 'e', 'n', 'e', 'r', 'a', 'l', 0};
+const wchar16 NAME_EHorizontalAlignment_LEFT[] = {'l', 'e', 'f', 't', 0};
+const wchar16 NAME_EHorizontalAlignment_RIGHT[] = {'r', 'i', 'g', 'h', 't', 0};
+const wchar16 NAME_EHorizontalAlignment_WORD_JUSTIFY[] = {'w', 'o', 'r', 'd', '-', 'j', 'u', 's', 't', 'i', 'f', 'y', 0};
+}  // namespace
+ENUM_CONSTINIT const EHorizontalAlignment EHorizontalAlignment::ALL_JUSTIFY(NAME_EHorizontalAlignment_ALL_JUSTIFY, 0);
+ENUM_CONSTINIT const EHorizontalAlignment EHorizontalAlignment::CENTER(NAME_EHorizontalAlignment_CENTER, 1);
+ENUM_CONSTINIT const EHorizontalAlignment EHorizontalAlignment::DEFAULT(NAME_EHorizontalAlignment_DEFAULT, 2);
+ENUM_CONSTINIT const EHorizontalAlignment EHorizontalAlignment::FILL(NAME_EHorizontalAlignment_FILL, 3);
+ENUM_CONSTINIT const EHorizontalAlignment EHorizontalAlignment::GENERAL(NAME_EHorizontalAlignment_GENERAL, 4);
+ENUM_CONSTINIT const EHorizontalAlignment EHorizontalAlignment::LEFT(NAME_EHorizontalAlignment_LEFT, 5);
+ENUM_CONSTINIT const EHorizontalAlignment EHorizontalAlignment::RIGHT(NAME_EHorizontalAlignment_RIGHT, 6);
+ENUM_CONSTINIT const EHorizontalAlignment EHorizontalAlignment::WORD_JUSTIFY(NAME_EHorizontalAlignment_WORD_JUSTIFY, 7);
 const EHorizontalAlignment *const EHorizontalAlignment::VALUES[VALUE_COUNT + 1] = {
     &ALL_JUSTIFY,
     &CENTER,
@@ -908,26 +1151,42 @@ QUOR_API uint32_t SDquorlandoc_EHorizontalAlignmentFromString(const wchar16 *tex
 {
     return XEnumeration::fromString(text, out, EHorizontalAlignment::TABLE, EHorizontalAlignment::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EHorizontalAlignmentToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EHorizontalAlignmentToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EHorizontalAlignment::TABLE, EHorizontalAlignment::VALUE_COUNT);
 }
 
 // EHorizontalOrigin
-const EHorizontalOrigin EHorizontalOrigin::AUTO("auto", 0);
-const EHorizontalOrigin EHorizontalOrigin::CHARACTER("character", 1);
-const EHorizontalOrigin EHorizontalOrigin::CURRENT("current", 2);
-const EHorizontalOrigin EHorizontalOrigin::FRAME_LEFT("frame-left", 3);
-const EHorizontalOrigin EHorizontalOrigin::FRAME_RIGHT("frame-right", 4);
-const EHorizontalOrigin EHorizontalOrigin::LEFT_GUTTER("left-gutter", 5);
-const EHorizontalOrigin EHorizontalOrigin::LEFT_MARGIN("left-margin", 6);
-const EHorizontalOrigin EHorizontalOrigin::PAGE_CENTER("page-center", 7);
-const EHorizontalOrigin EHorizontalOrigin::PAGE_LEFT("page-left", 8);
-const EHorizontalOrigin EHorizontalOrigin::PAGE_RIGHT("page-right", 9);
-const EHorizontalOrigin EHorizontalOrigin::PARAGRAPH_LEFT("paragraph-left", 10);
-const EHorizontalOrigin EHorizontalOrigin::PARAGRAPH_RIGHT("paragraph-right", 11);
-const EHorizontalOrigin EHorizontalOrigin::RIGHT_GUTTER("right-gutter", 12);
-const EHorizontalOrigin EHorizontalOrigin::RIGHT_MARGIN("right-margin", 13);
+namespace {
+const wchar16 NAME_EHorizontalOrigin_AUTO[] = {'a', 'u', 't', 'o', 0};
+const wchar16 NAME_EHorizontalOrigin_CHARACTER[] = {'c', 'h', 'a', 'r', 'a', 'c', 't', 'e', 'r', 0};
+const wchar16 NAME_EHorizontalOrigin_CURRENT[] = {'c', 'u', 'r', 'r', 'e', 'n', 't', 0};
+const wchar16 NAME_EHorizontalOrigin_FRAME_LEFT[] = {'f', 'r', 'a', 'm', 'e', '-', 'l', 'e', 'f', 't', 0};
+const wchar16 NAME_EHorizontalOrigin_FRAME_RIGHT[] = {'f', 'r', 'a', 'm', 'e', '-', 'r', 'i', 'g', 'h', 't', 0};
+const wchar16 NAME_EHorizontalOrigin_LEFT_GUTTER[] = {'l', 'e', 'f', 't', '-', 'g', 'u', 't', 't', 'e', 'r', 0};
+const wchar16 NAME_EHorizontalOrigin_LEFT_MARGIN[] = {'l', 'e', 'f', 't', '-', 'm', 'a', 'r', 'g', 'i', 'n', 0};
+const wchar16 NAME_EHorizontalOrigin_PAGE_CENTER[] = {'p', 'a', 'g', 'e', '-', 'c', 'e', 'n', 't', 'e', 'r', 0};
+const wchar16 NAME_EHorizontalOrigin_PAGE_LEFT[] = {'p', 'a', 'g', 'e', '-', 'l', 'e', 'f', 't', 0};
+const wchar16 NAME_EHorizontalOrigin_PAGE_RIGHT[] = {'p', 'a', 'g', 'e', '-', 'r', 'i', 'g', 'h', 't', 0};
+const wchar16 NAME_EHorizontalOrigin_PARAGRAPH_LEFT[] = {'p', 'a', 'r', 'a', 'g', 'r', 'a', 'p', 'h', '-', 'l', 'e', 'f', 't', 0};
+const wchar16 NAME_EHorizontalOrigin_PARAGRAPH_RIGHT[] = {'p', 'a', 'r', 'a', 'g', 'r', 'a', 'p', 'h', '-', 'r', 'i', 'g', 'h', 't', 0};
+const wchar16 NAME_EHorizontalOrigin_RIGHT_GUTTER[] = {'r', 'i', 'g', 'h', 't', '-', 'g', 'u', 't', 't', 'e', 'r', 0};
+const wchar16 NAME_EHorizontalOrigin_RIGHT_MARGIN[] = {'r', 'i', 'g', 'h', 't', '-', 'm', 'a', 'r', 'g', 'i', 'n', 0};
+}  // namespace
+ENUM_CONSTINIT const EHorizontalOrigin EHorizontalOrigin::AUTO(NAME_EHorizontalOrigin_AUTO, 0);
+ENUM_CONSTINIT const EHorizontalOrigin EHorizontalOrigin::CHARACTER(NAME_EHorizontalOrigin_CHARACTER, 1);
+ENUM_CONSTINIT const EHorizontalOrigin EHorizontalOrigin::CURRENT(NAME_EHorizontalOrigin_CURRENT, 2);
+ENUM_CONSTINIT const EHorizontalOrigin EHorizontalOrigin::FRAME_LEFT(NAME_EHorizontalOrigin_FRAME_LEFT, 3);
+ENUM_CONSTINIT const EHorizontalOrigin EHorizontalOrigin::FRAME_RIGHT(NAME_EHorizontalOrigin_FRAME_RIGHT, 4);
+ENUM_CONSTINIT const EHorizontalOrigin EHorizontalOrigin::LEFT_GUTTER(NAME_EHorizontalOrigin_LEFT_GUTTER, 5);
+ENUM_CONSTINIT const EHorizontalOrigin EHorizontalOrigin::LEFT_MARGIN(NAME_EHorizontalOrigin_LEFT_MARGIN, 6);
+ENUM_CONSTINIT const EHorizontalOrigin EHorizontalOrigin::PAGE_CENTER(NAME_EHorizontalOrigin_PAGE_CENTER, 7);
+ENUM_CONSTINIT const EHorizontalOrigin EHorizontalOrigin::PAGE_LEFT(NAME_EHorizontalOrigin_PAGE_LEFT, 8);
+ENUM_CONSTINIT const EHorizontalOrigin EHorizontalOrigin::PAGE_RIGHT(NAME_EHorizontalOrigin_PAGE_RIGHT, 9);
+ENUM_CONSTINIT const EHorizontalOrigin EHorizontalOrigin::PARAGRAPH_LEFT(NAME_EHorizontalOrigin_PARAGRAPH_LEFT, 10);
+ENUM_CONSTINIT const EHorizontalOrigin EHorizontalOrigin::PARAGRAPH_RIGHT(NAME_EHorizontalOrigin_PARAGRAPH_RIGHT, 11);
+ENUM_CONSTINIT const EHorizontalOrigin EHorizontalOrigin::RIGHT_GUTTER(NAME_EHorizontalOrigin_RIGHT_GUTTER, 12);
+ENUM_CONSTINIT const EHorizontalOrigin EHorizontalOrigin::RIGHT_MARGIN(NAME_EHorizontalOrigin_RIGHT_MARGIN, 13);
 const EHorizontalOrigin *const EHorizontalOrigin::VALUES[VALUE_COUNT + 1] = {
     &AUTO,
     &CHARACTER,
@@ -964,16 +1223,22 @@ QUOR_API uint32_t SDquorlandoc_EHorizontalOriginFromString(const wchar16 *text, 
 {
     return XEnumeration::fromString(text, out, EHorizontalOrigin::TABLE, EHorizontalOrigin::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EHorizontalOriginToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EHorizontalOriginToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EHorizontalOrigin::TABLE, EHorizontalOrigin::VALUE_COUNT);
 }
 
 // EHyperlinkTargetWindow
-const EHyperlinkTargetWindow EHyperlinkTargetWindow::BLANK("blank", 0);
-const EHyperlinkTargetWindow EHyperlinkTargetWindow::PARENT("parent", 1);
-const EHyperlinkTargetWindow EHyperlinkTargetWindow::SELF("self", 2);
-const EHyperlinkTargetWindow EHyperlinkTargetWindow::TOP("top", 3);
+namespace {
+const wchar16 NAME_EHyperlinkTargetWindow_BLANK[] = {'b', 'l', 'a', 'n', 'k', 0};
+const wchar16 NAME_EHyperlinkTargetWindow_PARENT[] = {'p', 'a', 'r', 'e', 'n', 't', 0};
+const wchar16 NAME_EHyperlinkTargetWindow_SELF[] = {'s', 'e', 'l', 'f', 0};
+const wchar16 NAME_EHyperlinkTargetWindow_TOP[] = {'t', 'o', 'p', 0};
+}  // namespace
+ENUM_CONSTINIT const EHyperlinkTargetWindow EHyperlinkTargetWindow::BLANK(NAME_EHyperlinkTargetWindow_BLANK, 0);
+ENUM_CONSTINIT const EHyperlinkTargetWindow EHyperlinkTargetWindow::PARENT(NAME_EHyperlinkTargetWindow_PARENT, 1);
+ENUM_CONSTINIT const EHyperlinkTargetWindow EHyperlinkTargetWindow::SELF(NAME_EHyperlinkTargetWindow_SELF, 2);
+ENUM_CONSTINIT const EHyperlinkTargetWindow EHyperlinkTargetWindow::TOP(NAME_EHyperlinkTargetWindow_TOP, 3);
 const EHyperlinkTargetWindow *const EHyperlinkTargetWindow::VALUES[VALUE_COUNT + 1] = {
     &BLANK,
     &PARENT,
@@ -990,148 +1255,286 @@ QUOR_API uint32_t SDquorlandoc_EHyperlinkTargetWindowFromString(const wchar16 *t
 {
     return XEnumeration::fromString(text, out, EHyperlinkTargetWindow::TABLE, EHyperlinkTargetWindow::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EHyperlinkTargetWindowToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EHyperlinkTargetWindowToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EHyperlinkTargetWindow::TABLE, EHyperlinkTargetWindow::VALUE_COUNT);
 }
 
 // ELanguage
-const ELanguage ELanguage::AA("aa", 0);
-const ELanguage ELanguage::AB("ab", 1);
-const ELanguage ELanguage::AF("af", 2);
-const ELanguage ELanguage::AM("am", 3);
-const ELanguage ELanguage::AR("ar", 4);
-const ELanguage ELanguage::AS("as", 5);
-const ELanguage ELanguage::AY("ay", 6);
-const ELanguage ELanguage::AZ("az", 7);
-const ELanguage ELanguage::BA("ba", 8);
-const ELanguage ELanguage::BE("be", 9);
-const ELanguage ELanguage::BG("bg", 10);
-const ELanguage ELanguage::BH("bh", 11);
-const ELanguage ELanguage::BI("bi", 12);
-const ELanguage ELanguage::BN("bn", 13);
-const ELanguage ELanguage::BO("bo", 14);
-const ELanguage ELanguage::BR("br", 15);
-const ELanguage ELanguage::CA("ca", 16);
-const ELanguage ELanguage::CO("co", 17);
-const ELanguage ELanguage::CS("cs", 18);
-const ELanguage ELanguage::CY("cy", 19);
-const ELanguage ELanguage::DA("da", 20);
-const ELanguage ELanguage::DE("de", 21);
-const ELanguage ELanguage::DZ("dz", 22);
-const ELanguage ELanguage::EL("el", 23);
-const ELanguage ELanguage::EN("en", 24);
-const ELanguage ELanguage::EO("eo", 25);
-const ELanguage ELanguage::ES("es", 26);
-const ELanguage ELanguage::ET("et", 27);
-const ELanguage ELanguage::EU("eu", 28);
-const ELanguage ELanguage::FA("fa", 29);
-const ELanguage ELanguage::FI("fi", 30);
-const ELanguage ELanguage::FJ("fj", 31);
-const ELanguage ELanguage::FO("fo", 32);
-const ELanguage ELanguage::FR("fr", 33);
-const ELanguage ELanguage::FY("fy", 34);
-const ELanguage ELanguage::GA("ga", 35);
-const ELanguage ELanguage::GD("gd", 36);
-const ELanguage ELanguage::GL("gl", 37);
-const ELanguage ELanguage::GN("gn", 38);
-const ELanguage ELanguage::GU("gu", 39);
-const ELanguage ELanguage::HA("ha", 40);
-const ELanguage ELanguage::HI("hi", 41);
-const ELanguage ELanguage::HR("hr", 42);
-const ELanguage ELanguage::HU("hu", 43);
-const ELanguage ELanguage::HY("hy", 44);
-const ELanguage ELanguage::IA("ia", 45);
-const ELanguage ELanguage::IE("ie", 46);
-const ELanguage ELanguage::IK("ik", 47);
-const ELanguage ELanguage::E_IN("in", 48);
-const ELanguage ELanguage::IS("is", 49);
-const ELanguage ELanguage::IT("it", 50);
-const ELanguage ELanguage::IW("iw", 51);
-const ELanguage ELanguage::JA("ja", 52);
-const ELanguage ELanguage::JI("ji", 53);
-const ELanguage ELanguage::JW("jw", 54);
-const ELanguage ELanguage::KA("ka", 55);
-const ELanguage ELanguage::KK("kk", 56);
-const ELanguage ELanguage::KL("kl", 57);
-const ELanguage ELanguage::KM("km", 58);
-const ELanguage ELanguage::KN("kn", 59);
-const ELanguage ELanguage::KO("ko", 60);
-const ELanguage ELanguage::KS("ks", 61);
-const ELanguage ELanguage::KU("ku", 62);
-const ELanguage ELanguage::KY("ky", 63);
-const ELanguage ELanguage::LA("la", 64);
-const ELanguage ELanguage::LN("ln", 65);
-const ELanguage ELanguage::LO("lo", 66);
-const ELanguage ELanguage::LT("lt", 67);
-const ELanguage ELanguage::LV("lv", 68);
-const ELanguage ELanguage::MG("mg", 69);
-const ELanguage ELanguage::MI("mi", 70);
-const ELanguage ELanguage::MK("mk", 71);
-const ELanguage ELanguage::ML("ml", 72);
-const ELanguage ELanguage::MN("mn", 73);
-const ELanguage ELanguage::MO("mo", 74);
-const ELanguage ELanguage::MR("mr", 75);
-const ELanguage ELanguage::MS("ms", 76);
-const ELanguage ELanguage::MT("mt", 77);
-const ELanguage ELanguage::MY("my", 78);
-const ELanguage ELanguage::NA("na", 79);
-const ELanguage ELanguage::NE("ne", 80);
-const ELanguage ELanguage::NL("nl", 81);
-const ELanguage ELanguage::E_NO("no", 82);
-const ELanguage ELanguage::OC("oc", 83);
-const ELanguage ELanguage::OM("om", 84);
-const ELanguage ELanguage::OR("or", 85);
-const ELanguage ELanguage::PA("pa", 86);
-const ELanguage ELanguage::PL("pl", 87);
-const ELanguage ELanguage::PS("ps", 88);
-const ELanguage ELanguage::PT("pt", 89);
-const ELanguage ELanguage::QU("qu", 90);
-const ELanguage ELanguage::RM("rm", 91);
-const ELanguage ELanguage::RN("rn", 92);
-const ELanguage ELanguage::RO("ro", 93);
-const ELanguage ELanguage::RU("ru", 94);
-const ELanguage ELanguage::RW("rw", 95);
-const ELanguage ELanguage::SA("sa", 96);
-const ELanguage ELanguage::SD("sd", 97);
-const ELanguage ELanguage::SG("sg", 98);
-const ELanguage ELanguage::SH("sh", 99);
-const ELanguage ELanguage::SI("si", 100);
-const ELanguage ELanguage::SK("sk", 101);
-const ELanguage ELanguage::SL("sl", 102);
-const ELanguage ELanguage::SM("sm", 103);
-const ELanguage ELanguage::SN("sn", 104);
-const ELanguage ELanguage::SO("so", 105);
-const ELanguage ELanguage::SQ("sq", 106);
-const ELanguage ELanguage::SR("sr", 107);
-const ELanguage ELanguage::SS("ss", 108);
-const ELanguage ELanguage::ST("st", 109);
-const ELanguage ELanguage::SU("su", 110);
-const ELanguage ELanguage::SV("sv", 111);
-const ELanguage ELanguage::SW("sw", 112);
-const ELanguage ELanguage::TA("ta", 113);
-const ELanguage ELanguage::TE("te", 114);
-const ELanguage ELanguage::TG("tg", 115);
-const ELanguage ELanguage::TH("th", 116);
-const ELanguage ELanguage::TI("ti", 117);
-const ELanguage ELanguage::TK("tk", 118);
-const ELanguage ELanguage::TL("tl", 119);
-const ELanguage ELanguage::TN("tn", 120);
-const ELanguage ELanguage::TO("to", 121);
-const ELanguage ELanguage::TR("tr", 122);
-const ELanguage ELanguage::TS("ts", 123);
-const ELanguage ELanguage::TT("tt", 124);
-const ELanguage ELanguage::TW("tw", 125);
-const ELanguage ELanguage::UK("uk", 126);
-const ELanguage ELanguage::UR("ur", 127);
-const ELanguage ELanguage::UZ("uz", 128);
-const ELanguage ELanguage::VI("vi", 129);
-const ELanguage ELanguage::VO("vo", 130);
-const ELanguage ELanguage::WO("wo", 131);
-const ELanguage ELanguage::XH("xh", 132);
-const ELanguage ELanguage::YO("yo", 133);
-const ELanguage ELanguage::ZH("zh", 134);
-const ELanguage ELanguage::ZU("zu", 135);
+namespace {
+const wchar16 NAME_ELanguage_AA[] = {'a', 'a', 0};
+const wchar16 NAME_ELanguage_AB[] = {'a', 'b', 0};
+const wchar16 NAME_ELanguage_AF[] = {'a', 'f', 0};
+const wchar16 NAME_ELanguage_AM[] = {'a', 'm', 0};
+const wchar16 NAME_ELanguage_AR[] = {'a', 'r', 0};
+const wchar16 NAME_ELanguage_AS[] = {'a', 's', 0};
+const wchar16 NAME_ELanguage_AY[] = {'a', 'y', 0};
+const wchar16 NAME_ELanguage_AZ[] = {'a', 'z', 0};
+const wchar16 NAME_ELanguage_BA[] = {'b', 'a', 0};
+const wchar16 NAME_ELanguage_BE[] = {'b', 'e', 0};
+const wchar16 NAME_ELanguage_BG[] = {'b', 'g', 0};
+const wchar16 NAME_ELanguage_BH[] = {'b', 'h', 0};
+const wchar16 NAME_ELanguage_BI[] = {'b', 'i', 0};
+const wchar16 NAME_ELanguage_BN[] = {'b', 'n', 0};
+const wchar16 NAME_ELanguage_BO[] = {'b', 'o', 0};
+const wchar16 NAME_ELanguage_BR[] = {'b', 'r', 0};
+const wchar16 NAME_ELanguage_CA[] = {'c', 'a', 0};
+const wchar16 NAME_ELanguage_CO[] = {'c', 'o', 0};
+const wchar16 NAME_ELanguage_CS[] = {'c', 's', 0};
+const wchar16 NAME_ELanguage_CY[] = {'c', 'y', 0};
+const wchar16 NAME_ELanguage_DA[] = {'d', 'a', 0};
+const wchar16 NAME_ELanguage_DE[] = {'d', 'e', 0};
+const wchar16 NAME_ELanguage_DZ[] = {'d', 'z', 0};
+const wchar16 NAME_ELanguage_EL[] = {'e', 'l', 0};
+const wchar16 NAME_ELanguage_EN[] = {'e', 'n', 0};
+const wchar16 NAME_ELanguage_EO[] = {'e', 'o', 0};
+const wchar16 NAME_ELanguage_ES[] = {'e', 's', 0};
+const wchar16 NAME_ELanguage_ET[] = {'e', 't', 0};
+const wchar16 NAME_ELanguage_EU[] = {'e', 'u', 0};
+const wchar16 NAME_ELanguage_FA[] = {'f', 'a', 0};
+const wchar16 NAME_ELanguage_FI[] = {'f', 'i', 0};
+const wchar16 NAME_ELanguage_FJ[] = {'f', 'j', 0};
+const wchar16 NAME_ELanguage_FO[] = {'f', 'o', 0};
+const wchar16 NAME_ELanguage_FR[] = {'f', 'r', 0};
+const wchar16 NAME_ELanguage_FY[] = {'f', 'y', 0};
+const wchar16 NAME_ELanguage_GA[] = {'g', 'a', 0};
+const wchar16 NAME_ELanguage_GD[] = {'g', 'd', 0};
+const wchar16 NAME_ELanguage_GL[] = {'g', 'l', 0};
+const wchar16 NAME_ELanguage_GN[] = {'g', 'n', 0};
+const wchar16 NAME_ELanguage_GU[] = {'g', 'u', 0};
+const wchar16 NAME_ELanguage_HA[] = {'h', 'a', 0};
+const wchar16 NAME_ELanguage_HI[] = {'h', 'i', 0};
+const wchar16 NAME_ELanguage_HR[] = {'h', 'r', 0};
+const wchar16 NAME_ELanguage_HU[] = {'h', 'u', 0};
+const wchar16 NAME_ELanguage_HY[] = {'h', 'y', 0};
+const wchar16 NAME_ELanguage_IA[] = {'i', 'a', 0};
+const wchar16 NAME_ELanguage_IE[] = {'i', 'e', 0};
+const wchar16 NAME_ELanguage_IK[] = {'i', 'k', 0};
+const wchar16 NAME_ELanguage_E_IN[] = {'i', 'n', 0};
+const wchar16 NAME_ELanguage_IS[] = {'i', 's', 0};
+const wchar16 NAME_ELanguage_IT[] = {'i', 't', 0};
+const wchar16 NAME_ELanguage_IW[] = {'i', 'w', 0};
+const wchar16 NAME_ELanguage_JA[] = {'j', 'a', 0};
+const wchar16 NAME_ELanguage_JI[] = {'j', 'i', 0};
+const wchar16 NAME_ELanguage_JW[] = {'j', 'w', 0};
+const wchar16 NAME_ELanguage_KA[] = {'k', 'a', 0};
+const wchar16 NAME_ELanguage_KK[] = {'k', 'k', 0};
+const wchar16 NAME_ELanguage_KL[] = {'k', 'l', 0};
+const wchar16 NAME_ELanguage_KM[] = {'k', 'm', 0};
+const wchar16 NAME_ELanguage_KN[] = {'k', 'n', 0};
+const wchar16 NAME_ELanguage_KO[] = {'k', 'o', 0};
+const wchar16 NAME_ELanguage_KS[] = {'k', 's', 0};
+const wchar16 NAME_ELanguage_KU[] = {'k', 'u', 0};
+const wchar16 NAME_ELanguage_KY[] = {'k', 'y', 0};
+const wchar16 NAME_ELanguage_LA[] = {'l', 'a', 0};
+const wchar16 NAME_ELanguage_LN[] = {'l', 'n', 0};
+const wchar16 NAME_ELanguage_LO[] = {'l', 'o', 0};
+const wchar16 NAME_ELanguage_LT[] = {'l', 't', 0};
+const wchar16 NAME_ELanguage_LV[] = {'l', 'v', 0};
+const wchar16 NAME_ELanguage_MG[] = {'m', 'g', 0};
+const wchar16 NAME_ELanguage_MI[] = {'m', 'i', 0};
+const wchar16 NAME_ELanguage_MK[] = {'m', 'k', 0};
+const wchar16 NAME_ELanguage_ML[] = {'m', 'l', 0};
+const wchar16 NAME_ELanguage_MN[] = {'m', 'n', 0};
+const wchar16 NAME_ELanguage_MO[] = {'m', 'o', 0};
+const wchar16 NAME_ELanguage_MR[] = {'m', 'r', 0};
+const wchar16 NAME_ELanguage_MS[] = {'m', 's', 0};
+const wchar16 NAME_ELanguage_MT[] = {'m', 't', 0};
+const wchar16 NAME_ELanguage_MY[] = {'m', 'y', 0};
+const wchar16 NAME_ELanguage_NA[] = {'n', 'a', 0};
+const wchar16 NAME_ELanguage_NE[] = {'n', 'e', 0};
+const wchar16 NAME_ELanguage_NL[] = {'n', 'l', 0};
+const wchar16 NAME_ELanguage_E_NO[] = {'n', 'o', 0};
+const wchar16 NAME_ELanguage_OC[] = {'o', 'c', 0};
+const wchar16 NAME_ELanguage_OM[] = {'o', 'm', 0};
+const wchar16 NAME_ELanguage_OR[] = {'o', 'r', 0};
+const wchar16 NAME_ELanguage_PA[] = {'p', 'a', 0};
+const wchar16 NAME_ELanguage_PL[] = {'p', 'l', 0};
+const wchar16 NAME_ELanguage_PS[] = {'p', 's', 0};
+const wchar16 NAME_ELanguage_PT[] = {'p', 't', 0};
+const wchar16 NAME_ELanguage_QU[] = {'q', 'u', 0};
+const wchar16 NAME_ELanguage_RM[] = {'r', 'm', 0};
+const wchar16 NAME_ELanguage_RN[] = {'r', 'n', 0};
+const wchar16 NAME_ELanguage_RO[] = {'r', 'o', 0};
+const wchar16 NAME_ELanguage_RU[] = {'r', 'u', 0};
+const wchar16 NAME_ELanguage_RW[] = {'r', 'w', 0};
+const wchar16 NAME_ELanguage_SA[] = {'s', 'a', 0};
+const wchar16 NAME_ELanguage_SD[] = {'s', 'd', 0};
+const wchar16 NAME_ELanguage_SG[] = {'s', 'g', 0};
+const wchar16 NAME_ELanguage_SH[] = {'s', 'h', 0};
+const wchar16 NAME_ELanguage_SI[] = {'s', 'i', 0};
+const wchar16 NAME_ELanguage_SK[] = {'s', 'k', 0};
+const wchar16 NAME_ELanguage_SL[] = {'s', 'l', 0};
+const wchar16 NAME_ELanguage_SM[] = {'s', 'm', 0};
+const wchar16 NAME_ELanguage_SN[] = {'s', 'n', 0};
+const wchar16 NAME_ELanguage_SO[] = {'s', 'o', 0};
+const wchar16 NAME_ELanguage_SQ[] = {'s', 'q', 0};
+const wchar16 NAME_ELanguage_SR[] = {'s', 'r', 0};
+const wchar16 NAME_ELanguage_SS[] = {'s', 's', 0};
+const wchar16 NAME_ELanguage_ST[] = {'s', 't', 0};
+const wchar16 NAME_ELanguage_SU[] = {'s', 'u', 0};
+const wchar16 NAME_ELanguage_SV[] = {'s', 'v', 0};
+const wchar16 NAME_ELanguage_SW[] = {'s', 'w', 0};
+const wchar16 NAME_ELanguage_TA[] = {'t', 'a', 0};
+const wchar16 NAME_ELanguage_TE[] = {'t', 'e', 0};
+const wchar16 NAME_ELanguage_TG[] = {'t', 'g', 0};
+const wchar16 NAME_ELanguage_TH[] = {'t', 'h', 0};
+const wchar16 NAME_ELanguage_TI[] = {'t', 'i', 0};
+const wchar16 NAME_ELanguage_TK[] = {'t', 'k', 0};
+const wchar16 NAME_ELanguage_TL[] = {'t', 'l', 0};
+const wchar16 NAME_ELanguage_TN[] = {'t', 'n', 0};
+const wchar16 NAME_ELanguage_TO[] = {'t', 'o', 0};
+const wchar16 NAME_ELanguage_TR[] = {'t', 'r', 0};
+const wchar16 NAME_ELanguage_TS[] = {'t', 's', 0};
+const wchar16 NAME_ELanguage_TT[] = {'t', 't', 0};
+const wchar16 NAME_ELanguage_TW[] = {'t', 'w', 0};
+const wchar16 NAME_ELanguage_UK[] = {'u', 'k', 0};
+const wchar16 NAME_ELanguage_UR[] = {'u', 'r', 0};
+const wchar16 NAME_ELanguage_UZ[] = {'u', 'z', 0};
+const wchar16 NAME_ELanguage_VI[] = {'v', 'i', 0};
+const wchar16 NAME_ELanguage_VO[] = {'v', 'o', 0};
+const wchar16 NAME_ELanguage_WO[] = {'w', 'o', 0};
+const wchar16 NAME_ELanguage_XH[] = {'x', 'h', 0};
+const wchar16 NAME_ELanguage_YO[] = {'y', 'o', 0};
+const wchar16 NAME_ELanguage_ZH[] = {'z', 'h', 0};
+const wchar16 NAME_ELanguage_ZU[] = {'z', 'u', 0};
+}  // namespace
+ENUM_CONSTINIT const ELanguage ELanguage::AA(NAME_ELanguage_AA, 0);
+ENUM_CONSTINIT const ELanguage ELanguage::AB(NAME_ELanguage_AB, 1);
+ENUM_CONSTINIT const ELanguage ELanguage::AF(NAME_ELanguage_AF, 2);
+ENUM_CONSTINIT const ELanguage ELanguage::AM(NAME_ELanguage_AM, 3);
+ENUM_CONSTINIT const ELanguage ELanguage::AR(NAME_ELanguage_AR, 4);
+ENUM_CONSTINIT const ELanguage ELanguage::AS(NAME_ELanguage_AS, 5);
+ENUM_CONSTINIT const ELanguage ELanguage::AY(NAME_ELanguage_AY, 6);
+ENUM_CONSTINIT const ELanguage ELanguage::AZ(NAME_ELanguage_AZ, 7);
+ENUM_CONSTINIT const ELanguage ELanguage::BA(NAME_ELanguage_BA, 8);
+ENUM_CONSTINIT const ELanguage ELanguage::BE(NAME_ELanguage_BE, 9);
+ENUM_CONSTINIT const ELanguage ELanguage::BG(NAME_ELanguage_BG, 10);
+ENUM_CONSTINIT const ELanguage ELanguage::BH(NAME_ELanguage_BH, 11);
+ENUM_CONSTINIT const ELanguage ELanguage::BI(NAME_ELanguage_BI, 12);
+ENUM_CONSTINIT const ELanguage ELanguage::BN(NAME_ELanguage_BN, 13);
+ENUM_CONSTINIT const ELanguage ELanguage::BO(NAME_ELanguage_BO, 14);
+ENUM_CONSTINIT const ELanguage ELanguage::BR(NAME_ELanguage_BR, 15);
+ENUM_CONSTINIT const ELanguage ELanguage::CA(NAME_ELanguage_CA, 16);
+ENUM_CONSTINIT const ELanguage ELanguage::CO(NAME_ELanguage_CO, 17);
+ENUM_CONSTINIT const ELanguage ELanguage::CS(NAME_ELanguage_CS, 18);
+ENUM_CONSTINIT const ELanguage ELanguage::CY(NAME_ELanguage_CY, 19);
+ENUM_CONSTINIT const ELanguage ELanguage::DA(NAME_ELanguage_DA, 20);
+ENUM_CONSTINIT const ELanguage ELanguage::DE(NAME_ELanguage_DE, 21);
+ENUM_CONSTINIT const ELanguage ELanguage::DZ(NAME_ELanguage_DZ, 22);
+ENUM_CONSTINIT const ELanguage ELanguage::EL(NAME_ELanguage_EL, 23);
+ENUM_CONSTINIT const ELanguage ELanguage::EN(NAME_ELanguage_EN, 24);
+ENUM_CONSTINIT const ELanguage ELanguage::EO(NAME_ELanguage_EO, 25);
+ENUM_CONSTINIT const ELanguage ELanguage::ES(NAME_ELanguage_ES, 26);
+ENUM_CONSTINIT const ELanguage ELanguage::ET(NAME_ELanguage_ET, 27);
+ENUM_CONSTINIT const ELanguage ELanguage::EU(NAME_ELanguage_EU, 28);
+ENUM_CONSTINIT const ELanguage ELanguage::FA(NAME_ELanguage_FA, 29);
+ENUM_CONSTINIT const ELanguage ELanguage::FI(NAME_ELanguage_FI, 30);
+ENUM_CONSTINIT const ELanguage ELanguage::FJ(NAME_ELanguage_FJ, 31);
+ENUM_CONSTINIT const ELanguage ELanguage::FO(NAME_ELanguage_FO, 32);
+ENUM_CONSTINIT const ELanguage ELanguage::FR(NAME_ELanguage_FR, 33);
+ENUM_CONSTINIT const ELanguage ELanguage::FY(NAME_ELanguage_FY, 34);
+ENUM_CONSTINIT const ELanguage ELanguage::GA(NAME_ELanguage_GA, 35);
+ENUM_CONSTINIT const ELanguage ELanguage::GD(NAME_ELanguage_GD, 36);
+ENUM_CONSTINIT const ELanguage ELanguage::GL(NAME_ELanguage_GL, 37);
+ENUM_CONSTINIT const ELanguage ELanguage::GN(NAME_ELanguage_GN, 38);
+ENUM_CONSTINIT const ELanguage ELanguage::GU(NAME_ELanguage_GU, 39);
+ENUM_CONSTINIT const ELanguage ELanguage::HA(NAME_ELanguage_HA, 40);
+ENUM_CONSTINIT const ELanguage ELanguage::HI(NAME_ELanguage_HI, 41);
+ENUM_CONSTINIT const ELanguage ELanguage::HR(NAME_ELanguage_HR, 42);
+ENUM_CONSTINIT const ELanguage ELanguage::HU(NAME_ELanguage_HU, 43);
+ENUM_CONSTINIT const ELanguage ELanguage::HY(NAME_ELanguage_HY, 44);
+ENUM_CONSTINIT const ELanguage ELanguage::IA(NAME_ELanguage_IA, 45);
+ENUM_CONSTINIT const ELanguage ELanguage::IE(NAME_ELanguage_IE, 46);
+ENUM_CONSTINIT const ELanguage ELanguage::IK(NAME_ELanguage_IK, 47);
+ENUM_CONSTINIT const ELanguage ELanguage::E_IN(NAME_ELanguage_E_IN, 48);
+ENUM_CONSTINIT const ELanguage ELanguage::IS(NAME_ELanguage_IS, 49);
+ENUM_CONSTINIT const ELanguage ELanguage::IT(NAME_ELanguage_IT, 50);
+ENUM_CONSTINIT const ELanguage ELanguage::IW(NAME_ELanguage_IW, 51);
+ENUM_CONSTINIT const ELanguage ELanguage::JA(NAME_ELanguage_JA, 52);
+ENUM_CONSTINIT const ELanguage ELanguage::JI(NAME_ELanguage_JI, 53);
+ENUM_CONSTINIT const ELanguage ELanguage::JW(NAME_ELanguage_JW, 54);
+ENUM_CONSTINIT const ELanguage ELanguage::KA(NAME_ELanguage_KA, 55);
+ENUM_CONSTINIT const ELanguage ELanguage::KK(NAME_ELanguage_KK, 56);
+ENUM_CONSTINIT const ELanguage ELanguage::KL(NAME_ELanguage_KL, 57);
+ENUM_CONSTINIT const ELanguage ELanguage::KM(NAME_ELanguage_KM, 58);
+ENUM_CONSTINIT const ELanguage ELanguage::KN(NAME_ELanguage_KN, 59);
+ENUM_CONSTINIT const ELanguage ELanguage::KO(NAME_ELanguage_KO, 60);
+ENUM_CONSTINIT const ELanguage ELanguage::KS(NAME_ELanguage_KS, 61);
+ENUM_CONSTINIT const ELanguage ELanguage::KU(NAME_ELanguage_KU, 62);
+ENUM_CONSTINIT const ELanguage ELanguage::KY(NAME_ELanguage_KY, 63);
+ENUM_CONSTINIT const ELanguage ELanguage::LA(NAME_ELanguage_LA, 64);
+ENUM_CONSTINIT const ELanguage ELanguage::LN(NAME_ELanguage_LN, 65);
+ENUM_CONSTINIT const ELanguage ELanguage::LO(NAME_ELanguage_LO, 66);
+ENUM_CONSTINIT const ELanguage ELanguage::LT(NAME_ELanguage_LT, 67);
+ENUM_CONSTINIT const ELanguage ELanguage::LV(NAME_ELanguage_LV, 68);
+ENUM_CONSTINIT const ELanguage ELanguage::MG(NAME_ELanguage_MG, 69);
+ENUM_CONSTINIT const ELanguage ELanguage::MI(NAME_ELanguage_MI, 70);
+ENUM_CONSTINIT const ELanguage ELanguage::MK(NAME_ELanguage_MK, 71);
+ENUM_CONSTINIT const ELanguage ELanguage::ML(NAME_ELanguage_ML, 72);
+ENUM_CONSTINIT const ELanguage ELanguage::MN(NAME_ELanguage_MN, 73);
+ENUM_CONSTINIT const ELanguage ELanguage::MO(NAME_ELanguage_MO, 74);
+ENUM_CONSTINIT const ELanguage ELanguage::MR(NAME_ELanguage_MR, 75);
+ENUM_CONSTINIT const ELanguage ELanguage::MS(NAME_ELanguage_MS, 76);
+ENUM_CONSTINIT const ELanguage ELanguage::MT(NAME_ELanguage_MT, 77);
+ENUM_CONSTINIT const ELanguage ELanguage::MY(NAME_ELanguage_MY, 78);
+ENUM_CONSTINIT const ELanguage ELanguage::NA(NAME_ELanguage_NA, 79);
+ENUM_CONSTINIT const ELanguage ELanguage::NE(NAME_ELanguage_NE, 80);
+ENUM_CONSTINIT const ELanguage ELanguage::NL(NAME_ELanguage_NL, 81);
+ENUM_CONSTINIT const ELanguage ELanguage::E_NO(NAME_ELanguage_E_NO, 82);
+ENUM_CONSTINIT const ELanguage ELanguage::OC(NAME_ELanguage_OC, 83);
+ENUM_CONSTINIT const ELanguage ELanguage::OM(NAME_ELanguage_OM, 84);
+ENUM_CONSTINIT const ELanguage ELanguage::OR(NAME_ELanguage_OR, 85);
+ENUM_CONSTINIT const ELanguage ELanguage::PA(NAME_ELanguage_PA, 86);
+ENUM_CONSTINIT const ELanguage ELanguage::PL(NAME_ELanguage_PL, 87);
+ENUM_CONSTINIT const ELanguage ELanguage::PS(NAME_ELanguage_PS, 88);
+ENUM_CONSTINIT const ELanguage ELanguage::PT(NAME_ELanguage_PT, 89);
+ENUM_CONSTINIT const ELanguage ELanguage::QU(NAME_ELanguage_QU, 90);
+ENUM_CONSTINIT const ELanguage ELanguage::RM(NAME_ELanguage_RM, 91);
+ENUM_CONSTINIT const ELanguage ELanguage::RN(NAME_ELanguage_RN, 92);
+ENUM_CONSTINIT const ELanguage ELanguage::RO(NAME_ELanguage_RO, 93);
+ENUM_CONSTINIT const ELanguage ELanguage::RU(NAME_ELanguage_RU, 94);
+ENUM_CONSTINIT const ELanguage ELanguage::RW(NAME_ELanguage_RW, 95);
+ENUM_CONSTINIT const ELanguage ELanguage::SA(NAME_ELanguage_SA, 96);
+ENUM_CONSTINIT const ELanguage ELanguage::SD(NAME_ELanguage_SD, 97);
+ENUM_CONSTINIT const ELanguage ELanguage::SG(NAME_ELanguage_SG, 98);
+ENUM_CONSTINIT const ELanguage ELanguage::SH(NAME_ELanguage_SH, 99);
+ENUM_CONSTINIT const ELanguage ELanguage::SI(NAME_ELanguage_SI, 100);
+ENUM_CONSTINIT const ELanguage ELanguage::SK(NAME_ELanguage_SK, 101);
+ENUM_CONSTINIT const ELanguage ELanguage::SL(NAME_ELanguage_SL, 102);
+ENUM_CONSTINIT const ELanguage ELanguage::SM(NAME_ELanguage_SM, 103);
+ENUM_CONSTINIT const ELanguage ELanguage::SN(NAME_ELanguage_SN, 104);
+ENUM_CONSTINIT const ELanguage ELanguage::SO(NAME_ELanguage_SO, 105);
+ENUM_CONSTINIT const ELanguage ELanguage::SQ(NAME_ELanguage_SQ, 106);
+ENUM_CONSTINIT const ELanguage ELanguage::SR(NAME_ELanguage_SR, 107);
+ENUM_CONSTINIT const ELanguage ELanguage::SS(NAME_ELanguage_SS, 108);
+ENUM_CONSTINIT const ELanguage ELanguage::ST(NAME_ELanguage_ST, 109);
+ENUM_CONSTINIT const ELanguage ELanguage::SU(NAME_ELanguage_SU, 110);
+ENUM_CONSTINIT const ELanguage ELanguage::SV(NAME_ELanguage_SV, 111);
+ENUM_CONSTINIT const ELanguage ELanguage::SW(NAME_ELanguage_SW, 112);
+ENUM_CONSTINIT const ELanguage ELanguage::TA(NAME_ELanguage_TA, 113);
+ENUM_CONSTINIT const ELanguage ELanguage::TE(NAME_ELanguage_TE, 114);
+ENUM_CONSTINIT const ELanguage ELanguage::TG(NAME_ELanguage_TG, 115);
+ENUM_CONSTINIT const ELanguage ELanguage::TH(NAME_ELanguage_TH, 116);
+ENUM_CONSTINIT const ELanguage ELanguage::TI(NAME_ELanguage_TI, 117);
+ENUM_CONSTINIT const ELanguage ELanguage::TK(NAME_ELanguage_TK, 118);
+ENUM_CONSTINIT const ELanguage ELanguage::TL(NAME_ELanguage_TL, 119);
+ENUM_CONSTINIT const ELanguage ELanguage::TN(NAME_ELanguage_TN, 120);
+ENUM_CONSTINIT const ELanguage ELanguage::TO(NAME_ELanguage_TO, 121);
+ENUM_CONSTINIT const ELanguage ELanguage::TR(NAME_ELanguage_TR, 122);
+ENUM_CONSTINIT const ELanguage ELanguage::TS(NAME_ELanguage_TS, 123);
+ENUM_CONSTINIT const ELanguage ELanguage::TT(NAME_ELanguage_TT, 124);
+ENUM_CONSTINIT const ELanguage ELanguage::TW(NAME_ELanguage_TW, 125);
+ENUM_CONSTINIT const ELanguage ELanguage::UK(NAME_ELanguage_UK, 126);
+ENUM_CONSTINIT const ELanguage ELanguage::UR(NAME_ELanguage_UR, 127);
+ENUM_CONSTINIT const ELanguage ELanguage::UZ(NAME_ELanguage_UZ, 128);
+ENUM_CONSTINIT const ELanguage ELanguage::VI(NAME_ELanguage_VI, 129);
+ENUM_CONSTINIT const ELanguage ELanguage::VO(NAME_ELanguage_VO, 130);
+ENUM_CONSTINIT const ELanguage ELanguage::WO(NAME_ELanguage_WO, 131);
+ENUM_CONSTINIT const ELanguage ELanguage::XH(NAME_ELanguage_XH, 132);
+ENUM_CONSTINIT const ELanguage ELanguage::YO(NAME_ELanguage_YO, 133);
+ENUM_CONSTINIT const ELanguage ELanguage::ZH(NAME_ELanguage_ZH, 134);
+ENUM_CONSTINIT const ELanguage ELanguage::ZU(NAME_ELanguage_ZU, 135);
 const ELanguage &ELanguage::AFAR = ELanguage::AA;
 const ELanguage &ELanguage::ABKHAZIAN = ELanguage::AB;
 const ELanguage &ELanguage::AFRIKAANS = ELanguage::AF;
@@ -1548,15 +1951,20 @@ QUOR_API uint32_t SDquorlandoc_ELanguageFromString(const wchar16 *text, void *ou
 {
     return XEnumeration::fromString(text, out, ELanguage::TABLE, ELanguage::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ELanguageToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ELanguageToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ELanguage::TABLE, ELanguage::VALUE_COUNT);
 }
 
 // ELegendDirection
-const ELegendDirection ELegendDirection::DEFAULT("default", 0);
-const ELegendDirection ELegendDirection::DOWN("down", 1);
-const ELegendDirection ELegendDirection::RIGHT("right", 2);
+namespace {
+const wchar16 NAME_ELegendDirection_DEFAULT[] = {'d', 'e', 'f', 'a', 'u', 'l', 't', 0};
+const wchar16 NAME_ELegendDirection_DOWN[] = {'d', 'o', 'w', 'n', 0};
+const wchar16 NAME_ELegendDirection_RIGHT[] = {'r', 'i', 'g', 'h', 't', 0};
+}  // namespace
+ENUM_CONSTINIT const ELegendDirection ELegendDirection::DEFAULT(NAME_ELegendDirection_DEFAULT, 0);
+ENUM_CONSTINIT const ELegendDirection ELegendDirection::DOWN(NAME_ELegendDirection_DOWN, 1);
+ENUM_CONSTINIT const ELegendDirection ELegendDirection::RIGHT(NAME_ELegendDirection_RIGHT, 2);
 const ELegendDirection *const ELegendDirection::VALUES[VALUE_COUNT + 1] = {
     &DEFAULT,
     &DOWN,
@@ -1571,16 +1979,22 @@ QUOR_API uint32_t SDquorlandoc_ELegendDirectionFromString(const wchar16 *text, v
 {
     return XEnumeration::fromString(text, out, ELegendDirection::TABLE, ELegendDirection::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ELegendDirectionToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ELegendDirectionToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ELegendDirection::TABLE, ELegendDirection::VALUE_COUNT);
 }
 
 // ELineSpacingType
-const ELineSpacingType ELineSpacingType::BASELINE_ABOVE("baseline-above", 0);
-const ELineSpacingType ELineSpacingType::BASELINE_BELOW("baseline-below", 1);
-const ELineSpacingType ELineSpacingType::BASELINE_TO_TOP("baseline-to-top", 2);
-const ELineSpacingType ELineSpacingType::BOTTOM_TO_TOP("bottom-to-top", 3);
+namespace {
+const wchar16 NAME_ELineSpacingType_BASELINE_ABOVE[] = {'b', 'a', 's', 'e', 'l', 'i', 'n', 'e', '-', 'a', 'b', 'o', 'v', 'e', 0};
+const wchar16 NAME_ELineSpacingType_BASELINE_BELOW[] = {'b', 'a', 's', 'e', 'l', 'i', 'n', 'e', '-', 'b', 'e', 'l', 'o', 'w', 0};
+const wchar16 NAME_ELineSpacingType_BASELINE_TO_TOP[] = {'b', 'a', 's', 'e', 'l', 'i', 'n', 'e', '-', 't', 'o', '-', 't', 'o', 'p', 0};
+const wchar16 NAME_ELineSpacingType_BOTTOM_TO_TOP[] = {'b', 'o', 't', 't', 'o', 'm', '-', 't', 'o', '-', 't', 'o', 'p', 0};
+}  // namespace
+ENUM_CONSTINIT const ELineSpacingType ELineSpacingType::BASELINE_ABOVE(NAME_ELineSpacingType_BASELINE_ABOVE, 0);
+ENUM_CONSTINIT const ELineSpacingType ELineSpacingType::BASELINE_BELOW(NAME_ELineSpacingType_BASELINE_BELOW, 1);
+ENUM_CONSTINIT const ELineSpacingType ELineSpacingType::BASELINE_TO_TOP(NAME_ELineSpacingType_BASELINE_TO_TOP, 2);
+ENUM_CONSTINIT const ELineSpacingType ELineSpacingType::BOTTOM_TO_TOP(NAME_ELineSpacingType_BOTTOM_TO_TOP, 3);
 const ELineSpacingType *const ELineSpacingType::VALUES[VALUE_COUNT + 1] = {
     &BASELINE_ABOVE,
     &BASELINE_BELOW,
@@ -1597,30 +2011,50 @@ QUOR_API uint32_t SDquorlandoc_ELineSpacingTypeFromString(const wchar16 *text, v
 {
     return XEnumeration::fromString(text, out, ELineSpacingType::TABLE, ELineSpacingType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ELineSpacingTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ELineSpacingTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ELineSpacingType::TABLE, ELineSpacingType::VALUE_COUNT);
 }
 
 // ELinearUnits
-const ELinearUnits ELinearUnits::CH("ch", 0);
-const ELinearUnits ELinearUnits::CM("cm", 1);
-const ELinearUnits ELinearUnits::CO("co", 2);
-const ELinearUnits ELinearUnits::DD("dd", 3);
-const ELinearUnits ELinearUnits::EM("em", 4);
-const ELinearUnits ELinearUnits::EN("en", 5);
-const ELinearUnits ELinearUnits::FT("ft", 6);
-const ELinearUnits ELinearUnits::E_IN("in", 7);
-const ELinearUnits ELinearUnits::KM("km", 8);
-const ELinearUnits ELinearUnits::LU("lu", 9);
-const ELinearUnits ELinearUnits::M("m", 10);
-const ELinearUnits ELinearUnits::MI("mi", 11);
-const ELinearUnits ELinearUnits::MM("mm", 12);
-const ELinearUnits ELinearUnits::PC("pc", 13);
-const ELinearUnits ELinearUnits::PT("pt", 14);
-const ELinearUnits ELinearUnits::PX("px", 15);
-const ELinearUnits ELinearUnits::TP("tp", 16);
-const ELinearUnits ELinearUnits::YD("yd", 17);
+namespace {
+const wchar16 NAME_ELinearUnits_CH[] = {'c', 'h', 0};
+const wchar16 NAME_ELinearUnits_CM[] = {'c', 'm', 0};
+const wchar16 NAME_ELinearUnits_CO[] = {'c', 'o', 0};
+const wchar16 NAME_ELinearUnits_DD[] = {'d', 'd', 0};
+const wchar16 NAME_ELinearUnits_EM[] = {'e', 'm', 0};
+const wchar16 NAME_ELinearUnits_EN[] = {'e', 'n', 0};
+const wchar16 NAME_ELinearUnits_FT[] = {'f', 't', 0};
+const wchar16 NAME_ELinearUnits_E_IN[] = {'i', 'n', 0};
+const wchar16 NAME_ELinearUnits_KM[] = {'k', 'm', 0};
+const wchar16 NAME_ELinearUnits_LU[] = {'l', 'u', 0};
+const wchar16 NAME_ELinearUnits_M[] = {'m', 0};
+const wchar16 NAME_ELinearUnits_MI[] = {'m', 'i', 0};
+const wchar16 NAME_ELinearUnits_MM[] = {'m', 'm', 0};
+const wchar16 NAME_ELinearUnits_PC[] = {'p', 'c', 0};
+const wchar16 NAME_ELinearUnits_PT[] = {'p', 't', 0};
+const wchar16 NAME_ELinearUnits_PX[] = {'p', 'x', 0};
+const wchar16 NAME_ELinearUnits_TP[] = {'t', 'p', 0};
+const wchar16 NAME_ELinearUnits_YD[] = {'y', 'd', 0};
+}  // namespace
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::CH(NAME_ELinearUnits_CH, 0);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::CM(NAME_ELinearUnits_CM, 1);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::CO(NAME_ELinearUnits_CO, 2);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::DD(NAME_ELinearUnits_DD, 3);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::EM(NAME_ELinearUnits_EM, 4);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::EN(NAME_ELinearUnits_EN, 5);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::FT(NAME_ELinearUnits_FT, 6);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::E_IN(NAME_ELinearUnits_E_IN, 7);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::KM(NAME_ELinearUnits_KM, 8);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::LU(NAME_ELinearUnits_LU, 9);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::M(NAME_ELinearUnits_M, 10);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::MI(NAME_ELinearUnits_MI, 11);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::MM(NAME_ELinearUnits_MM, 12);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::PC(NAME_ELinearUnits_PC, 13);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::PT(NAME_ELinearUnits_PT, 14);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::PX(NAME_ELinearUnits_PX, 15);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::TP(NAME_ELinearUnits_TP, 16);
+ENUM_CONSTINIT const ELinearUnits ELinearUnits::YD(NAME_ELinearUnits_YD, 17);
 const ELinearUnits &ELinearUnits::CHARACTERS = ELinearUnits::CH;
 const ELinearUnits &ELinearUnits::CENTIMETERS = ELinearUnits::CM;
 const ELinearUnits &ELinearUnits::CICEROS = ELinearUnits::CO;
@@ -1683,16 +2117,22 @@ QUOR_API uint32_t SDquorlandoc_ELinearUnitsFromString(const wchar16 *text, void 
 {
     return XEnumeration::fromString(text, out, ELinearUnits::TABLE, ELinearUnits::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ELinearUnitsToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ELinearUnitsToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ELinearUnits::TABLE, ELinearUnits::VALUE_COUNT);
 }
 
 // ELocatorType
-const ELocatorType ELocatorType::CONVERTED("converted", 0);
-const ELocatorType ELocatorType::EXTRACTED("extracted", 1);
-const ELocatorType ELocatorType::IMAGE("image", 2);
-const ELocatorType ELocatorType::OBJECT("object", 3);
+namespace {
+const wchar16 NAME_ELocatorType_CONVERTED[] = {'c', 'o', 'n', 'v', 'e', 'r', 't', 'e', 'd', 0};
+const wchar16 NAME_ELocatorType_EXTRACTED[] = {'e', 'x', 't', 'r', 'a', 'c', 't', 'e', 'd', 0};
+const wchar16 NAME_ELocatorType_IMAGE[] = {'i', 'm', 'a', 'g', 'e', 0};
+const wchar16 NAME_ELocatorType_OBJECT[] = {'o', 'b', 'j', 'e', 'c', 't', 0};
+}  // namespace
+ENUM_CONSTINIT const ELocatorType ELocatorType::CONVERTED(NAME_ELocatorType_CONVERTED, 0);
+ENUM_CONSTINIT const ELocatorType ELocatorType::EXTRACTED(NAME_ELocatorType_EXTRACTED, 1);
+ENUM_CONSTINIT const ELocatorType ELocatorType::IMAGE(NAME_ELocatorType_IMAGE, 2);
+ENUM_CONSTINIT const ELocatorType ELocatorType::OBJECT(NAME_ELocatorType_OBJECT, 3);
 const ELocatorType *const ELocatorType::VALUES[VALUE_COUNT + 1] = {
     &CONVERTED,
     &EXTRACTED,
@@ -1709,18 +2149,26 @@ QUOR_API uint32_t SDquorlandoc_ELocatorTypeFromString(const wchar16 *text, void 
 {
     return XEnumeration::fromString(text, out, ELocatorType::TABLE, ELocatorType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ELocatorTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ELocatorTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ELocatorType::TABLE, ELocatorType::VALUE_COUNT);
 }
 
 // ENotePosition
-const ENotePosition ENotePosition::END_OF_DOCUMENT("end-of-document", 0);
-const ENotePosition ENotePosition::END_OF_PAGE("end-of-page", 1);
-const ENotePosition ENotePosition::END_OF_SECTION("end-of-section", 2);
-const ENotePosition ENotePosition::END_OF_TEXT("end-of-text", 3);
-const ENotePosition ENotePosition::INLINE("inline", 4);
-const ENotePosition ENotePosition::WINDOW("window", 5);
+namespace {
+const wchar16 NAME_ENotePosition_END_OF_DOCUMENT[] = {'e', 'n', 'd', '-', 'o', 'f', '-', 'd', 'o', 'c', 'u', 'm', 'e', 'n', 't', 0};
+const wchar16 NAME_ENotePosition_END_OF_PAGE[] = {'e', 'n', 'd', '-', 'o', 'f', '-', 'p', 'a', 'g', 'e', 0};
+const wchar16 NAME_ENotePosition_END_OF_SECTION[] = {'e', 'n', 'd', '-', 'o', 'f', '-', 's', 'e', 'c', 't', 'i', 'o', 'n', 0};
+const wchar16 NAME_ENotePosition_END_OF_TEXT[] = {'e', 'n', 'd', '-', 'o', 'f', '-', 't', 'e', 'x', 't', 0};
+const wchar16 NAME_ENotePosition_INLINE[] = {'i', 'n', 'l', 'i', 'n', 'e', 0};
+const wchar16 NAME_ENotePosition_WINDOW[] = {'w', 'i', 'n', 'd', 'o', 'w', 0};
+}  // namespace
+ENUM_CONSTINIT const ENotePosition ENotePosition::END_OF_DOCUMENT(NAME_ENotePosition_END_OF_DOCUMENT, 0);
+ENUM_CONSTINIT const ENotePosition ENotePosition::END_OF_PAGE(NAME_ENotePosition_END_OF_PAGE, 1);
+ENUM_CONSTINIT const ENotePosition ENotePosition::END_OF_SECTION(NAME_ENotePosition_END_OF_SECTION, 2);
+ENUM_CONSTINIT const ENotePosition ENotePosition::END_OF_TEXT(NAME_ENotePosition_END_OF_TEXT, 3);
+ENUM_CONSTINIT const ENotePosition ENotePosition::INLINE(NAME_ENotePosition_INLINE, 4);
+ENUM_CONSTINIT const ENotePosition ENotePosition::WINDOW(NAME_ENotePosition_WINDOW, 5);
 const ENotePosition &ENotePosition::END_OF_FILE = ENotePosition::END_OF_DOCUMENT;
 const ENotePosition *const ENotePosition::VALUES[VALUE_COUNT + 1] = {
     &END_OF_DOCUMENT,
@@ -1742,40 +2190,70 @@ QUOR_API uint32_t SDquorlandoc_ENotePositionFromString(const wchar16 *text, void
 {
     return XEnumeration::fromString(text, out, ENotePosition::TABLE, ENotePosition::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ENotePositionToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ENotePositionToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ENotePosition::TABLE, ENotePosition::VALUE_COUNT);
 }
 
 // ENumberingStyle
-const ENumberingStyle ENumberingStyle::ARMENIAN("armenian", 0);
-const ENumberingStyle ENumberingStyle::BULLET("bullet", 1);
-const ENumberingStyle ENumberingStyle::CHICAGO_MANUAL("chicago-manual", 2);
-const ENumberingStyle ENumberingStyle::CJK_IDEOGRAPHIC("cjk-ideographic", 3);
-const ENumberingStyle ENumberingStyle::DECIMAL("decimal", 4);
-const ENumberingStyle ENumberingStyle::DECIMAL_IN_CIRCLE("decimal-in-circle", 5);
-const ENumberingStyle ENumberingStyle::DECIMAL_LEADING_ZERO("decimal-leading-zero", 6);
-const ENumberingStyle ENumberingStyle::DECIMAL_ORDINAL("decimal-ordinal", 7);
-const ENumberingStyle ENumberingStyle::GEORGIAN("georgian", 8);
-const ENumberingStyle ENumberingStyle::HEBREW("hebrew", 9);
-const ENumberingStyle ENumberingStyle::HIRAGANA("hiragana", 10);
-const ENumberingStyle ENumberingStyle::HIRAGANA_IROHA("hiragana-iroha", 11);
-const ENumberingStyle ENumberingStyle::KATAKANA("katakana", 12);
-const ENumberingStyle ENumberingStyle::KATAKANA_IROHA("katakana-iroha", 13);
-const ENumberingStyle ENumberingStyle::LOWER_ALPHA("lower-alpha", 14);
-const ENumberingStyle ENumberingStyle::LOWER_GREEK("lower-greek", 15);
-const ENumberingStyle ENumberingStyle::LOWER_HEXADECIMAL("lower-hexadecimal", 16);
-const ENumberingStyle ENumberingStyle::LOWER_NAMED_NUMBER("lower-named-number", 17);
-const ENumberingStyle ENumberingStyle::LOWER_NAMED_ORDINAL("lower-named-ordinal", 18);
-const ENumberingStyle ENumberingStyle::LOWER_ROMAN("lower-roman", 19);
-const ENumberingStyle ENumberingStyle::NAMED_NUMBER("named-number", 20);
-const ENumberingStyle ENumberingStyle::NAMED_ORDINAL("named-ordinal", 21);
-const ENumberingStyle ENumberingStyle::NONE("none", 22);
-const ENumberingStyle ENumberingStyle::UPPER_ALPHA("upper-alpha", 23);
-const ENumberingStyle ENumberingStyle::UPPER_HEXADECIMAL("upper-hexadecimal", 24);
-const ENumberingStyle ENumberingStyle::UPPER_NAMED_NUMBER("upper-named-number", 25);
-const ENumberingStyle ENumberingStyle::UPPER_NAMED_ORDINAL("upper-named-ordinal", 26);
-const ENumberingStyle ENumberingStyle::UPPER_ROMAN("upper-roman", 27);
+namespace {
+const wchar16 NAME_ENumberingStyle_ARMENIAN[] = {'a', 'r', 'm', 'e', 'n', 'i', 'a', 'n', 0};
+const wchar16 NAME_ENumberingStyle_BULLET[] = {'b', 'u', 'l', 'l', 'e', 't', 0};
+const wchar16 NAME_ENumberingStyle_CHICAGO_MANUAL[] = {'c', 'h', 'i', 'c', 'a', 'g', 'o', '-', 'm', 'a', 'n', 'u', 'a', 'l', 0};
+const wchar16 NAME_ENumberingStyle_CJK_IDEOGRAPHIC[] = {'c', 'j', 'k', '-', 'i', 'd', 'e', 'o', 'g', 'r', 'a', 'p', 'h', 'i', 'c', 0};
+const wchar16 NAME_ENumberingStyle_DECIMAL[] = {'d', 'e', 'c', 'i', 'm', 'a', 'l', 0};
+const wchar16 NAME_ENumberingStyle_DECIMAL_IN_CIRCLE[] = {'d', 'e', 'c', 'i', 'm', 'a', 'l', '-', 'i', 'n', '-', 'c', 'i', 'r', 'c', 'l', 'e', 0};
+const wchar16 NAME_ENumberingStyle_DECIMAL_LEADING_ZERO[] = {'d', 'e', 'c', 'i', 'm', 'a', 'l', '-', 'l', 'e', 'a', 'd', 'i', 'n', 'g', '-', 'z', 'e', 'r', 'o', 0};
+const wchar16 NAME_ENumberingStyle_DECIMAL_ORDINAL[] = {'d', 'e', 'c', 'i', 'm', 'a', 'l', '-', 'o', 'r', 'd', 'i', 'n', 'a', 'l', 0};
+const wchar16 NAME_ENumberingStyle_GEORGIAN[] = {'g', 'e', 'o', 'r', 'g', 'i', 'a', 'n', 0};
+const wchar16 NAME_ENumberingStyle_HEBREW[] = {'h', 'e', 'b', 'r', 'e', 'w', 0};
+const wchar16 NAME_ENumberingStyle_HIRAGANA[] = {'h', 'i', 'r', 'a', 'g', 'a', 'n', 'a', 0};
+const wchar16 NAME_ENumberingStyle_HIRAGANA_IROHA[] = {'h', 'i', 'r', 'a', 'g', 'a', 'n', 'a', '-', 'i', 'r', 'o', 'h', 'a', 0};
+const wchar16 NAME_ENumberingStyle_KATAKANA[] = {'k', 'a', 't', 'a', 'k', 'a', 'n', 'a', 0};
+const wchar16 NAME_ENumberingStyle_KATAKANA_IROHA[] = {'k', 'a', 't', 'a', 'k', 'a', 'n', 'a', '-', 'i', 'r', 'o', 'h', 'a', 0};
+const wchar16 NAME_ENumberingStyle_LOWER_ALPHA[] = {'l', 'o', 'w', 'e', 'r', '-', 'a', 'l', 'p', 'h', 'a', 0};
+const wchar16 NAME_ENumberingStyle_LOWER_GREEK[] = {'l', 'o', 'w', 'e', 'r', '-', 'g', 'r', 'e', 'e', 'k', 0};
+const wchar16 NAME_ENumberingStyle_LOWER_HEXADECIMAL[] = {'l', 'o', 'w', 'e', 'r', '-', 'h', 'e', 'x', 'a', 'd', 'e', 'c', 'i', 'm', 'a', 'l', 0};
+const wchar16 NAME_ENumberingStyle_LOWER_NAMED_NUMBER[] = {'l', 'o', 'w', 'e', 'r', '-', 'n', 'a', 'm', 'e', 'd', '-', 'n', 'u', 'm', 'b', 'e', 'r', 0};
+const wchar16 NAME_ENumberingStyle_LOWER_NAMED_ORDINAL[] = {'l', 'o', 'w', 'e', 'r', '-', 'n', 'a', 'm', 'e', 'd', '-', 'o', 'r', 'd', 'i', 'n', 'a', 'l', 0};
+const wchar16 NAME_ENumberingStyle_LOWER_ROMAN[] = {'l', 'o', 'w', 'e', 'r', '-', 'r', 'o', 'm', 'a', 'n', 0};
+const wchar16 NAME_ENumberingStyle_NAMED_NUMBER[] = {'n', 'a', 'm', 'e', 'd', '-', 'n', 'u', 'm', 'b', 'e', 'r', 0};
+const wchar16 NAME_ENumberingStyle_NAMED_ORDINAL[] = {'n', 'a', 'm', 'e', 'd', '-', 'o', 'r', 'd', 'i', 'n', 'a', 'l', 0};
+const wchar16 NAME_ENumberingStyle_NONE[] = {'n', 'o', 'n', 'e', 0};
+const wchar16 NAME_ENumberingStyle_UPPER_ALPHA[] = {'u', 'p', 'p', 'e', 'r', '-', 'a', 'l', 'p', 'h', 'a', 0};
+const wchar16 NAME_ENumberingStyle_UPPER_HEXADECIMAL[] = {'u', 'p', 'p', 'e', 'r', '-', 'h', 'e', 'x', 'a', 'd', 'e', 'c', 'i', 'm', 'a', 'l', 0};
+const wchar16 NAME_ENumberingStyle_UPPER_NAMED_NUMBER[] = {'u', 'p', 'p', 'e', 'r', '-', 'n', 'a', 'm', 'e', 'd', '-', 'n', 'u', 'm', 'b', 'e', 'r', 0};
+const wchar16 NAME_ENumberingStyle_UPPER_NAMED_ORDINAL[] = {'u', 'p', 'p', 'e', 'r', '-', 'n', 'a', 'm', 'e', 'd', '-', 'o', 'r', 'd', 'i', 'n', 'a', 'l', 0};
+const wchar16 NAME_ENumberingStyle_UPPER_ROMAN[] = {'u', 'p', 'p', 'e', 'r', '-', 'r', 'o', 'm', 'a', 'n', 0};
+}  // namespace
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::ARMENIAN(NAME_ENumberingStyle_ARMENIAN, 0);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::BULLET(NAME_ENumberingStyle_BULLET, 1);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::CHICAGO_MANUAL(NAME_ENumberingStyle_CHICAGO_MANUAL, 2);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::CJK_IDEOGRAPHIC(NAME_ENumberingStyle_CJK_IDEOGRAPHIC, 3);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::DECIMAL(NAME_ENumberingStyle_DECIMAL, 4);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::DECIMAL_IN_CIRCLE(NAME_ENumberingStyle_DECIMAL_IN_CIRCLE, 5);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::DECIMAL_LEADING_ZERO(NAME_ENumberingStyle_DECIMAL_LEADING_ZERO, 6);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::DECIMAL_ORDINAL(NAME_ENumberingStyle_DECIMAL_ORDINAL, 7);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::GEORGIAN(NAME_ENumberingStyle_GEORGIAN, 8);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::HEBREW(NAME_ENumberingStyle_HEBREW, 9);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::HIRAGANA(NAME_ENumberingStyle_HIRAGANA, 10);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::HIRAGANA_IROHA(NAME_ENumberingStyle_HIRAGANA_IROHA, 11);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::KATAKANA(NAME_ENumberingStyle_KATAKANA, 12);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::KATAKANA_IROHA(NAME_ENumberingStyle_KATAKANA_IROHA, 13);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::LOWER_ALPHA(NAME_ENumberingStyle_LOWER_ALPHA, 14);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::LOWER_GREEK(NAME_ENumberingStyle_LOWER_GREEK, 15);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::LOWER_HEXADECIMAL(NAME_ENumberingStyle_LOWER_HEXADECIMAL, 16);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::LOWER_NAMED_NUMBER(NAME_ENumberingStyle_LOWER_NAMED_NUMBER, 17);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::LOWER_NAMED_ORDINAL(NAME_ENumberingStyle_LOWER_NAMED_ORDINAL, 18);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::LOWER_ROMAN(NAME_ENumberingStyle_LOWER_ROMAN, 19);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::NAMED_NUMBER(NAME_ENumberingStyle_NAMED_NUMBER, 20);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::NAMED_ORDINAL(NAME_ENumberingStyle_NAMED_ORDINAL, 21);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::NONE(NAME_ENumberingStyle_NONE, 22);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::UPPER_ALPHA(NAME_ENumberingStyle_UPPER_ALPHA, 23);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::UPPER_HEXADECIMAL(NAME_ENumberingStyle_UPPER_HEXADECIMAL, 24);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::UPPER_NAMED_NUMBER(NAME_ENumberingStyle_UPPER_NAMED_NUMBER, 25);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::UPPER_NAMED_ORDINAL(NAME_ENumberingStyle_UPPER_NAMED_ORDINAL, 26);
+ENUM_CONSTINIT const ENumberingStyle ENumberingStyle::UPPER_ROMAN(NAME_ENumberingStyle_UPPER_ROMAN, 27);
 const ENumberingStyle *const ENumberingStyle::VALUES[VALUE_COUNT + 1] = {
     &ARMENIAN,
     &BULLET,
@@ -1840,14 +2318,18 @@ QUOR_API uint32_t SDquorlandoc_ENumberingStyleFromString(const wchar16 *text, vo
 {
     return XEnumeration::fromString(text, out, ENumberingStyle::TABLE, ENumberingStyle::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ENumberingStyleToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ENumberingStyleToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ENumberingStyle::TABLE, ENumberingStyle::VALUE_COUNT);
 }
 
 // EOrientation
-const EOrientation EOrientation::HORIZONTAL("horizontal", 0);
-const EOrientation EOrientation::VERTICAL("vertical", 1);
+namespace {
+const wchar16 NAME_EOrientation_HORIZONTAL[] = {'h', 'o', 'r', 'i', 'z', 'o', 'n', 't', 'a', 'l', 0};
+const wchar16 NAME_EOrientation_VERTICAL[] = {'v', 'e', 'r', 't', 'i', 'c', 'a', 'l', 0};
+}  // namespace
+ENUM_CONSTINIT const EOrientation EOrientation::HORIZONTAL(NAME_EOrientation_HORIZONTAL, 0);
+ENUM_CONSTINIT const EOrientation EOrientation::VERTICAL(NAME_EOrientation_VERTICAL, 1);
 const EOrientation *const EOrientation::VALUES[VALUE_COUNT + 1] = {
     &HORIZONTAL,
     &VERTICAL,
@@ -1860,15 +2342,20 @@ QUOR_API uint32_t SDquorlandoc_EOrientationFromString(const wchar16 *text, void 
 {
     return XEnumeration::fromString(text, out, EOrientation::TABLE, EOrientation::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EOrientationToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EOrientationToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EOrientation::TABLE, EOrientation::VALUE_COUNT);
 }
 
 // EPageOrientation
-const EPageOrientation EPageOrientation::AUTO("auto", 0);
-const EPageOrientation EPageOrientation::LANDSCAPE("landscape", 1);
-const EPageOrientation EPageOrientation::PORTRAIT("portrait", 2);
+namespace {
+const wchar16 NAME_EPageOrientation_AUTO[] = {'a', 'u', 't', 'o', 0};
+const wchar16 NAME_EPageOrientation_LANDSCAPE[] = {'l', 'a', 'n', 'd', 's', 'c', 'a', 'p', 'e', 0};
+const wchar16 NAME_EPageOrientation_PORTRAIT[] = {'p', 'o', 'r', 't', 'r', 'a', 'i', 't', 0};
+}  // namespace
+ENUM_CONSTINIT const EPageOrientation EPageOrientation::AUTO(NAME_EPageOrientation_AUTO, 0);
+ENUM_CONSTINIT const EPageOrientation EPageOrientation::LANDSCAPE(NAME_EPageOrientation_LANDSCAPE, 1);
+ENUM_CONSTINIT const EPageOrientation EPageOrientation::PORTRAIT(NAME_EPageOrientation_PORTRAIT, 2);
 const EPageOrientation *const EPageOrientation::VALUES[VALUE_COUNT + 1] = {
     &AUTO,
     &LANDSCAPE,
@@ -1883,19 +2370,28 @@ QUOR_API uint32_t SDquorlandoc_EPageOrientationFromString(const wchar16 *text, v
 {
     return XEnumeration::fromString(text, out, EPageOrientation::TABLE, EPageOrientation::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EPageOrientationToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EPageOrientationToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EPageOrientation::TABLE, EPageOrientation::VALUE_COUNT);
 }
 
 // EPageSelector
-const EPageSelector EPageSelector::ALL("all", 0);
-const EPageSelector EPageSelector::E_ALTERNATE("alternate", 1);
-const EPageSelector EPageSelector::CURRENT("current", 2);
-const EPageSelector EPageSelector::EVEN("even", 3);
-const EPageSelector EPageSelector::FIRST("first", 4);
-const EPageSelector EPageSelector::NONE("none", 5);
-const EPageSelector EPageSelector::ODD("odd", 6);
+namespace {
+const wchar16 NAME_EPageSelector_ALL[] = {'a', 'l', 'l', 0};
+const wchar16 NAME_EPageSelector_E_ALTERNATE[] = {'a', 'l', 't', 'e', 'r', 'n', 'a', 't', 'e', 0};
+const wchar16 NAME_EPageSelector_CURRENT[] = {'c', 'u', 'r', 'r', 'e', 'n', 't', 0};
+const wchar16 NAME_EPageSelector_EVEN[] = {'e', 'v', 'e', 'n', 0};
+const wchar16 NAME_EPageSelector_FIRST[] = {'f', 'i', 'r', 's', 't', 0};
+const wchar16 NAME_EPageSelector_NONE[] = {'n', 'o', 'n', 'e', 0};
+const wchar16 NAME_EPageSelector_ODD[] = {'o', 'd', 'd', 0};
+}  // namespace
+ENUM_CONSTINIT const EPageSelector EPageSelector::ALL(NAME_EPageSelector_ALL, 0);
+ENUM_CONSTINIT const EPageSelector EPageSelector::E_ALTERNATE(NAME_EPageSelector_E_ALTERNATE, 1);
+ENUM_CONSTINIT const EPageSelector EPageSelector::CURRENT(NAME_EPageSelector_CURRENT, 2);
+ENUM_CONSTINIT const EPageSelector EPageSelector::EVEN(NAME_EPageSelector_EVEN, 3);
+ENUM_CONSTINIT const EPageSelector EPageSelector::FIRST(NAME_EPageSelector_FIRST, 4);
+ENUM_CONSTINIT const EPageSelector EPageSelector::NONE(NAME_EPageSelector_NONE, 5);
+ENUM_CONSTINIT const EPageSelector EPageSelector::ODD(NAME_EPageSelector_ODD, 6);
 const EPageSelector *const EPageSelector::VALUES[VALUE_COUNT + 1] = {
     &ALL,
     &E_ALTERNATE,
@@ -1918,14 +2414,18 @@ QUOR_API uint32_t SDquorlandoc_EPageSelectorFromString(const wchar16 *text, void
 {
     return XEnumeration::fromString(text, out, EPageSelector::TABLE, EPageSelector::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EPageSelectorToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EPageSelectorToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EPageSelector::TABLE, EPageSelector::VALUE_COUNT);
 }
 
 // EPolyFillMode
-const EPolyFillMode EPolyFillMode::E_ALTERNATE("alternate", 0);
-const EPolyFillMode EPolyFillMode::E_WINDING("winding", 1);
+namespace {
+const wchar16 NAME_EPolyFillMode_E_ALTERNATE[] = {'a', 'l', 't', 'e', 'r', 'n', 'a', 't', 'e', 0};
+const wchar16 NAME_EPolyFillMode_E_WINDING[] = {'w', 'i', 'n', 'd', 'i', 'n', 'g', 0};
+}  // namespace
+ENUM_CONSTINIT const EPolyFillMode EPolyFillMode::E_ALTERNATE(NAME_EPolyFillMode_E_ALTERNATE, 0);
+ENUM_CONSTINIT const EPolyFillMode EPolyFillMode::E_WINDING(NAME_EPolyFillMode_E_WINDING, 1);
 const EPolyFillMode *const EPolyFillMode::VALUES[VALUE_COUNT + 1] = {
     &E_ALTERNATE,
     &E_WINDING,
@@ -1938,29 +2438,48 @@ QUOR_API uint32_t SDquorlandoc_EPolyFillModeFromString(const wchar16 *text, void
 {
     return XEnumeration::fromString(text, out, EPolyFillMode::TABLE, EPolyFillMode::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EPolyFillModeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EPolyFillModeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EPolyFillMode::TABLE, EPolyFillMode::VALUE_COUNT);
 }
 
 // EPredefinedHatchPattern
-const EPredefinedHatchPattern EPredefinedHatchPattern::DK_CROSS("dk-cross", 0);
-const EPredefinedHatchPattern EPredefinedHatchPattern::DK_DIAG_CROSS("dk-diag-cross", 1);
-const EPredefinedHatchPattern EPredefinedHatchPattern::DK_DOWN_DIAGONAL("dk-down-diagonal", 2);
-const EPredefinedHatchPattern EPredefinedHatchPattern::DK_GRID("dk-grid", 3);
-const EPredefinedHatchPattern EPredefinedHatchPattern::DK_HORIZONTAL("dk-horizontal", 4);
-const EPredefinedHatchPattern EPredefinedHatchPattern::DK_TRELLIS("dk-trellis", 5);
-const EPredefinedHatchPattern EPredefinedHatchPattern::DK_UP_DIAGONAL("dk-up-diagonal", 6);
-const EPredefinedHatchPattern EPredefinedHatchPattern::DK_VERTICAL("dk-vertical", 7);
-const EPredefinedHatchPattern EPredefinedHatchPattern::LT_CROSS("lt-cross", 8);
-const EPredefinedHatchPattern EPredefinedHatchPattern::LT_DIAG_CROSS("lt-diag-cross", 9);
-const EPredefinedHatchPattern EPredefinedHatchPattern::LT_DOWN_DIAGONAL("lt-down-diagonal", 10);
-const EPredefinedHatchPattern EPredefinedHatchPattern::LT_GRID("lt-grid", 11);
-const EPredefinedHatchPattern EPredefinedHatchPattern::LT_HORIZONTAL("lt-horizontal", 12);
-const EPredefinedHatchPattern EPredefinedHatchPattern::LT_TRELLIS("lt-trellis", 13);
-const EPredefinedHatchPattern EPredefinedHatchPattern::LT_UP_DIAGONAL("lt-up-diagonal", 14);
-const EPredefinedHatchPattern EPredefinedHatchPattern::LT_VERTICAL("lt-vertical", 15);
-const EPredefinedHatchPattern EPredefinedHatchPattern::SOLID("solid", 16);
+namespace {
+const wchar16 NAME_EPredefinedHatchPattern_DK_CROSS[] = {'d', 'k', '-', 'c', 'r', 'o', 's', 's', 0};
+const wchar16 NAME_EPredefinedHatchPattern_DK_DIAG_CROSS[] = {'d', 'k', '-', 'd', 'i', 'a', 'g', '-', 'c', 'r', 'o', 's', 's', 0};
+const wchar16 NAME_EPredefinedHatchPattern_DK_DOWN_DIAGONAL[] = {'d', 'k', '-', 'd', 'o', 'w', 'n', '-', 'd', 'i', 'a', 'g', 'o', 'n', 'a', 'l', 0};
+const wchar16 NAME_EPredefinedHatchPattern_DK_GRID[] = {'d', 'k', '-', 'g', 'r', 'i', 'd', 0};
+const wchar16 NAME_EPredefinedHatchPattern_DK_HORIZONTAL[] = {'d', 'k', '-', 'h', 'o', 'r', 'i', 'z', 'o', 'n', 't', 'a', 'l', 0};
+const wchar16 NAME_EPredefinedHatchPattern_DK_TRELLIS[] = {'d', 'k', '-', 't', 'r', 'e', 'l', 'l', 'i', 's', 0};
+const wchar16 NAME_EPredefinedHatchPattern_DK_UP_DIAGONAL[] = {'d', 'k', '-', 'u', 'p', '-', 'd', 'i', 'a', 'g', 'o', 'n', 'a', 'l', 0};
+const wchar16 NAME_EPredefinedHatchPattern_DK_VERTICAL[] = {'d', 'k', '-', 'v', 'e', 'r', 't', 'i', 'c', 'a', 'l', 0};
+const wchar16 NAME_EPredefinedHatchPattern_LT_CROSS[] = {'l', 't', '-', 'c', 'r', 'o', 's', 's', 0};
+const wchar16 NAME_EPredefinedHatchPattern_LT_DIAG_CROSS[] = {'l', 't', '-', 'd', 'i', 'a', 'g', '-', 'c', 'r', 'o', 's', 's', 0};
+const wchar16 NAME_EPredefinedHatchPattern_LT_DOWN_DIAGONAL[] = {'l', 't', '-', 'd', 'o', 'w', 'n', '-', 'd', 'i', 'a', 'g', 'o', 'n', 'a', 'l', 0};
+const wchar16 NAME_EPredefinedHatchPattern_LT_GRID[] = {'l', 't', '-', 'g', 'r', 'i', 'd', 0};
+const wchar16 NAME_EPredefinedHatchPattern_LT_HORIZONTAL[] = {'l', 't', '-', 'h', 'o', 'r', 'i', 'z', 'o', 'n', 't', 'a', 'l', 0};
+const wchar16 NAME_EPredefinedHatchPattern_LT_TRELLIS[] = {'l', 't', '-', 't', 'r', 'e', 'l', 'l', 'i', 's', 0};
+const wchar16 NAME_EPredefinedHatchPattern_LT_UP_DIAGONAL[] = {'l', 't', '-', 'u', 'p', '-', 'd', 'i', 'a', 'g', 'o', 'n', 'a', 'l', 0};
+const wchar16 NAME_EPredefinedHatchPattern_LT_VERTICAL[] = {'l', 't', '-', 'v', 'e', 'r', 't', 'i', 'c', 'a', 'l', 0};
+const wchar16 NAME_EPredefinedHatchPattern_SOLID[] = {'s', 'o', 'l', 'i', 'd', 0};
+}  // namespace
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::DK_CROSS(NAME_EPredefinedHatchPattern_DK_CROSS, 0);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::DK_DIAG_CROSS(NAME_EPredefinedHatchPattern_DK_DIAG_CROSS, 1);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::DK_DOWN_DIAGONAL(NAME_EPredefinedHatchPattern_DK_DOWN_DIAGONAL, 2);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::DK_GRID(NAME_EPredefinedHatchPattern_DK_GRID, 3);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::DK_HORIZONTAL(NAME_EPredefinedHatchPattern_DK_HORIZONTAL, 4);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::DK_TRELLIS(NAME_EPredefinedHatchPattern_DK_TRELLIS, 5);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::DK_UP_DIAGONAL(NAME_EPredefinedHatchPattern_DK_UP_DIAGONAL, 6);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::DK_VERTICAL(NAME_EPredefinedHatchPattern_DK_VERTICAL, 7);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::LT_CROSS(NAME_EPredefinedHatchPattern_LT_CROSS, 8);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::LT_DIAG_CROSS(NAME_EPredefinedHatchPattern_LT_DIAG_CROSS, 9);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::LT_DOWN_DIAGONAL(NAME_EPredefinedHatchPattern_LT_DOWN_DIAGONAL, 10);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::LT_GRID(NAME_EPredefinedHatchPattern_LT_GRID, 11);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::LT_HORIZONTAL(NAME_EPredefinedHatchPattern_LT_HORIZONTAL, 12);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::LT_TRELLIS(NAME_EPredefinedHatchPattern_LT_TRELLIS, 13);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::LT_UP_DIAGONAL(NAME_EPredefinedHatchPattern_LT_UP_DIAGONAL, 14);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::LT_VERTICAL(NAME_EPredefinedHatchPattern_LT_VERTICAL, 15);
+ENUM_CONSTINIT const EPredefinedHatchPattern EPredefinedHatchPattern::SOLID(NAME_EPredefinedHatchPattern_SOLID, 16);
 const EPredefinedHatchPattern *const EPredefinedHatchPattern::VALUES[VALUE_COUNT + 1] = {
     &DK_CROSS,
     &DK_DIAG_CROSS,
@@ -2003,27 +2522,44 @@ QUOR_API uint32_t SDquorlandoc_EPredefinedHatchPatternFromString(const wchar16 *
 {
     return XEnumeration::fromString(text, out, EPredefinedHatchPattern::TABLE, EPredefinedHatchPattern::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EPredefinedHatchPatternToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EPredefinedHatchPatternToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EPredefinedHatchPattern::TABLE, EPredefinedHatchPattern::VALUE_COUNT);
 }
 
 // EPredefinedLineType
-const EPredefinedLineType EPredefinedLineType::DASH_DASH("dash-dash", 0);
-const EPredefinedLineType EPredefinedLineType::DASH_DASH2("dash-dash2", 1);
-const EPredefinedLineType EPredefinedLineType::DASH_DOT("dash-dot", 2);
-const EPredefinedLineType EPredefinedLineType::DASH_DOT2("dash-dot2", 3);
-const EPredefinedLineType EPredefinedLineType::DASH2_DOT("dash2-dot", 4);
-const EPredefinedLineType EPredefinedLineType::DASHED("dashed", 5);
-const EPredefinedLineType EPredefinedLineType::DOTTED("dotted", 6);
-const EPredefinedLineType EPredefinedLineType::DOUBLE("double", 7);
-const EPredefinedLineType EPredefinedLineType::GROOVE("groove", 8);
-const EPredefinedLineType EPredefinedLineType::INSET("inset", 9);
-const EPredefinedLineType EPredefinedLineType::NONE("none", 10);
-const EPredefinedLineType EPredefinedLineType::OUTSET("outset", 11);
-const EPredefinedLineType EPredefinedLineType::RIDGE("ridge", 12);
-const EPredefinedLineType EPredefinedLineType::SHADOW("shadow", 13);
-const EPredefinedLineType EPredefinedLineType::SOLID("solid", 14);
+namespace {
+const wchar16 NAME_EPredefinedLineType_DASH_DASH[] = {'d', 'a', 's', 'h', '-', 'd', 'a', 's', 'h', 0};
+const wchar16 NAME_EPredefinedLineType_DASH_DASH2[] = {'d', 'a', 's', 'h', '-', 'd', 'a', 's', 'h', '2', 0};
+const wchar16 NAME_EPredefinedLineType_DASH_DOT[] = {'d', 'a', 's', 'h', '-', 'd', 'o', 't', 0};
+const wchar16 NAME_EPredefinedLineType_DASH_DOT2[] = {'d', 'a', 's', 'h', '-', 'd', 'o', 't', '2', 0};
+const wchar16 NAME_EPredefinedLineType_DASH2_DOT[] = {'d', 'a', 's', 'h', '2', '-', 'd', 'o', 't', 0};
+const wchar16 NAME_EPredefinedLineType_DASHED[] = {'d', 'a', 's', 'h', 'e', 'd', 0};
+const wchar16 NAME_EPredefinedLineType_DOTTED[] = {'d', 'o', 't', 't', 'e', 'd', 0};
+const wchar16 NAME_EPredefinedLineType_DOUBLE[] = {'d', 'o', 'u', 'b', 'l', 'e', 0};
+const wchar16 NAME_EPredefinedLineType_GROOVE[] = {'g', 'r', 'o', 'o', 'v', 'e', 0};
+const wchar16 NAME_EPredefinedLineType_INSET[] = {'i', 'n', 's', 'e', 't', 0};
+const wchar16 NAME_EPredefinedLineType_NONE[] = {'n', 'o', 'n', 'e', 0};
+const wchar16 NAME_EPredefinedLineType_OUTSET[] = {'o', 'u', 't', 's', 'e', 't', 0};
+const wchar16 NAME_EPredefinedLineType_RIDGE[] = {'r', 'i', 'd', 'g', 'e', 0};
+const wchar16 NAME_EPredefinedLineType_SHADOW[] = {'s', 'h', 'a', 'd', 'o', 'w', 0};
+const wchar16 NAME_EPredefinedLineType_SOLID[] = {'s', 'o', 'l', 'i', 'd', 0};
+}  // namespace
+ENUM_CONSTINIT const EPredefinedLineType EPredefinedLineType::DASH_DASH(NAME_EPredefinedLineType_DASH_DASH, 0);
+ENUM_CONSTINIT const EPredefinedLineType EPredefinedLineType::DASH_DASH2(NAME_EPredefinedLineType_DASH_DASH2, 1);
+ENUM_CONSTINIT const EPredefinedLineType EPredefinedLineType::DASH_DOT(NAME_EPredefinedLineType_DASH_DOT, 2);
+ENUM_CONSTINIT const EPredefinedLineType EPredefinedLineType::DASH_DOT2(NAME_EPredefinedLineType_DASH_DOT2, 3);
+ENUM_CONSTINIT const EPredefinedLineType EPredefinedLineType::DASH2_DOT(NAME_EPredefinedLineType_DASH2_DOT, 4);
+ENUM_CONSTINIT const EPredefinedLineType EPredefinedLineType::DASHED(NAME_EPredefinedLineType_DASHED, 5);
+ENUM_CONSTINIT const EPredefinedLineType EPredefinedLineType::DOTTED(NAME_EPredefinedLineType_DOTTED, 6);
+ENUM_CONSTINIT const EPredefinedLineType EPredefinedLineType::DOUBLE(NAME_EPredefinedLineType_DOUBLE, 7);
+ENUM_CONSTINIT const EPredefinedLineType EPredefinedLineType::GROOVE(NAME_EPredefinedLineType_GROOVE, 8);
+ENUM_CONSTINIT const EPredefinedLineType EPredefinedLineType::INSET(NAME_EPredefinedLineType_INSET, 9);
+ENUM_CONSTINIT const EPredefinedLineType EPredefinedLineType::NONE(NAME_EPredefinedLineType_NONE, 10);
+ENUM_CONSTINIT const EPredefinedLineType EPredefinedLineType::OUTSET(NAME_EPredefinedLineType_OUTSET, 11);
+ENUM_CONSTINIT const EPredefinedLineType EPredefinedLineType::RIDGE(NAME_EPredefinedLineType_RIDGE, 12);
+ENUM_CONSTINIT const EPredefinedLineType EPredefinedLineType::SHADOW(NAME_EPredefinedLineType_SHADOW, 13);
+ENUM_CONSTINIT const EPredefinedLineType EPredefinedLineType::SOLID(NAME_EPredefinedLineType_SOLID, 14);
 const EPredefinedLineType *const EPredefinedLineType::VALUES[VALUE_COUNT + 1] = {
     &DASH_DASH,
     &DASH_DASH2,
@@ -2062,29 +2598,48 @@ QUOR_API uint32_t SDquorlandoc_EPredefinedLineTypeFromString(const wchar16 *text
 {
     return XEnumeration::fromString(text, out, EPredefinedLineType::TABLE, EPredefinedLineType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EPredefinedLineTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EPredefinedLineTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EPredefinedLineType::TABLE, EPredefinedLineType::VALUE_COUNT);
 }
 
 // EPredefinedMarker
-const EPredefinedMarker EPredefinedMarker::ASTERISK("asterisk", 0);
-const EPredefinedMarker EPredefinedMarker::BOX("box", 1);
-const EPredefinedMarker EPredefinedMarker::CIRCLE("circle", 2);
-const EPredefinedMarker EPredefinedMarker::CROSS("cross", 3);
-const EPredefinedMarker EPredefinedMarker::DIAG_CROSS("diag_cross", 4);
-const EPredefinedMarker EPredefinedMarker::DIAMOND("diamond", 5);
-const EPredefinedMarker EPredefinedMarker::DOT("dot", 6);
-const EPredefinedMarker EPredefinedMarker::HTICK("htick", 7);
-const EPredefinedMarker EPredefinedMarker::HTICK_LEFT("htick-left", 8);
-const EPredefinedMarker EPredefinedMarker::HTICK_RIGHT("htick-right", 9);
-const EPredefinedMarker EPredefinedMarker::NONE("none", 10);
-const EPredefinedMarker EPredefinedMarker::STAR("star", 11);
-const EPredefinedMarker EPredefinedMarker::TRIANGLE("triangle", 12);
-const EPredefinedMarker EPredefinedMarker::VTICK("vtick", 13);
-const EPredefinedMarker EPredefinedMarker::VTICK_DOWN("vtick-down", 14);
-const EPredefinedMarker EPredefinedMarker::VTICK_UP("vtick-up", 15);
-const EPredefinedMarker EPredefinedMarker::Y("y", 16);
+namespace {
+const wchar16 NAME_EPredefinedMarker_ASTERISK[] = {'a', 's', 't', 'e', 'r', 'i', 's', 'k', 0};
+const wchar16 NAME_EPredefinedMarker_BOX[] = {'b', 'o', 'x', 0};
+const wchar16 NAME_EPredefinedMarker_CIRCLE[] = {'c', 'i', 'r', 'c', 'l', 'e', 0};
+const wchar16 NAME_EPredefinedMarker_CROSS[] = {'c', 'r', 'o', 's', 's', 0};
+const wchar16 NAME_EPredefinedMarker_DIAG_CROSS[] = {'d', 'i', 'a', 'g', '_', 'c', 'r', 'o', 's', 's', 0};
+const wchar16 NAME_EPredefinedMarker_DIAMOND[] = {'d', 'i', 'a', 'm', 'o', 'n', 'd', 0};
+const wchar16 NAME_EPredefinedMarker_DOT[] = {'d', 'o', 't', 0};
+const wchar16 NAME_EPredefinedMarker_HTICK[] = {'h', 't', 'i', 'c', 'k', 0};
+const wchar16 NAME_EPredefinedMarker_HTICK_LEFT[] = {'h', 't', 'i', 'c', 'k', '-', 'l', 'e', 'f', 't', 0};
+const wchar16 NAME_EPredefinedMarker_HTICK_RIGHT[] = {'h', 't', 'i', 'c', 'k', '-', 'r', 'i', 'g', 'h', 't', 0};
+const wchar16 NAME_EPredefinedMarker_NONE[] = {'n', 'o', 'n', 'e', 0};
+const wchar16 NAME_EPredefinedMarker_STAR[] = {'s', 't', 'a', 'r', 0};
+const wchar16 NAME_EPredefinedMarker_TRIANGLE[] = {'t', 'r', 'i', 'a', 'n', 'g', 'l', 'e', 0};
+const wchar16 NAME_EPredefinedMarker_VTICK[] = {'v', 't', 'i', 'c', 'k', 0};
+const wchar16 NAME_EPredefinedMarker_VTICK_DOWN[] = {'v', 't', 'i', 'c', 'k', '-', 'd', 'o', 'w', 'n', 0};
+const wchar16 NAME_EPredefinedMarker_VTICK_UP[] = {'v', 't', 'i', 'c', 'k', '-', 'u', 'p', 0};
+const wchar16 NAME_EPredefinedMarker_Y[] = {'y', 0};
+}  // namespace
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::ASTERISK(NAME_EPredefinedMarker_ASTERISK, 0);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::BOX(NAME_EPredefinedMarker_BOX, 1);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::CIRCLE(NAME_EPredefinedMarker_CIRCLE, 2);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::CROSS(NAME_EPredefinedMarker_CROSS, 3);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::DIAG_CROSS(NAME_EPredefinedMarker_DIAG_CROSS, 4);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::DIAMOND(NAME_EPredefinedMarker_DIAMOND, 5);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::DOT(NAME_EPredefinedMarker_DOT, 6);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::HTICK(NAME_EPredefinedMarker_HTICK, 7);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::HTICK_LEFT(NAME_EPredefinedMarker_HTICK_LEFT, 8);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::HTICK_RIGHT(NAME_EPredefinedMarker_HTICK_RIGHT, 9);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::NONE(NAME_EPredefinedMarker_NONE, 10);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::STAR(NAME_EPredefinedMarker_STAR, 11);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::TRIANGLE(NAME_EPredefinedMarker_TRIANGLE, 12);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::VTICK(NAME_EPredefinedMarker_VTICK, 13);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::VTICK_DOWN(NAME_EPredefinedMarker_VTICK_DOWN, 14);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::VTICK_UP(NAME_EPredefinedMarker_VTICK_UP, 15);
+ENUM_CONSTINIT const EPredefinedMarker EPredefinedMarker::Y(NAME_EPredefinedMarker_Y, 16);
 const EPredefinedMarker *const EPredefinedMarker::VALUES[VALUE_COUNT + 1] = {
     &ASTERISK,
     &BOX,
@@ -2127,48 +2682,86 @@ QUOR_API uint32_t SDquorlandoc_EPredefinedMarkerFromString(const wchar16 *text, 
 {
     return XEnumeration::fromString(text, out, EPredefinedMarker::TABLE, EPredefinedMarker::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EPredefinedMarkerToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EPredefinedMarkerToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EPredefinedMarker::TABLE, EPredefinedMarker::VALUE_COUNT);
 }
 
 // EPredefinedStyle
-const EPredefinedStyle EPredefinedStyle::ANNOTATION_REF("annotation-ref", 0);
-const EPredefinedStyle EPredefinedStyle::ANNOTATION_TEXT("annotation-text", 1);
-const EPredefinedStyle EPredefinedStyle::DEFAULT("default", 2);
-const EPredefinedStyle EPredefinedStyle::DEFAULT_INDENT("default-indent", 3);
-const EPredefinedStyle EPredefinedStyle::ENDNOTE_REF("endnote-ref", 4);
-const EPredefinedStyle EPredefinedStyle::ENDNOTE_TEXT("endnote-text", 5);
-const EPredefinedStyle EPredefinedStyle::FOOTER("footer", 6);
-const EPredefinedStyle EPredefinedStyle::FOOTNOTE_REF("footnote-ref", 7);
-const EPredefinedStyle EPredefinedStyle::FOOTNOTE_TEXT("footnote-text", 8);
-const EPredefinedStyle EPredefinedStyle::HEADER("header", 9);
-const EPredefinedStyle EPredefinedStyle::HEADING_1("heading-1", 10);
-const EPredefinedStyle EPredefinedStyle::HEADING_2("heading-2", 11);
-const EPredefinedStyle EPredefinedStyle::HEADING_3("heading-3", 12);
-const EPredefinedStyle EPredefinedStyle::HEADING_4("heading-4", 13);
-const EPredefinedStyle EPredefinedStyle::HEADING_5("heading-5", 14);
-const EPredefinedStyle EPredefinedStyle::HEADING_6("heading-6", 15);
-const EPredefinedStyle EPredefinedStyle::HEADING_7("heading-7", 16);
-const EPredefinedStyle EPredefinedStyle::HEADING_8("heading-8", 17);
-const EPredefinedStyle EPredefinedStyle::HEADING_9("heading-9", 18);
-const EPredefinedStyle EPredefinedStyle::INDEX_1("index-1", 19);
-const EPredefinedStyle EPredefinedStyle::INDEX_2("index-2", 20);
-const EPredefinedStyle EPredefinedStyle::INDEX_3("index-3", 21);
-const EPredefinedStyle EPredefinedStyle::INDEX_4("index-4", 22);
-const EPredefinedStyle EPredefinedStyle::INDEX_5("index-5", 23);
-const EPredefinedStyle EPredefinedStyle::INDEX_6("index-6", 24);
-const EPredefinedStyle EPredefinedStyle::INDEX_7("index-7", 25);
-const EPredefinedStyle EPredefinedStyle::INDEX_HEADING("index-heading", 26);
-const EPredefinedStyle EPredefinedStyle::STYLE_LINE_NUMBER("style-line-number", 27);
-const EPredefinedStyle EPredefinedStyle::TOC_1("toc-1", 28);
-const EPredefinedStyle EPredefinedStyle::TOC_2("toc-2", 29);
-const EPredefinedStyle EPredefinedStyle::TOC_3("toc-3", 30);
-const EPredefinedStyle EPredefinedStyle::TOC_4("toc-4", 31);
-const EPredefinedStyle EPredefinedStyle::TOC_5("toc-5", 32);
-const EPredefinedStyle EPredefinedStyle::TOC_6("toc-6", 33);
-const EPredefinedStyle EPredefinedStyle::TOC_7("toc-7", 34);
-const EPredefinedStyle EPredefinedStyle::TOC_8("toc-8", 35);
+namespace {
+const wchar16 NAME_EPredefinedStyle_ANNOTATION_REF[] = {'a', 'n', 'n', 'o', 't', 'a', 't', 'i', 'o', 'n', '-', 'r', 'e', 'f', 0};
+const wchar16 NAME_EPredefinedStyle_ANNOTATION_TEXT[] = {'a', 'n', 'n', 'o', 't', 'a', 't', 'i', 'o', 'n', '-', 't', 'e', 'x', 't', 0};
+const wchar16 NAME_EPredefinedStyle_DEFAULT[] = {'d', 'e', 'f', 'a', 'u', 'l', 't', 0};
+const wchar16 NAME_EPredefinedStyle_DEFAULT_INDENT[] = {'d', 'e', 'f', 'a', 'u', 'l', 't', '-', 'i', 'n', 'd', 'e', 'n', 't', 0};
+const wchar16 NAME_EPredefinedStyle_ENDNOTE_REF[] = {'e', 'n', 'd', 'n', 'o', 't', 'e', '-', 'r', 'e', 'f', 0};
+const wchar16 NAME_EPredefinedStyle_ENDNOTE_TEXT[] = {'e', 'n', 'd', 'n', 'o', 't', 'e', '-', 't', 'e', 'x', 't', 0};
+const wchar16 NAME_EPredefinedStyle_FOOTER[] = {'f', 'o', 'o', 't', 'e', 'r', 0};
+const wchar16 NAME_EPredefinedStyle_FOOTNOTE_REF[] = {'f', 'o', 'o', 't', 'n', 'o', 't', 'e', '-', 'r', 'e', 'f', 0};
+const wchar16 NAME_EPredefinedStyle_FOOTNOTE_TEXT[] = {'f', 'o', 'o', 't', 'n', 'o', 't', 'e', '-', 't', 'e', 'x', 't', 0};
+const wchar16 NAME_EPredefinedStyle_HEADER[] = {'h', 'e', 'a', 'd', 'e', 'r', 0};
+const wchar16 NAME_EPredefinedStyle_HEADING_1[] = {'h', 'e', 'a', 'd', 'i', 'n', 'g', '-', '1', 0};
+const wchar16 NAME_EPredefinedStyle_HEADING_2[] = {'h', 'e', 'a', 'd', 'i', 'n', 'g', '-', '2', 0};
+const wchar16 NAME_EPredefinedStyle_HEADING_3[] = {'h', 'e', 'a', 'd', 'i', 'n', 'g', '-', '3', 0};
+const wchar16 NAME_EPredefinedStyle_HEADING_4[] = {'h', 'e', 'a', 'd', 'i', 'n', 'g', '-', '4', 0};
+const wchar16 NAME_EPredefinedStyle_HEADING_5[] = {'h', 'e', 'a', 'd', 'i', 'n', 'g', '-', '5', 0};
+const wchar16 NAME_EPredefinedStyle_HEADING_6[] = {'h', 'e', 'a', 'd', 'i', 'n', 'g', '-', '6', 0};
+const wchar16 NAME_EPredefinedStyle_HEADING_7[] = {'h', 'e', 'a', 'd', 'i', 'n', 'g', '-', '7', 0};
+const wchar16 NAME_EPredefinedStyle_HEADING_8[] = {'h', 'e', 'a', 'd', 'i', 'n', 'g', '-', '8', 0};
+const wchar16 NAME_EPredefinedStyle_HEADING_9[] = {'h', 'e', 'a', 'd', 'i', 'n', 'g', '-', '9', 0};
+const wchar16 NAME_EPredefinedStyle_INDEX_1[] = {'i', 'n', 'd', 'e', 'x', '-', '1', 0};
+const wchar16 NAME_EPredefinedStyle_INDEX_2[] = {'i', 'n', 'd', 'e', 'x', '-', '2', 0};
+const wchar16 NAME_EPredefinedStyle_INDEX_3[] = {'i', 'n', 'd', 'e', 'x', '-', '3', 0};
+const wchar16 NAME_EPredefinedStyle_INDEX_4[] = {'i', 'n', 'd', 'e', 'x', '-', '4', 0};
+const wchar16 NAME_EPredefinedStyle_INDEX_5[] = {'i', 'n', 'd', 'e', 'x', '-', '5', 0};
+const wchar16 NAME_EPredefinedStyle_INDEX_6[] = {'i', 'n', 'd', 'e', 'x', '-', '6', 0};
+const wchar16 NAME_EPredefinedStyle_INDEX_7[] = {'i', 'n', 'd', 'e', 'x', '-', '7', 0};
+const wchar16 NAME_EPredefinedStyle_INDEX_HEADING[] = {'i', 'n', 'd', 'e', 'x', '-', 'h', 'e', 'a', 'd', 'i', 'n', 'g', 0};
+const wchar16 NAME_EPredefinedStyle_STYLE_LINE_NUMBER[] = {'s', 't', 'y', 'l', 'e', '-', 'l', 'i', 'n', 'e', '-', 'n', 'u', 'm', 'b', 'e', 'r', 0};
+const wchar16 NAME_EPredefinedStyle_TOC_1[] = {'t', 'o', 'c', '-', '1', 0};
+const wchar16 NAME_EPredefinedStyle_TOC_2[] = {'t', 'o', 'c', '-', '2', 0};
+const wchar16 NAME_EPredefinedStyle_TOC_3[] = {'t', 'o', 'c', '-', '3', 0};
+const wchar16 NAME_EPredefinedStyle_TOC_4[] = {'t', 'o', 'c', '-', '4', 0};
+const wchar16 NAME_EPredefinedStyle_TOC_5[] = {'t', 'o', 'c', '-', '5', 0};
+const wchar16 NAME_EPredefinedStyle_TOC_6[] = {'t', 'o', 'c', '-', '6', 0};
+const wchar16 NAME_EPredefinedStyle_TOC_7[] = {'t', 'o', 'c', '-', '7', 0};
+const wchar16 NAME_EPredefinedStyle_TOC_8[] = {'t', 'o', 'c', '-', '8', 0};
+}  // namespace
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::ANNOTATION_REF(NAME_EPredefinedStyle_ANNOTATION_REF, 0);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::ANNOTATION_TEXT(NAME_EPredefinedStyle_ANNOTATION_TEXT, 1);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::DEFAULT(NAME_EPredefinedStyle_DEFAULT, 2);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::DEFAULT_INDENT(NAME_EPredefinedStyle_DEFAULT_INDENT, 3);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::ENDNOTE_REF(NAME_EPredefinedStyle_ENDNOTE_REF, 4);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::ENDNOTE_TEXT(NAME_EPredefinedStyle_ENDNOTE_TEXT, 5);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::FOOTER(NAME_EPredefinedStyle_FOOTER, 6);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::FOOTNOTE_REF(NAME_EPredefinedStyle_FOOTNOTE_REF, 7);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::FOOTNOTE_TEXT(NAME_EPredefinedStyle_FOOTNOTE_TEXT, 8);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::HEADER(NAME_EPredefinedStyle_HEADER, 9);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::HEADING_1(NAME_EPredefinedStyle_HEADING_1, 10);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::HEADING_2(NAME_EPredefinedStyle_HEADING_2, 11);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::HEADING_3(NAME_EPredefinedStyle_HEADING_3, 12);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::HEADING_4(NAME_EPredefinedStyle_HEADING_4, 13);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::HEADING_5(NAME_EPredefinedStyle_HEADING_5, 14);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::HEADING_6(NAME_EPredefinedStyle_HEADING_6, 15);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::HEADING_7(NAME_EPredefinedStyle_HEADING_7, 16);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::HEADING_8(NAME_EPredefinedStyle_HEADING_8, 17);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::HEADING_9(NAME_EPredefinedStyle_HEADING_9, 18);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::INDEX_1(NAME_EPredefinedStyle_INDEX_1, 19);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::INDEX_2(NAME_EPredefinedStyle_INDEX_2, 20);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::INDEX_3(NAME_EPredefinedStyle_INDEX_3, 21);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::INDEX_4(NAME_EPredefinedStyle_INDEX_4, 22);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::INDEX_5(NAME_EPredefinedStyle_INDEX_5, 23);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::INDEX_6(NAME_EPredefinedStyle_INDEX_6, 24);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::INDEX_7(NAME_EPredefinedStyle_INDEX_7, 25);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::INDEX_HEADING(NAME_EPredefinedStyle_INDEX_HEADING, 26);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::STYLE_LINE_NUMBER(NAME_EPredefinedStyle_STYLE_LINE_NUMBER, 27);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::TOC_1(NAME_EPredefinedStyle_TOC_1, 28);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::TOC_2(NAME_EPredefinedStyle_TOC_2, 29);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::TOC_3(NAME_EPredefinedStyle_TOC_3, 30);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::TOC_4(NAME_EPredefinedStyle_TOC_4, 31);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::TOC_5(NAME_EPredefinedStyle_TOC_5, 32);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::TOC_6(NAME_EPredefinedStyle_TOC_6, 33);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::TOC_7(NAME_EPredefinedStyle_TOC_7, 34);
+ENUM_CONSTINIT const EPredefinedStyle EPredefinedStyle::TOC_8(NAME_EPredefinedStyle_TOC_8, 35);
 const EPredefinedStyle *const EPredefinedStyle::VALUES[VALUE_COUNT + 1] = {
     &ANNOTATION_REF,
     &ANNOTATION_TEXT,
@@ -2249,22 +2842,34 @@ QUOR_API uint32_t SDquorlandoc_EPredefinedStyleFromString(const wchar16 *text, v
 {
     return XEnumeration::fromString(text, out, EPredefinedStyle::TABLE, EPredefinedStyle::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EPredefinedStyleToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EPredefinedStyleToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EPredefinedStyle::TABLE, EPredefinedStyle::VALUE_COUNT);
 }
 
 // EPredefinedUnderline
-const EPredefinedUnderline EPredefinedUnderline::DASH("dash", 0);
-const EPredefinedUnderline EPredefinedUnderline::DOT("dot", 1);
-const EPredefinedUnderline EPredefinedUnderline::DOTDASH("dotdash", 2);
-const EPredefinedUnderline EPredefinedUnderline::DOTDOTDASH("dotdotdash", 3);
-const EPredefinedUnderline EPredefinedUnderline::DOUBLE("double", 4);
-const EPredefinedUnderline EPredefinedUnderline::HIDDEN("hidden", 5);
-const EPredefinedUnderline EPredefinedUnderline::NONE("none", 6);
-const EPredefinedUnderline EPredefinedUnderline::SINGLE("single", 7);
-const EPredefinedUnderline EPredefinedUnderline::THICK("thick", 8);
-const EPredefinedUnderline EPredefinedUnderline::WAVE("wave", 9);
+namespace {
+const wchar16 NAME_EPredefinedUnderline_DASH[] = {'d', 'a', 's', 'h', 0};
+const wchar16 NAME_EPredefinedUnderline_DOT[] = {'d', 'o', 't', 0};
+const wchar16 NAME_EPredefinedUnderline_DOTDASH[] = {'d', 'o', 't', 'd', 'a', 's', 'h', 0};
+const wchar16 NAME_EPredefinedUnderline_DOTDOTDASH[] = {'d', 'o', 't', 'd', 'o', 't', 'd', 'a', 's', 'h', 0};
+const wchar16 NAME_EPredefinedUnderline_DOUBLE[] = {'d', 'o', 'u', 'b', 'l', 'e', 0};
+const wchar16 NAME_EPredefinedUnderline_HIDDEN[] = {'h', 'i', 'd', 'd', 'e', 'n', 0};
+const wchar16 NAME_EPredefinedUnderline_NONE[] = {'n', 'o', 'n', 'e', 0};
+const wchar16 NAME_EPredefinedUnderline_SINGLE[] = {'s', 'i', 'n', 'g', 'l', 'e', 0};
+const wchar16 NAME_EPredefinedUnderline_THICK[] = {'t', 'h', 'i', 'c', 'k', 0};
+const wchar16 NAME_EPredefinedUnderline_WAVE[] = {'w', 'a', 'v', 'e', 0};
+}  // namespace
+ENUM_CONSTINIT const EPredefinedUnderline EPredefinedUnderline::DASH(NAME_EPredefinedUnderline_DASH, 0);
+ENUM_CONSTINIT const EPredefinedUnderline EPredefinedUnderline::DOT(NAME_EPredefinedUnderline_DOT, 1);
+ENUM_CONSTINIT const EPredefinedUnderline EPredefinedUnderline::DOTDASH(NAME_EPredefinedUnderline_DOTDASH, 2);
+ENUM_CONSTINIT const EPredefinedUnderline EPredefinedUnderline::DOTDOTDASH(NAME_EPredefinedUnderline_DOTDOTDASH, 3);
+ENUM_CONSTINIT const EPredefinedUnderline EPredefinedUnderline::DOUBLE(NAME_EPredefinedUnderline_DOUBLE, 4);
+ENUM_CONSTINIT const EPredefinedUnderline EPredefinedUnderline::HIDDEN(NAME_EPredefinedUnderline_HIDDEN, 5);
+ENUM_CONSTINIT const EPredefinedUnderline EPredefinedUnderline::NONE(NAME_EPredefinedUnderline_NONE, 6);
+ENUM_CONSTINIT const EPredefinedUnderline EPredefinedUnderline::SINGLE(NAME_EPredefinedUnderline_SINGLE, 7);
+ENUM_CONSTINIT const EPredefinedUnderline EPredefinedUnderline::THICK(NAME_EPredefinedUnderline_THICK, 8);
+ENUM_CONSTINIT const EPredefinedUnderline EPredefinedUnderline::WAVE(NAME_EPredefinedUnderline_WAVE, 9);
 const EPredefinedUnderline *const EPredefinedUnderline::VALUES[VALUE_COUNT + 1] = {
     &DASH,
     &DOT,
@@ -2293,28 +2898,46 @@ QUOR_API uint32_t SDquorlandoc_EPredefinedUnderlineFromString(const wchar16 *tex
 {
     return XEnumeration::fromString(text, out, EPredefinedUnderline::TABLE, EPredefinedUnderline::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EPredefinedUnderlineToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EPredefinedUnderlineToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EPredefinedUnderline::TABLE, EPredefinedUnderline::VALUE_COUNT);
 }
 
 // ERasterOperator
-const ERasterOperator ERasterOperator::BLACK("black", 0);
-const ERasterOperator ERasterOperator::COPY_SRC("copy-src", 1);
-const ERasterOperator ERasterOperator::MASK_NOT_SRC("mask-not-src", 2);
-const ERasterOperator ERasterOperator::MASK_SRC("mask-src", 3);
-const ERasterOperator ERasterOperator::MASK_SRC_NOT("mask-src-not", 4);
-const ERasterOperator ERasterOperator::MERGE_NOT_SRC("merge-not-src", 5);
-const ERasterOperator ERasterOperator::MERGE_SRC("merge-src", 6);
-const ERasterOperator ERasterOperator::MERGE_SRC_NOT("merge-src-not", 7);
-const ERasterOperator ERasterOperator::NOP("nop", 8);
-const ERasterOperator ERasterOperator::NOT("not", 9);
-const ERasterOperator ERasterOperator::NOT_COPY_SRC("not-copy-src", 10);
-const ERasterOperator ERasterOperator::NOT_MASK_SRC("not-mask-src", 11);
-const ERasterOperator ERasterOperator::NOT_MERGE_SRC("not-merge-src", 12);
-const ERasterOperator ERasterOperator::NOT_XOR_SRC("not-xor-src", 13);
-const ERasterOperator ERasterOperator::WHITE("white", 14);
-const ERasterOperator ERasterOperator::XOR_SRC("xor-src", 15);
+namespace {
+const wchar16 NAME_ERasterOperator_BLACK[] = {'b', 'l', 'a', 'c', 'k', 0};
+const wchar16 NAME_ERasterOperator_COPY_SRC[] = {'c', 'o', 'p', 'y', '-', 's', 'r', 'c', 0};
+const wchar16 NAME_ERasterOperator_MASK_NOT_SRC[] = {'m', 'a', 's', 'k', '-', 'n', 'o', 't', '-', 's', 'r', 'c', 0};
+const wchar16 NAME_ERasterOperator_MASK_SRC[] = {'m', 'a', 's', 'k', '-', 's', 'r', 'c', 0};
+const wchar16 NAME_ERasterOperator_MASK_SRC_NOT[] = {'m', 'a', 's', 'k', '-', 's', 'r', 'c', '-', 'n', 'o', 't', 0};
+const wchar16 NAME_ERasterOperator_MERGE_NOT_SRC[] = {'m', 'e', 'r', 'g', 'e', '-', 'n', 'o', 't', '-', 's', 'r', 'c', 0};
+const wchar16 NAME_ERasterOperator_MERGE_SRC[] = {'m', 'e', 'r', 'g', 'e', '-', 's', 'r', 'c', 0};
+const wchar16 NAME_ERasterOperator_MERGE_SRC_NOT[] = {'m', 'e', 'r', 'g', 'e', '-', 's', 'r', 'c', '-', 'n', 'o', 't', 0};
+const wchar16 NAME_ERasterOperator_NOP[] = {'n', 'o', 'p', 0};
+const wchar16 NAME_ERasterOperator_NOT[] = {'n', 'o', 't', 0};
+const wchar16 NAME_ERasterOperator_NOT_COPY_SRC[] = {'n', 'o', 't', '-', 'c', 'o', 'p', 'y', '-', 's', 'r', 'c', 0};
+const wchar16 NAME_ERasterOperator_NOT_MASK_SRC[] = {'n', 'o', 't', '-', 'm', 'a', 's', 'k', '-', 's', 'r', 'c', 0};
+const wchar16 NAME_ERasterOperator_NOT_MERGE_SRC[] = {'n', 'o', 't', '-', 'm', 'e', 'r', 'g', 'e', '-', 's', 'r', 'c', 0};
+const wchar16 NAME_ERasterOperator_NOT_XOR_SRC[] = {'n', 'o', 't', '-', 'x', 'o', 'r', '-', 's', 'r', 'c', 0};
+const wchar16 NAME_ERasterOperator_WHITE[] = {'w', 'h', 'i', 't', 'e', 0};
+const wchar16 NAME_ERasterOperator_XOR_SRC[] = {'x', 'o', 'r', '-', 's', 'r', 'c', 0};
+}  // namespace
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::BLACK(NAME_ERasterOperator_BLACK, 0);
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::COPY_SRC(NAME_ERasterOperator_COPY_SRC, 1);
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::MASK_NOT_SRC(NAME_ERasterOperator_MASK_NOT_SRC, 2);
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::MASK_SRC(NAME_ERasterOperator_MASK_SRC, 3);
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::MASK_SRC_NOT(NAME_ERasterOperator_MASK_SRC_NOT, 4);
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::MERGE_NOT_SRC(NAME_ERasterOperator_MERGE_NOT_SRC, 5);
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::MERGE_SRC(NAME_ERasterOperator_MERGE_SRC, 6);
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::MERGE_SRC_NOT(NAME_ERasterOperator_MERGE_SRC_NOT, 7);
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::NOP(NAME_ERasterOperator_NOP, 8);
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::NOT(NAME_ERasterOperator_NOT, 9);
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::NOT_COPY_SRC(NAME_ERasterOperator_NOT_COPY_SRC, 10);
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::NOT_MASK_SRC(NAME_ERasterOperator_NOT_MASK_SRC, 11);
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::NOT_MERGE_SRC(NAME_ERasterOperator_NOT_MERGE_SRC, 12);
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::NOT_XOR_SRC(NAME_ERasterOperator_NOT_XOR_SRC, 13);
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::WHITE(NAME_ERasterOperator_WHITE, 14);
+ENUM_CONSTINIT const ERasterOperator ERasterOperator::XOR_SRC(NAME_ERasterOperator_XOR_SRC, 15);
 const ERasterOperator *const ERasterOperator::VALUES[VALUE_COUNT + 1] = {
     &BLACK,
     &COPY_SRC,
@@ -2355,18 +2978,26 @@ QUOR_API uint32_t SDquorlandoc_ERasterOperatorFromString(const wchar16 *text, vo
 {
     return XEnumeration::fromString(text, out, ERasterOperator::TABLE, ERasterOperator::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ERasterOperatorToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ERasterOperatorToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ERasterOperator::TABLE, ERasterOperator::VALUE_COUNT);
 }
 
 // ERectangleEdge
-const ERectangleEdge ERectangleEdge::BOTTOM("bottom", 0);
-const ERectangleEdge ERectangleEdge::DEFAULT("default", 1);
-const ERectangleEdge ERectangleEdge::LEFT("left", 2);
-const ERectangleEdge ERectangleEdge::NONE("none", 3);
-const ERectangleEdge ERectangleEdge::RIGHT("right", 4);
-const ERectangleEdge ERectangleEdge::TOP("top", 5);
+namespace {
+const wchar16 NAME_ERectangleEdge_BOTTOM[] = {'b', 'o', 't', 't', 'o', 'm', 0};
+const wchar16 NAME_ERectangleEdge_DEFAULT[] = {'d', 'e', 'f', 'a', 'u', 'l', 't', 0};
+const wchar16 NAME_ERectangleEdge_LEFT[] = {'l', 'e', 'f', 't', 0};
+const wchar16 NAME_ERectangleEdge_NONE[] = {'n', 'o', 'n', 'e', 0};
+const wchar16 NAME_ERectangleEdge_RIGHT[] = {'r', 'i', 'g', 'h', 't', 0};
+const wchar16 NAME_ERectangleEdge_TOP[] = {'t', 'o', 'p', 0};
+}  // namespace
+ENUM_CONSTINIT const ERectangleEdge ERectangleEdge::BOTTOM(NAME_ERectangleEdge_BOTTOM, 0);
+ENUM_CONSTINIT const ERectangleEdge ERectangleEdge::DEFAULT(NAME_ERectangleEdge_DEFAULT, 1);
+ENUM_CONSTINIT const ERectangleEdge ERectangleEdge::LEFT(NAME_ERectangleEdge_LEFT, 2);
+ENUM_CONSTINIT const ERectangleEdge ERectangleEdge::NONE(NAME_ERectangleEdge_NONE, 3);
+ENUM_CONSTINIT const ERectangleEdge ERectangleEdge::RIGHT(NAME_ERectangleEdge_RIGHT, 4);
+ENUM_CONSTINIT const ERectangleEdge ERectangleEdge::TOP(NAME_ERectangleEdge_TOP, 5);
 const ERectangleEdge *const ERectangleEdge::VALUES[VALUE_COUNT + 1] = {
     &BOTTOM,
     &DEFAULT,
@@ -2387,20 +3018,30 @@ QUOR_API uint32_t SDquorlandoc_ERectangleEdgeFromString(const wchar16 *text, voi
 {
     return XEnumeration::fromString(text, out, ERectangleEdge::TABLE, ERectangleEdge::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ERectangleEdgeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ERectangleEdgeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ERectangleEdge::TABLE, ERectangleEdge::VALUE_COUNT);
 }
 
 // ERelationalOperator
-const ERelationalOperator ERelationalOperator::BETWEEN("between", 0);
-const ERelationalOperator ERelationalOperator::EQUAL("equal", 1);
-const ERelationalOperator ERelationalOperator::GREATER("greater", 2);
-const ERelationalOperator ERelationalOperator::GREATER_EQUAL("greater-equal", 3);
-const ERelationalOperator ERelationalOperator::LESS("less", 4);
-const ERelationalOperator ERelationalOperator::LESS_EQUAL("less-equal", 5);
-const ERelationalOperator ERelationalOperator::NOT_BETWEEN("not-between", 6);
-const ERelationalOperator ERelationalOperator::NOT_EQUAL("not-equal", 7);
+namespace {
+const wchar16 NAME_ERelationalOperator_BETWEEN[] = {'b', 'e', 't', 'w', 'e', 'e', 'n', 0};
+const wchar16 NAME_ERelationalOperator_EQUAL[] = {'e', 'q', 'u', 'a', 'l', 0};
+const wchar16 NAME_ERelationalOperator_GREATER[] = {'g', 'r', 'e', 'a', 't', 'e', 'r', 0};
+const wchar16 NAME_ERelationalOperator_GREATER_EQUAL[] = {'g', 'r', 'e', 'a', 't', 'e', 'r', '-', 'e', 'q', 'u', 'a', 'l', 0};
+const wchar16 NAME_ERelationalOperator_LESS[] = {'l', 'e', 's', 's', 0};
+const wchar16 NAME_ERelationalOperator_LESS_EQUAL[] = {'l', 'e', 's', 's', '-', 'e', 'q', 'u', 'a', 'l', 0};
+const wchar16 NAME_ERelationalOperator_NOT_BETWEEN[] = {'n', 'o', 't', '-', 'b', 'e', 't', 'w', 'e', 'e', 'n', 0};
+const wchar16 NAME_ERelationalOperator_NOT_EQUAL[] = {'n', 'o', 't', '-', 'e', 'q', 'u', 'a', 'l', 0};
+}  // namespace
+ENUM_CONSTINIT const ERelationalOperator ERelationalOperator::BETWEEN(NAME_ERelationalOperator_BETWEEN, 0);
+ENUM_CONSTINIT const ERelationalOperator ERelationalOperator::EQUAL(NAME_ERelationalOperator_EQUAL, 1);
+ENUM_CONSTINIT const ERelationalOperator ERelationalOperator::GREATER(NAME_ERelationalOperator_GREATER, 2);
+ENUM_CONSTINIT const ERelationalOperator ERelationalOperator::GREATER_EQUAL(NAME_ERelationalOperator_GREATER_EQUAL, 3);
+ENUM_CONSTINIT const ERelationalOperator ERelationalOperator::LESS(NAME_ERelationalOperator_LESS, 4);
+ENUM_CONSTINIT const ERelationalOperator ERelationalOperator::LESS_EQUAL(NAME_ERelationalOperator_LESS_EQUAL, 5);
+ENUM_CONSTINIT const ERelationalOperator ERelationalOperator::NOT_BETWEEN(NAME_ERelationalOperator_NOT_BETWEEN, 6);
+ENUM_CONSTINIT const ERelationalOperator ERelationalOperator::NOT_EQUAL(NAME_ERelationalOperator_NOT_EQUAL, 7);
 const ERelationalOperator *const ERelationalOperator::VALUES[VALUE_COUNT + 1] = {
     &BETWEEN,
     &EQUAL,
@@ -2425,15 +3066,20 @@ QUOR_API uint32_t SDquorlandoc_ERelationalOperatorFromString(const wchar16 *text
 {
     return XEnumeration::fromString(text, out, ERelationalOperator::TABLE, ERelationalOperator::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ERelationalOperatorToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ERelationalOperatorToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ERelationalOperator::TABLE, ERelationalOperator::VALUE_COUNT);
 }
 
 // EScaleType
-const EScaleType EScaleType::LOG("log", 0);
-const EScaleType EScaleType::NORMAL("normal", 1);
-const EScaleType EScaleType::PERCENT("percent", 2);
+namespace {
+const wchar16 NAME_EScaleType_LOG[] = {'l', 'o', 'g', 0};
+const wchar16 NAME_EScaleType_NORMAL[] = {'n', 'o', 'r', 'm', 'a', 'l', 0};
+const wchar16 NAME_EScaleType_PERCENT[] = {'p', 'e', 'r', 'c', 'e', 'n', 't', 0};
+}  // namespace
+ENUM_CONSTINIT const EScaleType EScaleType::LOG(NAME_EScaleType_LOG, 0);
+ENUM_CONSTINIT const EScaleType EScaleType::NORMAL(NAME_EScaleType_NORMAL, 1);
+ENUM_CONSTINIT const EScaleType EScaleType::PERCENT(NAME_EScaleType_PERCENT, 2);
 const EScaleType *const EScaleType::VALUES[VALUE_COUNT + 1] = {
     &LOG,
     &NORMAL,
@@ -2448,16 +3094,22 @@ QUOR_API uint32_t SDquorlandoc_EScaleTypeFromString(const wchar16 *text, void *o
 {
     return XEnumeration::fromString(text, out, EScaleType::TABLE, EScaleType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EScaleTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EScaleTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EScaleType::TABLE, EScaleType::VALUE_COUNT);
 }
 
 // ESectionBreakType
-const ESectionBreakType ESectionBreakType::CONTINUOUS("continuous", 0);
-const ESectionBreakType ESectionBreakType::EVEN("even", 1);
-const ESectionBreakType ESectionBreakType::NEXT("next", 2);
-const ESectionBreakType ESectionBreakType::ODD("odd", 3);
+namespace {
+const wchar16 NAME_ESectionBreakType_CONTINUOUS[] = {'c', 'o', 'n', 't', 'i', 'n', 'u', 'o', 'u', 's', 0};
+const wchar16 NAME_ESectionBreakType_EVEN[] = {'e', 'v', 'e', 'n', 0};
+const wchar16 NAME_ESectionBreakType_NEXT[] = {'n', 'e', 'x', 't', 0};
+const wchar16 NAME_ESectionBreakType_ODD[] = {'o', 'd', 'd', 0};
+}  // namespace
+ENUM_CONSTINIT const ESectionBreakType ESectionBreakType::CONTINUOUS(NAME_ESectionBreakType_CONTINUOUS, 0);
+ENUM_CONSTINIT const ESectionBreakType ESectionBreakType::EVEN(NAME_ESectionBreakType_EVEN, 1);
+ENUM_CONSTINIT const ESectionBreakType ESectionBreakType::NEXT(NAME_ESectionBreakType_NEXT, 2);
+ENUM_CONSTINIT const ESectionBreakType ESectionBreakType::ODD(NAME_ESectionBreakType_ODD, 3);
 const ESectionBreakType *const ESectionBreakType::VALUES[VALUE_COUNT + 1] = {
     &CONTINUOUS,
     &EVEN,
@@ -2474,17 +3126,24 @@ QUOR_API uint32_t SDquorlandoc_ESectionBreakTypeFromString(const wchar16 *text, 
 {
     return XEnumeration::fromString(text, out, ESectionBreakType::TABLE, ESectionBreakType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ESectionBreakTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ESectionBreakTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ESectionBreakType::TABLE, ESectionBreakType::VALUE_COUNT);
 }
 
 // ESeriesLabelType
-const ESeriesLabelType ESeriesLabelType::CAT_NAME("cat-name", 0);
-const ESeriesLabelType ESeriesLabelType::EXPLICIT("explicit", 1);
-const ESeriesLabelType ESeriesLabelType::NONE("none", 2);
-const ESeriesLabelType ESeriesLabelType::PERCENT("percent", 3);
-const ESeriesLabelType ESeriesLabelType::VALUE("value", 4);
+namespace {
+const wchar16 NAME_ESeriesLabelType_CAT_NAME[] = {'c', 'a', 't', '-', 'n', 'a', 'm', 'e', 0};
+const wchar16 NAME_ESeriesLabelType_EXPLICIT[] = {'e', 'x', 'p', 'l', 'i', 'c', 'i', 't', 0};
+const wchar16 NAME_ESeriesLabelType_NONE[] = {'n', 'o', 'n', 'e', 0};
+const wchar16 NAME_ESeriesLabelType_PERCENT[] = {'p', 'e', 'r', 'c', 'e', 'n', 't', 0};
+const wchar16 NAME_ESeriesLabelType_VALUE[] = {'v', 'a', 'l', 'u', 'e', 0};
+}  // namespace
+ENUM_CONSTINIT const ESeriesLabelType ESeriesLabelType::CAT_NAME(NAME_ESeriesLabelType_CAT_NAME, 0);
+ENUM_CONSTINIT const ESeriesLabelType ESeriesLabelType::EXPLICIT(NAME_ESeriesLabelType_EXPLICIT, 1);
+ENUM_CONSTINIT const ESeriesLabelType ESeriesLabelType::NONE(NAME_ESeriesLabelType_NONE, 2);
+ENUM_CONSTINIT const ESeriesLabelType ESeriesLabelType::PERCENT(NAME_ESeriesLabelType_PERCENT, 3);
+ENUM_CONSTINIT const ESeriesLabelType ESeriesLabelType::VALUE(NAME_ESeriesLabelType_VALUE, 4);
 const ESeriesLabelType *const ESeriesLabelType::VALUES[VALUE_COUNT + 1] = {
     &CAT_NAME,
     &EXPLICIT,
@@ -2503,27 +3162,44 @@ QUOR_API uint32_t SDquorlandoc_ESeriesLabelTypeFromString(const wchar16 *text, v
 {
     return XEnumeration::fromString(text, out, ESeriesLabelType::TABLE, ESeriesLabelType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ESeriesLabelTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ESeriesLabelTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ESeriesLabelType::TABLE, ESeriesLabelType::VALUE_COUNT);
 }
 
 // ESeriesType
-const ESeriesType ESeriesType::AREA("area", 0);
-const ESeriesType ESeriesType::BAR("bar", 1);
-const ESeriesType ESeriesType::BUBBLE("bubble", 2);
-const ESeriesType ESeriesType::COLUMN("column", 3);
-const ESeriesType ESeriesType::DOUGHNUT("doughnut", 4);
-const ESeriesType ESeriesType::HILO_CLOSE("hilo-close", 5);
-const ESeriesType ESeriesType::HILO_HIGH("hilo-high", 6);
-const ESeriesType ESeriesType::HILO_LOW("hilo-low", 7);
-const ESeriesType ESeriesType::HILO_OPEN("hilo-open", 8);
-const ESeriesType ESeriesType::HILO_VOLUME("hilo-volume", 9);
-const ESeriesType ESeriesType::LINE("line", 10);
-const ESeriesType ESeriesType::PIE("pie", 11);
-const ESeriesType ESeriesType::RADAR("radar", 12);
-const ESeriesType ESeriesType::SURFACE("surface", 13);
-const ESeriesType ESeriesType::XY("xy", 14);
+namespace {
+const wchar16 NAME_ESeriesType_AREA[] = {'a', 'r', 'e', 'a', 0};
+const wchar16 NAME_ESeriesType_BAR[] = {'b', 'a', 'r', 0};
+const wchar16 NAME_ESeriesType_BUBBLE[] = {'b', 'u', 'b', 'b', 'l', 'e', 0};
+const wchar16 NAME_ESeriesType_COLUMN[] = {'c', 'o', 'l', 'u', 'm', 'n', 0};
+const wchar16 NAME_ESeriesType_DOUGHNUT[] = {'d', 'o', 'u', 'g', 'h', 'n', 'u', 't', 0};
+const wchar16 NAME_ESeriesType_HILO_CLOSE[] = {'h', 'i', 'l', 'o', '-', 'c', 'l', 'o', 's', 'e', 0};
+const wchar16 NAME_ESeriesType_HILO_HIGH[] = {'h', 'i', 'l', 'o', '-', 'h', 'i', 'g', 'h', 0};
+const wchar16 NAME_ESeriesType_HILO_LOW[] = {'h', 'i', 'l', 'o', '-', 'l', 'o', 'w', 0};
+const wchar16 NAME_ESeriesType_HILO_OPEN[] = {'h', 'i', 'l', 'o', '-', 'o', 'p', 'e', 'n', 0};
+const wchar16 NAME_ESeriesType_HILO_VOLUME[] = {'h', 'i', 'l', 'o', '-', 'v', 'o', 'l', 'u', 'm', 'e', 0};
+const wchar16 NAME_ESeriesType_LINE[] = {'l', 'i', 'n', 'e', 0};
+const wchar16 NAME_ESeriesType_PIE[] = {'p', 'i', 'e', 0};
+const wchar16 NAME_ESeriesType_RADAR[] = {'r', 'a', 'd', 'a', 'r', 0};
+const wchar16 NAME_ESeriesType_SURFACE[] = {'s', 'u', 'r', 'f', 'a', 'c', 'e', 0};
+const wchar16 NAME_ESeriesType_XY[] = {'x', 'y', 0};
+}  // namespace
+ENUM_CONSTINIT const ESeriesType ESeriesType::AREA(NAME_ESeriesType_AREA, 0);
+ENUM_CONSTINIT const ESeriesType ESeriesType::BAR(NAME_ESeriesType_BAR, 1);
+ENUM_CONSTINIT const ESeriesType ESeriesType::BUBBLE(NAME_ESeriesType_BUBBLE, 2);
+ENUM_CONSTINIT const ESeriesType ESeriesType::COLUMN(NAME_ESeriesType_COLUMN, 3);
+ENUM_CONSTINIT const ESeriesType ESeriesType::DOUGHNUT(NAME_ESeriesType_DOUGHNUT, 4);
+ENUM_CONSTINIT const ESeriesType ESeriesType::HILO_CLOSE(NAME_ESeriesType_HILO_CLOSE, 5);
+ENUM_CONSTINIT const ESeriesType ESeriesType::HILO_HIGH(NAME_ESeriesType_HILO_HIGH, 6);
+ENUM_CONSTINIT const ESeriesType ESeriesType::HILO_LOW(NAME_ESeriesType_HILO_LOW, 7);
+ENUM_CONSTINIT const ESeriesType ESeriesType::HILO_OPEN(NAME_ESeriesType_HILO_OPEN, 8);
+ENUM_CONSTINIT const ESeriesType ESeriesType::HILO_VOLUME(NAME_ESeriesType_HILO_VOLUME, 9);
+ENUM_CONSTINIT const ESeriesType ESeriesType::LINE(NAME_ESeriesType_LINE, 10);
+ENUM_CONSTINIT const ESeriesType ESeriesType::PIE(NAME_ESeriesType_PIE, 11);
+ENUM_CONSTINIT const ESeriesType ESeriesType::RADAR(NAME_ESeriesType_RADAR, 12);
+ENUM_CONSTINIT const ESeriesType ESeriesType::SURFACE(NAME_ESeriesType_SURFACE, 13);
+ENUM_CONSTINIT const ESeriesType ESeriesType::XY(NAME_ESeriesType_XY, 14);
 const ESeriesType *const ESeriesType::VALUES[VALUE_COUNT + 1] = {
     &AREA,
     &BAR,
@@ -2562,20 +3238,30 @@ QUOR_API uint32_t SDquorlandoc_ESeriesTypeFromString(const wchar16 *text, void *
 {
     return XEnumeration::fromString(text, out, ESeriesType::TABLE, ESeriesType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ESeriesTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ESeriesTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ESeriesType::TABLE, ESeriesType::VALUE_COUNT);
 }
 
 // ESpecialChar
-const ESpecialChar ESpecialChar::BACK_TAB("back-tab", 0);
-const ESpecialChar ESpecialChar::HARD_HYPHEN("hard-hyphen", 1);
-const ESpecialChar ESpecialChar::HARD_SPACE("hard-space", 2);
-const ESpecialChar ESpecialChar::HARD_TAB("hard-tab", 3);
-const ESpecialChar ESpecialChar::INVISIBLE_HYPHEN("invisible-hyphen", 4);
-const ESpecialChar ESpecialChar::SOFT_HYPHEN("soft-hyphen", 5);
-const ESpecialChar ESpecialChar::SOFT_SPACE("soft-space", 6);
-const ESpecialChar ESpecialChar::UNKNOWN("unknown", 7);
+namespace {
+const wchar16 NAME_ESpecialChar_BACK_TAB[] = {'b', 'a', 'c', 'k', '-', 't', 'a', 'b', 0};
+const wchar16 NAME_ESpecialChar_HARD_HYPHEN[] = {'h', 'a', 'r', 'd', '-', 'h', 'y', 'p', 'h', 'e', 'n', 0};
+const wchar16 NAME_ESpecialChar_HARD_SPACE[] = {'h', 'a', 'r', 'd', '-', 's', 'p', 'a', 'c', 'e', 0};
+const wchar16 NAME_ESpecialChar_HARD_TAB[] = {'h', 'a', 'r', 'd', '-', 't', 'a', 'b', 0};
+const wchar16 NAME_ESpecialChar_INVISIBLE_HYPHEN[] = {'i', 'n', 'v', 'i', 's', 'i', 'b', 'l', 'e', '-', 'h', 'y', 'p', 'h', 'e', 'n', 0};
+const wchar16 NAME_ESpecialChar_SOFT_HYPHEN[] = {'s', 'o', 'f', 't', '-', 'h', 'y', 'p', 'h', 'e', 'n', 0};
+const wchar16 NAME_ESpecialChar_SOFT_SPACE[] = {'s', 'o', 'f', 't', '-', 's', 'p', 'a', 'c', 'e', 0};
+const wchar16 NAME_ESpecialChar_UNKNOWN[] = {'u', 'n', 'k', 'n', 'o', 'w', 'n', 0};
+}  // namespace
+ENUM_CONSTINIT const ESpecialChar ESpecialChar::BACK_TAB(NAME_ESpecialChar_BACK_TAB, 0);
+ENUM_CONSTINIT const ESpecialChar ESpecialChar::HARD_HYPHEN(NAME_ESpecialChar_HARD_HYPHEN, 1);
+ENUM_CONSTINIT const ESpecialChar ESpecialChar::HARD_SPACE(NAME_ESpecialChar_HARD_SPACE, 2);
+ENUM_CONSTINIT const ESpecialChar ESpecialChar::HARD_TAB(NAME_ESpecialChar_HARD_TAB, 3);
+ENUM_CONSTINIT const ESpecialChar ESpecialChar::INVISIBLE_HYPHEN(NAME_ESpecialChar_INVISIBLE_HYPHEN, 4);
+ENUM_CONSTINIT const ESpecialChar ESpecialChar::SOFT_HYPHEN(NAME_ESpecialChar_SOFT_HYPHEN, 5);
+ENUM_CONSTINIT const ESpecialChar ESpecialChar::SOFT_SPACE(NAME_ESpecialChar_SOFT_SPACE, 6);
+ENUM_CONSTINIT const ESpecialChar ESpecialChar::UNKNOWN(NAME_ESpecialChar_UNKNOWN, 7);
 const ESpecialChar *const ESpecialChar::VALUES[VALUE_COUNT + 1] = {
     &BACK_TAB,
     &HARD_HYPHEN,
@@ -2600,17 +3286,24 @@ QUOR_API uint32_t SDquorlandoc_ESpecialCharFromString(const wchar16 *text, void 
 {
     return XEnumeration::fromString(text, out, ESpecialChar::TABLE, ESpecialChar::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ESpecialCharToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ESpecialCharToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ESpecialChar::TABLE, ESpecialChar::VALUE_COUNT);
 }
 
 // ETabAlignment
-const ETabAlignment ETabAlignment::ALIGN_ON("align-on", 0);
-const ETabAlignment ETabAlignment::BAR("bar", 1);
-const ETabAlignment ETabAlignment::CENTER("center", 2);
-const ETabAlignment ETabAlignment::LEFT("left", 3);
-const ETabAlignment ETabAlignment::RIGHT("right", 4);
+namespace {
+const wchar16 NAME_ETabAlignment_ALIGN_ON[] = {'a', 'l', 'i', 'g', 'n', '-', 'o', 'n', 0};
+const wchar16 NAME_ETabAlignment_BAR[] = {'b', 'a', 'r', 0};
+const wchar16 NAME_ETabAlignment_CENTER[] = {'c', 'e', 'n', 't', 'e', 'r', 0};
+const wchar16 NAME_ETabAlignment_LEFT[] = {'l', 'e', 'f', 't', 0};
+const wchar16 NAME_ETabAlignment_RIGHT[] = {'r', 'i', 'g', 'h', 't', 0};
+}  // namespace
+ENUM_CONSTINIT const ETabAlignment ETabAlignment::ALIGN_ON(NAME_ETabAlignment_ALIGN_ON, 0);
+ENUM_CONSTINIT const ETabAlignment ETabAlignment::BAR(NAME_ETabAlignment_BAR, 1);
+ENUM_CONSTINIT const ETabAlignment ETabAlignment::CENTER(NAME_ETabAlignment_CENTER, 2);
+ENUM_CONSTINIT const ETabAlignment ETabAlignment::LEFT(NAME_ETabAlignment_LEFT, 3);
+ENUM_CONSTINIT const ETabAlignment ETabAlignment::RIGHT(NAME_ETabAlignment_RIGHT, 4);
 const ETabAlignment *const ETabAlignment::VALUES[VALUE_COUNT + 1] = {
     &ALIGN_ON,
     &BAR,
@@ -2629,18 +3322,26 @@ QUOR_API uint32_t SDquorlandoc_ETabAlignmentFromString(const wchar16 *text, void
 {
     return XEnumeration::fromString(text, out, ETabAlignment::TABLE, ETabAlignment::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ETabAlignmentToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ETabAlignmentToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ETabAlignment::TABLE, ETabAlignment::VALUE_COUNT);
 }
 
 // ETextCase
-const ETextCase ETextCase::CAPITALIZE("capitalize", 0);
-const ETextCase ETextCase::LOWERCASE("lowercase", 1);
-const ETextCase ETextCase::NORMAL("normal", 2);
-const ETextCase ETextCase::SENTENCE_CASE("sentence-case", 3);
-const ETextCase ETextCase::SMALL_CAPS("small-caps", 4);
-const ETextCase ETextCase::UPPERCASE("uppercase", 5);
+namespace {
+const wchar16 NAME_ETextCase_CAPITALIZE[] = {'c', 'a', 'p', 'i', 't', 'a', 'l', 'i', 'z', 'e', 0};
+const wchar16 NAME_ETextCase_LOWERCASE[] = {'l', 'o', 'w', 'e', 'r', 'c', 'a', 's', 'e', 0};
+const wchar16 NAME_ETextCase_NORMAL[] = {'n', 'o', 'r', 'm', 'a', 'l', 0};
+const wchar16 NAME_ETextCase_SENTENCE_CASE[] = {'s', 'e', 'n', 't', 'e', 'n', 'c', 'e', '-', 'c', 'a', 's', 'e', 0};
+const wchar16 NAME_ETextCase_SMALL_CAPS[] = {'s', 'm', 'a', 'l', 'l', '-', 'c', 'a', 'p', 's', 0};
+const wchar16 NAME_ETextCase_UPPERCASE[] = {'u', 'p', 'p', 'e', 'r', 'c', 'a', 's', 'e', 0};
+}  // namespace
+ENUM_CONSTINIT const ETextCase ETextCase::CAPITALIZE(NAME_ETextCase_CAPITALIZE, 0);
+ENUM_CONSTINIT const ETextCase ETextCase::LOWERCASE(NAME_ETextCase_LOWERCASE, 1);
+ENUM_CONSTINIT const ETextCase ETextCase::NORMAL(NAME_ETextCase_NORMAL, 2);
+ENUM_CONSTINIT const ETextCase ETextCase::SENTENCE_CASE(NAME_ETextCase_SENTENCE_CASE, 3);
+ENUM_CONSTINIT const ETextCase ETextCase::SMALL_CAPS(NAME_ETextCase_SMALL_CAPS, 4);
+ENUM_CONSTINIT const ETextCase ETextCase::UPPERCASE(NAME_ETextCase_UPPERCASE, 5);
 const ETextCase *const ETextCase::VALUES[VALUE_COUNT + 1] = {
     &CAPITALIZE,
     &LOWERCASE,
@@ -2661,14 +3362,18 @@ QUOR_API uint32_t SDquorlandoc_ETextCaseFromString(const wchar16 *text, void *ou
 {
     return XEnumeration::fromString(text, out, ETextCase::TABLE, ETextCase::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ETextCaseToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ETextCaseToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ETextCase::TABLE, ETextCase::VALUE_COUNT);
 }
 
 // ETextDirection
-const ETextDirection ETextDirection::LTR("ltr", 0);
-const ETextDirection ETextDirection::TTB("ttb", 1);
+namespace {
+const wchar16 NAME_ETextDirection_LTR[] = {'l', 't', 'r', 0};
+const wchar16 NAME_ETextDirection_TTB[] = {'t', 't', 'b', 0};
+}  // namespace
+ENUM_CONSTINIT const ETextDirection ETextDirection::LTR(NAME_ETextDirection_LTR, 0);
+ENUM_CONSTINIT const ETextDirection ETextDirection::TTB(NAME_ETextDirection_TTB, 1);
 const ETextDirection *const ETextDirection::VALUES[VALUE_COUNT + 1] = {
     &LTR,
     &TTB,
@@ -2681,16 +3386,22 @@ QUOR_API uint32_t SDquorlandoc_ETextDirectionFromString(const wchar16 *text, voi
 {
     return XEnumeration::fromString(text, out, ETextDirection::TABLE, ETextDirection::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ETextDirectionToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ETextDirectionToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ETextDirection::TABLE, ETextDirection::VALUE_COUNT);
 }
 
 // ETextEffect
-const ETextEffect ETextEffect::EMBOSS("emboss", 0);
-const ETextEffect ETextEffect::ENGRAVE("engrave", 1);
-const ETextEffect ETextEffect::NORMAL("normal", 2);
-const ETextEffect ETextEffect::OUTLINE("outline", 3);
+namespace {
+const wchar16 NAME_ETextEffect_EMBOSS[] = {'e', 'm', 'b', 'o', 's', 's', 0};
+const wchar16 NAME_ETextEffect_ENGRAVE[] = {'e', 'n', 'g', 'r', 'a', 'v', 'e', 0};
+const wchar16 NAME_ETextEffect_NORMAL[] = {'n', 'o', 'r', 'm', 'a', 'l', 0};
+const wchar16 NAME_ETextEffect_OUTLINE[] = {'o', 'u', 't', 'l', 'i', 'n', 'e', 0};
+}  // namespace
+ENUM_CONSTINIT const ETextEffect ETextEffect::EMBOSS(NAME_ETextEffect_EMBOSS, 0);
+ENUM_CONSTINIT const ETextEffect ETextEffect::ENGRAVE(NAME_ETextEffect_ENGRAVE, 1);
+ENUM_CONSTINIT const ETextEffect ETextEffect::NORMAL(NAME_ETextEffect_NORMAL, 2);
+ENUM_CONSTINIT const ETextEffect ETextEffect::OUTLINE(NAME_ETextEffect_OUTLINE, 3);
 const ETextEffect *const ETextEffect::VALUES[VALUE_COUNT + 1] = {
     &EMBOSS,
     &ENGRAVE,
@@ -2707,16 +3418,22 @@ QUOR_API uint32_t SDquorlandoc_ETextEffectFromString(const wchar16 *text, void *
 {
     return XEnumeration::fromString(text, out, ETextEffect::TABLE, ETextEffect::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ETextEffectToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ETextEffectToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ETextEffect::TABLE, ETextEffect::VALUE_COUNT);
 }
 
 // ETextFitMode
-const ETextFitMode ETextFitMode::CLIP("clip", 0);
-const ETextFitMode ETextFitMode::FIT("fit", 1);
-const ETextFitMode ETextFitMode::NONE("none", 2);
-const ETextFitMode ETextFitMode::STRETCH("stretch", 3);
+namespace {
+const wchar16 NAME_ETextFitMode_CLIP[] = {'c', 'l', 'i', 'p', 0};
+const wchar16 NAME_ETextFitMode_FIT[] = {'f', 'i', 't', 0};
+const wchar16 NAME_ETextFitMode_NONE[] = {'n', 'o', 'n', 'e', 0};
+const wchar16 NAME_ETextFitMode_STRETCH[] = {'s', 't', 'r', 'e', 't', 'c', 'h', 0};
+}  // namespace
+ENUM_CONSTINIT const ETextFitMode ETextFitMode::CLIP(NAME_ETextFitMode_CLIP, 0);
+ENUM_CONSTINIT const ETextFitMode ETextFitMode::FIT(NAME_ETextFitMode_FIT, 1);
+ENUM_CONSTINIT const ETextFitMode ETextFitMode::NONE(NAME_ETextFitMode_NONE, 2);
+ENUM_CONSTINIT const ETextFitMode ETextFitMode::STRETCH(NAME_ETextFitMode_STRETCH, 3);
 const ETextFitMode *const ETextFitMode::VALUES[VALUE_COUNT + 1] = {
     &CLIP,
     &FIT,
@@ -2733,16 +3450,22 @@ QUOR_API uint32_t SDquorlandoc_ETextFitModeFromString(const wchar16 *text, void 
 {
     return XEnumeration::fromString(text, out, ETextFitMode::TABLE, ETextFitMode::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ETextFitModeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ETextFitModeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ETextFitMode::TABLE, ETextFitMode::VALUE_COUNT);
 }
 
 // ETextPosition
-const ETextPosition ETextPosition::NORMAL("normal", 0);
-const ETextPosition ETextPosition::SUBSCRIPT("subscript", 1);
-const ETextPosition ETextPosition::SUPERIOR("superior", 2);
-const ETextPosition ETextPosition::SUPERSCRIPT("superscript", 3);
+namespace {
+const wchar16 NAME_ETextPosition_NORMAL[] = {'n', 'o', 'r', 'm', 'a', 'l', 0};
+const wchar16 NAME_ETextPosition_SUBSCRIPT[] = {'s', 'u', 'b', 's', 'c', 'r', 'i', 'p', 't', 0};
+const wchar16 NAME_ETextPosition_SUPERIOR[] = {'s', 'u', 'p', 'e', 'r', 'i', 'o', 'r', 0};
+const wchar16 NAME_ETextPosition_SUPERSCRIPT[] = {'s', 'u', 'p', 'e', 'r', 's', 'c', 'r', 'i', 'p', 't', 0};
+}  // namespace
+ENUM_CONSTINIT const ETextPosition ETextPosition::NORMAL(NAME_ETextPosition_NORMAL, 0);
+ENUM_CONSTINIT const ETextPosition ETextPosition::SUBSCRIPT(NAME_ETextPosition_SUBSCRIPT, 1);
+ENUM_CONSTINIT const ETextPosition ETextPosition::SUPERIOR(NAME_ETextPosition_SUPERIOR, 2);
+ENUM_CONSTINIT const ETextPosition ETextPosition::SUPERSCRIPT(NAME_ETextPosition_SUPERSCRIPT, 3);
 const ETextPosition *const ETextPosition::VALUES[VALUE_COUNT + 1] = {
     &NORMAL,
     &SUBSCRIPT,
@@ -2759,15 +3482,20 @@ QUOR_API uint32_t SDquorlandoc_ETextPositionFromString(const wchar16 *text, void
 {
     return XEnumeration::fromString(text, out, ETextPosition::TABLE, ETextPosition::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ETextPositionToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ETextPositionToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ETextPosition::TABLE, ETextPosition::VALUE_COUNT);
 }
 
 // ETextStrikethrough
-const ETextStrikethrough ETextStrikethrough::DOUBLE("double", 0);
-const ETextStrikethrough ETextStrikethrough::NONE("none", 1);
-const ETextStrikethrough ETextStrikethrough::SINGLE("single", 2);
+namespace {
+const wchar16 NAME_ETextStrikethrough_DOUBLE[] = {'d', 'o', 'u', 'b', 'l', 'e', 0};
+const wchar16 NAME_ETextStrikethrough_NONE[] = {'n', 'o', 'n', 'e', 0};
+const wchar16 NAME_ETextStrikethrough_SINGLE[] = {'s', 'i', 'n', 'g', 'l', 'e', 0};
+}  // namespace
+ENUM_CONSTINIT const ETextStrikethrough ETextStrikethrough::DOUBLE(NAME_ETextStrikethrough_DOUBLE, 0);
+ENUM_CONSTINIT const ETextStrikethrough ETextStrikethrough::NONE(NAME_ETextStrikethrough_NONE, 1);
+ENUM_CONSTINIT const ETextStrikethrough ETextStrikethrough::SINGLE(NAME_ETextStrikethrough_SINGLE, 2);
 const ETextStrikethrough *const ETextStrikethrough::VALUES[VALUE_COUNT + 1] = {
     &DOUBLE,
     &NONE,
@@ -2782,15 +3510,20 @@ QUOR_API uint32_t SDquorlandoc_ETextStrikethroughFromString(const wchar16 *text,
 {
     return XEnumeration::fromString(text, out, ETextStrikethrough::TABLE, ETextStrikethrough::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_ETextStrikethroughToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_ETextStrikethroughToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, ETextStrikethrough::TABLE, ETextStrikethrough::VALUE_COUNT);
 }
 
 // EValueRestriction
-const EValueRestriction EValueRestriction::AT_LEAST("at-least", 0);
-const EValueRestriction EValueRestriction::AT_MOST("at-most", 1);
-const EValueRestriction EValueRestriction::EXACTLY("exactly", 2);
+namespace {
+const wchar16 NAME_EValueRestriction_AT_LEAST[] = {'a', 't', '-', 'l', 'e', 'a', 's', 't', 0};
+const wchar16 NAME_EValueRestriction_AT_MOST[] = {'a', 't', '-', 'm', 'o', 's', 't', 0};
+const wchar16 NAME_EValueRestriction_EXACTLY[] = {'e', 'x', 'a', 'c', 't', 'l', 'y', 0};
+}  // namespace
+ENUM_CONSTINIT const EValueRestriction EValueRestriction::AT_LEAST(NAME_EValueRestriction_AT_LEAST, 0);
+ENUM_CONSTINIT const EValueRestriction EValueRestriction::AT_MOST(NAME_EValueRestriction_AT_MOST, 1);
+ENUM_CONSTINIT const EValueRestriction EValueRestriction::EXACTLY(NAME_EValueRestriction_EXACTLY, 2);
 const EValueRestriction *const EValueRestriction::VALUES[VALUE_COUNT + 1] = {
     &AT_LEAST,
     &AT_MOST,
@@ -2805,17 +3538,24 @@ QUOR_API uint32_t SDquorlandoc_EValueRestrictionFromString(const wchar16 *text, 
 {
     return XEnumeration::fromString(text, out, EValueRestriction::TABLE, EValueRestriction::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EValueRestrictionToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EValueRestrictionToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EValueRestriction::TABLE, EValueRestriction::VALUE_COUNT);
 }
 
 // EVerticalAlignment
-const EVerticalAlignment EVerticalAlignment::BOTTOM("bottom", 0);
-const EVerticalAlignment EVerticalAlignment::DEFAULT("default", 1);
-const EVerticalAlignment EVerticalAlignment::JUSTIFIED("justified", 2);
-const EVerticalAlignment EVerticalAlignment::MIDDLE("middle", 3);
-const EVerticalAlignment EVerticalAlignment::TOP("top", 4);
+namespace {
+const wchar16 NAME_EVerticalAlignment_BOTTOM[] = {'b', 'o', 't', 't', 'o', 'm', 0};
+const wchar16 NAME_EVerticalAlignment_DEFAULT[] = {'d', 'e', 'f', 'a', 'u', 'l', 't', 0};
+const wchar16 NAME_EVerticalAlignment_JUSTIFIED[] = {'j', 'u', 's', 't', 'i', 'f', 'i', 'e', 'd', 0};
+const wchar16 NAME_EVerticalAlignment_MIDDLE[] = {'m', 'i', 'd', 'd', 'l', 'e', 0};
+const wchar16 NAME_EVerticalAlignment_TOP[] = {'t', 'o', 'p', 0};
+}  // namespace
+ENUM_CONSTINIT const EVerticalAlignment EVerticalAlignment::BOTTOM(NAME_EVerticalAlignment_BOTTOM, 0);
+ENUM_CONSTINIT const EVerticalAlignment EVerticalAlignment::DEFAULT(NAME_EVerticalAlignment_DEFAULT, 1);
+ENUM_CONSTINIT const EVerticalAlignment EVerticalAlignment::JUSTIFIED(NAME_EVerticalAlignment_JUSTIFIED, 2);
+ENUM_CONSTINIT const EVerticalAlignment EVerticalAlignment::MIDDLE(NAME_EVerticalAlignment_MIDDLE, 3);
+ENUM_CONSTINIT const EVerticalAlignment EVerticalAlignment::TOP(NAME_EVerticalAlignment_TOP, 4);
 const EVerticalAlignment *const EVerticalAlignment::VALUES[VALUE_COUNT + 1] = {
     &BOTTOM,
     &DEFAULT,
@@ -2834,28 +3574,46 @@ QUOR_API uint32_t SDquorlandoc_EVerticalAlignmentFromString(const wchar16 *text,
 {
     return XEnumeration::fromString(text, out, EVerticalAlignment::TABLE, EVerticalAlignment::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EVerticalAlignmentToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EVerticalAlignmentToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EVerticalAlignment::TABLE, EVerticalAlignment::VALUE_COUNT);
 }
 
 // EVerticalOrigin
-const EVerticalOrigin EVerticalOrigin::AUTO("auto", 0);
-const EVerticalOrigin EVerticalOrigin::BASELINE("baseline", 1);
-const EVerticalOrigin EVerticalOrigin::BOTTOM_GUTTER("bottom-gutter", 2);
-const EVerticalOrigin EVerticalOrigin::BOTTOM_MARGIN("bottom-margin", 3);
-const EVerticalOrigin EVerticalOrigin::CURRENT("current", 4);
-const EVerticalOrigin EVerticalOrigin::FRAME_BOTTOM("frame-bottom", 5);
-const EVerticalOrigin EVerticalOrigin::FRAME_TOP("frame-top", 6);
-const EVerticalOrigin EVerticalOrigin::LINE_BOTTOM("line-bottom", 7);
-const EVerticalOrigin EVerticalOrigin::LINE_TOP("line-top", 8);
-const EVerticalOrigin EVerticalOrigin::PAGE_BOTTOM("page-bottom", 9);
-const EVerticalOrigin EVerticalOrigin::PAGE_CENTER("page-center", 10);
-const EVerticalOrigin EVerticalOrigin::PAGE_TOP("page-top", 11);
-const EVerticalOrigin EVerticalOrigin::PARAGRAPH_BOTTOM("paragraph-bottom", 12);
-const EVerticalOrigin EVerticalOrigin::PARAGRAPH_TOP("paragraph-top", 13);
-const EVerticalOrigin EVerticalOrigin::TOP_GUTTER("top-gutter", 14);
-const EVerticalOrigin EVerticalOrigin::TOP_MARGIN("top-margin", 15);
+namespace {
+const wchar16 NAME_EVerticalOrigin_AUTO[] = {'a', 'u', 't', 'o', 0};
+const wchar16 NAME_EVerticalOrigin_BASELINE[] = {'b', 'a', 's', 'e', 'l', 'i', 'n', 'e', 0};
+const wchar16 NAME_EVerticalOrigin_BOTTOM_GUTTER[] = {'b', 'o', 't', 't', 'o', 'm', '-', 'g', 'u', 't', 't', 'e', 'r', 0};
+const wchar16 NAME_EVerticalOrigin_BOTTOM_MARGIN[] = {'b', 'o', 't', 't', 'o', 'm', '-', 'm', 'a', 'r', 'g', 'i', 'n', 0};
+const wchar16 NAME_EVerticalOrigin_CURRENT[] = {'c', 'u', 'r', 'r', 'e', 'n', 't', 0};
+const wchar16 NAME_EVerticalOrigin_FRAME_BOTTOM[] = {'f', 'r', 'a', 'm', 'e', '-', 'b', 'o', 't', 't', 'o', 'm', 0};
+const wchar16 NAME_EVerticalOrigin_FRAME_TOP[] = {'f', 'r', 'a', 'm', 'e', '-', 't', 'o', 'p', 0};
+const wchar16 NAME_EVerticalOrigin_LINE_BOTTOM[] = {'l', 'i', 'n', 'e', '-', 'b', 'o', 't', 't', 'o', 'm', 0};
+const wchar16 NAME_EVerticalOrigin_LINE_TOP[] = {'l', 'i', 'n', 'e', '-', 't', 'o', 'p', 0};
+const wchar16 NAME_EVerticalOrigin_PAGE_BOTTOM[] = {'p', 'a', 'g', 'e', '-', 'b', 'o', 't', 't', 'o', 'm', 0};
+const wchar16 NAME_EVerticalOrigin_PAGE_CENTER[] = {'p', 'a', 'g', 'e', '-', 'c', 'e', 'n', 't', 'e', 'r', 0};
+const wchar16 NAME_EVerticalOrigin_PAGE_TOP[] = {'p', 'a', 'g', 'e', '-', 't', 'o', 'p', 0};
+const wchar16 NAME_EVerticalOrigin_PARAGRAPH_BOTTOM[] = {'p', 'a', 'r', 'a', 'g', 'r', 'a', 'p', 'h', '-', 'b', 'o', 't', 't', 'o', 'm', 0};
+const wchar16 NAME_EVerticalOrigin_PARAGRAPH_TOP[] = {'p', 'a', 'r', 'a', 'g', 'r', 'a', 'p', 'h', '-', 't', 'o', 'p', 0};
+const wchar16 NAME_EVerticalOrigin_TOP_GUTTER[] = {'t', 'o', 'p', '-', 'g', 'u', 't', 't', 'e', 'r', 0};
+const wchar16 NAME_EVerticalOrigin_TOP_MARGIN[] = {'t', 'o', 'p', '-', 'm', 'a', 'r', 'g', 'i', 'n', 0};
+}  // namespace
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::AUTO(NAME_EVerticalOrigin_AUTO, 0);
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::BASELINE(NAME_EVerticalOrigin_BASELINE, 1);
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::BOTTOM_GUTTER(NAME_EVerticalOrigin_BOTTOM_GUTTER, 2);
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::BOTTOM_MARGIN(NAME_EVerticalOrigin_BOTTOM_MARGIN, 3);
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::CURRENT(NAME_EVerticalOrigin_CURRENT, 4);
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::FRAME_BOTTOM(NAME_EVerticalOrigin_FRAME_BOTTOM, 5);
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::FRAME_TOP(NAME_EVerticalOrigin_FRAME_TOP, 6);
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::LINE_BOTTOM(NAME_EVerticalOrigin_LINE_BOTTOM, 7);
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::LINE_TOP(NAME_EVerticalOrigin_LINE_TOP, 8);
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::PAGE_BOTTOM(NAME_EVerticalOrigin_PAGE_BOTTOM, 9);
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::PAGE_CENTER(NAME_EVerticalOrigin_PAGE_CENTER, 10);
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::PAGE_TOP(NAME_EVerticalOrigin_PAGE_TOP, 11);
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::PARAGRAPH_BOTTOM(NAME_EVerticalOrigin_PARAGRAPH_BOTTOM, 12);
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::PARAGRAPH_TOP(NAME_EVerticalOrigin_PARAGRAPH_TOP, 13);
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::TOP_GUTTER(NAME_EVerticalOrigin_TOP_GUTTER, 14);
+ENUM_CONSTINIT const EVerticalOrigin EVerticalOrigin::TOP_MARGIN(NAME_EVerticalOrigin_TOP_MARGIN, 15);
 const EVerticalOrigin *const EVerticalOrigin::VALUES[VALUE_COUNT + 1] = {
     &AUTO,
     &BASELINE,
@@ -2896,16 +3654,22 @@ QUOR_API uint32_t SDquorlandoc_EVerticalOriginFromString(const wchar16 *text, vo
 {
     return XEnumeration::fromString(text, out, EVerticalOrigin::TABLE, EVerticalOrigin::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EVerticalOriginToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EVerticalOriginToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EVerticalOrigin::TABLE, EVerticalOrigin::VALUE_COUNT);
 }
 
 // EVolumeDisplayType
-const EVolumeDisplayType EVolumeDisplayType::BAR("bar", 0);
-const EVolumeDisplayType EVolumeDisplayType::LINE("line", 1);
-const EVolumeDisplayType EVolumeDisplayType::MARKER("marker", 2);
-const EVolumeDisplayType EVolumeDisplayType::NONE("none", 3);
+namespace {
+const wchar16 NAME_EVolumeDisplayType_BAR[] = {'b', 'a', 'r', 0};
+const wchar16 NAME_EVolumeDisplayType_LINE[] = {'l', 'i', 'n', 'e', 0};
+const wchar16 NAME_EVolumeDisplayType_MARKER[] = {'m', 'a', 'r', 'k', 'e', 'r', 0};
+const wchar16 NAME_EVolumeDisplayType_NONE[] = {'n', 'o', 'n', 'e', 0};
+}  // namespace
+ENUM_CONSTINIT const EVolumeDisplayType EVolumeDisplayType::BAR(NAME_EVolumeDisplayType_BAR, 0);
+ENUM_CONSTINIT const EVolumeDisplayType EVolumeDisplayType::LINE(NAME_EVolumeDisplayType_LINE, 1);
+ENUM_CONSTINIT const EVolumeDisplayType EVolumeDisplayType::MARKER(NAME_EVolumeDisplayType_MARKER, 2);
+ENUM_CONSTINIT const EVolumeDisplayType EVolumeDisplayType::NONE(NAME_EVolumeDisplayType_NONE, 3);
 const EVolumeDisplayType *const EVolumeDisplayType::VALUES[VALUE_COUNT + 1] = {
     &BAR,
     &LINE,
@@ -2922,7 +3686,7 @@ QUOR_API uint32_t SDquorlandoc_EVolumeDisplayTypeFromString(const wchar16 *text,
 {
     return XEnumeration::fromString(text, out, EVolumeDisplayType::TABLE, EVolumeDisplayType::VALUE_COUNT);
 }
-QUOR_API uint32_t SDquorlandoc_EVolumeDisplayTypeToString(void *value, XOSIZEDSTRINGtag *out)
+QUOR_API uint32_t SDquorlandoc_EVolumeDisplayTypeToString(const void *value, XOSIZEDSTRINGtag *out)
 {
     return XEnumeration::toString(value, out, EVolumeDisplayType::TABLE, EVolumeDisplayType::VALUE_COUNT);
 }

@@ -25,10 +25,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EAngularUnits(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EAngularUnits(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EAngularUnitsFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EAngularUnitsToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EAngularUnitsToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EAnnotationType : public XEnumeration {
 public:
@@ -42,10 +43,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EAnnotationType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EAnnotationType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EAnnotationTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EAnnotationTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EAnnotationTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EArcClosureType : public XEnumeration {
 public:
@@ -59,10 +61,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EArcClosureType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EArcClosureType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EArcClosureTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EArcClosureTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EArcClosureTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EAxisTickType : public XEnumeration {
 public:
@@ -77,10 +80,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EAxisTickType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EAxisTickType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EAxisTickTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EAxisTickTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EAxisTickTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EAxisType : public XEnumeration {
 public:
@@ -97,10 +101,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EAxisType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EAxisType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EAxisTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EAxisTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EAxisTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EBreakType : public XEnumeration {
 public:
@@ -116,10 +121,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EBreakType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EBreakType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EBreakTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EBreakTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EBreakTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EColumnType : public XEnumeration {
 public:
@@ -135,10 +141,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EColumnType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EColumnType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EColumnTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EColumnTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EColumnTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ECompression : public XEnumeration {
 public:
@@ -153,10 +160,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ECompression(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ECompression(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ECompressionFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ECompressionToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ECompressionToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ECounterType : public XEnumeration {
 public:
@@ -175,10 +183,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ECounterType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ECounterType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ECounterTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ECounterTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ECounterTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EDocumentPropertyName : public XEnumeration {
 public:
@@ -266,10 +275,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EDocumentPropertyName(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EDocumentPropertyName(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EDocumentPropertyNameFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EDocumentPropertyNameToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EDocumentPropertyNameToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EEncoding : public XEnumeration {
 public:
@@ -283,10 +293,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EEncoding(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EEncoding(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EEncodingFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EEncodingToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EEncodingToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EEvenOdd : public XEnumeration {
 public:
@@ -299,10 +310,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EEvenOdd(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EEvenOdd(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EEvenOddFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EEvenOddToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EEvenOddToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EFontGroupEntryType : public XEnumeration {
 public:
@@ -316,10 +328,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EFontGroupEntryType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EFontGroupEntryType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EFontGroupEntryTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EFontGroupEntryTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EFontGroupEntryTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EFontHorzOrigin : public XEnumeration {
 public:
@@ -333,10 +346,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EFontHorzOrigin(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EFontHorzOrigin(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EFontHorzOriginFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EFontHorzOriginToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EFontHorzOriginToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EFontStretch : public XEnumeration {
 public:
@@ -356,10 +370,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EFontStretch(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EFontStretch(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EFontStretchFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EFontStretchToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EFontStretchToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EFontStyle : public XEnumeration {
 public:
@@ -373,10 +388,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EFontStyle(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EFontStyle(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EFontStyleFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EFontStyleToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EFontStyleToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EFontVertOrigin : public XEnumeration {
 public:
@@ -391,10 +407,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EFontVertOrigin(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EFontVertOrigin(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EFontVertOriginFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EFontVertOriginToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EFontVertOriginToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EFontWeight : public XEnumeration {
 public:
@@ -407,10 +424,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EFontWeight(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EFontWeight(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EFontWeightFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EFontWeightToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EFontWeightToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EFormatConditionType : public XEnumeration {
 public:
@@ -425,10 +443,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EFormatConditionType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EFormatConditionType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EFormatConditionTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EFormatConditionTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EFormatConditionTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EFrameAnchor : public XEnumeration {
 public:
@@ -442,10 +461,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EFrameAnchor(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EFrameAnchor(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EFrameAnchorFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EFrameAnchorToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EFrameAnchorToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EFrameWrapSide : public XEnumeration {
 public:
@@ -461,10 +481,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EFrameWrapSide(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EFrameWrapSide(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EFrameWrapSideFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EFrameWrapSideToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EFrameWrapSideToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EFrameWrapStyle : public XEnumeration {
 public:
@@ -479,10 +500,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EFrameWrapStyle(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EFrameWrapStyle(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EFrameWrapStyleFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EFrameWrapStyleToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EFrameWrapStyleToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EGraphType : public XEnumeration {
 public:
@@ -505,10 +527,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EGraphType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EGraphType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EGraphTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EGraphTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EGraphTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EHeaderFooterMode : public XEnumeration {
 public:
@@ -522,10 +545,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EHeaderFooterMode(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EHeaderFooterMode(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EHeaderFooterModeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EHeaderFooterModeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EHeaderFooterModeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EHorizontalAlignment : public XEnumeration {
 public:
@@ -544,10 +568,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EHorizontalAlignment(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EHorizontalAlignment(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EHorizontalAlignmentFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EHorizontalAlignmentToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EHorizontalAlignmentToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EHorizontalOrigin : public XEnumeration {
 public:
@@ -572,10 +597,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EHorizontalOrigin(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EHorizontalOrigin(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EHorizontalOriginFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EHorizontalOriginToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EHorizontalOriginToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EHyperlinkTargetWindow : public XEnumeration {
 public:
@@ -590,10 +616,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EHyperlinkTargetWindow(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EHyperlinkTargetWindow(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EHyperlinkTargetWindowFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EHyperlinkTargetWindowToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EHyperlinkTargetWindowToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ELanguage : public XEnumeration {
 public:
@@ -876,10 +903,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ELanguage(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ELanguage(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ELanguageFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ELanguageToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ELanguageToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ELegendDirection : public XEnumeration {
 public:
@@ -893,10 +921,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ELegendDirection(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ELegendDirection(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ELegendDirectionFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ELegendDirectionToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ELegendDirectionToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ELineSpacingType : public XEnumeration {
 public:
@@ -911,10 +940,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ELineSpacingType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ELineSpacingType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ELineSpacingTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ELineSpacingTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ELineSpacingTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ELinearUnits : public XEnumeration {
 public:
@@ -961,10 +991,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ELinearUnits(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ELinearUnits(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ELinearUnitsFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ELinearUnitsToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ELinearUnitsToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ELocatorType : public XEnumeration {
 public:
@@ -979,10 +1010,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ELocatorType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ELocatorType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ELocatorTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ELocatorTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ELocatorTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ENotePosition : public XEnumeration {
 public:
@@ -1000,10 +1032,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ENotePosition(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ENotePosition(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ENotePositionFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ENotePositionToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ENotePositionToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ENumberingStyle : public XEnumeration {
 public:
@@ -1042,10 +1075,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ENumberingStyle(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ENumberingStyle(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ENumberingStyleFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ENumberingStyleToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ENumberingStyleToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EOrientation : public XEnumeration {
 public:
@@ -1058,10 +1092,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EOrientation(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EOrientation(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EOrientationFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EOrientationToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EOrientationToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EPageOrientation : public XEnumeration {
 public:
@@ -1075,10 +1110,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EPageOrientation(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EPageOrientation(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EPageOrientationFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EPageOrientationToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EPageOrientationToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EPageSelector : public XEnumeration {
 public:
@@ -1096,10 +1132,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EPageSelector(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EPageSelector(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EPageSelectorFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EPageSelectorToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EPageSelectorToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EPolyFillMode : public XEnumeration {
 public:
@@ -1112,10 +1149,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EPolyFillMode(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EPolyFillMode(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EPolyFillModeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EPolyFillModeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EPolyFillModeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EPredefinedHatchPattern : public XEnumeration {
 public:
@@ -1143,10 +1181,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EPredefinedHatchPattern(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EPredefinedHatchPattern(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EPredefinedHatchPatternFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EPredefinedHatchPatternToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EPredefinedHatchPatternToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EPredefinedLineType : public XEnumeration {
 public:
@@ -1172,10 +1211,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EPredefinedLineType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EPredefinedLineType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EPredefinedLineTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EPredefinedLineTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EPredefinedLineTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EPredefinedMarker : public XEnumeration {
 public:
@@ -1203,10 +1243,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EPredefinedMarker(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EPredefinedMarker(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EPredefinedMarkerFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EPredefinedMarkerToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EPredefinedMarkerToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EPredefinedStyle : public XEnumeration {
 public:
@@ -1253,10 +1294,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EPredefinedStyle(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EPredefinedStyle(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EPredefinedStyleFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EPredefinedStyleToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EPredefinedStyleToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EPredefinedUnderline : public XEnumeration {
 public:
@@ -1277,10 +1319,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EPredefinedUnderline(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EPredefinedUnderline(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EPredefinedUnderlineFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EPredefinedUnderlineToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EPredefinedUnderlineToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ERasterOperator : public XEnumeration {
 public:
@@ -1307,10 +1350,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ERasterOperator(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ERasterOperator(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ERasterOperatorFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ERasterOperatorToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ERasterOperatorToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ERectangleEdge : public XEnumeration {
 public:
@@ -1327,10 +1371,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ERectangleEdge(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ERectangleEdge(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ERectangleEdgeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ERectangleEdgeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ERectangleEdgeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ERelationalOperator : public XEnumeration {
 public:
@@ -1349,10 +1394,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ERelationalOperator(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ERelationalOperator(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ERelationalOperatorFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ERelationalOperatorToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ERelationalOperatorToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EScaleType : public XEnumeration {
 public:
@@ -1366,10 +1412,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EScaleType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EScaleType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EScaleTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EScaleTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EScaleTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ESectionBreakType : public XEnumeration {
 public:
@@ -1384,10 +1431,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ESectionBreakType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ESectionBreakType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ESectionBreakTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ESectionBreakTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ESectionBreakTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ESeriesLabelType : public XEnumeration {
 public:
@@ -1403,10 +1451,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ESeriesLabelType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ESeriesLabelType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ESeriesLabelTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ESeriesLabelTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ESeriesLabelTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ESeriesType : public XEnumeration {
 public:
@@ -1432,10 +1481,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ESeriesType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ESeriesType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ESeriesTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ESeriesTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ESeriesTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ESpecialChar : public XEnumeration {
 public:
@@ -1454,10 +1504,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ESpecialChar(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ESpecialChar(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ESpecialCharFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ESpecialCharToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ESpecialCharToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ETabAlignment : public XEnumeration {
 public:
@@ -1473,10 +1524,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ETabAlignment(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ETabAlignment(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ETabAlignmentFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ETabAlignmentToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ETabAlignmentToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ETextCase : public XEnumeration {
 public:
@@ -1493,10 +1545,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ETextCase(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ETextCase(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ETextCaseFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ETextCaseToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ETextCaseToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ETextDirection : public XEnumeration {
 public:
@@ -1509,10 +1562,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ETextDirection(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ETextDirection(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ETextDirectionFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ETextDirectionToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ETextDirectionToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ETextEffect : public XEnumeration {
 public:
@@ -1527,10 +1581,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ETextEffect(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ETextEffect(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ETextEffectFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ETextEffectToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ETextEffectToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ETextFitMode : public XEnumeration {
 public:
@@ -1545,10 +1600,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ETextFitMode(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ETextFitMode(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ETextFitModeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ETextFitModeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ETextFitModeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ETextPosition : public XEnumeration {
 public:
@@ -1563,10 +1619,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ETextPosition(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ETextPosition(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ETextPositionFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ETextPositionToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ETextPositionToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class ETextStrikethrough : public XEnumeration {
 public:
@@ -1580,10 +1637,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    ETextStrikethrough(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr ETextStrikethrough(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_ETextStrikethroughFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_ETextStrikethroughToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_ETextStrikethroughToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EValueRestriction : public XEnumeration {
 public:
@@ -1597,10 +1655,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EValueRestriction(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EValueRestriction(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EValueRestrictionFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EValueRestrictionToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EValueRestrictionToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EVerticalAlignment : public XEnumeration {
 public:
@@ -1616,10 +1675,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EVerticalAlignment(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EVerticalAlignment(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EVerticalAlignmentFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EVerticalAlignmentToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EVerticalAlignmentToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EVerticalOrigin : public XEnumeration {
 public:
@@ -1646,10 +1706,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EVerticalOrigin(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EVerticalOrigin(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EVerticalOriginFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EVerticalOriginToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EVerticalOriginToString(const void *value, XOSIZEDSTRINGtag *out);
 
 class EVolumeDisplayType : public XEnumeration {
 public:
@@ -1664,10 +1725,11 @@ public:
     static const XEnumeration *const TABLE[VALUE_COUNT + 1];
 
 private:
-    EVolumeDisplayType(const char *name, uint16_t value) : XEnumeration(name, value) {}
+    template <size_t N>
+    constexpr EVolumeDisplayType(const wchar16 (&name)[N], uint16_t value) : XEnumeration(name, value) {}
 };
 QUOR_API uint32_t SDquorlandoc_EVolumeDisplayTypeFromString(const wchar16 *text, void *out);
-QUOR_API uint32_t SDquorlandoc_EVolumeDisplayTypeToString(void *value, XOSIZEDSTRINGtag *out);
+QUOR_API uint32_t SDquorlandoc_EVolumeDisplayTypeToString(const void *value, XOSIZEDSTRINGtag *out);
 
 // Every class, for tests and tools that walk the whole family.
 struct XEnumerationClass {
@@ -1675,6 +1737,6 @@ struct XEnumerationClass {
     const XEnumeration *const *table;
     uint16_t count;
     uint32_t (*fromString)(const wchar16 *, void *);
-    uint32_t (*toString)(void *, XOSIZEDSTRINGtag *);
+    uint32_t (*toString)(const void *, XOSIZEDSTRINGtag *);
 };
 extern const XEnumerationClass ENUMERATION_CLASSES[62];

@@ -39,7 +39,7 @@ typedef struct SDSIZEDVALUEtag {
 typedef uint32_t (*SDValueFromStringFn)(const wchar16 *text, SDSIZEDVALUEtag *out);
 typedef uint32_t (*SDValueToStringFn)(const SDSIZEDVALUEtag *value, XOSIZEDSTRINGtag *out);
 typedef uint32_t (*SDEnumFromStringFn)(const wchar16 *text, void *out);
-typedef uint32_t (*SDEnumToStringFn)(void *value, XOSIZEDSTRINGtag *out);
+typedef uint32_t (*SDEnumToStringFn)(const void *value, XOSIZEDSTRINGtag *out);
 
 class QuorlandocType {
 public:

@@ -32,7 +32,8 @@ uint32_t XEnumeration::fromString(const wchar16 *text, void *out, const XEnumera
     return 25;
 }
 
-uint32_t XEnumeration::toString(void *value, XOSIZEDSTRINGtag *out, const XEnumeration *const *table, uint16_t count)
+uint32_t XEnumeration::toString(const void *value, XOSIZEDSTRINGtag *out, const XEnumeration *const *table,
+                                uint16_t count)
 {
     uintptr_t index = reinterpret_cast<uintptr_t>(value);
     if (index >= count || !out || !table)

@@ -4,6 +4,7 @@
 // and never copy it, so two held values are equal when they are the same
 // constant.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/xo.h"
@@ -12,7 +13,22 @@
 
 class XEnumeration : public WString {
 public:
-    XEnumeration(const char *name, uint16_t value) : WString(name), m_value(value) {}
+    XEnumeration(const char *name, uint16_t value) : WString(name), m_value(value), m_ownsName(true) {}
+    // The form of the generated constants: the name stays in a static array,
+    // so a constant is complete before any start-up code runs, whatever the
+    // order of the translation units, and nothing is allocated for it.
+    template <size_t N>
+    constexpr XEnumeration(const wchar16 (&name)[N], uint16_t value) : WString(), m_value(value), m_ownsName(false)
+    {
+        m_buffer = const_cast<wchar16 *>(name);
+        m_length = static_cast<int32_t>(N - 1);
+        m_capacity = static_cast<int32_t>(N);
+    }
+    ~XEnumeration() override
+    {
+        if (!m_ownsName)
+            m_buffer = nullptr;
+    }
     XEnumeration(const XEnumeration &) = delete;
     XEnumeration &operator=(const XEnumeration &) = delete;
 
@@ -31,8 +47,10 @@ public:
     // value carries the packed value itself.  Below count: out receives the
     // entry's length and its own characters (lent, not copied) and 0 is
     // returned; otherwise 25 and out is untouched.
-    static uint32_t toString(void *value, XOSIZEDSTRINGtag *out, const XEnumeration *const *table, uint16_t count);
+    static uint32_t toString(const void *value, XOSIZEDSTRINGtag *out, const XEnumeration *const *table,
+                             uint16_t count);
 
 private:
     uint32_t m_value;
+    bool m_ownsName;
 };
