@@ -41,6 +41,20 @@ BROKEN = [
 ]
 
 
+class NameDerivationTest(unittest.TestCase):
+    def test_class_names_from_tags(self):
+        for tag, cls in [('ss.col_major_worksheet', 'SsColMajorWorksheet'), ('tx.s', 'TxS'),
+                         ('quorlandoc', 'Quorlandoc'), ('ch.three_d_graph_style', 'ChThreeDGraphStyle'),
+                         ('doc_property_table', 'DocPropertyTable')]:
+            self.assertEqual(cls, vocab_table.class_name_of(tag))
+
+    def test_accessor_stems_from_attribute_names(self):
+        for name, stem in [('xml:space', 'XmlSpace'), ('x_interval', 'XInterval'), ('basedon', 'Basedon'),
+                           ('scale_factor', 'ScaleFactor'), ('leap_year_1900', 'LeapYear1900'),
+                           ('xml:lang', 'XmlLang')]:
+            self.assertEqual(stem, vocab_table.accessor_stem(name))
+
+
 class TableCheckerTest(unittest.TestCase):
     def setUp(self):
         with open(TABLE, encoding='ascii') as f:

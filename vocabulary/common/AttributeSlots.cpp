@@ -1,0 +1,71 @@
+#include "vocabulary/common/AttributeSlots.h"
+
+NodeReference *referenceOf(XElementNode &target) { return target.getNodeReference(); }
+
+uint32_t writeIdAttribute(XNode &node, void *xo, const XONODEID_tag &nodeId) {
+  if (!node.hasNodeReference()) return 0;
+  XONODEID_tag copy = nodeId;
+  return XOAddIdAttrAsValueAtElement(xo, &copy, 0x4A010000u, node.getId());
+}
+
+uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrValue<char> &a) {
+  if (!a.isSet) return 0;
+  // The character goes out as a one-unit string, widened with sign extension.
+  WString text;
+  text.append(a.value);
+  XONODEID_tag copy = node;
+  return XOAddAttributeAtElement(xo, &copy, id, text.value(), static_cast<uint32_t>(text.length()));
+}
+
+uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrValue<WString> &a) {
+  if (!a.isSet) return 0;
+  XONODEID_tag copy = node;
+  return XOAddAttributeAtElement(xo, &copy, id, a.value.value(), static_cast<uint32_t>(a.value.length()));
+}
+
+uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const XEnumeration *e) {
+  if (e == nullptr) return 0;
+  return const_cast<XEnumeration *>(e)->writeAttribute(xo, node, id);
+}
+
+uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, NodeReference *r) {
+  if (r == nullptr) return 0;
+  return r->writeAttribute(xo, node, id);
+}
+
+uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, ColorValue *c) {
+  if (c == nullptr) return 0;
+  return c->writeAttribute(xo, node, id);
+}
+
+uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, PixelSampleModel *m) {
+  if (m == nullptr) return 0;
+  return m->writeAttribute(xo, node, id);
+}
+
+bool attrEquals(const NodeReference *a, const NodeReference *b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return const_cast<NodeReference *>(a)->equals(*b);
+}
+
+bool attrEquals(const ColorValue *a, const ColorValue *b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return const_cast<ColorValue *>(a)->equals(*b);
+}
+
+bool attrEquals(const PixelSampleModel *a, const PixelSampleModel *b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  return const_cast<PixelSampleModel *>(a)->equals(*b);
+}
+
+uint32_t attrHash(const XEnumeration *e) { return e == nullptr ? 0 : e->getValue(); }
+
+uint32_t attrHash(const NodeReference *r) {
+  return r == nullptr ? 0 : const_cast<NodeReference *>(r)->hashCode();
+}
+
+uint32_t attrHash(const ColorValue *c) { return c == nullptr ? 0 : const_cast<ColorValue *>(c)->hashCode(); }
+
+uint32_t attrHash(const PixelSampleModel *m) {
+  return m == nullptr ? 0 : const_cast<PixelSampleModel *>(m)->hashCode();
+}
