@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+
+#include "util/Exception.h"
 
 #include "VocabularyFixture.h"
 
@@ -61,6 +64,12 @@ std::vector<KindCase> kindCases(XTree &tree) {
       {"colour", Brush::NODE_INFO,
        [](XNode &n, int w) { as<Brush>(n).setBackColor(RGBColor24(1, 2, w ? 4 : 3)); },
        [](XNode &n) { as<Brush>(n).removeBackColor(); }},
+      {"sample model", DrChannel::NODE_INFO,
+       [](XNode &n, int w) {
+         std::unique_ptr<PixelSample> sample(GrayscaleSampleModel::createLuminanceSample(w ? 4 : 8));
+         as<DrChannel>(n).setSampleModel(GrayscaleSampleModel(sample.get(), 1));
+       },
+       [](XNode &n) { as<DrChannel>(n).removeSampleModel(); }},
       {"base attribute", Hatch::NODE_INFO, [](XNode &n, int w) { as<Hatch>(n).setName(wstr(w ? "b" : "a")); },
        [](XNode &n) { as<Hatch>(n).removeName(); }},
   };
@@ -169,6 +178,21 @@ TEST_F(ElementData, ReferencesCompareByTargetNotByTargetContent) {
   s2.removeFont();
   s2.setFontGroup(f1);
   EXPECT_FALSE(s1.equals(s2));
+}
+
+TEST_F(ElementData, ReferenceFromAClosedTargetFailsAndLeavesTheAttribute) {
+  // A target that is no reference target and whose attribute phase ended
+  // before anything took its reference cannot be referred to any more.
+  TxRowStyle &style = make<TxRowStyle>();
+  TxCell &cell = make<TxCell>();
+  cell.attributesDone();
+  TxRow &row = make<TxRow>();
+  EXPECT_THROW(row.setStyle(cell), QelErrException);
+  EXPECT_FALSE(row.isStyleSet());
+  // A reference target has had its reference from creation.
+  style.attributesDone();
+  row.setStyle(style);
+  EXPECT_EQ(style.getNodeReference(), row.getStyle());
 }
 
 TEST_F(ElementData, ChildrenTakePartInEquality) {
