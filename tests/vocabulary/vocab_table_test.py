@@ -5,6 +5,7 @@ import re
 import tempfile
 import unittest
 
+import gen_elements
 import vocab_table
 
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
@@ -53,6 +54,45 @@ class NameDerivationTest(unittest.TestCase):
                            ('scale_factor', 'ScaleFactor'), ('leap_year_1900', 'LeapYear1900'),
                            ('xml:lang', 'XmlLang')]:
             self.assertEqual(stem, vocab_table.accessor_stem(name))
+
+
+class GenerationHooksTest(unittest.TestCase):
+    """Hand-written additions reach the generated class without editing it."""
+
+    def generate(self, text):
+        return gen_elements.Gen(load_text(text)).outputs()
+
+    def test_partial_and_custom_operations(self):
+        with open(TABLE, encoding='ascii') as f:
+            text = f.read()
+        text = text.replace('ar.file ArFile : ArAbstractEntry flags 6',
+                            'ar.file ArFile : ArAbstractEntry flags 6 partial vocabulary/archive/ArFileExtra.h '
+                            'custom writeAttributes,dataHashCode')
+        text = text.replace('border_table BorderTable : AbstractElement flags 4',
+                            'border_table BorderTable : AbstractElement flags 4 partial vocabulary/common/T.h '
+                            'custom dataEquals')
+        out = self.generate(text)
+        header = out['vocabulary/archive/ArchiveElements.h']
+        body = header[header.index('class ArFile '):]
+        body = body[:body.index('};')]
+        self.assertIn('#include "vocabulary/archive/ArFileExtra.h"', body)
+        self.assertIn('uint32_t writeAttributes(', body)
+        source = out['vocabulary/archive/ArchiveElements.cpp']
+        self.assertNotIn('ArFile::writeAttributes', source)
+        self.assertNotIn('ArFile::dataHashCode', source)
+        self.assertIn('ArFile::dataEquals', source)
+        # A class without attributes of its own declares what it takes over.
+        common = out['vocabulary/common/CommonElements.h']
+        table = common[common.index('class BorderTable '):]
+        self.assertIn('bool dataEquals(', table[:table.index('};')])
+        self.assertNotIn('BorderTable::dataEquals', out['vocabulary/common/CommonElements.cpp'])
+
+    def test_unknown_custom_operation_is_refused(self):
+        with open(TABLE, encoding='ascii') as f:
+            text = f.read().replace('ar.file ArFile : ArAbstractEntry flags 6',
+                                    'ar.file ArFile : ArAbstractEntry flags 6 partial a.h custom clone')
+        with self.assertRaises(vocab_table.TableError):
+            load_text(text)
 
 
 class TableCheckerTest(unittest.TestCase):

@@ -186,7 +186,7 @@ class Gen:
             w.append('  ~%s() override;\n' % k.name)
         if not k.abstract:
             w.append('  const XNodeInfo &getNodeInfo() const override;\n')
-        ops = self.overrides(k)
+        ops = self.overrides(k) + [op for op in k.custom if op not in self.overrides(k)]
         if 'writeAttributes' in ops:
             w.append('  uint32_t writeAttributes(void *xo, const XONODEID_tag &node) override;\n')
         if 'dataEquals' in ops:
@@ -253,7 +253,7 @@ class Gen:
         if not k.abstract:
             w.append('const XNodeInfo &%s::getNodeInfo() const { return NODE_INFO; }\n' % n)
         ops = [op for op in self.overrides(k) if op not in k.custom]
-        if k.name in ('AbstractElement', 'AbstractMixedElement'):
+        if k.name in ('AbstractElement', 'AbstractMixedElement') and 'writeAttributes' not in k.custom:
             w.append('uint32_t %s::writeAttributes(void *xo, const XONODEID_tag &node) {\n'
                      '  uint32_t status = XElementNode::writeAttributes(xo, node);\n'
                      '  if (status != 0) return status;\n'
