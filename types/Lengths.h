@@ -45,7 +45,6 @@ static_assert(sizeof(PackedRelativeLength) == 12, "packed relative length layout
 template <class Self, class Unit, class Packed>
 class UnitValue : public QuorlandocType {
 public:
-    Self &operator=(const Self &other) { return setValue(other); }
     Self &setValue(const Self &other)
     {
         m_value = other.m_value;
@@ -71,6 +70,7 @@ public:
 protected:
     UnitValue(float value, const Unit &unit) : m_value(value), m_unit(&unit) {}
     UnitValue(const UnitValue &other) : QuorlandocType(), m_value(other.m_value), m_unit(other.m_unit) {}
+    UnitValue &operator=(const UnitValue &) = delete;  // the classes assign through setValue
 
     float m_value;
     const Unit *m_unit;
@@ -82,7 +82,7 @@ public:
     PhysicalLength(float value, const ELinearUnits &unit) : UnitValue(value, unit) {}
     PhysicalLength(double value, const ELinearUnits &unit) : UnitValue(static_cast<float>(value), unit) {}
     PhysicalLength(const PhysicalLength &other) : UnitValue(other) {}
-    using UnitValue::operator=;
+    PhysicalLength &operator=(const PhysicalLength &other) { return setValue(other); }
 
     const ELinearUnits &getUnits() const { return *m_unit; }
 
@@ -103,7 +103,7 @@ public:
     Angle() : UnitValue(0.0f, EAngularUnits::DEGREES) {}
     Angle(float value, const EAngularUnits &unit) : UnitValue(value, unit) {}
     Angle(const Angle &other) : UnitValue(other) {}
-    using UnitValue::operator=;
+    Angle &operator=(const Angle &other) { return setValue(other); }
 
     const EAngularUnits &getType() const { return *m_unit; }
 

@@ -33,7 +33,6 @@ static_assert(sizeof(PackedMargin) == 32, "packed margin layout");
 template <class Self, class Origin>
 class OriginOffset : public QuorlandocType {
 public:
-    Self &operator=(const Self &other) { return setValue(other); }
     Self &setValue(const Self &other)
     {
         m_offset.setValue(other.m_offset);
@@ -60,6 +59,7 @@ protected:
     OriginOffset() : m_origin(&Origin::AUTO) {}
     OriginOffset(const Origin &origin, const PhysicalLength &offset) : m_offset(offset), m_origin(&origin) {}
     OriginOffset(const OriginOffset &other) : QuorlandocType(), m_offset(other.m_offset), m_origin(other.m_origin) {}
+    OriginOffset &operator=(const OriginOffset &) = delete;  // the classes assign through setValue
 
     PhysicalLength m_offset;
     const Origin *m_origin;
@@ -70,7 +70,7 @@ public:
     HorizontalOffset() {}
     HorizontalOffset(const EHorizontalOrigin &origin, const PhysicalLength &offset) : OriginOffset(origin, offset) {}
     HorizontalOffset(const HorizontalOffset &other) : OriginOffset(other) {}
-    using OriginOffset::operator=;
+    HorizontalOffset &operator=(const HorizontalOffset &other) { return setValue(other); }
 
     virtual uint32_t writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const;
 };
@@ -80,7 +80,7 @@ public:
     VerticalOffset() {}
     VerticalOffset(const EVerticalOrigin &origin, const PhysicalLength &offset) : OriginOffset(origin, offset) {}
     VerticalOffset(const VerticalOffset &other) : OriginOffset(other) {}
-    using OriginOffset::operator=;
+    VerticalOffset &operator=(const VerticalOffset &other) { return setValue(other); }
 
     virtual uint32_t writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const;
 };

@@ -176,8 +176,9 @@ TEST(RelativeLengthText, ReadsThreeKinds)
         auto p = r.as<PackedRelativeLength>();
         EXPECT_EQ(c.kind, p.kind) << c.text;
         EXPECT_EQ(c.value, p.value) << c.text;
-        if (c.kind == 1)
+        if (c.kind == 1) {
             EXPECT_EQ(c.unit, p.unit) << c.text;
+        }
     }
 }
 
