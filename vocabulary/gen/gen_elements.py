@@ -168,6 +168,10 @@ class Gen:
 
     def class_decl(self, k):
         w = []
+        if k.abstract:
+            w.append('// Abstract base.\n')
+        else:
+            w.append('// %s: index %d, flags %d.\n' % (k.tag, k.index, k.flags))
         w.append('class %s : public %s {\n public:\n' % (k.name, k.base))
         if not k.abstract:
             w.append('  static const wchar16 TAG_NAME[];\n')
