@@ -21,6 +21,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -40,7 +41,7 @@ constexpr uint32_t TOO_SMALL = 46;     // output buffer too small
 struct XoNode {
   uint8_t type;       // XO_NODE_* of platform/xo.h
   uint8_t open;       // element or document not yet ended
-  uint16_t unused;
+  uint16_t unused;    // 1 once XOSetNodeType retyped the node: it has no character data
   uint32_t parent;
   uint32_t firstChild;
   uint32_t lastChild;
@@ -97,6 +98,7 @@ class XoTree {
   // Consumer side.
   size_t nodeCount() const { return nodes_.size(); }
   const XoNode &node(uint32_t index) const { return nodes_[index]; }
+  XoNode &mutableNode(uint32_t index) { return nodes_[index]; }
   const XoAttr &attr(uint32_t index) const { return attrs_[index]; }
   const uint8_t *bytes(uint32_t off) const { return bytes_.data() + off; }
   const uint16_t *text(uint32_t off) const { return text_.data() + off; }
@@ -105,6 +107,10 @@ class XoTree {
   XONODEID_tag idOf(uint32_t index) const { return XONODEID_tag{index, stamp_}; }
   // The element that carries the given numeric ID, or NONE.
   uint32_t findId(uint32_t id) const;
+
+  // State of the reading side (cursor, registry binding), made and owned by
+  // xo_read.cpp; released with the tree.
+  std::shared_ptr<void> reader;
 
  private:
   uint32_t newNode(uint8_t type, uint32_t parent);

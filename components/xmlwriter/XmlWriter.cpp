@@ -1,0 +1,856 @@
+// The XML writer: serialises the XO tree as UTF-8 XML, one main file and one
+// file per occurrence of a substream root.
+#include "components/xmlwriter/XmlWriter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/sd/sd.h"
+#include "platform/da.h"
+#include "platform/ex.h"
+#include "platform/utbail.h"
+#include "platform/xo_read.h"
+
+namespace xw {
+
+namespace {
+
+const char kNamespace[] = SD_QUORLANDOC4_URI;
+const char kXsiNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
+const char kRootName[] = "quorlandoc";
+const char gpHex[] = "0123456789abcdef";
+
+constexpr uint32_t STYLE_TABLES_ID = 0x01010078;
+constexpr uint32_t NOT_FOUND = 25;
+constexpr uint32_t TOO_SMALL = 46;
+constexpr uint32_t NO_ELEMENT = 0;  // element ids carry type 1, so 0 matches nothing
+
+enum class Esc { None, Text, Attr, Comment, CData, Location };
+
+// The instance's output buffer in front of the current target file.  The
+// first failure is kept; later output is dropped.
+class Out {
+ public:
+  explicit Out(Private &p) : p_(p) {}
+
+  bool ok() const { return p_.status == 0; }
+  void fail(uint32_t st) {
+    if (p_.status == 0) p_.status = st;
+  }
+
+  void flush() {
+    uint32_t n = p_.bufferCount;
+    p_.bufferCount = 0;
+    if (n == 0 || !ok()) return;
+    fail(ExXmlPutString(p_.target, p_.buffer, n));
+  }
+
+  void byte(uint8_t b) {
+    if (p_.bufferCount >= BUFFER_BYTES) flush();
+    p_.buffer[p_.bufferCount++] = b;
+  }
+
+  void bytes(const char *s, size_t n) {
+    while (n > 0) {
+      if (p_.bufferCount >= BUFFER_BYTES) flush();
+      size_t room = BUFFER_BYTES - p_.bufferCount;
+      size_t k = n < room ? n : room;
+      std::memcpy(p_.buffer + p_.bufferCount, s, k);
+      p_.bufferCount += static_cast<uint32_t>(k);
+      s += k;
+      n -= k;
+    }
+  }
+
+  void ascii(const char *s) { bytes(s, std::strlen(s)); }
+
+  void codePoint(uint32_t cp) {
+    uint8_t b[4];
+    uint32_t n;
+    if (cp < 0x80) {
+      b[0] = static_cast<uint8_t>(cp), n = 1;
+    } else if (cp < 0x800) {
+      b[0] = static_cast<uint8_t>(0xC0 | (cp >> 6));
+      b[1] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+      n = 2;
+    } else if (cp < 0x10000) {
+      b[0] = static_cast<uint8_t>(0xE0 | (cp >> 12));
+      b[1] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
+      b[2] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+      n = 3;
+    } else {
+      b[0] = static_cast<uint8_t>(0xF0 | (cp >> 18));
+      b[1] = static_cast<uint8_t>(0x80 | ((cp >> 12) & 0x3F));
+      b[2] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
+      b[3] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+      n = 4;
+    }
+    // A character's bytes never straddle two writes.
+    if (p_.bufferCount + n >= BUFFER_BYTES) flush();
+    std::memcpy(p_.buffer + p_.bufferCount, b, n);
+    p_.bufferCount += n;
+  }
+
+  // 16-bit text as UTF-8.  Whatever the mode, the result is XML 1.0
+  // character data: lone surrogates and characters XML does not allow
+  // become U+FFFD.
+  void text(const uint16_t *t, uint32_t n, Esc mode) {
+    bool dash = false;     // comment: the last character was '-'
+    uint32_t brackets = 0; // CDATA: run of ']' just written
+    for (uint32_t i = 0; i < n; ++i) {
+      uint32_t cp = t[i];
+      if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < n && t[i + 1] >= 0xDC00 && t[i + 1] < 0xE000) {
+        cp = ((cp - 0xD800) << 10) + (t[i + 1] - 0xDC00) + 0x10000;
+        ++i;
+      } else if ((cp >= 0xD800 && cp < 0xE000) || cp == 0xFFFE || cp == 0xFFFF ||
+                 (cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0D)) {
+        cp = 0xFFFD;
+      }
+      switch (mode) {
+        case Esc::Text:
+          if (cp == '&') { ascii("&amp;"); continue; }
+          if (cp == '<') { ascii("&lt;"); continue; }
+          if (cp == '>') { ascii("&gt;"); continue; }
+          // A bare carriage return would be read back as a line feed.
+          if (cp == 0x0D) { ascii("&#13;"); continue; }
+          break;
+        case Esc::Attr:
+          if (cp == '"') { ascii("&quot;"); continue; }
+          if (cp == '&') { ascii("&amp;"); continue; }
+          if (cp == '\'') { ascii("&apos;"); continue; }
+          if (cp == '<') { ascii("&lt;"); continue; }
+          if (cp == '>') { ascii("&gt;"); continue; }
+          // Attribute values are normalised on reading: keep these as references.
+          if (cp == 0x09) { ascii("&#9;"); continue; }
+          if (cp == 0x0A) { ascii("&#10;"); continue; }
+          if (cp == 0x0D) { ascii("&#13;"); continue; }
+          break;
+        case Esc::Comment:
+          // "--" may not occur inside a comment.
+          if (cp == '-' && dash) byte(' ');
+          dash = cp == '-';
+          break;
+        case Esc::CData:
+          // "]]>" would end the section: close it and open another.
+          if (cp == '>' && brackets >= 2) ascii("]]><![CDATA[");
+          brackets = cp == ']' ? brackets + 1 : 0;
+          break;
+        case Esc::Location:
+          // The literal is quoted with '"', which it may not contain.
+          if (cp == '"') { ascii("%22"); continue; }
+          break;
+        case Esc::None:
+          break;
+      }
+      if (cp < 0x80) {
+        byte(static_cast<uint8_t>(cp));
+      } else {
+        codePoint(cp);
+      }
+    }
+    // A comment's text may not end with '-' either.
+    if (mode == Esc::Comment && dash) byte(' ');
+  }
+
+  void text(const XOSIZEDSTRINGtag &s, Esc mode) { text(s.text, s.length, mode); }
+
+  // A system literal from 8-bit text: quotes, controls and bytes outside
+  // ASCII are percent-encoded, as in any URI.
+  void systemLiteral(const char *s) {
+    for (const unsigned char *q = reinterpret_cast<const unsigned char *>(s); *q != 0; ++q) {
+      if (*q == '"' || *q < 0x20 || *q >= 0x7F) {
+        char esc[4] = {'%', gpHex[*q >> 4], gpHex[*q & 0xF], 0};
+        ascii(esc);
+      } else {
+        byte(*q);
+      }
+    }
+  }
+
+ private:
+  Private &p_;
+};
+
+// 16-bit text as UTF-8 (lone surrogates as U+FFFD); false beyond cap bytes.
+bool toUtf8(const uint16_t *t, size_t n, char *out, size_t cap) {
+  size_t k = 0;
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t cp = t[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < n && t[i + 1] >= 0xDC00 && t[i + 1] < 0xE000) {
+      cp = ((cp - 0xD800) << 10) + (t[i + 1] - 0xDC00) + 0x10000;
+      ++i;
+    } else if (cp >= 0xD800 && cp < 0xE000) {
+      cp = 0xFFFD;
+    }
+    uint8_t b[4];
+    size_t len;
+    if (cp < 0x80) {
+      b[0] = static_cast<uint8_t>(cp), len = 1;
+    } else if (cp < 0x800) {
+      b[0] = static_cast<uint8_t>(0xC0 | (cp >> 6)), b[1] = static_cast<uint8_t>(0x80 | (cp & 0x3F)), len = 2;
+    } else if (cp < 0x10000) {
+      b[0] = static_cast<uint8_t>(0xE0 | (cp >> 12)), b[1] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
+      b[2] = static_cast<uint8_t>(0x80 | (cp & 0x3F)), len = 3;
+    } else {
+      b[0] = static_cast<uint8_t>(0xF0 | (cp >> 18)), b[1] = static_cast<uint8_t>(0x80 | ((cp >> 12) & 0x3F));
+      b[2] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F)), b[3] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+      len = 4;
+    }
+    if (k + len + 1 > cap) return false;
+    std::memcpy(out + k, b, len);
+    k += len;
+  }
+  if (k + 1 > cap) return false;
+  out[k] = 0;
+  return true;
+}
+
+size_t unitsUpToNul(const uint8_t *bytes, size_t maxUnits, std::vector<uint16_t> *units) {
+  units->assign(maxUnits, 0);
+  std::memcpy(units->data(), bytes, 2 * maxUnits);
+  size_t n = 0;
+  while (n < maxUnits && (*units)[n] != 0) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// Options.
+
+uint32_t readU32(void *doc, uint32_t id, uint32_t fallback) {
+  uint32_t v = 0;
+  uint32_t size = sizeof v;
+  return DAGetOption(doc, id, &v, &size) == 0 && size == sizeof v ? v : fallback;
+}
+
+uint16_t readU16(void *doc, uint32_t id, uint16_t fallback) {
+  uint16_t v = 0;
+  uint32_t size = sizeof v;
+  return DAGetOption(doc, id, &v, &size) == 0 && size == sizeof v ? v : fallback;
+}
+
+// A 16-bit text option up to its first NUL; false when missing.
+bool readText(void *doc, uint32_t id, uint32_t limit, std::vector<uint16_t> *out) {
+  uint32_t size = 0;
+  uint32_t st = DAGetOption(doc, id, nullptr, &size);
+  if (st != 0 && st != TOO_SMALL) return false;
+  if (size > limit) return false;
+  std::vector<uint16_t> units((size + 1) / 2 + 1, 0);
+  if (size > 0 && DAGetOption(doc, id, units.data(), &size) != 0) return false;
+  size_t n = 0;
+  while (n < size / 2 && units[n] != 0) ++n;
+  units.resize(n);
+  out->swap(units);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Names of files.
+
+uint32_t queryText(HIOFILE f, uint32_t query, std::string *out) {
+  if (!validFile(f)) return IO_STATUS_BADPARAM;
+  uint32_t type = 2;
+  if (f->getInfo(f, IOGETINFO_PATHTYPE, &type) != 0) type = 2;
+  std::vector<uint8_t> buf(2 * IO_PATH_MAX + 2, 0);
+  uint32_t st = f->getInfo(f, query, buf.data());
+  if (st != 0) return IOMapIOERR(st);
+  out->clear();
+  if (type == IOSPEC_WIDEPATH) {
+    std::vector<uint16_t> w;
+    size_t n = unitsUpToNul(buf.data(), IO_PATH_MAX, &w);
+    std::vector<char> utf8(4 * IO_PATH_MAX + 1);
+    if (!toUtf8(w.data(), n, utf8.data(), utf8.size())) return XW_ERR_NOVALUE;
+    out->assign(utf8.data());
+  } else {
+    size_t n = 0;
+    while (n < IO_PATH_MAX && buf[n] != 0) ++n;
+    out->assign(reinterpret_cast<const char *>(buf.data()), n);
+  }
+  return 0;
+}
+
+bool endsWithXml(const std::string &s) {
+  if (s.size() <= 4) return false;
+  const char *e = s.c_str() + s.size() - 4;
+  return e[0] == '.' && (e[1] | 0x20) == 'x' && (e[2] | 0x20) == 'm' && (e[3] | 0x20) == 'l';
+}
+
+// "<base>.<element>.xml" (the k-th later occurrence: "<base>.<element>.<k+1>.xml").
+uint32_t substreamName(HIOFILE main, uint32_t query, const char *element, uint32_t occurrence, char *out,
+                       size_t cap) {
+  std::string base;
+  bool have = queryText(main, query, &base) == 0;
+  if (have && endsWithXml(base)) base.resize(base.size() - 4);
+  char suffix[16] = "";
+  if (occurrence > 0) std::snprintf(suffix, sizeof suffix, ".%u", occurrence + 1);
+  int n = have ? std::snprintf(out, cap, "%s.%s%s.xml", base.c_str(), element, suffix)
+               : std::snprintf(out, cap, "%s%s.xml", element, suffix);
+  return n >= 0 && static_cast<size_t>(n) < cap ? 0 : XW_ERR_NOVALUE;
+}
+
+void toLittleUnicode(const char *in, uint8_t *out, size_t capBytes) {
+  size_t i = 0;
+  for (; in[i] != 0 && 2 * i + 3 < capBytes; ++i) {
+    out[2 * i] = static_cast<uint8_t>(in[i]);
+    out[2 * i + 1] = 0;
+  }
+  out[2 * i] = out[2 * i + 1] = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Creating files.
+
+uint32_t createNewFile(Private &p, bool mainFile, uint32_t openArg, uint32_t specType, const void *spec,
+                       HIOFILE *file, Occurrence *occ, const char *element, uint32_t occurrence) {
+  *file = reinterpret_cast<HIOFILE>(static_cast<intptr_t>(-1));
+  std::unique_ptr<XWPATHBLOCK> block(new XWPATHBLOCK());
+  std::memset(block.get(), 0, sizeof *block);
+  block->size = p.wideNames ? 4104 : 2056;
+  XWCREATEFILE rec{};
+  rec.parent = mainFile ? nullptr : p.mainFile;
+  rec.format = mainFile ? 0 : XW_FORMAT;
+  rec.fileKind = mainFile ? XW_FILE_MAIN : XW_FILE_SUBSTREAM;
+  rec.openArg = mainFile ? (openArg & 0xFFFF) : XW_FORMAT;
+  rec.reserved = 0;
+  rec.specType = specType;
+  rec.spec = spec;
+  rec.path = block.get();
+
+  bool ask = (p.callbackMask & XW_CALLBACK_ASK) != 0;
+  if (mainFile && spec == nullptr && !ask) return XW_ERR_NOFILESPEC;
+  if ((mainFile && spec == nullptr) || (!mainFile && ask)) {
+    uint32_t st = EXDoCallback(p.document, XW_CALLBACK_CREATE, &rec);
+    if (st == EXERR_NOTHANDLED) st = 0;
+    if (st != 0) return st;
+  }
+  HIOFILE created = nullptr;
+  uint32_t st = IOMapIOERR(EXCreate(&created, rec.specType, rec.spec, IOOPEN_CREATE));
+  if (st != 0 || created == nullptr) return st != 0 ? st : IO_STATUS_BADPARAM;
+  *file = created;
+
+  if (mainFile) {
+    std::string path;
+    char encoded[XW_PATH_BYTES];
+    if (queryText(created, IOGETINFO_PATH, &path) == 0 && URLEncode(encoded, sizeof encoded, path.c_str())) {
+      if (p.wideNames) {
+        toLittleUnicode(encoded, block->path, sizeof block->path);
+      } else {
+        std::memcpy(block->path, encoded, std::strlen(encoded) + 1);
+      }
+    }
+  } else {
+    bool filled = block->path[0] != 0 || (p.wideNames && block->path[1] != 0);
+    if (filled) {
+      if (p.wideNames) {
+        std::vector<uint16_t> w;
+        size_t n = unitsUpToNul(block->path, XW_PATH_BYTES, &w);
+        if (!toUtf8(w.data(), n, occ->systemId, sizeof occ->systemId)) return XW_ERR_NOVALUE;
+      } else {
+        size_t n = strnlen(reinterpret_cast<const char *>(block->path), XW_PATH_BYTES - 1);
+        std::memcpy(occ->systemId, block->path, n);
+        occ->systemId[n] = 0;
+      }
+    } else {
+      st = createSystemId(p.mainFile, element, occurrence, occ->systemId, sizeof occ->systemId);
+      if (st != 0) return st;
+      if (p.wideNames) {
+        toLittleUnicode(occ->systemId, block->path, sizeof block->path);
+      } else {
+        std::memcpy(block->path, occ->systemId, std::strlen(occ->systemId) + 1);
+      }
+    }
+  }
+  if ((p.callbackMask & XW_CALLBACK_REPORT) != 0) EXDoCallback(p.document, XW_CALLBACK_CREATED, &rec);
+  return 0;
+}
+
+uint32_t createOccurrenceFile(Private &p, Spec &spec, uint32_t k) {
+  Occurrence &o = spec.occurrences[k];
+  uint32_t st = createOutputFileName(p.mainFile, spec.elementName, k, o.fileName, sizeof o.fileName);
+  if (st != 0) return st;
+  return createNewFile(p, false, 0, IOSPEC_PATH_ALT, o.fileName, &o.file, &o, spec.elementName, k);
+}
+
+Occurrence blankOccurrence() {
+  Occurrence o;
+  std::memset(&o, 0, sizeof o);
+  o.node = XONODEID_tag{0xFFFFFFFFu, 0xFFFFFFFFu};
+  o.file = reinterpret_cast<HIOFILE>(static_cast<intptr_t>(-1));
+  return o;
+}
+
+// Substream roots from option 78: pairs of namespace URI and local name.
+uint32_t buildSpecs(Private &p, void *xo, uint32_t *firstError) {
+  std::vector<uint16_t> option;
+  if (!readText(p.document, XW_OPTION_SUBSTREAMS, UINT32_MAX, &option)) return 0;
+  std::vector<std::vector<uint16_t>> parts(1);
+  for (uint16_t u : option) {
+    if (u == ',') {
+      parts.emplace_back();
+    } else {
+      parts.back().push_back(u);
+    }
+  }
+  void *sd = nullptr;
+  bool haveRegistry = xo != nullptr && XOGetSchemaDef(xo, &sd) == 0 && sd != nullptr;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::vector<uint16_t> uri = parts[i], name = parts[i + 1];
+    uri.push_back(0);
+    name.push_back(0);
+    uint32_t id = NO_ELEMENT;
+    uint8_t ns = 0;
+    SDINSTANCE *handle = static_cast<SDINSTANCE *>(sd);
+    if (!haveRegistry || SDGetNamespaceId(handle, uri.data(), &ns) != 0 ||
+        SDGetElementIdFromName(handle, ns, name.data(), &id) != 0) {
+      // A pair the registry does not know matches no element: no file for it.
+      continue;
+    }
+    Spec spec;
+    spec.elementId = id;
+    spec.pair = static_cast<uint32_t>(i / 2);
+    if (!toUtf8(name.data(), name.size() - 1, spec.elementName, sizeof spec.elementName)) {
+      if (*firstError == 0) *firstError = XW_ERR_NOVALUE;
+      continue;
+    }
+    spec.occurrences.push_back(blankOccurrence());
+    p.specs->list.push_back(std::move(spec));
+    Spec &added = p.specs->list.back();
+    std::snprintf(added.occurrences[0].entityName, ENTITY_BYTES, "subdocument%u", static_cast<uint32_t>(i / 2));
+    uint32_t st = createOutputFileName(p.mainFile, added.elementName, 0, added.occurrences[0].fileName,
+                                       XW_PATH_BYTES);
+    if (st == 0) {
+      st = createNewFile(p, false, 0, IOSPEC_PATH_ALT, added.occurrences[0].fileName, &added.occurrences[0].file,
+                         &added.occurrences[0], added.elementName, 0);
+    }
+    if (st != 0 && *firstError == 0) *firstError = st;
+  }
+  return 0;
+}
+
+Spec *specOf(Specs *specs, uint32_t elementId) {
+  if (specs == nullptr) return nullptr;
+  for (Spec &s : specs->list) {
+    if (s.elementId == elementId) return &s;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The tree walk.
+
+struct Frame {
+  XOSIZEDSTRINGtag name;
+  bool document;
+};
+
+class TreeWriter {
+ public:
+  TreeWriter(Private &p, void *xo, Specs *specs) : p_(p), out_(p), xo_(xo), specs_(specs) {}
+
+  // Writes the node under the cursor and everything below it.
+  uint32_t write(uint8_t type, XOSIZEDSTRINGtag value) {
+    for (;;) {
+      bool opened = false;
+      uint8_t childType = 0;
+      XOSIZEDSTRINGtag childValue{0, nullptr};
+      uint32_t st = visit(type, value, &opened, &childType, &childValue);
+      if (st != 0) return st;
+      if (!out_.ok()) return p_.status;
+      if (opened) {
+        type = childType;
+        value = childValue;
+        continue;
+      }
+      // Climb until a next sibling turns up.
+      for (;;) {
+        if (stack_.empty()) return 0;
+        Frame &f = stack_.back();
+        if (f.document || type != XO_NODE_TEXT) out_.byte('\n');
+        XONODEID_tag next;
+        XOSIZEDSTRINGtag nextValue{0, nullptr};
+        st = XOGetNextSibling(xo_, &next, &nextValue);
+        if (st == 0) {
+          st = XOGetTypeFromId(xo_, &next, &type);
+          if (st != 0) return st;
+          value = nextValue;
+          break;
+        }
+        if (st != NOT_FOUND) UTBailOut(st & 0xFFFF);
+        st = XOGetParent(xo_, nullptr);
+        if (st != 0) return st;
+        if (!f.document) {
+          out_.ascii("</");
+          out_.text(f.name, Esc::None);
+          out_.byte('>');
+          type = XO_NODE_ELEMENT;
+        } else {
+          type = XO_NODE_DOCUMENT;
+        }
+        stack_.pop_back();
+      }
+    }
+  }
+
+ private:
+  uint32_t firstChild(bool *opened, uint8_t *childType, XOSIZEDSTRINGtag *childValue) {
+    XONODEID_tag child;
+    uint32_t st = XOGetFirstChild(xo_, &child, childValue);
+    if (st == NOT_FOUND) return 0;
+    if (st != 0) return st;
+    st = XOGetTypeFromId(xo_, &child, childType);
+    if (st != 0) return st;
+    *opened = true;
+    return 0;
+  }
+
+  void rootStart() {
+    out_.ascii("<quorlandoc xmlns=\"");
+    out_.ascii(kNamespace);
+    out_.byte('"');
+    std::vector<uint16_t> location;
+    if (readU32(p_.document, XW_OPTION_SCHEMA_MODE, XW_SCHEMA_NONE) == XW_SCHEMA_LOCATION &&
+        readText(p_.document, XW_OPTION_SCHEMA_LOCATION, XW_PATH_BYTES, &location) && !location.empty()) {
+      out_.ascii(" xmlns:xsi=\"");
+      out_.ascii(kXsiNamespace);
+      out_.ascii("\" xsi:schemaLocation=\"");
+      out_.ascii(kNamespace);
+      out_.byte(' ');
+      out_.text(location.data(), static_cast<uint32_t>(location.size()), Esc::Attr);
+      out_.byte('"');
+    }
+    p_.rootWritten = 1;
+  }
+
+  uint32_t element(const XONODEID_tag &id, XOSIZEDSTRINGtag name, bool *opened, uint8_t *childType,
+                   XOSIZEDSTRINGtag *childValue) {
+    static const uint16_t kRoot[] = {'q', 'u', 'o', 'r', 'l', 'a', 'n', 'd', 'o', 'c', 0};
+    if (p_.rootWritten == 0) {
+      rootStart();
+      // The root's end tag must match the name its start tag was given.
+      name = XOSIZEDSTRINGtag{10, const_cast<uint16_t *>(kRoot)};
+    } else {
+      if (specs_ != nullptr) {
+        uint32_t elementId = 0;
+        uint32_t st = XOGetElementIdFromId(xo_, &id, &elementId);
+        if (st != 0) return st;
+        if (Spec *spec = specOf(specs_, elementId)) {
+          // Every occurrence was found before writing; they come in the same order.
+          size_t k = spec->met < spec->occurrences.size() ? spec->met : spec->occurrences.size() - 1;
+          ++spec->met;
+          spec->occurrences[k].node = id;
+          out_.byte('&');
+          out_.ascii(spec->occurrences[k].entityName);
+          out_.byte(';');
+          return 0;
+        }
+      }
+      out_.byte('<');
+      out_.text(name, Esc::None);
+      uint32_t position = 0;
+      for (;;) {
+        XOSIZEDSTRINGtag attrName{0, nullptr}, attrValue{0, nullptr};
+        uint32_t st = XOGetNextAttrAsString(xo_, &position, &attrName, &attrValue);
+        if (st == NOT_FOUND) break;
+        if (st != 0) return st;
+        out_.byte(' ');
+        out_.text(attrName, Esc::None);
+        out_.ascii("=\"");
+        if (attrValue.length > 0) out_.text(attrValue, Esc::Attr);
+        out_.byte('"');
+      }
+    }
+    uint32_t st = firstChild(opened, childType, childValue);
+    if (st != 0) return st;
+    if (!*opened) {
+      out_.ascii("/>");
+      return 0;
+    }
+    out_.byte('>');
+    stack_.push_back(Frame{name, false});
+    return 0;
+  }
+
+  uint32_t visit(uint8_t type, XOSIZEDSTRINGtag value, bool *opened, uint8_t *childType,
+                 XOSIZEDSTRINGtag *childValue) {
+    XONODEID_tag id;
+    uint32_t st = XOGetCurrentNodeId(xo_, &id);
+    if (st != 0) return st;
+    XOSIZEDSTRINGtag name{0, nullptr};
+    st = XOGetNameFromId(xo_, &id, &name);
+    if (st != 0) return st;
+    switch (type) {
+      case XO_NODE_ELEMENT:
+        return element(id, name, opened, childType, childValue);
+      case XO_NODE_TEXT:
+        if (value.text == nullptr) return XW_ERR_NOVALUE;
+        out_.text(value, Esc::Text);
+        return 0;
+      case XO_NODE_CDATA:
+        if (value.text == nullptr) return XW_ERR_NOVALUE;
+        out_.ascii("<![CDATA[");
+        out_.text(value, Esc::CData);
+        out_.ascii("]]>");
+        return 0;
+      case 5:
+        out_.byte('&');
+        out_.text(name, Esc::None);
+        out_.byte(';');
+        return 0;
+      case 7:
+        out_.ascii("<?");
+        out_.text(name, Esc::None);
+        out_.ascii("?>");
+        return value.text == nullptr ? XW_ERR_NOVALUE : 0;
+      case XO_NODE_COMMENT:
+        if (value.text == nullptr) return XW_ERR_NOVALUE;
+        out_.ascii("<!--");
+        out_.text(value, Esc::Comment);
+        out_.ascii("-->");
+        return 0;
+      case XO_NODE_DOCUMENT:
+        st = firstChild(opened, childType, childValue);
+        if (st == 0 && *opened) stack_.push_back(Frame{name, true});
+        return st;
+      case 6:
+      case 12:
+      case 32:
+        return 0;
+      default:
+        std::fprintf(stderr, "Unrecognized node type = %d\n", type);
+        return XW_ERR_NODETYPE;
+    }
+  }
+
+  Private &p_;
+  Out out_;
+  void *xo_;
+  Specs *specs_;
+  std::vector<Frame> stack_;
+};
+
+// Finds every occurrence of a substream root below the document, in the
+// order the main pass meets them: the root element is never one, and
+// nothing below an occurrence counts (it goes to the occurrence's file).
+uint32_t findOccurrences(Private &p, void *xo) {
+  std::vector<size_t> found(p.specs->list.size(), 0);
+  bool rootSeen = false;
+  size_t depth = 0;
+  XONODEID_tag id;
+  XOSIZEDSTRINGtag value;
+  bool descend = true;
+  for (;;) {
+    uint32_t st = descend ? XOGetFirstChild(xo, &id, &value) : NOT_FOUND;
+    if (st == 0) {
+      ++depth;
+    } else {
+      if (st != NOT_FOUND) return st;
+      for (;;) {
+        if (depth == 0) goto done;
+        st = XOGetNextSibling(xo, &id, &value);
+        if (st == 0) break;
+        if (st != NOT_FOUND) UTBailOut(st & 0xFFFF);
+        st = XOGetParent(xo, nullptr);
+        if (st != 0) return st;
+        --depth;
+      }
+    }
+    uint8_t type = 0;
+    st = XOGetTypeFromId(xo, &id, &type);
+    if (st != 0) return st;
+    descend = type == XO_NODE_ELEMENT;
+    if (type != XO_NODE_ELEMENT) continue;
+    if (!rootSeen) {
+      rootSeen = true;
+      continue;
+    }
+    uint32_t elementId = 0;
+    st = XOGetElementIdFromId(xo, &id, &elementId);
+    if (st != 0) return st;
+    Spec *spec = specOf(p.specs, elementId);
+    if (spec == nullptr) continue;
+    descend = false;
+    size_t i = static_cast<size_t>(spec - p.specs->list.data());
+    size_t k = found[i]++;
+    if (k == 0) {
+      spec->occurrences[0].node = id;
+      continue;
+    }
+    spec->occurrences.push_back(blankOccurrence());
+    Occurrence &o = spec->occurrences.back();
+    o.node = id;
+    std::snprintf(o.entityName, sizeof o.entityName, "subdocument%u_%u", spec->pair, static_cast<uint32_t>(k + 1));
+    st = createOccurrenceFile(p, *spec, static_cast<uint32_t>(k));
+    if (st != 0) return st;
+  }
+done:
+  return 0;
+}
+
+void writeDeclaration(Private &p) {
+  Out out(p);
+  out.ascii("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  uint32_t mode = readU32(p.document, XW_OPTION_SCHEMA_MODE, XW_SCHEMA_NONE);
+  bool specs = p.specs != nullptr && !p.specs->list.empty();
+  if (mode != XW_SCHEMA_DOCTYPE && !specs) return;
+  out.ascii("<!DOCTYPE quorlandoc");
+  std::vector<uint16_t> location;
+  if (mode == XW_SCHEMA_DOCTYPE && readText(p.document, XW_OPTION_SCHEMA_LOCATION, XW_PATH_BYTES, &location) &&
+      !location.empty()) {
+    out.ascii(" SYSTEM \"");
+    out.text(location.data(), static_cast<uint32_t>(location.size()), Esc::Location);
+    out.byte('"');
+  }
+  if (specs) {
+    out.ascii(" [\n");
+    for (const Spec &s : p.specs->list) {
+      for (const Occurrence &o : s.occurrences) {
+        out.ascii("\t<!ENTITY ");
+        out.ascii(o.entityName);
+        out.ascii(" SYSTEM \"");
+        out.systemLiteral(o.systemId);
+        out.ascii("\">\n");
+      }
+    }
+    out.byte(']');
+  }
+  out.ascii(">\n");
+}
+
+}  // namespace
+
+uint32_t ExXmlPutString(HIOFILE file, const void *bytes, uint32_t count) {
+  if (file == nullptr) {
+    return std::fwrite(bytes, 1, count, stdout) == count ? 0 : IO_STATUS_IOFAIL;
+  }
+  if (!validFile(file)) return IO_STATUS_BADPARAM;
+  uint32_t written = 0;
+  uint32_t st = IOMapIOERR(file->write(file, bytes, count, &written));
+  if (st == 0 && written != count) st = IO_STATUS_IOFAIL;
+  return st;
+}
+
+bool URLEncode(char *out, size_t cap, const char *in) {
+  size_t n = 0;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(in); *p != 0; ++p) {
+    unsigned char c = *p;
+    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                std::strchr("$-_.+!*'()\\/:", c) != nullptr;
+    if (keep) {
+      if (n + 1 >= cap) return false;
+      out[n++] = static_cast<char>(c);
+    } else {
+      if (n + 3 >= cap) return false;
+      out[n++] = '%';
+      out[n++] = gpHex[c >> 4];
+      out[n++] = gpHex[c & 0xF];
+    }
+  }
+  if (cap == 0) return false;
+  out[n] = 0;
+  return true;
+}
+
+uint32_t createOutputFileName(HIOFILE main, const char *element, uint32_t occurrence, char *out, size_t cap) {
+  return substreamName(main, IOGETINFO_PATH, element, occurrence, out, cap);
+}
+
+uint32_t createSystemId(HIOFILE main, const char *element, uint32_t occurrence, char *out, size_t cap) {
+  char plain[XW_PATH_BYTES];
+  uint32_t st = substreamName(main, IOGETINFO_NAME, element, occurrence, plain, sizeof plain);
+  if (st != 0) return st;
+  return URLEncode(out, cap, plain) ? 0 : XW_ERR_NOVALUE;
+}
+
+uint32_t open(Private &p, void *document, void *xo, const XWFILESPEC *fileSpec, uint32_t c) {
+  p.saveData = 0;
+  p.document = document;
+  p.mainFile = reinterpret_cast<HIOFILE>(static_cast<intptr_t>(-1));
+  p.specs = nullptr;
+  p.openPhase = 0;
+  p.bufferCount = 0;
+  p.rootWritten = 0;
+  p.openStatus = 0;
+  p.target = nullptr;
+  p.status = 0;
+  p.wideNames = readU16(document, XW_OPTION_WIDE_NAMES, 0);
+  p.callbackMask = readU32(document, XW_OPTION_CALLBACK_MASK, 0xFFFFFFFFu);
+  p.specs = new Specs();
+  uint32_t st = createNewFile(p, true, c, fileSpec != nullptr ? fileSpec->specType : 0,
+                              fileSpec != nullptr ? fileSpec->spec : nullptr, &p.mainFile, nullptr, nullptr, 0);
+  if (st != 0) {
+    // Nothing is written later to a file that was never made.
+    p.openStatus = st;
+    p.openPhase = 1;
+    return st;
+  }
+  uint32_t firstError = 0;
+  buildSpecs(p, xo, &firstError);
+  p.openPhase = 1;
+  p.openStatus = firstError;
+  uint32_t added = DAAddPipelineComponent(document, 0xC001, p.mainFile, 0);
+  return firstError != 0 ? firstError : added;
+}
+
+uint32_t execute(Private &p, void *xo) {
+  if (xo == nullptr) return XW_ERR_NOTREE;
+  if (p.openStatus != 0) return p.openStatus;
+  uint32_t st = XOLockSubTree(xo, STYLE_TABLES_ID);
+  if (st != 0) return st;
+  XONODEID_tag doc;
+  st = XOGetDocument(xo, &doc);
+  if (st != 0) return st;
+  p.status = 0;
+  if (!p.specs->list.empty()) {
+    st = findOccurrences(p, xo);
+    if (st != 0) return st;
+    st = XOGetDocument(xo, &doc);
+    if (st != 0) return st;
+  }
+  p.target = p.mainFile;
+  p.bufferCount = 0;
+  writeDeclaration(p);
+  {
+    TreeWriter w(p, xo, p.specs);
+    st = w.write(XO_NODE_DOCUMENT, XOSIZEDSTRINGtag{0, nullptr});
+    if (st != 0 && p.status == 0) p.status = st;
+  }
+  Out(p).flush();
+  for (Spec &s : p.specs->list) {
+    for (Occurrence &o : s.occurrences) {
+      if (p.status != 0) return p.status;
+      if (o.node.w1 == 0xFFFFFFFFu && o.node.w2 == 0xFFFFFFFFu) continue;
+      if (!validFile(o.file)) continue;
+      XOSIZEDSTRINGtag value{0, nullptr};
+      st = XOGetNodeById(xo, &o.node, &value);
+      uint8_t type = 0;
+      if (st == 0) st = XOGetTypeFromId(xo, &o.node, &type);
+      if (st != 0) return st;
+      p.target = o.file;
+      p.bufferCount = 0;
+      TreeWriter w(p, xo, nullptr);
+      st = w.write(type, value);
+      if (st != 0 && p.status == 0) p.status = st;
+      Out(p).flush();
+    }
+  }
+  return p.status;
+}
+
+uint32_t close(Private &p) {
+  if (p.specs != nullptr) {
+    for (Spec &s : p.specs->list) {
+      for (Occurrence &o : s.occurrences) {
+        if (validFile(o.file)) o.file->close(o.file);
+        o.file = nullptr;
+      }
+    }
+    delete p.specs;
+    p.specs = nullptr;
+  }
+  if (validFile(p.mainFile)) p.mainFile->close(p.mainFile);
+  p.mainFile = nullptr;
+  return 0;
+}
+
+}  // namespace xw

@@ -1,0 +1,323 @@
+// Host file streams over POSIX descriptors, creating files only inside the
+// output directory.
+#include "platform/io.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <new>
+#include <string>
+
+namespace {
+
+struct IoFile {
+  IORTNS rtns;  // first: the handle points here
+  int fd;
+  bool wide;    // opened by a 16-bit name: name queries answer 16-bit text
+  bool output;  // counts against the space limit
+  std::string path;
+};
+
+std::mutex g_outMutex;
+std::string g_outDir;  // resolved, without a trailing '/'; empty: no creation
+std::atomic<uint64_t> g_spaceLeft{UINT64_MAX};
+
+IoFile *fileOf(HIOFILE h) { return reinterpret_cast<IoFile *>(h); }
+
+uint32_t errnoCode(int e) {
+  switch (e) {
+    case ENOENT:
+    case ENOTDIR:
+      return IOERR_NOFILE;
+    case EACCES:
+    case EPERM:
+    case ELOOP:
+    case EROFS:
+      return IOERR_DENIED;
+    case ENOSPC:
+    case EDQUOT:
+      return IOERR_DISKFULL;
+    default:
+      return IOERR_UNKNOWN;
+  }
+}
+
+uint32_t fileClose(HIOFILE h) {
+  IoFile *f = fileOf(h);
+  if (f == nullptr) return IOERR_BADPARAM;
+  int r = ::close(f->fd);
+  int e = errno;
+  delete f;
+  return r == 0 ? IOERR_OK : errnoCode(e);
+}
+
+uint32_t fileRead(HIOFILE h, void *buffer, uint32_t size, uint32_t *count) {
+  IoFile *f = fileOf(h);
+  if (f == nullptr || (buffer == nullptr && size > 0)) return IOERR_BADPARAM;
+  ssize_t n;
+  do {
+    n = ::read(f->fd, buffer, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return errnoCode(errno);
+  if (count != nullptr) *count = static_cast<uint32_t>(n);
+  return n == 0 && size > 0 ? IOERR_EOF : IOERR_OK;
+}
+
+uint32_t fileWrite(HIOFILE h, const void *bytes, uint32_t count, uint32_t *written) {
+  IoFile *f = fileOf(h);
+  if (written != nullptr) *written = 0;
+  if (f == nullptr || (bytes == nullptr && count > 0)) return IOERR_BADPARAM;
+  if (f->output) {
+    uint64_t left = g_spaceLeft.load();
+    if (left != UINT64_MAX) {
+      if (left < count) return IOERR_DISKFULL;
+      g_spaceLeft.fetch_sub(count);
+    }
+  }
+  const char *p = static_cast<const char *>(bytes);
+  uint32_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(f->fd, p + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (written != nullptr) *written = done;
+      return errnoCode(errno);
+    }
+    done += static_cast<uint32_t>(n);
+  }
+  if (written != nullptr) *written = done;
+  return IOERR_OK;
+}
+
+uint32_t fileSeek(HIOFILE h, uint16_t whence, int32_t offset) {
+  IoFile *f = fileOf(h);
+  if (f == nullptr || whence > 2) return IOERR_BADPARAM;
+  int w = whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END;
+  off_t r = ::lseek(f->fd, offset, w);
+  if (r < 0) return errno == EINVAL ? IOERR_BADPARAM : errnoCode(errno);
+  return r > static_cast<off_t>(UINT32_MAX) ? IOERR_BADPARAM : IOERR_OK;
+}
+
+uint32_t fileTell(HIOFILE h, uint32_t *position) {
+  IoFile *f = fileOf(h);
+  if (f == nullptr || position == nullptr) return IOERR_BADPARAM;
+  off_t r = ::lseek(f->fd, 0, SEEK_CUR);
+  if (r < 0 || r > static_cast<off_t>(UINT32_MAX)) return IOERR_UNKNOWN;
+  *position = static_cast<uint32_t>(r);
+  return IOERR_OK;
+}
+
+// UTF-8 to 16-bit little-endian text (code points above U+FFFF as pairs).
+bool toWide(const std::string &s, uint16_t *out, size_t cap) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    uint32_t cp;
+    size_t len;
+    if (c < 0x80) {
+      cp = c, len = 1;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F, len = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F, len = 3;
+    } else {
+      cp = c & 0x07, len = 4;
+    }
+    if (i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += len;
+    if (cp >= 0x10000) {
+      if (n + 2 >= cap) return false;
+      cp -= 0x10000;
+      out[n++] = static_cast<uint16_t>(0xD800 + (cp >> 10));
+      out[n++] = static_cast<uint16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      if (n + 1 >= cap) return false;
+      out[n++] = static_cast<uint16_t>(cp);
+    }
+  }
+  out[n] = 0;
+  return true;
+}
+
+std::string fromWide(const uint16_t *w) {
+  std::string s;
+  for (size_t i = 0; w[i] != 0; ++i) {
+    uint32_t cp = w[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && w[i + 1] >= 0xDC00 && w[i + 1] < 0xE000) {
+      cp = ((cp - 0xD800) << 10) + (w[i + 1] - 0xDC00) + 0x10000;
+      ++i;
+    } else if (cp >= 0xD800 && cp < 0xE000) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+      s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      s += static_cast<char>(0xC0 | (cp >> 6));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      s += static_cast<char>(0xE0 | (cp >> 12));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      s += static_cast<char>(0xF0 | (cp >> 18));
+      s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return s;
+}
+
+uint32_t answerText(const IoFile *f, const std::string &text, void *buffer) {
+  if (f->wide) return toWide(text, static_cast<uint16_t *>(buffer), IO_PATH_MAX) ? IOERR_OK : IOERR_BADPARAM;
+  if (text.size() + 1 > IO_PATH_MAX) return IOERR_BADPARAM;
+  memcpy(buffer, text.c_str(), text.size() + 1);
+  return IOERR_OK;
+}
+
+uint32_t fileGetInfo(HIOFILE h, uint32_t query, void *buffer) {
+  IoFile *f = fileOf(h);
+  if (f == nullptr || buffer == nullptr) return IOERR_BADPARAM;
+  switch (query) {
+    case IOGETINFO_PATHTYPE: {
+      uint32_t kind = f->wide ? IOSPEC_WIDEPATH : IOSPEC_PATH_ALT;
+      memcpy(buffer, &kind, sizeof kind);
+      return IOERR_OK;
+    }
+    case IOGETINFO_PATH:
+      return answerText(f, f->path, buffer);
+    case IOGETINFO_NAME: {
+      size_t slash = f->path.rfind('/');
+      return answerText(f, slash == std::string::npos ? f->path : f->path.substr(slash + 1), buffer);
+    }
+    default:
+      return IOERR_BADPARAM;
+  }
+}
+
+bool hasDotDot(const std::string &path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (path.compare(start, end - start, "..") == 0 && end - start == 2) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The path a new file may be created at, or an IOERR_* code.
+uint32_t outputPath(const std::string &name, std::string *full) {
+  std::string dir;
+  {
+    std::lock_guard<std::mutex> lock(g_outMutex);
+    dir = g_outDir;
+  }
+  if (dir.empty()) return IOERR_DENIED;
+  if (name.empty() || name.back() == '/' || hasDotDot(name)) return IOERR_DENIED;
+  std::string path = name[0] == '/' ? name : dir + "/" + name;
+  // The directory the file lands in, with every link resolved, must be the
+  // output directory or below it.
+  size_t slash = path.rfind('/');
+  std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+  char resolved[PATH_MAX];
+  if (realpath(parent.c_str(), resolved) == nullptr) return errnoCode(errno);
+  std::string r(resolved);
+  if (r != dir && r.compare(0, dir.size() + 1, dir + "/") != 0) return IOERR_DENIED;
+  *full = r + path.substr(slash);
+  return IOERR_OK;
+}
+
+const IORTNS kRoutines = {fileClose, fileRead, fileWrite, fileSeek, fileTell, fileGetInfo, IOCreate};
+
+}  // namespace
+
+PLAT_API uint32_t IOMapIOERR(uint32_t ioerr) {
+  switch (ioerr) {
+    case IOERR_OK:
+      return 0;
+    case IOERR_BADPARAM:
+      return IO_STATUS_BADPARAM;
+    case IOERR_NOFILE:
+      return IO_STATUS_NOFILE;
+    case IOERR_DENIED:
+      return IO_STATUS_DENIED;
+    case IOERR_DISKFULL:
+      return IO_STATUS_DISKFULL;
+    default:
+      return IO_STATUS_IOFAIL;
+  }
+}
+
+PLAT_API uint32_t IOCreate(HIOFILE *out, uint32_t specKind, const void *spec, uint32_t flags) {
+  if (out == nullptr) return IOERR_BADPARAM;
+  *out = nullptr;
+  if (spec == nullptr || (flags != IOOPEN_READ && flags != IOOPEN_CREATE)) return IOERR_BADPARAM;
+  std::string name;
+  bool wide = false;
+  switch (specKind) {
+    case IOSPEC_PATH:
+    case IOSPEC_PATH_ALT:
+      name = static_cast<const char *>(spec);
+      break;
+    case IOSPEC_WIDEPATH:
+      name = fromWide(static_cast<const uint16_t *>(spec));
+      wide = true;
+      break;
+    case IOSPEC_RELATIVE: {
+      const IORELATIVESPEC *rel = static_cast<const IORELATIVESPEC *>(spec);
+      IoFile *parent = fileOf(rel->parent);
+      std::string base = rel->name;
+      // A relative name stays beside its parent: no directories, no "..".
+      if (parent == nullptr || base.empty() || base.find('/') != std::string::npos || base == "..") {
+        return IOERR_BADPARAM;
+      }
+      size_t slash = parent->path.rfind('/');
+      name = (slash == std::string::npos ? std::string() : parent->path.substr(0, slash + 1)) + base;
+      wide = parent->wide;
+      break;
+    }
+    default:
+      return IOERR_BADPARAM;
+  }
+  if (name.empty() || name.size() + 1 > IO_PATH_MAX) return IOERR_BADPARAM;
+  std::string path = name;
+  int fd;
+  if (flags == IOOPEN_CREATE) {
+    uint32_t st = outputPath(name, &path);
+    if (st != IOERR_OK) return st;
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  } else {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) return errnoCode(errno);
+  IoFile *f = new (std::nothrow) IoFile{kRoutines, fd, wide, flags == IOOPEN_CREATE, path};
+  if (f == nullptr) {
+    ::close(fd);
+    return IOERR_UNKNOWN;
+  }
+  *out = &f->rtns;
+  return IOERR_OK;
+}
+
+PLAT_API uint32_t IOSetOutputDirectory(const char *dir) {
+  std::lock_guard<std::mutex> lock(g_outMutex);
+  if (dir == nullptr) {
+    g_outDir.clear();
+    return IOERR_OK;
+  }
+  char resolved[PATH_MAX];
+  if (realpath(dir, resolved) == nullptr) return IOERR_NOFILE;
+  g_outDir = resolved;
+  if (g_outDir == "/") g_outDir.clear();  // the whole file system is no output directory
+  return g_outDir.empty() ? IOERR_DENIED : IOERR_OK;
+}
+
+PLAT_API void IOSetSpaceLimit(uint64_t bytes) { g_spaceLeft.store(bytes); }

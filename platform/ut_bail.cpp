@@ -1,0 +1,3 @@
+#include "platform/utbail.h"
+
+PLAT_API void UTBailOut(uint32_t code) { throw UTBailOutError{code}; }

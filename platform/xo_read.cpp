@@ -1,0 +1,386 @@
+// XML object tree (XO): the cursor walk of export components and attribute
+// text through the schema-definition registry.
+#include "platform/xo_read.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/sd/sd.h"
+#include "platform/ut.h"
+#include "platform/xo_tree.h"
+
+using xo::NONE;
+using xo::XoAttr;
+using xo::XoNode;
+using xo::XoTree;
+
+namespace {
+
+constexpr uint32_t LOAD_FAILED = 2;
+constexpr uint32_t WRONG_NODE = 18;
+// Longest attribute text a converter may ask room for, in units.
+constexpr uint32_t MAX_TEXT_UNITS = 1u << 24;
+
+const char REGISTRY_FILE[] = "libkv_sd.so";
+
+// What a structured value's converter reads: {size, the packed bytes}.
+struct PackedValue {
+  uint32_t size;
+  void *data;
+};
+
+// The registry as the tree binds it: loaded once per tree, started and
+// given a handle of its own, stopped and unloaded with the tree.
+struct Registry {
+  void *library = nullptr;
+  decltype(&SDInit) init = nullptr;
+  decltype(&SDDeInit) deinit = nullptr;
+  decltype(&SDCreate) create = nullptr;
+  decltype(&SDDestroy) destroy = nullptr;
+  decltype(&SDGetNameFromId) nameFromId = nullptr;
+  decltype(&SDAttributeToString) toString = nullptr;
+  SDINSTANCE *handle = nullptr;
+  bool started = false;
+  uint32_t status = NONE;  // NONE: not tried yet
+
+  ~Registry() {
+    if (handle != nullptr) destroy(handle);
+    if (started) deinit();
+    UTUnloadLibrary(library);
+  }
+
+  uint32_t bind() {
+    if (status != NONE) return status;
+    std::string path = UTGetExePath();
+    path.erase(path.rfind('/') + 1);
+    path += REGISTRY_FILE;
+    library = UTLoadLibrary(path.c_str(), 0);
+    if (library == nullptr) return status = LOAD_FAILED;
+    init = entry<decltype(init)>("SDInit");
+    deinit = entry<decltype(deinit)>("SDDeInit");
+    create = entry<decltype(create)>("SDCreate");
+    destroy = entry<decltype(destroy)>("SDDestroy");
+    nameFromId = entry<decltype(nameFromId)>("SDGetNameFromId");
+    toString = entry<decltype(toString)>("SDAttributeToString");
+    if (!init || !deinit || !create || !destroy || !nameFromId || !toString) return status = LOAD_FAILED;
+    status = init();
+    if (status != 0) return status;
+    started = true;
+    status = create(&handle);
+    return status;
+  }
+
+  template <typename F>
+  F entry(const char *name) {
+    return reinterpret_cast<F>(UTGetEntryFunctionPointer(library, name));
+  }
+};
+
+struct Reader {
+  uint32_t cursor = NONE;
+  Registry registry;
+  std::vector<uint16_t> text;  // the last attribute value's units
+};
+
+XoTree *tree(void *xo) { return static_cast<XoTree *>(xo); }
+
+Reader &reader(XoTree &t) {
+  if (!t.reader) t.reader = std::make_shared<Reader>();
+  return *static_cast<Reader *>(t.reader.get());
+}
+
+void setValue(const XoTree &t, uint32_t index, XOSIZEDSTRINGtag *value) {
+  if (value == nullptr) return;
+  const XoNode &n = t.node(index);
+  *value = XOSIZEDSTRINGtag{0, nullptr};
+  if (n.unused == 0 && (n.type == XO_NODE_TEXT || n.type == XO_NODE_CDATA || n.type == XO_NODE_COMMENT)) {
+    static const uint16_t empty[1] = {0};
+    value->length = n.b;
+    value->text = const_cast<uint16_t *>(n.b > 0 ? t.text(n.a) : empty);
+  }
+}
+
+// Moves the cursor to index (NONE: 25, cursor unchanged).
+uint32_t moveTo(XoTree &t, uint32_t index, XONODEID_tag *out, XOSIZEDSTRINGtag *value) {
+  if (index == NONE) return xo::NOT_FOUND;
+  reader(t).cursor = index;
+  if (out != nullptr) *out = t.idOf(index);
+  setValue(t, index, value);
+  return xo::OK;
+}
+
+uint32_t cursorOf(void *xo, uint32_t *index) {
+  if (xo == nullptr) return xo::BAD_ARGUMENT;
+  uint32_t c = reader(*tree(xo)).cursor;
+  if (c == NONE) return xo::BAD_STATE;
+  *index = c;
+  return xo::OK;
+}
+
+uint32_t nodeOf(void *xo, const XONODEID_tag *node, uint32_t *index) {
+  if (xo == nullptr || node == nullptr) return xo::BAD_ARGUMENT;
+  uint32_t i = tree(xo)->indexOf(node);
+  if (i == NONE) return xo::NOT_FOUND;
+  *index = i;
+  return xo::OK;
+}
+
+void putAscii(std::vector<uint16_t> &out, const char *s) {
+  out.clear();
+  for (; *s != 0; ++s) out.push_back(static_cast<unsigned char>(*s));
+}
+
+template <typename T>
+void putReal(std::vector<uint16_t> &out, T v, int maxDigits) {
+  if (std::isnan(v)) return putAscii(out, "NaN");
+  if (std::isinf(v)) return putAscii(out, v < 0 ? "-INF" : "INF");
+  char buf[40];
+  for (int digits = 1; digits <= maxDigits; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+    if (static_cast<T>(std::strtod(buf, nullptr)) == v) break;
+  }
+  putAscii(out, buf);
+}
+
+template <typename T>
+bool load(const XoTree &t, const XoAttr &a, T *v) {
+  if (a.size != sizeof(T)) return false;
+  std::memcpy(v, t.bytes(a.off), sizeof(T));
+  return true;
+}
+
+bool isStringLike(uint32_t type) {
+  return type == 48 || type == 49 || type == 50 || type == 51 || type == 52 || type == 54 || type == 55 ||
+         type == 56 || type == 72 || type == SDTYPE_ID || type == SDTYPE_IDREF;
+}
+
+// Text of an attribute kept by the tree itself, or 50 for kinds the
+// registry formats.
+uint32_t builtInText(const XoTree &t, const XoAttr &a, std::vector<uint16_t> &out) {
+  char buf[32];
+  if (a.kind == XO_ATTR_ID || a.kind == XO_ATTR_IDREF) {
+    std::snprintf(buf, sizeof buf, "id%u", a.number);
+    putAscii(out, buf);
+    return xo::OK;
+  }
+  uint32_t type = SDIdType(a.id);
+  switch (type) {
+    case SDTYPE_BOOLEAN: {
+      uint16_t v;
+      if (!load(t, a, &v)) return xo::BAD_ARGUMENT;
+      putAscii(out, v != 0 ? "true" : "false");
+      return xo::OK;
+    }
+    case SDTYPE_FLOAT: {
+      float v;
+      if (!load(t, a, &v)) return xo::BAD_ARGUMENT;
+      putReal(out, v, 9);
+      return xo::OK;
+    }
+    case SDTYPE_DOUBLE: {
+      double v;
+      if (!load(t, a, &v)) return xo::BAD_ARGUMENT;
+      putReal(out, v, 17);
+      return xo::OK;
+    }
+    case SDTYPE_INT: {
+      int32_t v;
+      if (!load(t, a, &v)) return xo::BAD_ARGUMENT;
+      std::snprintf(buf, sizeof buf, "%d", v);
+      putAscii(out, buf);
+      return xo::OK;
+    }
+    case SDTYPE_NONNEGATIVEINTEGER:
+    case SDTYPE_POSITIVEINTEGER: {
+      uint64_t v;
+      if (!load(t, a, &v)) return xo::BAD_ARGUMENT;
+      std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(v));
+      putAscii(out, buf);
+      return xo::OK;
+    }
+    default:
+      if (isStringLike(type)) {
+        out.resize(a.size / 2);
+        if (!out.empty()) std::memcpy(out.data(), t.bytes(a.off), out.size() * 2);
+        return xo::OK;
+      }
+      return SDERR_NOTSUPPORTED;
+  }
+}
+
+uint32_t registryText(XoTree &t, const XoAttr &a, std::vector<uint16_t> &out) {
+  Registry &r = reader(t).registry;
+  uint32_t st = r.bind();
+  if (st != 0) return st;
+  uint32_t type = SDIdType(a.id);
+  PackedValue packed{a.size, const_cast<uint8_t *>(t.bytes(a.off))};
+  const void *value = &packed;
+  if (type == SDTYPE_ENUM) {
+    uint32_t word;
+    if (!load(t, a, &word)) return xo::BAD_ARGUMENT;
+    value = reinterpret_cast<const void *>(static_cast<uintptr_t>(word));
+  }
+  // Converters either lend a text of their own or fill ours; 46 asks for more room.
+  for (uint32_t cap = 256; cap <= MAX_TEXT_UNITS; cap *= 2) {
+    out.assign(cap, 0);
+    XOSIZEDSTRINGtag text{cap, out.data()};
+    st = r.toString(r.handle, SDIdNamespace(a.id), a.id, value, &text);
+    if (st == SDERR_BUFFERTOOSMALL) continue;
+    if (st != 0) return st;
+    if (text.text != out.data()) {
+      std::vector<uint16_t> lent(text.text, text.text + text.length);
+      out.swap(lent);
+    } else {
+      out.resize(text.length);
+    }
+    return xo::OK;
+  }
+  return SDERR_BUFFERTOOSMALL;
+}
+
+}  // namespace
+
+PLAT_API uint32_t XOLockSubTree(void *xo, uint32_t elementId) {
+  if (xo == nullptr) return xo::BAD_ARGUMENT;
+  return tree(xo)->started() ? xo::OK : xo::BAD_STATE;
+}
+
+PLAT_API uint32_t XOGetDocument(void *xo, XONODEID_tag *out) {
+  if (xo == nullptr) return xo::BAD_ARGUMENT;
+  XoTree &t = *tree(xo);
+  if (!t.started()) return xo::BAD_STATE;
+  return moveTo(t, 0, out, nullptr);
+}
+
+PLAT_API uint32_t XOGetFirstChild(void *xo, XONODEID_tag *out, XOSIZEDSTRINGtag *value) {
+  uint32_t c = 0;
+  uint32_t st = cursorOf(xo, &c);
+  if (st != xo::OK) return st;
+  XoTree &t = *tree(xo);
+  return moveTo(t, t.node(c).firstChild, out, value);
+}
+
+PLAT_API uint32_t XOGetNextSibling(void *xo, XONODEID_tag *out, XOSIZEDSTRINGtag *value) {
+  uint32_t c = 0;
+  uint32_t st = cursorOf(xo, &c);
+  if (st != xo::OK) return st;
+  XoTree &t = *tree(xo);
+  return moveTo(t, t.node(c).next, out, value);
+}
+
+PLAT_API uint32_t XOGetParent(void *xo, XONODEID_tag *out) {
+  uint32_t c = 0;
+  uint32_t st = cursorOf(xo, &c);
+  if (st != xo::OK) return st;
+  XoTree &t = *tree(xo);
+  return moveTo(t, t.node(c).parent, out, nullptr);
+}
+
+PLAT_API uint32_t XOGetNodeById(void *xo, const XONODEID_tag *node, XOSIZEDSTRINGtag *value) {
+  uint32_t i = 0;
+  uint32_t st = nodeOf(xo, node, &i);
+  if (st != xo::OK) return st;
+  return moveTo(*tree(xo), i, nullptr, value);
+}
+
+PLAT_API uint32_t XOGetCurrentNodeId(void *xo, XONODEID_tag *out) {
+  uint32_t c = 0;
+  uint32_t st = cursorOf(xo, &c);
+  if (st != xo::OK) return st;
+  if (out == nullptr) return xo::BAD_ARGUMENT;
+  *out = tree(xo)->idOf(c);
+  return xo::OK;
+}
+
+PLAT_API uint32_t XOGetTypeFromId(void *xo, const XONODEID_tag *node, uint8_t *type) {
+  uint32_t i = 0;
+  uint32_t st = nodeOf(xo, node, &i);
+  if (st != xo::OK) return st;
+  if (type == nullptr) return xo::BAD_ARGUMENT;
+  *type = tree(xo)->node(i).type;
+  return xo::OK;
+}
+
+PLAT_API uint32_t XOGetElementIdFromId(void *xo, const XONODEID_tag *node, uint32_t *elementId) {
+  uint32_t i = 0;
+  uint32_t st = nodeOf(xo, node, &i);
+  if (st != xo::OK) return st;
+  if (elementId == nullptr) return xo::BAD_ARGUMENT;
+  const XoNode &n = tree(xo)->node(i);
+  if (n.type != XO_NODE_ELEMENT) return WRONG_NODE;
+  *elementId = n.a;
+  return xo::OK;
+}
+
+PLAT_API uint32_t XOGetNameFromId(void *xo, const XONODEID_tag *node, XOSIZEDSTRINGtag *name) {
+  uint32_t i = 0;
+  uint32_t st = nodeOf(xo, node, &i);
+  if (st != xo::OK) return st;
+  if (name == nullptr) return xo::BAD_ARGUMENT;
+  XoTree &t = *tree(xo);
+  static const uint16_t empty[1] = {0};
+  *name = XOSIZEDSTRINGtag{0, const_cast<uint16_t *>(empty)};
+  if (t.node(i).type != XO_NODE_ELEMENT) return xo::OK;
+  Registry &r = reader(t).registry;
+  st = r.bind();
+  if (st != 0) return st;
+  const SDSIZEDNAME *sized = nullptr;
+  st = r.nameFromId(r.handle, t.node(i).a, nullptr, &sized);
+  if (st != 0) return st;
+  if (sized == nullptr || sized->name == nullptr) return xo::NOT_FOUND;
+  *name = XOSIZEDSTRINGtag{sized->length, const_cast<uint16_t *>(sized->name)};
+  return xo::OK;
+}
+
+PLAT_API uint32_t XOGetNextAttrAsString(void *xo, uint32_t *position, XOSIZEDSTRINGtag *name,
+                                        XOSIZEDSTRINGtag *value) {
+  uint32_t c = 0;
+  uint32_t st = cursorOf(xo, &c);
+  if (st != xo::OK) return st;
+  if (position == nullptr || name == nullptr || value == nullptr) return xo::BAD_ARGUMENT;
+  XoTree &t = *tree(xo);
+  const XoNode &n = t.node(c);
+  if (n.type != XO_NODE_ELEMENT) return WRONG_NODE;
+  uint32_t a = n.b;
+  for (uint32_t k = 0; a != NONE && k < *position; ++k) a = t.attr(a).next;
+  if (a == NONE) return xo::NOT_FOUND;
+  const XoAttr &at = t.attr(a);
+  Reader &r = reader(t);
+  st = builtInText(t, at, r.text);
+  if (st == SDERR_NOTSUPPORTED) st = registryText(t, at, r.text);
+  if (st != xo::OK) return st;
+  st = r.registry.bind();
+  if (st != 0) return st;
+  const SDSIZEDNAME *sized = nullptr;
+  st = r.registry.nameFromId(r.registry.handle, at.id, nullptr, &sized);
+  if (st != 0) return st;
+  if (sized == nullptr || sized->name == nullptr) return xo::NOT_FOUND;
+  *name = XOSIZEDSTRINGtag{sized->length, const_cast<uint16_t *>(sized->name)};
+  r.text.push_back(0);
+  *value = XOSIZEDSTRINGtag{static_cast<uint32_t>(r.text.size() - 1), r.text.data()};
+  ++*position;
+  return xo::OK;
+}
+
+PLAT_API uint32_t XOGetSchemaDef(void *xo, void **handle) {
+  if (xo == nullptr || handle == nullptr) return xo::BAD_ARGUMENT;
+  Registry &r = reader(*tree(xo)).registry;
+  uint32_t st = r.bind();
+  *handle = st == 0 ? r.handle : nullptr;
+  return st;
+}
+
+PLAT_API uint32_t XOSetNodeType(void *xo, const XONODEID_tag *node, uint8_t type) {
+  uint32_t i = 0;
+  uint32_t st = nodeOf(xo, node, &i);
+  if (st != xo::OK) return st;
+  XoNode &n = tree(xo)->mutableNode(i);
+  n.type = type;
+  n.unused = 1;
+  return xo::OK;
+}

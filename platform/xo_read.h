@@ -1,0 +1,54 @@
+// XML object tree (XO): the reading side an export component walks.  Every
+// tree has one cursor; the calls move it and answer 0, 25 when there is no
+// such node (no first child, no next sibling, no parent), or another status.
+//
+// Names and attribute texts come from the schema-definition registry, which
+// the tree loads on first use from the executables' directory
+// (UTGetExePath) and keeps for its lifetime.  The built-in kinds are
+// formatted here:
+//   boolean      "true" / "false"
+//   float/double shortest decimal text that reads back to the same value
+//   int          decimal; nonNegativeInteger, positiveInteger: decimal (64-bit)
+//   string-like  the stored units
+//   ID, IDREF    "id" and the decimal number (an IDREF is resolved to the
+//                element carrying that ID; an unresolved one keeps its number)
+// Structured values (type 77) and enumerations (78) go through
+// SDAttributeToString.
+#pragma once
+#include "platform/xo.h"
+
+// Locks the subtree below the given element for reading; the stand-in only
+// checks that a document exists (18 otherwise).
+PLAT_API uint32_t XOLockSubTree(void *xo, uint32_t elementId);
+
+// Cursor moves; out (may be null) receives the node's id.  value (may be
+// null) receives the character data of a text, CDATA or comment node (its
+// units, not copied) and {0, null} for every other node.
+PLAT_API uint32_t XOGetDocument(void *xo, XONODEID_tag *out);
+PLAT_API uint32_t XOGetFirstChild(void *xo, XONODEID_tag *out, XOSIZEDSTRINGtag *value);
+PLAT_API uint32_t XOGetNextSibling(void *xo, XONODEID_tag *out, XOSIZEDSTRINGtag *value);
+PLAT_API uint32_t XOGetParent(void *xo, XONODEID_tag *out);
+PLAT_API uint32_t XOGetNodeById(void *xo, const XONODEID_tag *node, XOSIZEDSTRINGtag *value);
+PLAT_API uint32_t XOGetCurrentNodeId(void *xo, XONODEID_tag *out);
+
+// Facts of any node, cursor unchanged.
+PLAT_API uint32_t XOGetTypeFromId(void *xo, const XONODEID_tag *node, uint8_t *type);
+// Element id of an element node (18 for other nodes).
+PLAT_API uint32_t XOGetElementIdFromId(void *xo, const XONODEID_tag *node, uint32_t *elementId);
+// Local name of an element through the registry (text owned by the registry);
+// {0, empty text} for other nodes.
+PLAT_API uint32_t XOGetNameFromId(void *xo, const XONODEID_tag *node, XOSIZEDSTRINGtag *name);
+
+// Attributes of the element under the cursor in the order they were added.
+// *position starts at 0 and is advanced by each call; 25 after the last.
+// name and value point into storage of the tree that the next call reuses.
+PLAT_API uint32_t XOGetNextAttrAsString(void *xo, uint32_t *position, XOSIZEDSTRINGtag *name,
+                                        XOSIZEDSTRINGtag *value);
+
+// The registry handle (an SDINSTANCE *) bound to the tree.  2 when the
+// registry library cannot be loaded, else the registry's own start status.
+PLAT_API uint32_t XOGetSchemaDef(void *xo, void **handle);
+
+// Test hook: gives a node another type byte, so that a consumer can be shown
+// node kinds the producer calls never make.  A retyped node has no value.
+PLAT_API uint32_t XOSetNodeType(void *xo, const XONODEID_tag *node, uint8_t type);

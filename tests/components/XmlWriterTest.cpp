@@ -1,0 +1,506 @@
+// The XML writer as a host drives it: libex_xw loaded by name, options in
+// the document, a tree built through the XO producer calls.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "components/xmlwriter/ExXw.h"
+#include "platform/da.h"
+#include "platform/ex.h"
+#include "platform/xo.h"
+#include "platform/xo_read.h"
+#include "tests/components/ComponentHost.h"
+
+namespace {
+
+using ctest::u16;
+
+constexpr uint32_t QUORLANDOC = 0x0101003A;
+constexpr uint32_t STYLE_TABLES = 0x01010078;
+constexpr uint32_t TX_P = 0x01010098;
+constexpr uint32_t WP_DOC = 0x010100AF;
+constexpr uint32_t ATTR_NAME = 0x32010012;      // wp.doc name (string)
+constexpr uint32_t ATTR_HIDDEN = 0x2A010013;    // hidden (boolean)
+constexpr uint32_t ATTR_LENGTH = 0x40010000 | 14; // length (int)
+constexpr uint32_t ATTR_OFFSET = 0x3E010000;    // text_offset (nonNegativeInteger)
+constexpr uint32_t ATTR_H = 0x2D010008;         // h (float)
+constexpr uint32_t ATTR_ID = 0x4A010000;
+constexpr uint32_t ATTR_STYLE = 0x4B01006A;     // tx.p style (IDREF)
+constexpr uint32_t ATTR_KERN = 0x4D010002;      // auto_kern_above (PhysicalLength)
+constexpr uint32_t ATTR_ANCHOR = 0x4E010000;    // anchor (EFrameAnchor)
+
+const char DECL[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const char ROOT[] = "<quorlandoc xmlns=\"https://www.quorlandoc.org/xmlns/quorlandoc4\"";
+const char GENERATOR[] = "Produced by the tests";
+
+struct Units {
+  std::u16string text;
+  XOSIZEDSTRINGtag rec;
+  explicit Units(const std::u16string &s) : text(s) {
+    rec = XOSIZEDSTRINGtag{static_cast<uint32_t>(text.size()), reinterpret_cast<uint16_t *>(&text[0])};
+  }
+};
+
+struct RunResult {
+  uint32_t open = 0;
+  uint32_t execute = 0;
+  std::string main;  // the main file's bytes
+};
+
+class XmlWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UTSetExePath((ctest::libDir() + "/").c_str());
+    doc_ = DACreateDocument();
+    xo_ = XOCreateTree();
+    ASSERT_EQ(0u, XOStartDocument(xo_, 0));
+  }
+  void TearDown() override {
+    XODestroyTree(xo_);
+    DADestroyDocument(doc_);
+    IOSetSpaceLimit(UINT64_MAX);
+  }
+
+  // Tree building.
+  XONODEID_tag start(uint32_t element) {
+    XONODEID_tag id{};
+    EXPECT_EQ(0u, XOStartElement(xo_, element, &id));
+    return id;
+  }
+  void end() { EXPECT_EQ(0u, XOEndElement(xo_)); }
+  void leaf(uint32_t element) {
+    start(element);
+    end();
+  }
+  void text(const std::u16string &s) {
+    Units u(s);
+    EXPECT_EQ(0u, XOCharacters(xo_, &u.rec));
+  }
+  void comment(const std::u16string &s) {
+    Units u(s);
+    EXPECT_EQ(0u, XOAddComment(xo_, &u.rec));
+  }
+  void cdata(const std::u16string &s) {
+    Units u(s);
+    EXPECT_EQ(0u, XOAddCData(xo_, &u.rec));
+  }
+  void attrString(const XONODEID_tag &e, uint32_t id, const std::u16string &s) {
+    EXPECT_EQ(0u, XOAddAttributeAtElement(xo_, &e, id, s.data(), static_cast<uint32_t>(s.size())));
+  }
+  template <typename T>
+  void attrValue(const XONODEID_tag &e, uint32_t id, const T &v) {
+    EXPECT_EQ(0u, XOAddAttributeAtElement(xo_, &e, id, &v, sizeof v));
+  }
+  // The usual skeleton: generator comment, then the root holding `body`.
+  template <typename F>
+  void document(F body) {
+    comment(u16(GENERATOR));
+    start(QUORLANDOC);
+    body();
+    end();
+    ASSERT_EQ(0u, XOEndDocument(xo_));
+  }
+
+  // Options.
+  void option32(uint32_t id, uint32_t v) { ASSERT_EQ(0u, DASetOption(doc_, id, &v, sizeof v)); }
+  void optionText(uint32_t id, const std::u16string &s) {
+    std::u16string t = s + u'\0';
+    ASSERT_EQ(0u, DASetOption(doc_, id, t.data(), static_cast<uint32_t>(t.size() * 2)));
+  }
+
+  RunResult run(const std::string &mainName = "out.xml", bool withSpec = true, void *xo = nullptr) {
+    ctest::Component w("libex_xw.so");
+    auto alloc = w.word<void *(*)()>(10);
+    auto freeProc = w.word<void *(*)(void *)>(11);
+    auto open = w.word<XWOPENPROC>(22);
+    auto execute = w.word<XWEXECUTEPROC>(23);
+    auto close = w.word<XWCLOSEPROC>(28);
+    RunResult r;
+    if (alloc == nullptr || open == nullptr || execute == nullptr || close == nullptr) {
+      ADD_FAILURE() << "writer entries missing";
+      return r;
+    }
+    void *inst = alloc();
+    std::string path = dir_.file(mainName);
+    XWFILESPEC spec{IOSPEC_PATH_ALT, path.c_str()};
+    r.open = open(doc_, xo_, 0, withSpec ? &spec : nullptr, 7, inst);
+    r.execute = execute(xo == nullptr ? xo_ : xo, 0, inst);
+    EXPECT_EQ(0u, close(0, 0, inst));
+    freeProc(inst);
+    r.main = ctest::readFile(path);
+    return r;
+  }
+
+  // Every file the writer made parses.
+  void expectAllWellFormed() {
+    for (const std::string &name : dir_.names()) {
+      EXPECT_TRUE(ctest::xmllintAccepts(dir_.file(name))) << name << ":\n" << ctest::readFile(dir_.file(name));
+    }
+  }
+
+  ctest::OutputDir dir_;
+  XONODEID_tag retype_{};
+  void *doc_ = nullptr;
+  void *xo_ = nullptr;
+};
+
+std::string minimal(const std::string &prolog = "") {
+  return std::string(DECL) + prolog + "<!--" + GENERATOR + "-->\n" + ROOT + "/>\n";
+}
+
+TEST_F(XmlWriterTest, MinimalDocumentWithoutDoctype) {
+  document([] {});
+  RunResult r = run();
+  EXPECT_EQ(0u, r.open);
+  EXPECT_EQ(0u, r.execute);
+  EXPECT_EQ(minimal(), r.main);
+  expectAllWellFormed();
+}
+
+TEST_F(XmlWriterTest, SchemaModesAndLocations) {
+  struct Case {
+    const char *name;
+    int mode;  // -1: option not set
+    const char16_t *location;  // null: option not set
+    std::string prolog;
+    std::string rootAttrs;
+  } cases[] = {
+      {"mode 12", 12, u"schema.xsd", "", ""},
+      {"mode missing", -1, u"schema.xsd", "", ""},
+      {"doctype without location", 10, nullptr, "<!DOCTYPE quorlandoc>\n", ""},
+      {"doctype with empty location", 10, u"", "<!DOCTYPE quorlandoc>\n", ""},
+      {"doctype with location", 10, u"q4.dtd", "<!DOCTYPE quorlandoc SYSTEM \"q4.dtd\">\n", ""},
+      {"doctype location with a quote", 10, u"a\"b.dtd", "<!DOCTYPE quorlandoc SYSTEM \"a%22b.dtd\">\n", ""},
+      {"schema location", 11, u"q4.xsd", "",
+       " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\""
+       "https://www.quorlandoc.org/xmlns/quorlandoc4 q4.xsd\""},
+      {"schema location escaped", 11, u"a\"<b", "",
+       " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\""
+       "https://www.quorlandoc.org/xmlns/quorlandoc4 a&quot;&lt;b\""},
+      {"schema location empty", 11, u"", "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    if (c.mode >= 0) option32(XW_OPTION_SCHEMA_MODE, static_cast<uint32_t>(c.mode));
+    if (c.location != nullptr) optionText(XW_OPTION_SCHEMA_LOCATION, c.location);
+    document([] {});
+    RunResult r = run();
+    EXPECT_EQ(0u, r.execute);
+    EXPECT_EQ(std::string(DECL) + c.prolog + "<!--" + GENERATOR + "-->\n" + ROOT + c.rootAttrs + "/>\n", r.main);
+    expectAllWellFormed();
+  }
+}
+
+TEST_F(XmlWriterTest, RootAttributesAreNotWrittenButChildrenAre) {
+  comment(u16(GENERATOR));
+  XONODEID_tag root = start(QUORLANDOC);
+  attrString(root, ATTR_NAME, u"ignored");
+  leaf(WP_DOC);
+  end();
+  RunResult r = run();
+  EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT + "><wp.doc/>\n</quorlandoc>\n", r.main);
+}
+
+TEST_F(XmlWriterTest, EscapingOfTextAndAttributes) {
+  document([this] {
+    XONODEID_tag e = start(WP_DOC);
+    attrString(e, ATTR_NAME, u"a<b&c>d'e\"f");
+    text(u"a<b&c>d'e\"f");
+    end();
+  });
+  RunResult r = run();
+  EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT +
+                "><wp.doc name=\"a&lt;b&amp;c&gt;d&apos;e&quot;f\">a&lt;b&amp;c&gt;d'e\"f</wp.doc>\n</quorlandoc>\n",
+            r.main);
+  expectAllWellFormed();
+}
+
+TEST_F(XmlWriterTest, LineFeedsFollowElementAndCommentChildrenButNotText) {
+  document([this] {
+    start(WP_DOC);
+    text(u"one");
+    leaf(TX_P);
+    comment(u"c");
+    text(u"two");
+    cdata(u"x<y");
+    end();
+  });
+  RunResult r = run();
+  EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT +
+                "><wp.doc>one<tx.p/>\n<!--c-->\ntwo<![CDATA[x<y]]>\n</wp.doc>\n</quorlandoc>\n",
+            r.main);
+  expectAllWellFormed();
+}
+
+TEST_F(XmlWriterTest, TextBecomesWellFormedUtf8) {
+  struct Case {
+    const char *name;
+    std::u16string in;
+    std::string out;  // the wp.doc element's content
+  } cases[] = {
+      {"surrogate pair", u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+      {"two and three bytes", u"\u00E9\u20AC", "\xC3\xA9\xE2\x82\xAC"},
+      {"lone high surrogate", std::u16string(u"a") + char16_t(0xD800) + u"b", "a\xEF\xBF\xBD" "b"},
+      {"lone low surrogate at the end", std::u16string(u"a") + char16_t(0xDC00), "a\xEF\xBF\xBD"},
+      {"controls", std::u16string(u"a") + char16_t(1) + char16_t(0x1F) + u"\t\nb",
+       "a\xEF\xBF\xBD\xEF\xBF\xBD\t\nb"},
+      {"carriage return", u"a\rb", "a&#13;b"},
+      {"non-characters", std::u16string(1, char16_t(0xFFFE)) + char16_t(0xFFFF), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    document([&] {
+      start(WP_DOC);
+      text(c.in);
+      end();
+    });
+    RunResult r = run();
+    EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT + "><wp.doc>" + c.out + "</wp.doc>\n</quorlandoc>\n",
+              r.main);
+    expectAllWellFormed();
+  }
+}
+
+TEST_F(XmlWriterTest, CommentsCdataAndAttributesStayWellFormed) {
+  struct Case {
+    const char *name;
+    std::u16string value;
+    std::string comment, cdata, attr;
+  } cases[] = {
+      {"double dash", u"a--b", "<!--a- -b-->", "<![CDATA[a--b]]>", "a--b"},
+      {"trailing dash", u"a-", "<!--a- -->", "<![CDATA[a-]]>", "a-"},
+      {"section end", u"x]]>y", "<!--x]]>y-->", "<![CDATA[x]]]]><![CDATA[>y]]>", "x]]&gt;y"},
+      {"white space", u"a\tb\nc\rd", "<!--a\tb\nc\rd-->", "<![CDATA[a\tb\nc\rd]]>", "a&#9;b&#10;c&#13;d"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    document([&] {
+      XONODEID_tag e = start(WP_DOC);
+      attrString(e, ATTR_NAME, c.value);
+      comment(c.value);
+      cdata(c.value);
+      end();
+    });
+    RunResult r = run();
+    EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT + "><wp.doc name=\"" + c.attr + "\">" +
+                  c.comment + "\n" + c.cdata + "\n</wp.doc>\n</quorlandoc>\n",
+              r.main);
+    expectAllWellFormed();
+  }
+}
+
+TEST_F(XmlWriterTest, AttributeTextOfEveryKind) {
+  document([this] {
+    XONODEID_tag target = start(TX_P);
+    EXPECT_EQ(0u, XOAddIdAttrAsValueAtElement(xo_, &target, ATTR_ID, 7));
+    end();
+    XONODEID_tag e = start(TX_P);
+    EXPECT_EQ(0u, XOAddIdRefAttrAsValueAtElement(xo_, &e, ATTR_STYLE, 7));
+    attrValue(e, ATTR_HIDDEN, uint16_t{1});
+    attrValue(e, ATTR_LENGTH, int32_t{-12});
+    attrValue(e, ATTR_OFFSET, uint64_t{5000000000ull});
+    attrValue(e, ATTR_H, 0.1f);
+    struct {
+      float value;
+      uint32_t unit;
+    } length{12.5f, 14};
+    attrValue(e, ATTR_KERN, length);
+    attrValue(e, ATTR_ANCHOR, uint32_t{1});
+    attrString(e, ATTR_NAME, u"");
+    end();
+  });
+  RunResult r = run();
+  EXPECT_EQ(0u, r.execute);
+  EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT +
+                "><tx.p id=\"id7\"/>\n<tx.p style=\"id7\" hidden=\"true\" length=\"-12\" text_offset=\"5000000000\""
+                " h=\"0.1\" auto_kern_above=\"12.5pt\" anchor=\"page\" name=\"\"/>\n</quorlandoc>\n",
+            r.main);
+  expectAllWellFormed();
+}
+
+TEST_F(XmlWriterTest, SubstreamRootGoesToItsOwnFile) {
+  optionText(XW_OPTION_SUBSTREAMS, u"https://www.quorlandoc.org/xmlns/quorlandoc4,style_tables");
+  document([this] {
+    start(STYLE_TABLES);
+    leaf(TX_P);
+    end();
+    leaf(WP_DOC);
+  });
+  RunResult r = run("Out.XML");
+  EXPECT_EQ(0u, r.open);
+  EXPECT_EQ(0u, r.execute);
+  EXPECT_EQ(std::string(DECL) + "<!DOCTYPE quorlandoc [\n\t<!ENTITY subdocument0 SYSTEM \"Out.style_tables.xml\">\n]>\n"
+                "<!--" + GENERATOR + "-->\n" + ROOT + ">&subdocument0;\n<wp.doc/>\n</quorlandoc>\n",
+            r.main);
+  EXPECT_EQ("<style_tables><tx.p/>\n</style_tables>", ctest::readFile(dir_.file("Out.style_tables.xml")));
+  EXPECT_EQ((std::vector<std::string>{"Out.XML", "Out.style_tables.xml"}), dir_.names());
+  expectAllWellFormed();
+}
+
+TEST_F(XmlWriterTest, SubstreamRootTwiceGetsOneEntityAndFileEach) {
+  optionText(XW_OPTION_SUBSTREAMS, u"https://www.quorlandoc.org/xmlns/quorlandoc4,style_tables,dangling");
+  option32(XW_OPTION_SCHEMA_MODE, 10);
+  document([this] {
+    start(STYLE_TABLES);
+    text(u"first");
+    end();
+    start(WP_DOC);
+    start(STYLE_TABLES);
+    text(u"second");
+    end();
+    end();
+  });
+  RunResult r = run();
+  EXPECT_EQ(0u, r.execute);
+  EXPECT_EQ(std::string(DECL) + "<!DOCTYPE quorlandoc [\n"
+                "\t<!ENTITY subdocument0 SYSTEM \"out.style_tables.xml\">\n"
+                "\t<!ENTITY subdocument0_2 SYSTEM \"out.style_tables.2.xml\">\n]>\n"
+                "<!--" + GENERATOR + "-->\n" + ROOT + ">&subdocument0;\n<wp.doc>&subdocument0_2;\n</wp.doc>\n</quorlandoc>\n",
+            r.main);
+  EXPECT_EQ("<style_tables>first</style_tables>", ctest::readFile(dir_.file("out.style_tables.xml")));
+  EXPECT_EQ("<style_tables>second</style_tables>", ctest::readFile(dir_.file("out.style_tables.2.xml")));
+  expectAllWellFormed();
+}
+
+TEST_F(XmlWriterTest, UnknownSubstreamRootsMatchNothing) {
+  optionText(XW_OPTION_SUBSTREAMS, u"urn:unknown,style_tables,https://www.quorlandoc.org/xmlns/quorlandoc4,no.such");
+  document([this] { leaf(STYLE_TABLES); });
+  RunResult r = run();
+  EXPECT_EQ(0u, r.open);
+  EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT + "><style_tables/>\n</quorlandoc>\n", r.main);
+  EXPECT_EQ((std::vector<std::string>{"out.xml"}), dir_.names());
+}
+
+TEST_F(XmlWriterTest, Statuses) {
+  document([this] {
+    XONODEID_tag a = start(WP_DOC);
+    end();
+    retype_ = a;
+  });
+  // No tree.
+  {
+    ctest::Component w("libex_xw.so");
+    void *inst = w.word<void *(*)()>(10)();
+    EXPECT_EQ(XW_ERR_NOTREE, w.word<XWEXECUTEPROC>(23)(nullptr, 0, inst));
+    w.word<void *(*)(void *)>(11)(inst);
+  }
+  // Neither a file spec nor the create callback.
+  option32(XW_OPTION_CALLBACK_MASK, 0);
+  RunResult r = run("out.xml", false);
+  EXPECT_EQ(XW_ERR_NOFILESPEC, r.open);
+  EXPECT_EQ(XW_ERR_NOFILESPEC, r.execute);
+  EXPECT_TRUE(dir_.names().empty());
+
+  // A node type the writer does not know, and a value-less text node.
+  ASSERT_EQ(0u, XOSetNodeType(xo_, &retype_, 2));
+  testing::internal::CaptureStderr();
+  r = run();
+  EXPECT_EQ("Unrecognized node type = 2\n", testing::internal::GetCapturedStderr());
+  EXPECT_EQ(XW_ERR_NODETYPE, r.execute);
+  ASSERT_EQ(0u, XOSetNodeType(xo_, &retype_, 3));
+  EXPECT_EQ(XW_ERR_NOVALUE, run().execute);
+}
+
+TEST_F(XmlWriterTest, MainFileOutsideTheOutputDirectoryFailsAtOpen) {
+  document([] {});
+  for (const char *name : {"../escape.xml", "sub/../../escape.xml"}) {
+    RunResult r = run(name);
+    EXPECT_EQ(IO_STATUS_DENIED, r.open) << name;
+    EXPECT_EQ(IO_STATUS_DENIED, r.execute) << name;
+  }
+  EXPECT_TRUE(dir_.names().empty());
+}
+
+TEST_F(XmlWriterTest, FullDiskIsReported) {
+  document([this] {
+    start(WP_DOC);
+    text(std::u16string(20000, u'x'));
+    end();
+  });
+  IOSetSpaceLimit(10000);
+  RunResult r = run();
+  EXPECT_EQ(0u, r.open);
+  EXPECT_EQ(IO_STATUS_DISKFULL, r.execute);
+}
+
+TEST_F(XmlWriterTest, LargeDocumentCrossesBufferBoundaries) {
+  // Multi-byte characters around every 4,096-byte boundary must arrive whole.
+  std::u16string chunk = u"\u00E9\u20AC\xD83D\xDE00<&";
+  std::u16string big;
+  for (int i = 0; i < 3000; ++i) big += chunk;
+  document([&] {
+    start(WP_DOC);
+    text(big);
+    end();
+  });
+  RunResult r = run();
+  EXPECT_EQ(0u, r.execute);
+  std::string unit = "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80&lt;&amp;";
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) expected += unit;
+  EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT + "><wp.doc>" + expected + "</wp.doc>\n</quorlandoc>\n",
+            r.main);
+  expectAllWellFormed();
+}
+
+// The host's callbacks: the create request and the report of created files.
+struct Callbacks {
+  std::string mainPath;  // spec the host gives to a main file without one
+  std::vector<uint32_t> ids;
+  std::vector<uint32_t> kinds;
+  std::vector<std::string> reported;  // path blocks of callback 258
+  uint32_t refuse = 0;                // answer to 257
+  static uint32_t proc(void *user, uint32_t id, void *record) {
+    Callbacks &c = *static_cast<Callbacks *>(user);
+    XWCREATEFILE &rec = *static_cast<XWCREATEFILE *>(record);
+    c.ids.push_back(id);
+    c.kinds.push_back(rec.fileKind);
+    if (id == XW_CALLBACK_CREATE) {
+      if (c.refuse != 0) return c.refuse;
+      if (rec.spec == nullptr) {
+        rec.specType = IOSPEC_PATH_ALT;
+        rec.spec = c.mainPath.c_str();
+      }
+      return EXERR_NOTHANDLED;
+    }
+    c.reported.push_back(reinterpret_cast<const char *>(rec.path->path));
+    EXPECT_EQ(2056u, rec.path->size);
+    return 0;
+  }
+};
+
+TEST_F(XmlWriterTest, HostCallbacksCreateAndReportFiles) {
+  optionText(XW_OPTION_SUBSTREAMS, u"https://www.quorlandoc.org/xmlns/quorlandoc4,style_tables");
+  document([this] { leaf(STYLE_TABLES); });
+  Callbacks cb;
+  cb.mainPath = dir_.file("my doc.xml");
+  ASSERT_EQ(0u, EXSetCallback(doc_, &Callbacks::proc, &cb));
+  RunResult r = run("unused", false);
+  EXPECT_EQ(0u, r.open);
+  EXPECT_EQ(0u, r.execute);
+  EXPECT_EQ((std::vector<uint32_t>{257, 258, 257, 258}), cb.ids);
+  EXPECT_EQ((std::vector<uint32_t>{516, 516, 514, 514}), cb.kinds);
+  ASSERT_EQ(2u, cb.reported.size());
+  EXPECT_EQ(dir_.path() + "/my%20doc.xml", cb.reported[0]);
+  EXPECT_EQ("my%20doc.style_tables.xml", cb.reported[1]);
+  EXPECT_NE(std::string::npos, ctest::readFile(dir_.file("my doc.xml")).find("SYSTEM \"my%20doc.style_tables.xml\""));
+  expectAllWellFormed();
+
+  // A refusal of the substream's creation is reported by open.
+  cb = Callbacks();
+  cb.refuse = 77;
+  option32(XW_OPTION_CALLBACK_MASK, XW_CALLBACK_ASK);
+  r = run("again.xml");
+  EXPECT_EQ(77u, r.open);
+  EXPECT_EQ(77u, r.execute);
+}
+
+}  // namespace
