@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "components/xmlwriter/ExXw.h"
+#include "core/sd/sdmodule.h"
 #include "platform/da.h"
 #include "platform/ex.h"
 #include "platform/xo.h"
@@ -32,7 +33,7 @@ constexpr uint32_t ATTR_KERN = 0x4D010002;      // auto_kern_above (PhysicalLeng
 constexpr uint32_t ATTR_ANCHOR = 0x4E010000;    // anchor (EFrameAnchor)
 
 const char DECL[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-const char ROOT[] = "<quorlandoc xmlns=\"https://www.quorlandoc.org/xmlns/quorlandoc4\"";
+const char ROOT[] = "<quorlandoc xmlns=\"" SD_QUORLANDOC4_URI "\"";
 const char GENERATOR[] = "Produced by the tests";
 
 struct Units {
@@ -175,10 +176,10 @@ TEST_F(XmlWriterTest, SchemaModesAndLocations) {
       {"doctype location with a quote", 10, u"a\"b.dtd", "<!DOCTYPE quorlandoc SYSTEM \"a%22b.dtd\">\n", ""},
       {"schema location", 11, u"q4.xsd", "",
        " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\""
-       "https://www.quorlandoc.org/xmlns/quorlandoc4 q4.xsd\""},
+       SD_QUORLANDOC4_URI " q4.xsd\""},
       {"schema location escaped", 11, u"a\"<b", "",
        " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\""
-       "https://www.quorlandoc.org/xmlns/quorlandoc4 a&quot;&lt;b\""},
+       SD_QUORLANDOC4_URI " a&quot;&lt;b\""},
       {"schema location empty", 11, u"", "", ""},
   };
   for (const Case &c : cases) {
@@ -327,7 +328,7 @@ TEST_F(XmlWriterTest, AttributeTextOfEveryKind) {
 }
 
 TEST_F(XmlWriterTest, SubstreamRootGoesToItsOwnFile) {
-  optionText(XW_OPTION_SUBSTREAMS, u"https://www.quorlandoc.org/xmlns/quorlandoc4,style_tables");
+  optionText(XW_OPTION_SUBSTREAMS, u"" SD_QUORLANDOC4_URI ",style_tables");
   document([this] {
     start(STYLE_TABLES);
     leaf(TX_P);
@@ -346,7 +347,7 @@ TEST_F(XmlWriterTest, SubstreamRootGoesToItsOwnFile) {
 }
 
 TEST_F(XmlWriterTest, SubstreamRootTwiceGetsOneEntityAndFileEach) {
-  optionText(XW_OPTION_SUBSTREAMS, u"https://www.quorlandoc.org/xmlns/quorlandoc4,style_tables,dangling");
+  optionText(XW_OPTION_SUBSTREAMS, u"" SD_QUORLANDOC4_URI ",style_tables,dangling");
   option32(XW_OPTION_SCHEMA_MODE, 10);
   document([this] {
     start(STYLE_TABLES);
@@ -371,7 +372,7 @@ TEST_F(XmlWriterTest, SubstreamRootTwiceGetsOneEntityAndFileEach) {
 }
 
 TEST_F(XmlWriterTest, UnknownSubstreamRootsMatchNothing) {
-  optionText(XW_OPTION_SUBSTREAMS, u"urn:unknown,style_tables,https://www.quorlandoc.org/xmlns/quorlandoc4,no.such");
+  optionText(XW_OPTION_SUBSTREAMS, u"urn:unknown,style_tables," SD_QUORLANDOC4_URI ",no.such");
   document([this] { leaf(STYLE_TABLES); });
   RunResult r = run();
   EXPECT_EQ(0u, r.open);
@@ -478,7 +479,7 @@ struct Callbacks {
 };
 
 TEST_F(XmlWriterTest, HostCallbacksCreateAndReportFiles) {
-  optionText(XW_OPTION_SUBSTREAMS, u"https://www.quorlandoc.org/xmlns/quorlandoc4,style_tables");
+  optionText(XW_OPTION_SUBSTREAMS, u"" SD_QUORLANDOC4_URI ",style_tables");
   document([this] { leaf(STYLE_TABLES); });
   Callbacks cb;
   cb.mainPath = dir_.file("my doc.xml");
