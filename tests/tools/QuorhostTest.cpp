@@ -1,0 +1,60 @@
+// The host driver run as a program: it loads the writer by name and writes
+// the sample document into the output directory only.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class QuorhostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/quor-host-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    dir_ = tmpl;
+    fs::create_directory(dir_ + "/out");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int run(const std::string &args) {
+    const char *bin = std::getenv("QUOR_BIN_DIR");
+    std::string cmd = std::string(bin != nullptr ? bin : ".") + "/quorhost " + args + " 2>/dev/null";
+    int st = std::system(cmd.c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  std::string read(const std::string &name) {
+    std::ifstream in(dir_ + "/out/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  std::string dir_;
+};
+
+TEST_F(QuorhostTest, WritesTheSampleThroughTheWriter) {
+  ASSERT_EQ(0, run("--out " + dir_ + "/out --main doc.xml --option 91=10 --text-option 92=q4.dtd"));
+  std::string doc = read("doc.xml");
+  EXPECT_EQ(0u, doc.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE quorlandoc SYSTEM \"q4.dtd\">\n"));
+  EXPECT_NE(std::string::npos, doc.find("<wp.doc name=\"Sample &amp; co\"><tx.p>Hello, &lt;world&gt; "));
+  EXPECT_EQ(0, std::system(("xmllint --noout " + dir_ + "/out/doc.xml").c_str()));
+}
+
+TEST_F(QuorhostTest, RefusesBadArgumentsAndNamesOutsideTheOutputDirectory) {
+  EXPECT_EQ(64, run(""));
+  EXPECT_EQ(64, run("--out"));
+  EXPECT_EQ(64, run("--out " + dir_ + "/out --option nonsense"));
+  EXPECT_EQ(1, run("--out " + dir_ + "/missing"));
+  EXPECT_EQ(1, run("--out " + dir_ + "/out --main ../escape.xml"));
+  EXPECT_FALSE(fs::exists(dir_ + "/escape.xml"));
+  EXPECT_EQ(1, run("--out " + dir_ + "/out --libdir " + dir_));
+}
+
+}  // namespace

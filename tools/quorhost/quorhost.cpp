@@ -1,0 +1,186 @@
+// quorhost: a stand-in for the host conversion platform.  It loads the
+// components by library name from the library directory, binds them through
+// VwGetRtns, gives them a document with options, and runs a pipeline.
+//
+//   quorhost --out DIR [--main NAME] [--libdir DIR]
+//            [--option ID=NUMBER] [--option16 ID=NUMBER] [--text-option ID=TEXT]
+//
+// The pipeline for now: a sample XO tree written by the XML writer into
+// DIR/NAME (default "out.xml").  Files are created only inside DIR.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "components/xmlwriter/ExXw.h"
+#include "platform/da.h"
+#include "platform/ut.h"
+#include "platform/utbail.h"
+#include "platform/xo.h"
+#include "tools/quorhost/SampleTree.h"
+
+namespace {
+
+const uint32_t HOST_VERSION = 29;
+
+int usage() {
+  fprintf(stderr,
+          "usage: quorhost --out DIR [--main NAME] [--libdir DIR]\n"
+          "                [--option ID=NUMBER] [--option16 ID=NUMBER] [--text-option ID=TEXT]\n");
+  return 64;
+}
+
+// The directory of the running program's sibling "lib".
+std::string defaultLibDir() {
+  std::string exe = UTGetExePath();
+  exe.erase(exe.rfind('/') == std::string::npos ? 0 : exe.rfind('/'));
+  return exe + "/../lib";
+}
+
+bool parseId(const char *arg, uint32_t *id, const char **value) {
+  char *end = nullptr;
+  unsigned long v = strtoul(arg, &end, 10);
+  if (end == arg || *end != '=' || v > 0xFFFFFFFFul) return false;
+  *id = static_cast<uint32_t>(v);
+  *value = end + 1;
+  return true;
+}
+
+// UTF-8 text as NUL-terminated 16-bit units.
+std::vector<uint16_t> widen(const char *s) {
+  std::vector<uint16_t> out;
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
+  while (*p != 0) {
+    uint32_t cp = *p++;
+    int more = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+    cp &= more == 3 ? 0x07 : more == 2 ? 0x0F : more == 1 ? 0x1F : 0x7F;
+    for (; more > 0 && (*p & 0xC0) == 0x80; --more) cp = (cp << 6) | (*p++ & 0x3F);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<uint16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<uint16_t>(cp));
+    }
+  }
+  out.push_back(0);
+  return out;
+}
+
+// A component library bound by name.
+struct Component {
+  void *library = nullptr;
+  void *table[32] = {};
+
+  bool load(const std::string &dir, const char *file) {
+    std::string path = dir + "/" + file;
+    library = UTLoadLibrary(path.c_str(), 0);
+    if (library == nullptr) {
+      fprintf(stderr, "quorhost: cannot load %s\n", path.c_str());
+      return false;
+    }
+    auto getRtns = reinterpret_cast<void **(*)(void **, uint32_t)>(UTGetEntryFunctionPointer(library, "VwGetRtns"));
+    if (getRtns == nullptr) {
+      fprintf(stderr, "quorhost: %s has no VwGetRtns\n", path.c_str());
+      return false;
+    }
+    getRtns(table, HOST_VERSION);
+    return true;
+  }
+  ~Component() { UTUnloadLibrary(library); }
+  template <typename F>
+  F word(int i) const {
+    return reinterpret_cast<F>(table[i]);
+  }
+};
+
+int runWriter(const std::string &libDir, void *document, void *xo, const std::string &mainName) {
+  Component writer;
+  if (!writer.load(libDir, "libex_xw.so")) return 1;
+  auto alloc = writer.word<void *(*)()>(10);
+  auto freeProc = writer.word<void *(*)(void *)>(11);
+  auto setUser = writer.word<void (*)(void *, void *, void *)>(12);
+  auto open = writer.word<XWOPENPROC>(22);
+  auto execute = writer.word<XWEXECUTEPROC>(23);
+  auto close = writer.word<XWCLOSEPROC>(28);
+  if (!alloc || !freeProc || !setUser || !open || !execute || !close) {
+    fprintf(stderr, "quorhost: the writer lacks component entries\n");
+    return 1;
+  }
+  void *instance = alloc();
+  if (instance == nullptr) return 1;
+  setUser(xo, nullptr, instance);
+  XWFILESPEC spec{IOSPEC_PATH_ALT, mainName.c_str()};
+  uint32_t opened = open(document, xo, 0, &spec, 0, instance);
+  uint32_t executed = opened == 0 ? execute(xo, 0, instance) : opened;
+  close(0, 0, instance);
+  freeProc(instance);
+  if (executed != 0) {
+    fprintf(stderr, "quorhost: %s failed with status %u\n", opened != 0 ? "open" : "execute", executed);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  std::string out, mainName = "out.xml", libDir = defaultLibDir();
+  std::unique_ptr<void, void (*)(void *)> owned(DACreateDocument(), DADestroyDocument);
+  void *document = owned.get();
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (i + 1 >= argc) return usage();
+    const char *v = argv[++i];
+    uint32_t id = 0;
+    const char *value = nullptr;
+    if (a == "--out") {
+      out = v;
+    } else if (a == "--main") {
+      mainName = v;
+    } else if (a == "--libdir") {
+      libDir = v;
+    } else if ((a == "--option" || a == "--option16") && parseId(v, &id, &value)) {
+      unsigned long n = strtoul(value, nullptr, 0);
+      if (a == "--option") {
+        uint32_t w = static_cast<uint32_t>(n);
+        DASetOption(document, id, &w, sizeof w);
+      } else {
+        uint16_t h = static_cast<uint16_t>(n);
+        DASetOption(document, id, &h, sizeof h);
+      }
+    } else if (a == "--text-option" && parseId(v, &id, &value)) {
+      std::vector<uint16_t> t = widen(value);
+      DASetOption(document, id, t.data(), static_cast<uint32_t>(t.size() * 2));
+    } else {
+      return usage();
+    }
+  }
+  if (out.empty()) return usage();
+  if (IOSetOutputDirectory(out.c_str()) != 0) {
+    fprintf(stderr, "quorhost: no output directory %s\n", out.c_str());
+    return 1;
+  }
+  // Modules and components are found beside the "executable" the platform reports.
+  UTSetExePath((libDir + "/").c_str());
+
+  int rc = 1;
+  void *xo = XOCreateTree();
+  try {
+    uint32_t st = sampleTree(xo);
+    if (st != 0) {
+      fprintf(stderr, "quorhost: building the tree failed with status %u\n", st);
+    } else {
+      rc = runWriter(libDir, document, xo, mainName);
+    }
+  } catch (const UTBailOutError &e) {
+    fprintf(stderr, "quorhost: the conversion bailed out with %u\n", e.code);
+    rc = 2;
+  }
+  XODestroyTree(xo);
+  return rc;
+}
