@@ -3,9 +3,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "VocabularyFixture.h"
 #include "platform/xo.h"
 #include "vocabulary/QuorlandocElements.h"
 #include "xtree/XTextNode.h"
@@ -55,3 +57,58 @@ struct Written {
 inline std::ostream &operator<<(std::ostream &os, const Written &w) {
   return os << std::hex << "0x" << w.id << std::dec << "/" << w.size;
 }
+
+// Two fresh nodes of one element, filled by the case, and whether they are
+// equal.  Equal nodes must hash alike; hashAlike states it for unequal ones
+// whose hashes collide by design.
+struct PairCase {
+  const char *what;
+  const XNodeInfo &info;
+  std::function<void(XNode &a, XNode &b)> fill;
+  bool equal;
+  bool hashAlike = false;
+};
+
+// A node built by the case and the attributes its pass writes.
+struct WriteCase {
+  const char *what;
+  std::function<XNode &()> build;
+  std::vector<Written> expected;
+};
+
+class ElementCases : public VocabularyFixture {
+ protected:
+  std::vector<Written> writtenSized() {
+    std::vector<Written> out;
+    for (const WrittenAttribute &a : written()) {
+      out.push_back({a.id, a.kind == XO_ATTR_VALUE ? static_cast<int32_t>(a.bytes.size()) : -1});
+    }
+    return out;
+  }
+
+  template <size_t N>
+  void checkWrites(WriteCase (&cases)[N]) {
+    for (WriteCase &c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_EQ(0u, write(c.build()));
+      EXPECT_EQ(c.expected, writtenSized());
+    }
+  }
+
+  template <size_t N>
+  void checkPairs(PairCase (&cases)[N]) {
+    for (PairCase &c : cases) {
+      SCOPED_TRACE(c.what);
+      XNode &a = *tree_->createNode(c.info, tree_->allocateNodeId());
+      nodes_.emplace_back(&a);
+      XNode &b = *tree_->createNode(c.info, tree_->allocateNodeId());
+      nodes_.emplace_back(&b);
+      c.fill(a, b);
+      EXPECT_EQ(c.equal, a.equals(b));
+      EXPECT_EQ(c.equal, b.equals(a));
+      if (c.equal || c.hashAlike) {
+        EXPECT_EQ(a.hashCode(), b.hashCode());
+      }
+    }
+  }
+};

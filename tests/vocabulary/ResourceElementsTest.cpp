@@ -10,26 +10,13 @@
 
 namespace {
 
-class ResourceElements : public VocabularyFixture {
- protected:
-  std::vector<Written> writtenSized() {
-    std::vector<Written> out;
-    for (const WrittenAttribute &a : written()) {
-      out.push_back({a.id, a.kind == XO_ATTR_VALUE ? static_cast<int32_t>(a.bytes.size()) : -1});
-    }
-    return out;
-  }
-};
+class ResourceElements : public ElementCases {};
 
 PhysicalLength pt(float v) { return PhysicalLength(v, ELinearUnits::POINTS); }
 
 TEST_F(ResourceElements, WhatEachElementWrites) {
   const uint32_t ID = 0x4A010000;
-  struct Case {
-    const char *what;
-    std::function<XNode &()> build;
-    std::vector<Written> expected;
-  } cases[] = {
+  WriteCase cases[] = {
       {"brush with nothing set", [&]() -> XNode & { return make<Brush>(); }, {{ID, -1}}},
       {"brush colour set twice, other removed",
        [&]() -> XNode & {
@@ -120,11 +107,7 @@ TEST_F(ResourceElements, WhatEachElementWrites) {
        },
        {{ID, -1}, {0x2A010013, 2}, {0x2A010024, 2}, {0x32010012, 2}}},
   };
-  for (Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_EQ(0u, write(c.build()));
-    EXPECT_EQ(c.expected, writtenSized());
-  }
+  checkWrites(cases);
 }
 
 TEST_F(ResourceElements, BorderWithOnePenForAllFourSides) {
@@ -145,13 +128,6 @@ TEST_F(ResourceElements, BorderWithOnePenForAllFourSides) {
   }
 }
 
-// Pairs of nodes and whether they are equal; equal ones must hash alike.
-struct PairCase {
-  const char *what;
-  const XNodeInfo &info;
-  std::function<void(XNode &a, XNode &b)> fill;
-  bool equal;
-};
 
 TEST_F(ResourceElements, EqualityThatDecidesSharing) {
   NodeReference &hatch = *tree_->createNodeReference(7001);
@@ -240,17 +216,7 @@ TEST_F(ResourceElements, EqualityThatDecidesSharing) {
        },
        false},
   };
-  for (PairCase &c : cases) {
-    SCOPED_TRACE(c.what);
-    XNode &a = *tree_->createNode(c.info, tree_->allocateNodeId());
-    nodes_.emplace_back(&a);
-    XNode &b = *tree_->createNode(c.info, tree_->allocateNodeId());
-    nodes_.emplace_back(&b);
-    c.fill(a, b);
-    EXPECT_EQ(c.equal, a.equals(b));
-    EXPECT_EQ(c.equal, b.equals(a));
-    if (c.equal) EXPECT_EQ(a.hashCode(), b.hashCode());
-  }
+  checkPairs(cases);
 }
 
 // Every element that owns a colour: the copy and the source each keep a

@@ -12,17 +12,9 @@
 
 namespace {
 
-class TextElements : public VocabularyFixture {
+class TextElements : public ElementCases {
  protected:
   ~TextElements() override { failAttributeCall(0, 0); }
-
-  std::vector<Written> writtenSized() {
-    std::vector<Written> out;
-    for (const WrittenAttribute &a : written()) {
-      out.push_back({a.id, a.kind == XO_ATTR_VALUE ? static_cast<int32_t>(a.bytes.size()) : -1});
-    }
-    return out;
-  }
 };
 
 PhysicalLength pt(float v) { return PhysicalLength(v, ELinearUnits::POINTS); }
@@ -31,11 +23,7 @@ const int32_t RELATIVE = sizeof(PackedRelativeLength);
 
 TEST_F(TextElements, WhatEachElementWrites) {
   const uint32_t ID = 0x4A010000;
-  struct Case {
-    const char *what;
-    std::function<XNode &()> build;
-    std::vector<Written> expected;
-  } cases[] = {
+  WriteCase cases[] = {
       {"paragraph with nothing set and no reference", [&]() -> XNode & { return make<TxP>(); }, {}},
       {"run with a reference only",
        [&]() -> XNode & {
@@ -172,11 +160,7 @@ TEST_F(TextElements, WhatEachElementWrites) {
        },
        {{0x4D010062, LENGTH}, {0x4D010065, LENGTH}}},
   };
-  for (Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_EQ(0u, write(c.build()));
-    EXPECT_EQ(c.expected, writtenSized());
-  }
+  checkWrites(cases);
 }
 
 TEST_F(TextElements, FailedLanguageOfARunEndsThePass) {
@@ -241,13 +225,6 @@ TEST_F(TextElements, MarkersOfOnePairNameEachOther) {
   }
 }
 
-struct PairCase {
-  const char *what;
-  const XNodeInfo &info;
-  std::function<void(XNode &a, XNode &b)> fill;
-  bool equal;
-  bool hashAlike;  // checked only when true: equal nodes, or collisions worth stating
-};
 
 template <typename T>
 T &as(XNode &n) {
@@ -406,17 +383,7 @@ TEST_F(TextElements, EqualityThatDecidesSharing) {
        },
        false, false},
   };
-  for (PairCase &c : cases) {
-    SCOPED_TRACE(c.what);
-    XNode &a = *tree_->createNode(c.info, tree_->allocateNodeId());
-    nodes_.emplace_back(&a);
-    XNode &b = *tree_->createNode(c.info, tree_->allocateNodeId());
-    nodes_.emplace_back(&b);
-    c.fill(a, b);
-    EXPECT_EQ(c.equal, a.equals(b));
-    EXPECT_EQ(c.equal, b.equals(a));
-    if (c.hashAlike) EXPECT_EQ(a.hashCode(), b.hashCode());
-  }
+  checkPairs(cases);
 }
 
 TEST_F(TextElements, TabCharactersHashAsSignedBytes) {
