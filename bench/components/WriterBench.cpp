@@ -1,0 +1,116 @@
+// The XML writer over a large XO tree (tens of MB of XML), next to a plain
+// buffered write of the same bytes.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "components/xmlwriter/XmlWriter.h"
+#include "platform/da.h"
+#include "platform/ut.h"
+#include "platform/xo.h"
+
+namespace {
+
+constexpr uint32_t QUORLANDOC = 0x0101003A;
+constexpr uint32_t WP_DOC = 0x010100AF;
+constexpr uint32_t TX_P = 0x01010098;
+constexpr uint32_t ATTR_NAME = 0x32010012;
+constexpr uint32_t ATTR_HIDDEN = 0x2A010013;
+constexpr int PARAGRAPHS = 200000;
+
+struct Fixture {
+  std::string dir;
+  void *xo = nullptr;
+  void *doc = nullptr;
+  std::string written;  // the writer's output, for the plain write
+
+  Fixture() {
+    // Modules are found in the library directory beside bin/.
+    std::string exe = UTGetExePath();
+    UTSetExePath((exe.substr(0, exe.rfind('/')) + "/../lib/").c_str());
+    char tmpl[] = "/tmp/quor-bench-XXXXXX";
+    dir = mkdtemp(tmpl);
+    IOSetOutputDirectory(dir.c_str());
+    doc = DACreateDocument();
+    xo = XOCreateTree();
+    XOStartDocument(xo, 0);
+    std::u16string text = u"Paragraph text with <markup> & an \u00E9 or two \u20AC, long enough to matter.";
+    std::u16string name = u"style \"quoted\"";
+    XONODEID_tag id;
+    XOStartElement(xo, QUORLANDOC, &id);
+    XOStartElement(xo, WP_DOC, &id);
+    for (int i = 0; i < PARAGRAPHS; ++i) {
+      XOStartElement(xo, TX_P, &id);
+      XOAddAttributeAtElement(xo, &id, ATTR_NAME, name.data(), static_cast<uint32_t>(name.size()));
+      uint16_t flag = i & 1;
+      XOAddAttributeAtElement(xo, &id, ATTR_HIDDEN, &flag, sizeof flag);
+      XOSIZEDSTRINGtag t{static_cast<uint32_t>(text.size()), reinterpret_cast<uint16_t *>(&text[0])};
+      XOCharacters(xo, &t);
+      XOEndElement(xo);
+    }
+    XOEndElement(xo);
+    XOEndElement(xo);
+    XOEndDocument(xo);
+  }
+  ~Fixture() {
+    XODestroyTree(xo);
+    DADestroyDocument(doc);
+    std::filesystem::remove_all(dir);
+  }
+};
+
+Fixture &fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_WriterLargeTree(benchmark::State &state) {
+  Fixture &f = fixture();
+  std::string path = f.dir + "/bench.xml";
+  uint64_t bytes = 0;
+  for (auto _ : state) {
+    xw::Private *p = new xw::Private();
+    XWFILESPEC spec{IOSPEC_PATH_ALT, path.c_str()};
+    if (xw::open(*p, f.doc, f.xo, &spec, 0) != 0 || xw::execute(*p, f.xo) != 0) state.SkipWithError("writer failed");
+    xw::close(*p);
+    delete p;
+    bytes = std::filesystem::file_size(path);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  f.written = s.str();
+}
+BENCHMARK(BM_WriterLargeTree)->Unit(benchmark::kMillisecond);
+
+// The same bytes through a 4,096-byte stdio buffer: the floor the writer
+// is measured against.
+void BM_PlainBufferedWrite(benchmark::State &state) {
+  Fixture &f = fixture();
+  if (f.written.empty()) {
+    state.SkipWithError("run after BM_WriterLargeTree");
+    return;
+  }
+  std::string path = f.dir + "/plain.xml";
+  for (auto _ : state) {
+    FILE *out = std::fopen(path.c_str(), "wb");
+    std::setvbuf(out, nullptr, _IOFBF, 4096);
+    for (size_t at = 0; at < f.written.size(); at += 4096) {
+      std::fwrite(f.written.data() + at, 1, std::min<size_t>(4096, f.written.size() - at), out);
+    }
+    std::fclose(out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(f.written.size()) * state.iterations());
+}
+BENCHMARK(BM_PlainBufferedWrite)->Unit(benchmark::kMillisecond);
+
+}  // namespace

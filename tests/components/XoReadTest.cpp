@@ -1,0 +1,107 @@
+// The XO tree's reading side: the cursor walk and the registry binding.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ut.h"
+#include "platform/xo.h"
+#include "platform/xo_read.h"
+#include "tests/components/ComponentHost.h"
+
+namespace {
+
+constexpr uint32_t QUORLANDOC = 0x0101003A;
+constexpr uint32_t TX_P = 0x01010098;
+
+class XoReadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UTSetExePath((ctest::libDir() + "/").c_str());
+    xo_ = XOCreateTree();
+  }
+  void TearDown() override {
+    XODestroyTree(xo_);
+    UTSetExePath(nullptr);
+  }
+  void *xo_ = nullptr;
+};
+
+TEST_F(XoReadTest, CursorWalksAndStaysAtTheEnds) {
+  XONODEID_tag id{};
+  EXPECT_EQ(18u, XOGetDocument(xo_, &id));  // no document yet
+  EXPECT_EQ(18u, XOGetFirstChild(xo_, &id, nullptr));
+  ASSERT_EQ(0u, XOStartDocument(xo_, 0));
+  XONODEID_tag root{}, p{};
+  ASSERT_EQ(0u, XOStartElement(xo_, QUORLANDOC, &root));
+  ASSERT_EQ(0u, XOStartElement(xo_, TX_P, &p));
+  std::u16string t = u"hi";
+  XOSIZEDSTRINGtag text{2, reinterpret_cast<uint16_t *>(&t[0])};
+  ASSERT_EQ(0u, XOCharacters(xo_, &text));
+  ASSERT_EQ(0u, XOEndElement(xo_));
+  ASSERT_EQ(0u, XOEndElement(xo_));
+
+  XONODEID_tag doc{}, cur{};
+  ASSERT_EQ(0u, XOLockSubTree(xo_, 0x01010078));
+  ASSERT_EQ(0u, XOGetDocument(xo_, &doc));
+  EXPECT_EQ(25u, XOGetNextSibling(xo_, &cur, nullptr));
+  EXPECT_EQ(25u, XOGetParent(xo_, &cur));
+  ASSERT_EQ(0u, XOGetFirstChild(xo_, &cur, nullptr));
+  EXPECT_EQ(root.w1, cur.w1);
+  ASSERT_EQ(0u, XOGetFirstChild(xo_, &cur, nullptr));
+  XOSIZEDSTRINGtag value{};
+  ASSERT_EQ(0u, XOGetFirstChild(xo_, &cur, &value));
+  ASSERT_EQ(2u, value.length);
+  EXPECT_EQ(u'h', value.text[0]);
+  EXPECT_EQ(25u, XOGetFirstChild(xo_, &id, nullptr));
+  XONODEID_tag here{};
+  ASSERT_EQ(0u, XOGetCurrentNodeId(xo_, &here));
+  EXPECT_EQ(cur.w1, here.w1);  // a failed move leaves the cursor
+
+  uint8_t type = 0;
+  EXPECT_EQ(0u, XOGetTypeFromId(xo_, &cur, &type));
+  EXPECT_EQ(XO_NODE_TEXT, type);
+  uint32_t element = 0;
+  EXPECT_EQ(18u, XOGetElementIdFromId(xo_, &cur, &element));
+  EXPECT_EQ(0u, XOGetElementIdFromId(xo_, &p, &element));
+  EXPECT_EQ(TX_P, element);
+  XOSIZEDSTRINGtag name{};
+  ASSERT_EQ(0u, XOGetNameFromId(xo_, &p, &name));
+  EXPECT_EQ(std::u16string(u"tx.p"), std::u16string(reinterpret_cast<const char16_t *>(name.text), name.length));
+  ASSERT_EQ(0u, XOGetNameFromId(xo_, &cur, &name));
+  EXPECT_EQ(0u, name.length);
+
+  XONODEID_tag foreign = cur;
+  foreign.w2 ^= 1;
+  EXPECT_EQ(25u, XOGetNodeById(xo_, &foreign, nullptr));
+  uint32_t position = 0;
+  XOSIZEDSTRINGtag n{}, v{};
+  ASSERT_EQ(0u, XOGetNodeById(xo_, &p, nullptr));
+  EXPECT_EQ(25u, XOGetNextAttrAsString(xo_, &position, &n, &v));
+}
+
+TEST_F(XoReadTest, RegistryThatCannotLoadIsReported) {
+  UTSetExePath("/nonexistent/");
+  ASSERT_EQ(0u, XOStartDocument(xo_, 0));
+  XONODEID_tag root{};
+  ASSERT_EQ(0u, XOStartElement(xo_, QUORLANDOC, &root));
+  void *sd = reinterpret_cast<void *>(1);
+  EXPECT_EQ(2u, XOGetSchemaDef(xo_, &sd));
+  EXPECT_EQ(nullptr, sd);
+  XOSIZEDSTRINGtag name{};
+  EXPECT_EQ(2u, XOGetNameFromId(xo_, &root, &name));
+}
+
+TEST_F(XoReadTest, SchemaDefIsOneHandlePerTree) {
+  void *a = nullptr, *b = nullptr;
+  ASSERT_EQ(0u, XOGetSchemaDef(xo_, &a));
+  ASSERT_EQ(0u, XOGetSchemaDef(xo_, &b));
+  EXPECT_NE(nullptr, a);
+  EXPECT_EQ(a, b);
+  void *other = XOCreateTree();
+  void *c = nullptr;
+  ASSERT_EQ(0u, XOGetSchemaDef(other, &c));
+  EXPECT_NE(a, c);
+  XODestroyTree(other);
+}
+
+}  // namespace
