@@ -29,6 +29,30 @@ constexpr uint32_t NO_ELEMENT = 0;  // element ids carry type 1, so 0 matches no
 
 enum class Esc { None, Text, Attr, Comment, CData, Location };
 
+// One code point (at most U+10FFFF) as UTF-8; answers the byte count.
+uint32_t encodeUtf8(uint32_t cp, uint8_t *b) {
+  if (cp < 0x80) {
+    b[0] = static_cast<uint8_t>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    b[0] = static_cast<uint8_t>(0xC0 | (cp >> 6));
+    b[1] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    b[0] = static_cast<uint8_t>(0xE0 | (cp >> 12));
+    b[1] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
+    b[2] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  b[0] = static_cast<uint8_t>(0xF0 | (cp >> 18));
+  b[1] = static_cast<uint8_t>(0x80 | ((cp >> 12) & 0x3F));
+  b[2] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
+  b[3] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
 // The instance's output buffer in front of the current target file.  The
 // first failure is kept; later output is dropped.
 class Out {
@@ -68,25 +92,7 @@ class Out {
 
   void codePoint(uint32_t cp) {
     uint8_t b[4];
-    uint32_t n;
-    if (cp < 0x80) {
-      b[0] = static_cast<uint8_t>(cp), n = 1;
-    } else if (cp < 0x800) {
-      b[0] = static_cast<uint8_t>(0xC0 | (cp >> 6));
-      b[1] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-      n = 2;
-    } else if (cp < 0x10000) {
-      b[0] = static_cast<uint8_t>(0xE0 | (cp >> 12));
-      b[1] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
-      b[2] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-      n = 3;
-    } else {
-      b[0] = static_cast<uint8_t>(0xF0 | (cp >> 18));
-      b[1] = static_cast<uint8_t>(0x80 | ((cp >> 12) & 0x3F));
-      b[2] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
-      b[3] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-      n = 4;
-    }
+    uint32_t n = encodeUtf8(cp, b);
     // A character's bytes never straddle two writes.
     if (p_.bufferCount + n >= BUFFER_BYTES) flush();
     std::memcpy(p_.buffer + p_.bufferCount, b, n);
@@ -185,19 +191,7 @@ bool toUtf8(const uint16_t *t, size_t n, char *out, size_t cap) {
       cp = 0xFFFD;
     }
     uint8_t b[4];
-    size_t len;
-    if (cp < 0x80) {
-      b[0] = static_cast<uint8_t>(cp), len = 1;
-    } else if (cp < 0x800) {
-      b[0] = static_cast<uint8_t>(0xC0 | (cp >> 6)), b[1] = static_cast<uint8_t>(0x80 | (cp & 0x3F)), len = 2;
-    } else if (cp < 0x10000) {
-      b[0] = static_cast<uint8_t>(0xE0 | (cp >> 12)), b[1] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
-      b[2] = static_cast<uint8_t>(0x80 | (cp & 0x3F)), len = 3;
-    } else {
-      b[0] = static_cast<uint8_t>(0xF0 | (cp >> 18)), b[1] = static_cast<uint8_t>(0x80 | ((cp >> 12) & 0x3F));
-      b[2] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F)), b[3] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-      len = 4;
-    }
+    size_t len = encodeUtf8(cp, b);
     if (k + len + 1 > cap) return false;
     std::memcpy(out + k, b, len);
     k += len;
