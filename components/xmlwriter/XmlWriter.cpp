@@ -487,6 +487,27 @@ class TreeWriter {
   }
 
  private:
+  // What XML allows beside the one root: comments, processing
+  // instructions and white space.  Anything else would make the file
+  // unreadable, so it is refused instead of written.
+  bool fitsDocumentLevel(uint8_t type, const XOSIZEDSTRINGtag &value) const {
+    switch (type) {
+      case XO_NODE_ELEMENT:
+        return p_.rootWritten == 0;
+      case XO_NODE_TEXT:
+        for (uint32_t i = 0; value.text != nullptr && i < value.length; ++i) {
+          uint16_t u = value.text[i];
+          if (u != ' ' && u != '\t' && u != '\n' && u != '\r') return false;
+        }
+        return true;
+      case XO_NODE_CDATA:
+      case 5:
+        return false;
+      default:
+        return true;
+    }
+  }
+
   uint32_t firstChild(bool *opened, uint8_t *childType, XOSIZEDSTRINGtag *childValue) {
     XONODEID_tag child;
     uint32_t st = XOGetFirstChild(xo_, &child, childValue);
@@ -573,12 +594,15 @@ class TreeWriter {
     XOSIZEDSTRINGtag name{0, nullptr};
     st = XOGetNameFromId(xo_, &id, &name);
     if (st != 0) return st;
+    bool top = !stack_.empty() && stack_.back().document;
+    if (top && !fitsDocumentLevel(type, value)) return XW_ERR_NODETYPE;
     switch (type) {
       case XO_NODE_ELEMENT:
         return element(id, name, opened, childType, childValue);
       case XO_NODE_TEXT:
         if (value.text == nullptr) return XW_ERR_NOVALUE;
-        out_.text(value, Esc::Text);
+        // White space beside the root takes no character references.
+        out_.text(value, top ? Esc::None : Esc::Text);
         return 0;
       case XO_NODE_CDATA:
         if (value.text == nullptr) return XW_ERR_NOVALUE;
@@ -789,6 +813,9 @@ uint32_t open(Private &p, void *document, void *xo, const XWFILESPEC *fileSpec, 
 uint32_t execute(Private &p, void *xo) {
   if (xo == nullptr) return XW_ERR_NOTREE;
   if (p.openStatus != 0) return p.openStatus;
+  // The files hold one document each: a second run would append another.
+  if (p.openPhase != 1) return XW_ERR_NODETYPE;
+  p.openPhase = 2;
   uint32_t st = XOLockSubTree(xo, STYLE_TABLES_ID);
   if (st != 0) return st;
   XONODEID_tag doc;

@@ -41,7 +41,7 @@ struct Private {
   void *document;
   HIOFILE mainFile;
   Specs *specs;
-  uint16_t openPhase;
+  uint16_t openPhase;  // 0 building, 1 opened, 2 executed
   uint32_t callbackMask;
   uint16_t wideNames;
   uint8_t buffer[BUFFER_BYTES];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ struct RunResult {
 };
 
 class XmlWriterTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     UTSetExePath((ctest::libDir() + "/").c_str());
     doc_ = DACreateDocument();
@@ -408,6 +409,45 @@ TEST_F(XmlWriterTest, Statuses) {
   EXPECT_EQ(XW_ERR_NODETYPE, r.execute);
   ASSERT_EQ(0u, XOSetNodeType(xo_, &retype_, 3));
   EXPECT_EQ(XW_ERR_NOVALUE, run().execute);
+}
+
+TEST_F(XmlWriterTest, DocumentLevelContentOutsideXmlIsRefused) {
+  struct Case {
+    const char *name;
+    std::function<void(XmlWriterTest &)> after;  // added beside the root
+    uint32_t status;
+  } cases[] = {
+      {"second root", [](XmlWriterTest &t) { t.leaf(WP_DOC); }, XW_ERR_NODETYPE},
+      {"text", [](XmlWriterTest &t) { t.text(u" x "); }, XW_ERR_NODETYPE},
+      {"cdata", [](XmlWriterTest &t) { t.cdata(u""); }, XW_ERR_NODETYPE},
+      {"white space", [](XmlWriterTest &t) { t.text(u" \t\r\n"); }, 0},
+      {"comment", [](XmlWriterTest &t) { t.comment(u"after"); }, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    comment(u16(GENERATOR));
+    leaf(QUORLANDOC);
+    c.after(*this);
+    RunResult r = run();
+    EXPECT_EQ(c.status, r.execute);
+    if (c.status == 0) expectAllWellFormed();
+  }
+}
+
+TEST_F(XmlWriterTest, ExecuteWritesOnce) {
+  document([] {});
+  ctest::Component w("libex_xw.so");
+  void *inst = w.word<void *(*)()>(10)();
+  std::string path = dir_.file("once.xml");
+  XWFILESPEC spec{IOSPEC_PATH_ALT, path.c_str()};
+  EXPECT_EQ(0u, w.word<XWOPENPROC>(22)(doc_, xo_, 0, &spec, 0, inst));
+  EXPECT_EQ(0u, w.word<XWEXECUTEPROC>(23)(xo_, 0, inst));
+  EXPECT_EQ(XW_ERR_NODETYPE, w.word<XWEXECUTEPROC>(23)(xo_, 0, inst));
+  EXPECT_EQ(0u, w.word<XWCLOSEPROC>(28)(0, 0, inst));
+  w.word<void *(*)(void *)>(11)(inst);
+  EXPECT_EQ(minimal(), ctest::readFile(path));
 }
 
 TEST_F(XmlWriterTest, MainFileOutsideTheOutputDirectoryFailsAtOpen) {
