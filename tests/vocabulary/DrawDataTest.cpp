@@ -6,20 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "ElementBuilding.h"
 #include "VocabularyFixture.h"
 
 namespace {
 
 class DrawData : public VocabularyFixture {
  protected:
-  // Hands a fixture-made node over to its new parent, which frees it.
-  void adopt(XNode &parent, XNode &child) {
-    for (auto &n : nodes_) {
-      if (n.get() == &child) n.release();
-    }
-    parent.appendChild(child);
-  }
-
   template <typename T>
   T &fresh(const XNodeInfo &info) {
     XNode *n = tree_->createNode(info, tree_->allocateNodeId());
@@ -240,12 +233,10 @@ TEST_F(DrawData, MarkersCompareTheirFlagsAndTheirPrimitives) {
   // Markers of primitives of their own compare them pairwise.
   DrMarker &m1 = make<DrMarker>();
   DrMarker &m2 = make<DrMarker>();
-  DrLine &l1 = make<DrLine>();
-  DrLine &l2 = make<DrLine>();
+  DrLine &l1 = appendNew<DrLine>(m1);
+  DrLine &l2 = appendNew<DrLine>(m2);
   l1.setX2(1);
   l2.setX2(2);
-  adopt(m1, l1);
-  adopt(m2, l2);
   EXPECT_FALSE(m1.equals(m2));
   l2.setX2(1);
   EXPECT_TRUE(m1.equals(m2));
@@ -270,14 +261,12 @@ TEST_F(DrawData, TransformsCompareTheirNineValuesAndTheirNestedTransforms) {
   // Chains: the outer transforms are equal, the inner ones decide.
   DrAffineTransform &outer1 = make<DrAffineTransform>();
   DrAffineTransform &outer2 = make<DrAffineTransform>();
-  DrAffineTransform &inner1 = make<DrAffineTransform>();
-  DrAffineTransform &inner2 = make<DrAffineTransform>();
+  DrAffineTransform &inner1 = appendNew<DrAffineTransform>(outer1);
+  DrAffineTransform &inner2 = appendNew<DrAffineTransform>(outer2);
   outer1.setOffsetX(100);
   outer2.setOffsetX(100);
   inner1.setRotation(Angle(10, EAngularUnits::DEGREES));
   inner2.setRotation(Angle(20, EAngularUnits::DEGREES));
-  adopt(outer1, inner1);
-  adopt(outer2, inner2);
   EXPECT_FALSE(outer1.equals(outer2));
   inner2.setRotation(Angle(10, EAngularUnits::DEGREES));
   EXPECT_TRUE(outer1.equals(outer2));
@@ -293,9 +282,7 @@ TEST_F(DrawData, CanvasesCompareTheirReferencesAndTheirContent) {
   for (DrCanvas *c : {&a, &b}) {
     c->setPalette(palette);
     c->setStyle(style);
-    DrMove &move = make<DrMove>();
-    move.setX(3);
-    adopt(*c, move);
+    appendNew<DrMove>(*c).setX(3);
   }
   EXPECT_TRUE(a.equals(b));
   EXPECT_EQ(a.hashCode(), b.hashCode());
@@ -313,9 +300,8 @@ TEST_F(DrawData, CloneCarriesTheWholePrimitiveChain) {
   group.setClipPathX(1.5f);
   group.setStyle(style);
   group.setBbox(LogicalRectangle(0, 0, 10, 10));
-  DrSetPixel &pixel = make<DrSetPixel>();
+  DrSetPixel &pixel = appendNew<DrSetPixel>(group);
   pixel.setColor(AutoColor());
-  adopt(group, pixel);
 
   XNode *clone = group.clone();
   nodes_.emplace_back(clone);
