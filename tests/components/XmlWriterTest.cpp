@@ -499,6 +499,7 @@ struct Callbacks {
   std::vector<uint32_t> kinds;
   std::vector<std::string> reported;  // path blocks of callback 258
   uint32_t refuse = 0;                // answer to 257
+  std::string fill;                   // a path the host puts into a substream's block
   static uint32_t proc(void *user, uint32_t id, void *record) {
     Callbacks &c = *static_cast<Callbacks *>(user);
     XWCREATEFILE &rec = *static_cast<XWCREATEFILE *>(record);
@@ -510,10 +511,23 @@ struct Callbacks {
         rec.specType = IOSPEC_PATH_ALT;
         rec.spec = c.mainPath.c_str();
       }
+      if (rec.fileKind == XW_FILE_SUBSTREAM && !c.fill.empty()) {
+        std::memcpy(rec.path->path, c.fill.c_str(), c.fill.size() + 1);
+      }
       return EXERR_NOTHANDLED;
     }
-    c.reported.push_back(reinterpret_cast<const char *>(rec.path->path));
-    EXPECT_EQ(2056u, rec.path->size);
+    if (rec.path->size == 4104) {
+      // 16-bit little-endian text: keep the low bytes, and check the high ones are 0.
+      std::string narrow;
+      for (size_t i = 0; rec.path->path[2 * i] != 0 || rec.path->path[2 * i + 1] != 0; ++i) {
+        EXPECT_EQ(0, rec.path->path[2 * i + 1]);
+        narrow += static_cast<char>(rec.path->path[2 * i]);
+      }
+      c.reported.push_back("wide:" + narrow);
+    } else {
+      EXPECT_EQ(2056u, rec.path->size);
+      c.reported.push_back(reinterpret_cast<const char *>(rec.path->path));
+    }
     return 0;
   }
 };
@@ -533,6 +547,24 @@ TEST_F(XmlWriterTest, HostCallbacksCreateAndReportFiles) {
   EXPECT_EQ(dir_.path() + "/my%20doc.xml", cb.reported[0]);
   EXPECT_EQ("my%20doc.style_tables.xml", cb.reported[1]);
   EXPECT_NE(std::string::npos, ctest::readFile(dir_.file("my doc.xml")).find("SYSTEM \"my%20doc.style_tables.xml\""));
+  expectAllWellFormed();
+
+  // Wide names: the path block holds 16-bit text.
+  cb = Callbacks();
+  uint16_t wide = 1;
+  ASSERT_EQ(0u, DASetOption(doc_, XW_OPTION_WIDE_NAMES, &wide, sizeof wide));
+  r = run("w.xml");
+  EXPECT_EQ(0u, r.execute);
+  EXPECT_EQ((std::vector<std::string>{"wide:" + dir_.path() + "/w.xml", "wide:w.style_tables.xml"}), cb.reported);
+  wide = 0;
+  ASSERT_EQ(0u, DASetOption(doc_, XW_OPTION_WIDE_NAMES, &wide, sizeof wide));
+
+  // The host names the substream's system id itself; the literal stays quotable.
+  cb = Callbacks();
+  cb.fill = "host id\"\x01.xml";
+  r = run("h.xml");
+  EXPECT_EQ(0u, r.execute);
+  EXPECT_NE(std::string::npos, r.main.find("<!ENTITY subdocument0 SYSTEM \"host id%22%01.xml\">")) << r.main;
   expectAllWellFormed();
 
   // A refusal of the substream's creation is reported by open.
