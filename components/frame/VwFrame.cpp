@@ -132,7 +132,9 @@ int16_t getInfo(const VwComponent &c, void *buffer, uint16_t id) {
   return 1;
 }
 
-void *allocProc(const VwComponent &c) { return std::malloc(c.layout.size); }
+// Cleared, so that an entry called out of order meets empty state rather
+// than whatever the heap held.
+void *allocProc(const VwComponent &c) { return std::calloc(1, c.layout.size); }
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuse-after-free"

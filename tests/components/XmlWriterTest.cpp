@@ -436,6 +436,16 @@ TEST_F(XmlWriterTest, DocumentLevelContentOutsideXmlIsRefused) {
   }
 }
 
+TEST_F(XmlWriterTest, EntriesOutOfOrderAnswerAStatus) {
+  document([] {});
+  ctest::Component w("libex_xw.so");
+  void *inst = w.word<void *(*)()>(10)();
+  EXPECT_EQ(XW_ERR_NODETYPE, w.word<XWEXECUTEPROC>(23)(xo_, 0, inst));
+  EXPECT_EQ(0u, w.word<XWCLOSEPROC>(28)(0, 0, inst));
+  w.word<void *(*)(void *)>(11)(inst);
+  EXPECT_TRUE(dir_.names().empty());
+}
+
 TEST_F(XmlWriterTest, ExecuteWritesOnce) {
   document([] {});
   ctest::Component w("libex_xw.so");
