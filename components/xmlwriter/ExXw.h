@@ -19,7 +19,7 @@
 #define XW_CALLBACK_REPORT 2u
 
 // Host callbacks (EXDoCallback ids) with an XWCREATEFILE record.
-#define XW_CALLBACK_CREATE 257u   // before a file is created; the host may change the spec or fill the path
+#define XW_CALLBACK_CREATE 257u   // before a file is created; the host may change the record's file spec or fill the path
 #define XW_CALLBACK_CREATED 258u  // after; the path block holds the file's path or system id
 
 #define XW_FILE_MAIN 516u
