@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t ID = 0x4A010000;
-
 class StyleElements : public StyleWpFixture {};
 
 TEST(StyleRecords, IndexFlagsAndChildren) {
@@ -41,7 +39,7 @@ TEST(StyleRecords, IndexFlagsAndChildren) {
 }
 
 TEST_F(StyleElements, EveryAttributeSetWritesInNameOrderAfterTheBase) {
-  expectWriteOrders({
+  WriteCase cases[] = {
       {"tx.char_style",
        [&]() -> XNode & {
          TxCharStyle &s = make<TxCharStyle>();
@@ -53,29 +51,27 @@ TEST_F(StyleElements, EveryAttributeSetWritesInNameOrderAfterTheBase) {
          s.setTextEffect(ETextEffect::EMBOSS);
          s.setTextBrush(ref());
          s.setPredefined(EPredefinedStyle::HEADING_1);
-         s.setKerning(pt(0.5f));
+         s.setKerning(points(0.5f));
          s.setFontGroup(ref());
          s.setFont(ref());
-         s.setBaselineShift(pt(-2));
+         s.setBaselineShift(points(-2));
          s.setBasedon(ref());
          s.setBackBrush(ref());
          s.setAutoKerning(1);
-         s.setAutoKernAbove(pt(12));
+         s.setAutoKernAbove(points(12));
          s.setName(wstr("Emphasis"));
          return s;
        },
-       {ID, 0x32010013, 0x4D010002, 0x2A010002, 0x4B010009, 0x4B01000E, 0x4D010006, 0x4B01003A, 0x4B01003C,
-        0x4D010037, 0x4E01003D, 0x4B010070, 0x4E01004D, 0x2A010044, 0x4E01004E, 0x2A010045, 0x4E01004F,
-        0x4B010074}},
+       {{ID, -1}, {0x32010013, 16}, {0x4D010002, LENGTH}, {0x2A010002, 2}, {0x4B010009, -1}, {0x4B01000E, -1}, {0x4D010006, LENGTH}, {0x4B01003A, -1}, {0x4B01003C, -1}, {0x4D010037, LENGTH}, {0x4E01003D, 4}, {0x4B010070, -1}, {0x4E01004D, 4}, {0x2A010044, 2}, {0x4E01004E, 4}, {0x2A010045, 2}, {0x4E01004F, 4}, {0x4B010074, -1}}},
       {"tx.para_style",
        [&]() -> XNode & {
          TxParaStyle &s = make<TxParaStyle>();
          s.setTabGroupModifier(ref());
          s.setTabGroup(ref());
-         s.setSpaceBelowSeparator(pt(1));
+         s.setSpaceBelowSeparator(points(1));
          s.setSpaceBelowRestriction(EValueRestriction::AT_LEAST);
-         s.setSpaceBelow(RelativeLength(pt(6)));
-         s.setSpaceAboveSeparator(pt(1));
+         s.setSpaceBelow(RelativeLength(points(6)));
+         s.setSpaceAboveSeparator(points(1));
          s.setSpaceAboveRestriction(EValueRestriction::EXACTLY);
          s.setSpaceAbove(RelativeLength(Percent(0.5f)));
          s.setSeparatorBorderPen(ref());
@@ -108,16 +104,12 @@ TEST_F(StyleElements, EveryAttributeSetWritesInNameOrderAfterTheBase) {
          s.setName(wstr("Body"));
          return s;
        },
-       {ID,         0x32010013, 0x2A010000, 0x4B01000A, 0x4B01000F, 0x4B01001B, 0x4B010028, 0x4B010030,
-        0x40010001, 0x4B010031, 0x4D010021, 0x4B010039, 0x4E01001F, 0x2A01001F, 0x4001000C, 0x2A010020,
-        0x2A010021, 0x4E010024, 0x4D01003C, 0x4D010042, 0x4E010028, 0x4E010029, 0x40010013, 0x40010014,
-        0x40010019, 0x2A01002E, 0x4E01003E, 0x4D01006A, 0x4B010060, 0x4D01007E, 0x4E010047, 0x4D01007F,
-        0x4D010081, 0x4E010048, 0x4D010082, 0x4B01006D, 0x4B01006F}},
+       {{ID, -1}, {0x32010013, 8}, {0x2A010000, 2}, {0x4B01000A, -1}, {0x4B01000F, -1}, {0x4B01001B, -1}, {0x4B010028, -1}, {0x4B010030, -1}, {0x40010001, 4}, {0x4B010031, -1}, {0x4D010021, OFFSET}, {0x4B010039, -1}, {0x4E01001F, 4}, {0x2A01001F, 2}, {0x4001000C, 4}, {0x2A010020, 2}, {0x2A010021, 2}, {0x4E010024, 4}, {0x4D01003C, OFFSET}, {0x4D010042, RELATIVE}, {0x4E010028, 4}, {0x4E010029, 4}, {0x40010013, 4}, {0x40010014, 4}, {0x40010019, 4}, {0x2A01002E, 2}, {0x4E01003E, 4}, {0x4D01006A, OFFSET}, {0x4B010060, -1}, {0x4D01007E, RELATIVE}, {0x4E010047, 4}, {0x4D01007F, LENGTH}, {0x4D010081, RELATIVE}, {0x4E010048, 4}, {0x4D010082, LENGTH}, {0x4B01006D, -1}, {0x4B01006F, -1}}},
       {"tx.cell_style",
        [&]() -> XNode & {
          TxCellStyle &s = make<TxCellStyle>();
          s.setWidthRestriction(EValueRestriction::EXACTLY);
-         s.setWidth(RelativeLength(pt(72)));
+         s.setWidth(RelativeLength(points(72)));
          s.setVerticalAlignment(EVerticalAlignment::MIDDLE);
          s.setNoWrap(1);
          s.setMergeUp(0);
@@ -126,13 +118,12 @@ TEST_F(StyleElements, EveryAttributeSetWritesInNameOrderAfterTheBase) {
          s.setMergeDown(1);
          s.setHorizontalAlignment(EHorizontalAlignment::CENTER);
          s.setHeightRestriction(EValueRestriction::AT_LEAST);
-         s.setHeight(RelativeLength(pt(14)));
+         s.setHeight(RelativeLength(points(14)));
          s.setBorder(ref());
          s.setBackBrush(ref());
          return s;
        },
-       {ID, 0x4B010008, 0x4B01001A, 0x4D01002B, 0x4E010018, 0x4E01001E, 0x2A010027, 0x2A010028, 0x2A010029,
-        0x2A01002A, 0x2A01002B, 0x4E01005E, 0x4D010093, 0x4E010063}},
+       {{ID, -1}, {0x4B010008, -1}, {0x4B01001A, -1}, {0x4D01002B, RELATIVE}, {0x4E010018, 4}, {0x4E01001E, 4}, {0x2A010027, 2}, {0x2A010028, 2}, {0x2A010029, 2}, {0x2A01002A, 2}, {0x2A01002B, 2}, {0x4E01005E, 4}, {0x4D010093, RELATIVE}, {0x4E010063, 4}}},
       {"tx.row_style",
        [&]() -> XNode & {
          TxRowStyle &s = make<TxRowStyle>();
@@ -141,11 +132,11 @@ TEST_F(StyleElements, EveryAttributeSetWritesInNameOrderAfterTheBase) {
          s.setHorizontalOffset(fromLeftMargin(3));
          s.setHorizontalAlignment(EHorizontalAlignment::RIGHT);
          s.setHeightRestriction(EValueRestriction::EXACTLY);
-         s.setHeight(RelativeLength(pt(20)));
+         s.setHeight(RelativeLength(points(20)));
          s.setHeaderRow(1);
          return s;
        },
-       {ID, 0x2A010012, 0x4D01002C, 0x4E010019, 0x4E010020, 0x4D010033, 0x4D010094, 0x4E010064}},
+       {{ID, -1}, {0x2A010012, 2}, {0x4D01002C, RELATIVE}, {0x4E010019, 4}, {0x4E010020, 4}, {0x4D010033, OFFSET}, {0x4D010094, RELATIVE}, {0x4E010064, 4}}},
       {"tx.counter",
        [&]() -> XNode & {
          TxCounter &c = make<TxCounter>();
@@ -154,20 +145,20 @@ TEST_F(StyleElements, EveryAttributeSetWritesInNameOrderAfterTheBase) {
          c.setIncrement(2);
          return c;
        },
-       {ID, 0x40010008, 0x4001001C, 0x4E010055}},
+       {{ID, -1}, {0x40010008, 4}, {0x4001001C, 4}, {0x4E010055, 4}}},
       {"tx.counter_format",
        [&]() -> XNode & {
          TxCounterFormat &f = make<TxCounterFormat>();
          f.setRightIndent(fromLeftMargin(1));
          f.setOrdered(1);
-         f.setMinWidth(pt(9));
-         f.setMinGap(pt(3));
+         f.setMinWidth(points(9));
+         f.setMinGap(points(3));
          f.setLeftIndent(fromLeftMargin(18));
          f.setFrequency(2);
          f.setFirstLineIndent(fromLeftMargin(-18));
          return f;
        },
-       {ID, 0x4D010020, 0x40010006, 0x4D01003B, 0x4D01004A, 0x4D01004C, 0x2A01002D, 0x4D010069}},
+       {{ID, -1}, {0x4D010020, OFFSET}, {0x40010006, 4}, {0x4D01003B, OFFSET}, {0x4D01004A, LENGTH}, {0x4D01004C, LENGTH}, {0x2A01002D, 2}, {0x4D010069, OFFSET}}},
       {"tx.counter_level: no id, counter before format",
        [&]() -> XNode & {
          TxCounterLevel &l = make<TxCounterLevel>();
@@ -175,7 +166,7 @@ TEST_F(StyleElements, EveryAttributeSetWritesInNameOrderAfterTheBase) {
          l.setCounter(ref());
          return l;
        },
-       {0x4B01002D, 0x4B01003E}},
+       {{0x4B01002D, -1}, {0x4B01003E, -1}}},
       {"tx.counter_mod: no id unless referred to",
        [&]() -> XNode & {
          TxCounterMod &m = make<TxCounterMod>();
@@ -184,7 +175,7 @@ TEST_F(StyleElements, EveryAttributeSetWritesInNameOrderAfterTheBase) {
          m.setCounter(ref());
          return m;
        },
-       {0x4B01002E, 0x40010009, 0x4001001F}},
+       {{0x4B01002E, -1}, {0x40010009, 4}, {0x4001001F, 4}}},
       {"tx.counter_style: its name is its own attribute",
        [&]() -> XNode & {
          TxCounterStyle &s = make<TxCounterStyle>();
@@ -192,35 +183,36 @@ TEST_F(StyleElements, EveryAttributeSetWritesInNameOrderAfterTheBase) {
          s.setName(wstr("List 1"));
          return s;
        },
-       {ID, 0x3201001C, 0x4E010056}},
-  });
+       {{ID, -1}, {0x3201001C, 12}, {0x4E010056, 4}}},
+  };
+  checkWrites(cases);
 }
 
 TEST_F(StyleElements, NothingOrLittleSet) {
-  expectWriteOrders({
-      {"tx.char_style with nothing set", [&]() -> XNode & { return make<TxCharStyle>(); }, {ID}},
+  WriteCase cases[] = {
+      {"tx.char_style with nothing set", [&]() -> XNode & { return make<TxCharStyle>(); }, {{ID, -1}}},
       {"tx.char_style with only a name",
        [&]() -> XNode & {
          TxCharStyle &s = make<TxCharStyle>();
          s.setName(wstr("Strong"));
          return s;
        },
-       {ID, 0x32010013}},
+       {{ID, -1}, {0x32010013, 12}}},
       {"tx.para_style with only basedon, on a style not written yet",
        [&]() -> XNode & {
          TxParaStyle &s = make<TxParaStyle>();
          s.setBasedon(make<TxParaStyle>());
          return s;
        },
-       {ID, 0x4B01000F}},
-      {"tx.cell_style without formatting", [&]() -> XNode & { return make<TxCellStyle>(); }, {ID}},
+       {{ID, -1}, {0x4B01000F, -1}}},
+      {"tx.cell_style without formatting", [&]() -> XNode & { return make<TxCellStyle>(); }, {{ID, -1}}},
       {"tx.counter with start and increment left at 1",
        [&]() -> XNode & {
          TxCounter &c = make<TxCounter>();
          c.setType(ECounterType::PAGE);
          return c;
        },
-       {ID, 0x4E010055}},
+       {{ID, -1}, {0x4E010055, 4}}},
       {"tx.counter_mod without increment",
        [&]() -> XNode & {
          TxCounterMod &m = make<TxCounterMod>();
@@ -228,9 +220,10 @@ TEST_F(StyleElements, NothingOrLittleSet) {
          m.setValue(1);
          return m;
        },
-       {0x4B01002E, 0x4001001F}},
+       {{0x4B01002E, -1}, {0x4001001F, 4}}},
       {"tables", [&]() -> XNode & { return make<TxCounterStyleTable>(); }, {}},
-  });
+  };
+  checkWrites(cases);
 }
 
 TEST_F(StyleElements, ValuesArePackedByKind) {
@@ -239,7 +232,7 @@ TEST_F(StyleElements, ValuesArePackedByKind) {
   s.setBasedon(base);
   s.setKeepWithNextLines(0);
   s.setLeftIndent(fromLeftMargin(20));
-  s.setSpaceBelowSeparator(pt(1.5f));
+  s.setSpaceBelowSeparator(points(1.5f));
   s.setName(wstr(""));
   ASSERT_EQ(0u, write(s));
   std::vector<WrittenAttribute> w = written();
@@ -259,7 +252,7 @@ TEST_F(StyleElements, FailingCallEndsThePassAndIsReturned) {
   TxCharStyle &c = make<TxCharStyle>();
   c.setBackBrush(ref());
   c.setBasedon(ref());
-  c.setBaselineShift(pt(1));
+  c.setBaselineShift(points(1));
   c.setUnderline(ref());
   failAttributeCall(3, 41);  // id, back_brush, then basedon
   EXPECT_EQ(41u, write(c));
@@ -273,185 +266,124 @@ TEST_F(StyleElements, FailingCallEndsThePassAndIsReturned) {
   EXPECT_EQ(std::vector<uint32_t>{ID}, writtenIds());
 }
 
+template <typename T>
+T &as(XNode &n) {
+  return static_cast<T &>(n);
+}
+
 TEST_F(StyleElements, EqualityAndHashOfStyles) {
   NodeReference &font1 = ref(501);
   NodeReference &font2 = ref(502);
-  std::vector<PairCase> cases = {
-      {"unnamed char styles with the same attributes",
-       [&]() {
-         TxCharStyle &a = make<TxCharStyle>();
-         TxCharStyle &b = make<TxCharStyle>();
-         for (TxCharStyle *s : {&a, &b}) {
-           s->setFont(font1);
-           s->setKerning(pt(1));
-           s->setTextPosition(ETextPosition::SUBSCRIPT);
-           s->setTextHidden(0);
+  PairCase cases[] = {
+      {"unnamed char styles with the same attributes", TxCharStyle::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         for (XNode *n : {&a, &b}) {
+           TxCharStyle &s = as<TxCharStyle>(*n);
+           s.setFont(font1);
+           s.setKerning(points(1));
+           s.setTextPosition(ETextPosition::SUBSCRIPT);
+           s.setTextHidden(0);
          }
-         return std::make_pair<XNode *, XNode *>(&a, &b);
        },
        true},
-      {"char styles that differ only in name",
-       [&]() {
-         TxCharStyle &a = make<TxCharStyle>();
-         TxCharStyle &b = make<TxCharStyle>();
-         a.setName(wstr("A"));
-         b.setName(wstr("B"));
-         a.setAutoKerning(1);
-         b.setAutoKerning(1);
-         return std::make_pair<XNode *, XNode *>(&a, &b);
+      {"char styles that differ only in name", TxCharStyle::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<TxCharStyle>(a).setName(wstr("A"));
+         as<TxCharStyle>(b).setName(wstr("B"));
+         as<TxCharStyle>(a).setAutoKerning(1);
+         as<TxCharStyle>(b).setAutoKerning(1);
        },
        false},
-      {"an empty name is not an unset one",
-       [&]() {
-         TxCharStyle &a = make<TxCharStyle>();
-         TxCharStyle &b = make<TxCharStyle>();
-         a.setName(wstr(""));
-         return std::make_pair<XNode *, XNode *>(&a, &b);
+      {"an empty name is not an unset one", TxCharStyle::NODE_INFO,
+       [&](XNode &a, XNode &) { as<TxCharStyle>(a).setName(wstr("")); }, false},
+      {"kerning of 0 pt set against unset", TxCharStyle::NODE_INFO,
+       [&](XNode &a, XNode &) { as<TxCharStyle>(a).setKerning(points(0)); }, false},
+      {"fonts of equal content but different nodes", TxCharStyle::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<TxCharStyle>(a).setFont(font1);
+         as<TxCharStyle>(b).setFont(font2);
        },
        false},
-      {"kerning of 0 pt set against unset",
-       [&]() {
-         TxCharStyle &a = make<TxCharStyle>();
-         TxCharStyle &b = make<TxCharStyle>();
-         a.setKerning(pt(0));
-         return std::make_pair<XNode *, XNode *>(&a, &b);
+      {"para styles that differ only in counter_level", TxParaStyle::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<TxParaStyle>(a).setCounterLevel(1);
+         as<TxParaStyle>(b).setCounterLevel(2);
        },
        false},
-      {"fonts of equal content but different nodes",
-       [&]() {
-         TxCharStyle &a = make<TxCharStyle>();
-         TxCharStyle &b = make<TxCharStyle>();
-         a.setFont(font1);
-         b.setFont(font2);
-         return std::make_pair<XNode *, XNode *>(&a, &b);
-       },
-       false},
-      {"para styles that differ only in counter_level",
-       [&]() {
-         TxParaStyle &a = make<TxParaStyle>();
-         TxParaStyle &b = make<TxParaStyle>();
-         a.setCounterLevel(1);
-         b.setCounterLevel(2);
-         return std::make_pair<XNode *, XNode *>(&a, &b);
-       },
-       false},
-      {"para styles with the same counter_level and based-on style",
-       [&]() {
-         TxParaStyle &a = make<TxParaStyle>();
-         TxParaStyle &b = make<TxParaStyle>();
+      {"para styles with the same counter_level and based-on style", TxParaStyle::NODE_INFO,
+       [&](XNode &a, XNode &b) {
          TxParaStyle &base = make<TxParaStyle>();
-         for (TxParaStyle *s : {&a, &b}) {
-           s->setCounterLevel(2);
-           s->setBasedon(base);
-           s->setLineSpacing(RelativeLength(Percent(1.5f)));
+         for (XNode *n : {&a, &b}) {
+           TxParaStyle &s = as<TxParaStyle>(*n);
+           s.setCounterLevel(2);
+           s.setBasedon(base);
+           s.setLineSpacing(RelativeLength(Percent(1.5f)));
          }
-         return std::make_pair<XNode *, XNode *>(&a, &b);
        },
        true},
-      {"keep_with_next_lines of 0 set against unset",
-       [&]() {
-         TxParaStyle &a = make<TxParaStyle>();
-         TxParaStyle &b = make<TxParaStyle>();
-         a.setKeepWithNextLines(0);
-         return std::make_pair<XNode *, XNode *>(&a, &b);
+      {"keep_with_next_lines of 0 set against unset", TxParaStyle::NODE_INFO,
+       [&](XNode &a, XNode &) { as<TxParaStyle>(a).setKeepWithNextLines(0); }, false},
+      {"line spacing as a length against the same number as a multiple", TxParaStyle::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<TxParaStyle>(a).setLineSpacing(RelativeLength(points(2)));
+         as<TxParaStyle>(b).setLineSpacing(RelativeLength(2.0f));
        },
        false},
-      {"line spacing as a length against the same number as a multiple",
-       [&]() {
-         TxParaStyle &a = make<TxParaStyle>();
-         TxParaStyle &b = make<TxParaStyle>();
-         a.setLineSpacing(RelativeLength(pt(2)));
-         b.setLineSpacing(RelativeLength(2.0f));
-         return std::make_pair<XNode *, XNode *>(&a, &b);
-       },
-       false},
-      {"cell styles with nothing set",
-       [&]() { return std::make_pair<XNode *, XNode *>(&make<TxCellStyle>(), &make<TxCellStyle>()); }, true},
-      {"cell styles that differ only in merge_up",
-       [&]() {
-         TxCellStyle &a = make<TxCellStyle>();
-         TxCellStyle &b = make<TxCellStyle>();
-         a.setMergeUp(1);
-         return std::make_pair<XNode *, XNode *>(&a, &b);
-       },
-       false},
-      {"cell styles both merged up",
-       [&]() {
-         TxCellStyle &a = make<TxCellStyle>();
-         TxCellStyle &b = make<TxCellStyle>();
-         a.setMergeUp(1);
-         b.setMergeUp(1);
-         return std::make_pair<XNode *, XNode *>(&a, &b);
+      {"cell styles with nothing set", TxCellStyle::NODE_INFO, [](XNode &, XNode &) {}, true},
+      {"cell styles that differ only in merge_up", TxCellStyle::NODE_INFO,
+       [&](XNode &a, XNode &) { as<TxCellStyle>(a).setMergeUp(1); }, false},
+      {"cell styles both merged up", TxCellStyle::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<TxCellStyle>(a).setMergeUp(1);
+         as<TxCellStyle>(b).setMergeUp(1);
        },
        true},
-      {"cell styles whose borders are distinct nodes",
-       [&]() {
-         TxCellStyle &a = make<TxCellStyle>();
-         TxCellStyle &b = make<TxCellStyle>();
-         a.setBorder(make<Border>());
-         b.setBorder(make<Border>());
-         return std::make_pair<XNode *, XNode *>(&a, &b);
+      {"cell styles whose borders are distinct nodes", TxCellStyle::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<TxCellStyle>(a).setBorder(make<Border>());
+         as<TxCellStyle>(b).setBorder(make<Border>());
        },
        false},
-      {"a cell style and a row style of the same height",
-       [&]() {
-         TxCellStyle &a = make<TxCellStyle>();
-         TxRowStyle &b = make<TxRowStyle>();
-         a.setHeight(RelativeLength(pt(12)));
-         b.setHeight(RelativeLength(pt(12)));
-         return std::make_pair<XNode *, XNode *>(&a, &b);
-       },
-       false},
-      {"row styles with the same offset",
-       [&]() {
-         TxRowStyle &a = make<TxRowStyle>();
-         TxRowStyle &b = make<TxRowStyle>();
-         a.setHorizontalOffset(fromLeftMargin(4));
-         b.setHorizontalOffset(fromLeftMargin(4));
-         a.setHeaderRow(1);
-         b.setHeaderRow(1);
-         return std::make_pair<XNode *, XNode *>(&a, &b);
+      {"row styles with the same offset", TxRowStyle::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         for (XNode *n : {&a, &b}) {
+           as<TxRowStyle>(*n).setHorizontalOffset(fromLeftMargin(4));
+           as<TxRowStyle>(*n).setHeaderRow(1);
+         }
        },
        true},
-      {"row offsets from different origins",
-       [&]() {
-         TxRowStyle &a = make<TxRowStyle>();
-         TxRowStyle &b = make<TxRowStyle>();
-         a.setHorizontalOffset(fromLeftMargin(4));
-         b.setHorizontalOffset(HorizontalOffset(EHorizontalOrigin::PAGE_LEFT, pt(4)));
-         return std::make_pair<XNode *, XNode *>(&a, &b);
+      {"row offsets from different origins", TxRowStyle::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<TxRowStyle>(a).setHorizontalOffset(fromLeftMargin(4));
+         as<TxRowStyle>(b).setHorizontalOffset(HorizontalOffset(EHorizontalOrigin::PAGE_LEFT, points(4)));
        },
        false},
-      {"counter styles: an empty name against an unset one",
-       [&]() {
-         TxCounterStyle &a = make<TxCounterStyle>();
-         TxCounterStyle &b = make<TxCounterStyle>();
-         a.setName(wstr(""));
-         return std::make_pair<XNode *, XNode *>(&a, &b);
-       },
-       false},
+      {"counter styles: an empty name against an unset one", TxCounterStyle::NODE_INFO,
+       [&](XNode &a, XNode &) { as<TxCounterStyle>(a).setName(wstr("")); }, false},
   };
-  expectPairs(cases);
+  checkPairs(cases);
+
+  // A cell style and a row style never match, whatever they hold.
+  TxCellStyle &cell = make<TxCellStyle>();
+  TxRowStyle &row = make<TxRowStyle>();
+  cell.setHeight(RelativeLength(points(12)));
+  row.setHeight(RelativeLength(points(12)));
+  EXPECT_FALSE(cell.equals(row));
+  EXPECT_FALSE(row.equals(cell));
 }
 
 TEST_F(StyleElements, CounterFormatsAreEqualOnlyWithEqualNumberText) {
   // The number text is a tx.field_source holding a field run.
-  auto format = [&](const char *text) -> TxCounterFormat & {
+  auto format = [&](const char16_t *text) -> TxCounterFormat & {
     TxCounterFormat &f = make<TxCounterFormat>();
     f.setLeftIndent(fromLeftMargin(18));
     f.setOrdered(1);
-    TxFieldSource &source = make<TxFieldSource>();
-    TxFieldRun &run = make<TxFieldRun>();
-    disown(source);
-    disown(run);
-    f.appendChild(source);
-    source.appendChild(run);
-    run.appendChild(*tree_->createTextNode(wstr(text).value(), static_cast<uint32_t>(wstr(text).length())));
+    appendText(appendNew<TxFieldRun>(appendNew<TxFieldSource>(f)), text);
     return f;
   };
-  TxCounterFormat &a = format("1.");
-  TxCounterFormat &b = format("1.");
-  TxCounterFormat &c = format("1)");
+  TxCounterFormat &a = format(u"1.");
+  TxCounterFormat &b = format(u"1.");
+  TxCounterFormat &c = format(u"1)");
   EXPECT_TRUE(a.equals(b));
   EXPECT_EQ(a.hashCode(), b.hashCode());
   EXPECT_FALSE(a.equals(c));

@@ -1,20 +1,25 @@
 // Helpers shared by the tests of the style, counter and word-processing
-// elements: values to set, and a runner for tables of write-order cases.
+// elements: values to set, type-record tables, and a fixture over the
+// element case runners.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "VocabularyFixture.h"
+#include "ElementBuilding.h"
 #include "XoFailureInjector.h"
-#include "xtree/XTextNode.h"
 
-inline PhysicalLength pt(float v) { return PhysicalLength(v, ELinearUnits::POINTS); }
-inline HorizontalOffset fromLeftMargin(float v) { return HorizontalOffset(EHorizontalOrigin::LEFT_MARGIN, pt(v)); }
-inline VerticalOffset fromTopMargin(float v) { return VerticalOffset(EVerticalOrigin::TOP_MARGIN, pt(v)); }
+// Packed sizes of the value types these elements hold.
+constexpr int32_t LENGTH = 8;    // PhysicalLength, Angle
+constexpr int32_t OFFSET = 12;   // HorizontalOffset, VerticalOffset
+constexpr int32_t RELATIVE = 12; // RelativeLength
+constexpr int32_t MARGIN = 32;
+constexpr uint32_t ID = 0x4A010000;
+
+inline PhysicalLength points(float v) { return PhysicalLength(v, ELinearUnits::POINTS); }
+inline HorizontalOffset fromLeftMargin(float v) { return HorizontalOffset(EHorizontalOrigin::LEFT_MARGIN, points(v)); }
+inline VerticalOffset fromTopMargin(float v) { return VerticalOffset(EVerticalOrigin::TOP_MARGIN, points(v)); }
 
 inline std::string tagOf(const XNodeInfo &info) {
   std::string s;
@@ -48,55 +53,18 @@ inline void expectRecords(const std::vector<RecordCase> &cases) {
   }
 }
 
-// An element with every attribute set, and the attribute ids it must write,
-// in order.
-struct OrderCase {
-  const char *element;
-  std::function<XNode &()> build;
-  std::vector<uint32_t> ids;
-};
-
-class StyleWpFixture : public VocabularyFixture {
+class StyleWpFixture : public ElementCases {
  protected:
   ~StyleWpFixture() override { failAttributeCall(0, 0); }
 
   // A reference to a node that does not exist; IDREFs write its id anyway.
   NodeReference &ref(uint32_t id = 9001) { return *tree_->createNodeReference(id); }
 
-  void expectWriteOrders(const std::vector<OrderCase> &cases) {
-    for (const OrderCase &c : cases) {
-      SCOPED_TRACE(c.element);
-      XNode &node = c.build();
-      ASSERT_EQ(0u, write(node));
-      EXPECT_EQ(c.ids, writtenIds());
-    }
-  }
-
-  // Gives a node made by make<T>() over to whoever it is attached to or
-  // deletes it.
+  // Hands a node made by make<T>() over to the parent it is attached to, or
+  // to the test that deletes it.
   void disown(XNode &node) {
     for (auto &n : nodes_) {
       if (n.get() == &node) n.release();
     }
   }
 };
-
-// Two nodes built and set up alike or not, and whether they must be equal;
-// equal ones must hash alike.
-struct PairCase {
-  const char *what;
-  std::function<std::pair<XNode *, XNode *>()> build;
-  bool equal;
-};
-
-inline void expectPairs(const std::vector<PairCase> &cases) {
-  for (const PairCase &c : cases) {
-    SCOPED_TRACE(c.what);
-    std::pair<XNode *, XNode *> p = c.build();
-    EXPECT_EQ(c.equal, p.first->equals(*p.second));
-    EXPECT_EQ(c.equal, p.second->equals(*p.first));
-    if (c.equal) {
-      EXPECT_EQ(p.first->hashCode(), p.second->hashCode());
-    }
-  }
-}

@@ -14,29 +14,20 @@ namespace {
 class TemporaryStory : public StyleWpFixture {
  protected:
   // A story holding a text node and a run.
-  TxS &story(const char *text) {
+  TxS &story(const char16_t *text) {
     TxS &s = make<TxS>();
-    WString t = wstr(text);
-    s.appendChild(*tree_->createTextNode(t.value(), static_cast<uint32_t>(t.length())));
-    TxR &r = make<TxR>();
-    disown(r);
-    s.appendChild(r);
+    appendText(s, text);
+    appendNew<TxR>(s);
     return s;
   }
 
   // A note reference attached to a paragraph, as the engine opens it.
-  WpNoteRef &noteRef() {
-    TxP &p = make<TxP>();
-    WpNoteRef &ref = make<WpNoteRef>();
-    disown(ref);
-    p.appendChild(ref);
-    return ref;
-  }
+  WpNoteRef &noteRef() { return appendNew<WpNoteRef>(make<TxP>()); }
 };
 
 TEST_F(TemporaryStory, TextMovesIntoTheNoteRefAndTheStoryGoes) {
   WpNoteRef &ref = noteRef();
-  TxS &s = story("1");
+  TxS &s = story(u"1");
   NodeReference *storyRef = s.getNodeReference();
   XNode *text = s.getChildNode(0);
   XNode *run = s.getChildNode(1);
@@ -69,7 +60,7 @@ TEST_F(TemporaryStory, RefusesWhatSomethingElseCanReach) {
     SCOPED_TRACE(c.what);
     for (int viaMove = 0; viaMove < 2; ++viaMove) {
       WpNoteRef &ref = noteRef();
-      TxS &s = story("2");
+      TxS &s = story(u"2");
       c.prepare(s);
       try {
         if (viaMove) {
@@ -91,12 +82,12 @@ TEST_F(TemporaryStory, RefusesWhatSomethingElseCanReach) {
 
 TEST_F(TemporaryStory, ClosedStoryOrHolderMovesNothing) {
   WpNoteRef &ref = noteRef();
-  TxS &closed = story("3");
+  TxS &closed = story(u"3");
   closed.attributesDone();
   EXPECT_THROW(moveStoryInto(closed, ref), QelErrException);
   EXPECT_EQ(2, closed.getChildCount());
 
-  TxS &s = story("4");
+  TxS &s = story(u"4");
   ref.allChildrenAttached();
   EXPECT_THROW(moveStoryInto(s, ref), QelErrException);
   EXPECT_EQ(2, s.getChildCount());
@@ -107,7 +98,7 @@ TEST_F(TemporaryStory, ClosedStoryOrHolderMovesNothing) {
 
 TEST_F(TemporaryStory, DeletingAnUnattachedStoryFreesItsChildren) {
   // The sanitizer's leak check stands for the assertion that nothing stays.
-  TxS &s = story("5");
+  TxS &s = story(u"5");
   NodeReference *r = s.getNodeReference();
   disown(s);
   deleteDetachedNode(s);

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t ID = 0x4A010000;
-
 class WpElements : public StyleWpFixture {};
 
 TEST(WpRecords, IndexFlagsAndChildren) {
@@ -52,7 +50,7 @@ TEST(WpRecords, IndexFlagsAndChildren) {
 }
 
 TEST_F(WpElements, EveryAttributeSetWritesInNameOrderAfterTheBase) {
-  expectWriteOrders({
+  WriteCase cases[] = {
       {"wp.doc: the object's attributes",
        [&]() -> XNode & {
          WpDoc &d = make<WpDoc>();
@@ -61,35 +59,35 @@ TEST_F(WpElements, EveryAttributeSetWritesInNameOrderAfterTheBase) {
          d.setHidden(0);
          return d;
        },
-       {ID, 0x2A010013, 0x2A010024, 0x32010012}},
+       {{ID, -1}, {0x2A010013, 2}, {0x2A010024, 2}, {0x32010012, 18}}},
       {"wp.section",
        [&]() -> XNode & {
          WpSection &s = make<WpSection>();
          s.setSectionBreakType(ESectionBreakType::ODD);
          return s;
        },
-       {0x4E010043}},
+       {{0x4E010043, 4}}},
       {"wp.page_force",
        [&]() -> XNode & {
          WpPageForce &p = make<WpPageForce>();
          p.setNextPage(EEvenOdd::EVEN);
          return p;
        },
-       {0x4E01002E}},
+       {{0x4E01002E, 4}}},
       {"wp.page_style_ref",
        [&]() -> XNode & {
          WpPageStyleRef &r = make<WpPageStyleRef>();
          r.setPageStyle(make<PageStyle>());
          return r;
        },
-       {0x4B010053}},
+       {{0x4B010053, -1}}},
       {"wp.print_settings_ref",
        [&]() -> XNode & {
          WpPrintSettingsRef &r = make<WpPrintSettingsRef>();
          r.setPrintSettings(make<PrintSettings>());
          return r;
        },
-       {0x4B01005D}},
+       {{0x4B01005D, -1}}},
       {"wp.text_advance",
        [&]() -> XNode & {
          WpTextAdvance &a = make<WpTextAdvance>();
@@ -97,53 +95,51 @@ TEST_F(WpElements, EveryAttributeSetWritesInNameOrderAfterTheBase) {
          a.setHorizontalAdvance(fromLeftMargin(36));
          return a;
        },
-       {0x4D010031, 0x4D01008C}},
+       {{0x4D010031, OFFSET}, {0x4D01008C, OFFSET}}},
       {"wp.draw_line, its id first once referred to",
        [&]() -> XNode & {
          WpDrawLine &l = make<WpDrawLine>();
          l.setVerticalOrigin(EVerticalOrigin::PAGE_TOP);
-         l.setVerticalOffset(pt(100));
+         l.setVerticalOffset(points(100));
          l.setPen(make<Pen>());
          l.setOrientation(EOrientation::HORIZONTAL);
-         l.setLength(pt(300));
+         l.setLength(points(300));
          l.setHorizontalOrigin(EHorizontalOrigin::PAGE_LEFT);
-         l.setHorizontalOffset(pt(72));
+         l.setHorizontalOffset(points(72));
          l.getNodeReference();
          return l;
        },
-       {ID, 0x4D010035, 0x4E010022, 0x4D010041, 0x4E010034, 0x4B01005C, 0x4D01008D, 0x4E01005F}},
+       {{ID, -1}, {0x4D010035, LENGTH}, {0x4E010022, 4}, {0x4D010041, LENGTH}, {0x4E010034, 4}, {0x4B01005C, -1}, {0x4D01008D, LENGTH}, {0x4E01005F, 4}}},
       {"wp.header: margin from the base, then the edges",
        [&]() -> XNode & {
          WpHeader &h = make<WpHeader>();
          h.setTopOrigin(EVerticalOrigin::PAGE_TOP);
-         h.setTopOffset(pt(36));
+         h.setTopOffset(points(36));
          h.setRightOrigin(EHorizontalOrigin::RIGHT_MARGIN);
-         h.setRightOffset(pt(0));
+         h.setRightOffset(points(0));
          h.setLeftOrigin(EHorizontalOrigin::LEFT_MARGIN);
-         h.setLeftOffset(pt(0));
+         h.setLeftOffset(points(0));
          h.setBottomOrigin(EVerticalOrigin::TOP_MARGIN);
-         h.setBottomOffset(pt(0));
-         h.setMargin(Margin(pt(1), pt(2), pt(3), pt(4)));
+         h.setBottomOffset(points(0));
+         h.setMargin(Margin(points(1), points(2), points(3), points(4)));
          return h;
        },
-       {ID, 0x4D010047, 0x4D01000B, 0x4E010005, 0x4D010040, 0x4E010026, 0x4D01006E, 0x4E010041, 0x4D01008A,
-        0x4E010051}},
+       {{ID, -1}, {0x4D010047, MARGIN}, {0x4D01000B, LENGTH}, {0x4E010005, 4}, {0x4D010040, LENGTH}, {0x4E010026, 4}, {0x4D01006E, LENGTH}, {0x4E010041, 4}, {0x4D01008A, LENGTH}, {0x4E010051, 4}}},
       {"wp.footer: the same names under the footer's ids",
        [&]() -> XNode & {
          WpFooter &f = make<WpFooter>();
          f.setTopOrigin(EVerticalOrigin::BOTTOM_MARGIN);
-         f.setTopOffset(pt(0));
+         f.setTopOffset(points(0));
          f.setRightOrigin(EHorizontalOrigin::RIGHT_MARGIN);
-         f.setRightOffset(pt(0));
+         f.setRightOffset(points(0));
          f.setLeftOrigin(EHorizontalOrigin::LEFT_MARGIN);
-         f.setLeftOffset(pt(0));
+         f.setLeftOffset(points(0));
          f.setBottomOrigin(EVerticalOrigin::PAGE_BOTTOM);
-         f.setBottomOffset(pt(36));
+         f.setBottomOffset(points(36));
          f.setMargin(Margin());
          return f;
        },
-       {ID, 0x4D010047, 0x4D01000A, 0x4E010004, 0x4D01003F, 0x4E010025, 0x4D01006D, 0x4E010040, 0x4D010089,
-        0x4E010050}},
+       {{ID, -1}, {0x4D010047, MARGIN}, {0x4D01000A, LENGTH}, {0x4E010004, 4}, {0x4D01003F, LENGTH}, {0x4E010025, 4}, {0x4D01006D, LENGTH}, {0x4E010040, 4}, {0x4D010089, LENGTH}, {0x4E010050, 4}}},
       {"wp.header_ref: the base's flags and mode before header",
        [&]() -> XNode & {
          WpHeaderRef &r = make<WpHeaderRef>();
@@ -154,7 +150,7 @@ TEST_F(WpElements, EveryAttributeSetWritesInNameOrderAfterTheBase) {
          r.setEvenPages(1);
          return r;
        },
-       {0x2A01000E, 0x2A010011, 0x4E01002C, 0x2A01002C, 0x4B010045}},
+       {{0x2A01000E, 2}, {0x2A010011, 2}, {0x4E01002C, 4}, {0x2A01002C, 2}, {0x4B010045, -1}}},
       {"wp.footer_ref, referred to",
        [&]() -> XNode & {
          WpFooterRef &r = make<WpFooterRef>();
@@ -166,52 +162,51 @@ TEST_F(WpElements, EveryAttributeSetWritesInNameOrderAfterTheBase) {
          r.setEvenPages(0);
          return r;
        },
-       {ID, 0x2A01000E, 0x2A010011, 0x4E01002C, 0x2A01002C, 0x4B01003D}},
+       {{ID, -1}, {0x2A01000E, 2}, {0x2A010011, 2}, {0x4E01002C, 4}, {0x2A01002C, 2}, {0x4B01003D, -1}}},
       {"wp.note",
        [&]() -> XNode & {
          WpNote &n = make<WpNote>();
          n.setNoteSlot(make<WpNoteSlot>());
          return n;
        },
-       {ID, 0x4B010051}},
+       {{ID, -1}, {0x4B010051, -1}}},
       {"wp.note_ref: mixed content without a reference of its own",
        [&]() -> XNode & {
          WpNoteRef &r = make<WpNoteRef>();
          r.setNote(make<WpNote>());
          return r;
        },
-       {0x4B010050}},
+       {{0x4B010050, -1}}},
       {"wp.note_slot",
        [&]() -> XNode & {
          WpNoteSlot &s = make<WpNoteSlot>();
-         s.setSpaceBelowSeparator(pt(4));
-         s.setSpaceAboveSeparator(pt(4));
+         s.setSpaceBelowSeparator(points(4));
+         s.setSpaceAboveSeparator(points(4));
          s.setSeparatorText(wstr("----"));
          s.setSeparatorPen(make<Pen>());
-         s.setSeparatorLength(pt(144));
+         s.setSeparatorLength(points(144));
          s.setSeparatorAlignment(EHorizontalAlignment::LEFT);
          s.setRestartNumberByPage(1);
-         s.setNoteSpacing(pt(2));
+         s.setNoteSpacing(points(2));
          s.setNotePosition(ENotePosition::END_OF_PAGE);
-         s.setMinKeepTogether(pt(24));
-         s.setMaxPerPage(pt(300));
+         s.setMinKeepTogether(points(24));
+         s.setMaxPerPage(points(300));
          s.setCounterStyle(make<TxCounterStyle>());
          s.setContinueText(wstr("continued"));
          return s;
        },
-       {ID, 0x32010003, 0x4B010032, 0x4D010048, 0x4D01004B, 0x4E01002F, 0x4D01004F, 0x2A010036, 0x4E010044,
-        0x4D01007A, 0x4B010062, 0x32010023, 0x4D010080, 0x4D010083}},
+       {{ID, -1}, {0x32010003, 18}, {0x4B010032, -1}, {0x4D010048, LENGTH}, {0x4D01004B, LENGTH}, {0x4E01002F, 4}, {0x4D01004F, LENGTH}, {0x2A010036, 2}, {0x4E010044, 4}, {0x4D01007A, LENGTH}, {0x4B010062, -1}, {0x32010023, 8}, {0x4D010080, LENGTH}, {0x4D010083, LENGTH}}},
       {"wp.frame: the frame base first",
        [&]() -> XNode & {
          WpFrame &f = make<WpFrame>();
-         f.setWidth(pt(100));
+         f.setWidth(points(100));
          f.setVerticalOrigin(EVerticalOrigin::PARAGRAPH_TOP);
-         f.setVerticalOffset(pt(5));
+         f.setVerticalOffset(points(5));
          f.setStartPage(1);
          f.setPageSelector(EPageSelector::ALL);
          f.setHorizontalOrigin(EHorizontalOrigin::PARAGRAPH_LEFT);
-         f.setHorizontalOffset(pt(5));
-         f.setHeight(pt(50));
+         f.setHorizontalOffset(points(5));
+         f.setHeight(points(50));
          f.setFrameWrapStyle(EFrameWrapStyle::BOX);
          f.setFrameWrapSide(EFrameWrapSide::BOTH);
          f.setFrameGroup(make<WpFrameGroup>());
@@ -221,52 +216,51 @@ TEST_F(WpElements, EveryAttributeSetWritesInNameOrderAfterTheBase) {
          f.setVerticalAlignment(EVerticalAlignment::TOP);
          f.setRotation(Angle(90.0f, EAngularUnits::DEGREES));
          f.setHorizontalAlignment(EHorizontalAlignment::CENTER);
-         f.setCornerRadius(pt(2));
+         f.setCornerRadius(points(2));
          f.setBorder(make<Border>());
          f.setBackBrush(make<Brush>());
          return f;
        },
-       {0x4B010001, 0x4B010013, 0x4D010012, 0x4E01001B, 0x4D01006F, 0x4E01005A, 0x40010023, 0x4E010000,
-        0x40010003, 0x4B010042, 0x4E010015, 0x4E010016, 0x4D01002E, 0x4D010036, 0x4E010023, 0x4E010035,
-        0x4001001D, 0x4D01008E, 0x4E010060, 0x4D010097}},
-      {"wp.frame_group: its id and nothing else", [&]() -> XNode & { return make<WpFrameGroup>(); }, {ID}},
+       {{0x4B010001, -1}, {0x4B010013, -1}, {0x4D010012, LENGTH}, {0x4E01001B, 4}, {0x4D01006F, LENGTH}, {0x4E01005A, 4}, {0x40010023, 4}, {0x4E010000, 4}, {0x40010003, 4}, {0x4B010042, -1}, {0x4E010015, 4}, {0x4E010016, 4}, {0x4D01002E, LENGTH}, {0x4D010036, LENGTH}, {0x4E010023, 4}, {0x4E010035, 4}, {0x4001001D, 4}, {0x4D01008E, LENGTH}, {0x4E010060, 4}, {0x4D010097, LENGTH}}},
+      {"wp.frame_group: its id and nothing else", [&]() -> XNode & { return make<WpFrameGroup>(); }, {{ID, -1}}},
       {"wp.column_style",
        [&]() -> XNode & {
          WpColumnStyle &s = make<WpColumnStyle>();
          s.setType(EColumnType::NEWSPAPER);
-         s.setRowSpacing(pt(0));
+         s.setRowSpacing(points(0));
          s.setLeftEdge(fromLeftMargin(0));
-         s.setColumnSpacing(pt(18));
+         s.setColumnSpacing(points(18));
          return s;
        },
-       {ID, 0x4D010011, 0x4D010039, 0x4D010076, 0x4E010059}},
+       {{ID, -1}, {0x4D010011, LENGTH}, {0x4D010039, OFFSET}, {0x4D010076, LENGTH}, {0x4E010059, 4}}},
       {"wp.column_def",
        [&]() -> XNode & {
          WpColumnDef &d = make<WpColumnDef>();
-         d.setWidth(pt(200));
+         d.setWidth(points(200));
          d.setSeparatorBorderPen(make<Pen>());
-         d.setRightGutter(pt(9));
-         d.setLeftGutter(pt(9));
+         d.setRightGutter(points(9));
+         d.setLeftGutter(points(9));
          d.setBorder(make<Border>());
          d.setBackBrush(make<Brush>());
          return d;
        },
-       {0x4B01000B, 0x4B01001D, 0x4D01003A, 0x4D010068, 0x4B010061, 0x4D010096}},
+       {{0x4B01000B, -1}, {0x4B01001D, -1}, {0x4D01003A, LENGTH}, {0x4D010068, LENGTH}, {0x4B010061, -1}, {0x4D010096, LENGTH}}},
       {"wp.column_ref at a start-column change",
        [&]() -> XNode & {
          WpColumnRef &r = make<WpColumnRef>();
          r.setColumnStyle(make<WpColumnStyle>());
          return r;
        },
-       {0x4B01002B}},
-  });
+       {{0x4B01002B, -1}}},
+  };
+  checkWrites(cases);
 }
 
 TEST_F(WpElements, NothingOrLittleSet) {
-  expectWriteOrders({
+  WriteCase cases[] = {
       {"wp.section", [&]() -> XNode & { return make<WpSection>(); }, {}},
-      {"wp.doc", [&]() -> XNode & { return make<WpDoc>(); }, {ID}},
-      {"wp.header", [&]() -> XNode & { return make<WpHeader>(); }, {ID}},
+      {"wp.doc", [&]() -> XNode & { return make<WpDoc>(); }, {{ID, -1}}},
+      {"wp.header", [&]() -> XNode & { return make<WpHeader>(); }, {{ID, -1}}},
       {"wp.column_ref at an end-column change", [&]() -> XNode & { return make<WpColumnRef>(); }, {}},
       {"wp.frame with only end_page 0",
        [&]() -> XNode & {
@@ -274,33 +268,34 @@ TEST_F(WpElements, NothingOrLittleSet) {
          f.setEndPage(0);
          return f;
        },
-       {0x40010003}},
+       {{0x40010003, 4}}},
       {"wp.note_slot with an empty continue_text",
        [&]() -> XNode & {
          WpNoteSlot &s = make<WpNoteSlot>();
          s.setContinueText(wstr(""));
          return s;
        },
-       {ID, 0x32010003}},
+       {{ID, -1}, {0x32010003, 0}}},
       {"wp.text_advance, horizontal only",
        [&]() -> XNode & {
          WpTextAdvance &a = make<WpTextAdvance>();
          a.setHorizontalAdvance(fromLeftMargin(10));
          return a;
        },
-       {0x4D010031}},
-  });
+       {{0x4D010031, OFFSET}}},
+  };
+  checkWrites(cases);
 }
 
 TEST_F(WpElements, HeaderAndFooterWriteTheSameValuesUnderTheirOwnIds) {
   WpHeader &h = make<WpHeader>();
   WpFooter &f = make<WpFooter>();
-  h.setTopOffset(pt(36));
-  f.setTopOffset(pt(36));
+  h.setTopOffset(points(36));
+  f.setTopOffset(points(36));
   h.setTopOrigin(EVerticalOrigin::PAGE_TOP);
   f.setTopOrigin(EVerticalOrigin::PAGE_TOP);
-  h.setMargin(Margin(pt(1), pt(2), pt(3), pt(4)));
-  f.setMargin(Margin(pt(1), pt(2), pt(3), pt(4)));
+  h.setMargin(Margin(points(1), points(2), points(3), points(4)));
+  f.setMargin(Margin(points(1), points(2), points(3), points(4)));
   ASSERT_EQ(0u, write(h));
   std::vector<WrittenAttribute> wh = written();
   ASSERT_EQ(0u, write(f));
@@ -322,9 +317,9 @@ TEST_F(WpElements, HeaderAndFooterWriteTheSameValuesUnderTheirOwnIds) {
 
 TEST_F(WpElements, FailingCallEndsThePass) {
   WpDrawLine &l = make<WpDrawLine>();
-  l.setHorizontalOffset(pt(1));
+  l.setHorizontalOffset(points(1));
   l.setHorizontalOrigin(EHorizontalOrigin::PAGE_LEFT);
-  l.setLength(pt(2));
+  l.setLength(points(2));
   l.setOrientation(EOrientation::VERTICAL);
   l.setPen(ref());
   failAttributeCall(3, 50);  // length
@@ -341,135 +336,113 @@ TEST_F(WpElements, FailingCallEndsThePass) {
   EXPECT_EQ(std::vector<uint32_t>{0x2A01000E}, writtenIds());
 }
 
+template <typename T>
+T &as(XNode &n) {
+  return static_cast<T &>(n);
+}
+
 TEST_F(WpElements, EqualityAndHash) {
   NodeReference &r1 = ref(701);
   NodeReference &r2 = ref(702);
-  auto columns = [&](WpColumnStyle &s, int count, float width) {
-    for (int i = 0; i < count; ++i) {
-      WpColumnDef &d = make<WpColumnDef>();
-      disown(d);
-      d.setWidth(pt(width));
-      s.appendChild(d);
-    }
+  auto columns = [&](XNode &style, int count, float width) {
+    for (int i = 0; i < count; ++i) appendNew<WpColumnDef>(style).setWidth(points(width));
   };
-  std::vector<PairCase> cases = {
-      {"page style refs to the same node",
-       [&]() {
-         WpPageStyleRef &a = make<WpPageStyleRef>();
-         WpPageStyleRef &b = make<WpPageStyleRef>();
-         a.setPageStyle(r1);
-         b.setPageStyle(*tree_->createNodeReference(701));
-         return std::make_pair<XNode *, XNode *>(&a, &b);
+  PairCase cases[] = {
+      {"page style refs to the same node", WpPageStyleRef::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<WpPageStyleRef>(a).setPageStyle(r1);
+         as<WpPageStyleRef>(b).setPageStyle(*tree_->createNodeReference(701));
        },
        true},
-      {"page style refs to different nodes",
-       [&]() {
-         WpPageStyleRef &a = make<WpPageStyleRef>();
-         WpPageStyleRef &b = make<WpPageStyleRef>();
-         a.setPageStyle(r1);
-         b.setPageStyle(r2);
-         return std::make_pair<XNode *, XNode *>(&a, &b);
+      {"page style refs to different nodes", WpPageStyleRef::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<WpPageStyleRef>(a).setPageStyle(r1);
+         as<WpPageStyleRef>(b).setPageStyle(r2);
        },
        false},
-      {"page style refs to nothing",
-       [&]() { return std::make_pair<XNode *, XNode *>(&make<WpPageStyleRef>(), &make<WpPageStyleRef>()); },
-       true},
-      {"notes of different slots, with equal paragraphs",
-       [&]() {
-         WpNote &a = make<WpNote>();
-         WpNote &b = make<WpNote>();
-         a.setNoteSlot(r1);
-         b.setNoteSlot(r2);
-         for (WpNote *n : {&a, &b}) {
-           TxP &p = make<TxP>();
-           disown(p);
-           n->appendChild(p);
+      {"page style refs to nothing", WpPageStyleRef::NODE_INFO, [](XNode &, XNode &) {}, true},
+      {"notes of different slots, with equal paragraphs", WpNote::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<WpNote>(a).setNoteSlot(r1);
+         as<WpNote>(b).setNoteSlot(r2);
+         appendNew<TxP>(a);
+         appendNew<TxP>(b);
+       },
+       false},
+      {"notes of one slot with equal paragraphs", WpNote::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         for (XNode *n : {&a, &b}) {
+           as<WpNote>(*n).setNoteSlot(r1);
+           appendText(appendNew<TxP>(*n), u"n");
          }
-         return std::make_pair<XNode *, XNode *>(&a, &b);
-       },
-       false},
-      {"note slots that differ only in separator_text",
-       [&]() {
-         WpNoteSlot &a = make<WpNoteSlot>();
-         WpNoteSlot &b = make<WpNoteSlot>();
-         a.setSeparatorText(wstr("--"));
-         b.setSeparatorText(wstr("__"));
-         return std::make_pair<XNode *, XNode *>(&a, &b);
-       },
-       false},
-      {"header refs of the same slot flags and mode",
-       [&]() {
-         WpHeaderRef &a = make<WpHeaderRef>();
-         WpHeaderRef &b = make<WpHeaderRef>();
-         for (WpHeaderRef *r : {&a, &b}) {
-           r->setMode(EHeaderFooterMode::ENABLE);
-           r->setOddPages(1);
-           r->setHeader(r1);
-         }
-         return std::make_pair<XNode *, XNode *>(&a, &b);
        },
        true},
-      {"a header ref and a footer ref with the same settings",
-       [&]() {
-         WpHeaderRef &a = make<WpHeaderRef>();
-         WpFooterRef &b = make<WpFooterRef>();
-         a.setMode(EHeaderFooterMode::DISABLE);
-         b.setMode(EHeaderFooterMode::DISABLE);
-         return std::make_pair<XNode *, XNode *>(&a, &b);
+      {"note slots that differ only in separator_text", WpNoteSlot::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<WpNoteSlot>(a).setSeparatorText(wstr("--"));
+         as<WpNoteSlot>(b).setSeparatorText(wstr("__"));
        },
        false},
-      {"column styles alike with one and two column definitions",
-       [&]() {
-         WpColumnStyle &a = make<WpColumnStyle>();
-         WpColumnStyle &b = make<WpColumnStyle>();
-         a.setColumnSpacing(pt(18));
-         b.setColumnSpacing(pt(18));
+      {"header refs of the same slot flags and mode", WpHeaderRef::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         for (XNode *n : {&a, &b}) {
+           as<WpHeaderRef>(*n).setMode(EHeaderFooterMode::ENABLE);
+           as<WpHeaderRef>(*n).setOddPages(1);
+           as<WpHeaderRef>(*n).setHeader(r1);
+         }
+       },
+       true},
+      {"header refs that differ in mode", WpHeaderRef::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<WpHeaderRef>(a).setMode(EHeaderFooterMode::DISABLE);
+         as<WpHeaderRef>(b).setMode(EHeaderFooterMode::DISABLE_PAGE);
+       },
+       false},
+      {"column styles alike with one and two column definitions", WpColumnStyle::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<WpColumnStyle>(a).setColumnSpacing(points(18));
+         as<WpColumnStyle>(b).setColumnSpacing(points(18));
          columns(a, 1, 200);
          columns(b, 2, 200);
-         return std::make_pair<XNode *, XNode *>(&a, &b);
        },
        false},
-      {"column styles with equal definitions",
-       [&]() {
-         WpColumnStyle &a = make<WpColumnStyle>();
-         WpColumnStyle &b = make<WpColumnStyle>();
-         a.setType(EColumnType::BALANCED);
-         b.setType(EColumnType::BALANCED);
+      {"column styles with equal definitions", WpColumnStyle::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<WpColumnStyle>(a).setType(EColumnType::BALANCED);
+         as<WpColumnStyle>(b).setType(EColumnType::BALANCED);
          columns(a, 2, 200);
          columns(b, 2, 200);
-         return std::make_pair<XNode *, XNode *>(&a, &b);
        },
        true},
-      {"column styles whose definitions differ in width",
-       [&]() {
-         WpColumnStyle &a = make<WpColumnStyle>();
-         WpColumnStyle &b = make<WpColumnStyle>();
+      {"column styles whose definitions differ in width", WpColumnStyle::NODE_INFO,
+       [&](XNode &a, XNode &b) {
          columns(a, 2, 200);
          columns(b, 2, 210);
-         return std::make_pair<XNode *, XNode *>(&a, &b);
        },
        false},
-      {"column definitions that differ only in separator_border_pen",
-       [&]() {
-         WpColumnDef &a = make<WpColumnDef>();
-         WpColumnDef &b = make<WpColumnDef>();
-         a.setSeparatorBorderPen(r1);
-         b.setSeparatorBorderPen(r2);
-         return std::make_pair<XNode *, XNode *>(&a, &b);
+      {"column definitions that differ only in separator_border_pen", WpColumnDef::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<WpColumnDef>(a).setSeparatorBorderPen(r1);
+         as<WpColumnDef>(b).setSeparatorBorderPen(r2);
        },
        false},
-      {"frames alike but for the frame base's rotation",
-       [&]() {
-         WpFrame &a = make<WpFrame>();
-         WpFrame &b = make<WpFrame>();
-         a.setAnchor(EFrameAnchor::CHARACTER);
-         b.setAnchor(EFrameAnchor::CHARACTER);
-         a.setRotation(Angle(90.0f, EAngularUnits::DEGREES));
-         return std::make_pair<XNode *, XNode *>(&a, &b);
+      {"frames alike but for the frame base's rotation", WpFrame::NODE_INFO,
+       [&](XNode &a, XNode &b) {
+         as<WpFrame>(a).setAnchor(EFrameAnchor::CHARACTER);
+         as<WpFrame>(b).setAnchor(EFrameAnchor::CHARACTER);
+         as<WpFrame>(a).setRotation(Angle(90.0f, EAngularUnits::DEGREES));
        },
        false},
   };
-  expectPairs(cases);
+  checkPairs(cases);
+
+  // Headers and footers, and their references, never match each other.
+  WpHeaderRef &h = make<WpHeaderRef>();
+  WpFooterRef &f = make<WpFooterRef>();
+  h.setMode(EHeaderFooterMode::DISABLE);
+  f.setMode(EHeaderFooterMode::DISABLE);
+  EXPECT_FALSE(h.equals(f));
+  EXPECT_FALSE(make<WpHeader>().equals(make<WpFooter>()));
 }
 
 TEST_F(WpElements, HashesDifferByTheHashOfTheExtraValue) {
@@ -501,8 +474,8 @@ TEST_F(WpElements, CopiesKeepTheIsSetFlags) {
   EXPECT_FALSE(copy.isNextPageSet());
 
   WpHeader &h = make<WpHeader>();
-  h.setMargin(Margin(pt(1), pt(1), pt(1), pt(1)));
-  h.setTopOffset(pt(20));
+  h.setMargin(Margin(points(1), points(1), points(1), points(1)));
+  h.setTopOffset(points(20));
   h.removeTopOffset();
   WpHeader &hc = make<WpHeader>();
   hc.copyAttributes(h);
