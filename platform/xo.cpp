@@ -1,6 +1,7 @@
 // XML object tree (XO): the inner form and the producer calls.
 #include <atomic>
 #include <limits>
+#include <string>
 
 #include "platform/xo_tree.h"
 
@@ -236,6 +237,12 @@ uint32_t XoTree::queryBreak(uint16_t *flag) {
   return OK;
 }
 
+void XoTree::trace(uint32_t status, const std::string &line) {
+  trace_ += line;
+  if (status != OK) trace_ += " = " + std::to_string(status);
+  trace_ += '\n';
+}
+
 void XoTree::setBreakSchedule(uint32_t first, uint32_t period) {
   breakFirst_ = first == 0 ? 0 : queries_ + first;
   breakPeriod_ = period;
@@ -246,7 +253,26 @@ void XoTree::setBreakSchedule(uint32_t first, uint32_t period) {
 using xo::XoTree;
 
 namespace {
+
 XoTree *tree(void *xo) { return static_cast<XoTree *>(xo); }
+
+std::string hex(uint32_t v) {
+  std::string s;
+  xo::hex32(s, v);
+  return s;
+}
+
+std::string textLine(const char *call, const XOSIZEDSTRINGtag *text) {
+  std::string s = call;
+  s += ' ';
+  if (text == nullptr || (text->length > 0 && text->text == nullptr)) {
+    s += "(bad)";
+  } else {
+    xo::quoted(s, text->text, text->length);
+  }
+  return s;
+}
+
 }  // namespace
 
 PLAT_API void *XOCreateTree(void) { return new XoTree(); }
@@ -257,77 +283,115 @@ PLAT_API void XOSetBreakSchedule(void *xo, uint32_t first, uint32_t period) {
   if (xo != nullptr) tree(xo)->setBreakSchedule(first, period);
 }
 
+PLAT_API void XOSetCallTrace(void *xo, uint32_t on) {
+  if (xo != nullptr) tree(xo)->setTracing(on != 0);
+}
+
 PLAT_API uint32_t XOGetQueryCount(void *xo) { return xo == nullptr ? 0 : tree(xo)->queryCount(); }
 
 PLAT_API uint32_t XOStartDocument(void *xo, uint32_t kind) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  return tree(xo)->startDocument();
+  uint32_t st = tree(xo)->startDocument();
+  if (tree(xo)->tracing()) tree(xo)->trace(st, "StartDocument " + std::to_string(kind));
+  return st;
 }
 
 PLAT_API uint32_t XOEndDocument(void *xo) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  return tree(xo)->endDocument();
+  uint32_t st = tree(xo)->endDocument();
+  if (tree(xo)->tracing()) tree(xo)->trace(st, "EndDocument");
+  return st;
 }
 
 PLAT_API uint32_t XOStartElement(void *xo, uint32_t elementId, XONODEID_tag *out) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  return tree(xo)->startElement(elementId, out);
+  uint32_t st = tree(xo)->startElement(elementId, out);
+  if (tree(xo)->tracing()) tree(xo)->trace(st, "StartElement " + hex(elementId));
+  return st;
 }
 
 PLAT_API uint32_t XOStartFragment(void *xo, uint32_t elementId, XONODEID_tag *out, uint32_t *fragmentId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  return tree(xo)->startFragment(elementId, out, fragmentId);
+  uint32_t st = tree(xo)->startFragment(elementId, out, fragmentId);
+  if (tree(xo)->tracing()) {
+    tree(xo)->trace(st, "StartFragment " + hex(elementId) + (st == 0 ? " -> " + std::to_string(*fragmentId) : ""));
+  }
+  return st;
 }
 
 PLAT_API uint32_t XOEndElement(void *xo) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  return tree(xo)->endElement();
+  uint32_t st = tree(xo)->endElement();
+  if (tree(xo)->tracing()) tree(xo)->trace(st, "EndElement");
+  return st;
 }
 
 PLAT_API uint32_t XOEndFragment(void *xo, uint32_t fragmentId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  return tree(xo)->endFragment(fragmentId);
+  uint32_t st = tree(xo)->endFragment(fragmentId);
+  if (tree(xo)->tracing()) tree(xo)->trace(st, "EndFragment " + std::to_string(fragmentId));
+  return st;
 }
 
 PLAT_API uint32_t XOSetActiveFragment(void *xo, uint32_t fragmentId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  return tree(xo)->setActiveFragment(fragmentId);
+  uint32_t st = tree(xo)->setActiveFragment(fragmentId);
+  if (tree(xo)->tracing()) tree(xo)->trace(st, "SetActiveFragment " + std::to_string(fragmentId));
+  return st;
 }
 
 PLAT_API uint32_t XOAddAttributeAtElement(void *xo, const XONODEID_tag *element, uint32_t attributeId,
                                           const void *data, uint32_t size) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  return tree(xo)->addValue(element, attributeId, data, size);
+  uint32_t st = tree(xo)->addValue(element, attributeId, data, size);
+  if (tree(xo)->tracing()) tree(xo)->trace(st, "AddAttribute " + hex(attributeId));
+  return st;
 }
 
 PLAT_API uint32_t XOAddIdAttrAsValueAtElement(void *xo, const XONODEID_tag *element, uint32_t attributeId,
                                               uint32_t id) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  return tree(xo)->addId(element, attributeId, id);
+  uint32_t st = tree(xo)->addId(element, attributeId, id);
+  if (tree(xo)->tracing()) tree(xo)->trace(st, "AddId " + hex(attributeId) + " " + std::to_string(id));
+  return st;
 }
 
 PLAT_API uint32_t XOAddIdRefAttrAsValueAtElement(void *xo, const XONODEID_tag *element, uint32_t attributeId,
                                                  uint32_t targetId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  return tree(xo)->addIdRef(element, attributeId, targetId);
+  uint32_t st = tree(xo)->addIdRef(element, attributeId, targetId);
+  if (tree(xo)->tracing()) {
+    tree(xo)->trace(st, "AddIdRef " + hex(attributeId) + " " + std::to_string(targetId));
+  }
+  return st;
 }
 
 PLAT_API uint32_t XOCharacters(void *xo, const XOSIZEDSTRINGtag *text) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  return tree(xo)->addCharacterData(XO_NODE_TEXT, text);
+  uint32_t st = tree(xo)->addCharacterData(XO_NODE_TEXT, text);
+  if (tree(xo)->tracing()) tree(xo)->trace(st, textLine("Characters", text));
+  return st;
 }
 
 PLAT_API uint32_t XOAddCData(void *xo, const XOSIZEDSTRINGtag *text) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  return tree(xo)->addCharacterData(XO_NODE_CDATA, text);
+  uint32_t st = tree(xo)->addCharacterData(XO_NODE_CDATA, text);
+  if (tree(xo)->tracing()) tree(xo)->trace(st, textLine("CData", text));
+  return st;
 }
 
 PLAT_API uint32_t XOAddComment(void *xo, const XOSIZEDSTRINGtag *text) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  return tree(xo)->addCharacterData(XO_NODE_COMMENT, text);
+  uint32_t st = tree(xo)->addCharacterData(XO_NODE_COMMENT, text);
+  if (tree(xo)->tracing()) tree(xo)->trace(st, textLine("Comment", text));
+  return st;
 }
 
 PLAT_API uint32_t XOQueryBreak(void *xo, uint16_t *breakFlag) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  return tree(xo)->queryBreak(breakFlag);
+  uint32_t st = tree(xo)->queryBreak(breakFlag);
+  if (tree(xo)->tracing()) {
+    tree(xo)->trace(st, st == 0 && *breakFlag != 0 ? "QueryBreak -> break" : "QueryBreak");
+  }
+  return st;
 }

@@ -47,6 +47,25 @@ PLAT_API void XOSetBreakSchedule(void *xo, uint32_t first, uint32_t period);
 // Number of XOQueryBreak calls so far.
 PLAT_API uint32_t XOGetQueryCount(void *xo);
 
+// Call trace for tests: on (non-zero) starts recording the producer calls
+// afresh, one line each, e.g.
+//   StartDocument 8
+//   SetActiveFragment 0
+//   StartElement 0x01010001
+//   StartFragment 0x01010002 -> 1
+//   AddAttribute 0x40010001
+//   AddId 0x4A010000 3
+//   AddIdRef 0x4B010002 9
+//   Characters "x"          (CData, Comment alike)
+//   QueryBreak              ("QueryBreak -> break" when it asks for one)
+//   EndElement
+//   EndFragment 1
+//   EndDocument
+// A failed call ends its line with " = <status>".  0 stops and forgets.
+PLAT_API void XOSetCallTrace(void *xo, uint32_t on);
+// The trace so far, in the manner of XODumpTree.
+PLAT_API uint32_t XOGetCallTrace(void *xo, char *buf, uint32_t cap, uint32_t *needed);
+
 // ---------------------------------------------------------------------------
 // Consumer-side walk.  A node is named by the XONODEID_tag the producer got
 // (or one of these calls returns); walking answers 25 when there is no such

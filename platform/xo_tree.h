@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,15 @@ constexpr uint32_t BAD_ARGUMENT = 15;  // null handle, null output, bad string r
 constexpr uint32_t BAD_STATE = 18;     // call out of order (no document, nothing open...)
 constexpr uint32_t NOT_FOUND = 25;     // unknown node id or fragment id
 constexpr uint32_t TOO_SMALL = 46;     // output buffer too small
+
+// Text helpers shared by the dump and the call trace.
+void hex32(std::string &s, uint32_t v);
+// The units between quotes, anything outside printable ASCII, a quote and a
+// backslash escaped as \uXXXX.
+void quoted(std::string &s, const uint16_t *units, size_t n);
+// The text and its NUL into buf; *needed gets the size with the NUL; answers
+// TOO_SMALL when cap is smaller (buf may then be null).
+uint32_t copyOut(const std::string &s, char *buf, uint32_t cap, uint32_t *needed);
 
 struct XoNode {
   uint8_t type;       // XO_NODE_* of platform/xo.h
@@ -95,6 +105,16 @@ class XoTree {
   void setBreakSchedule(uint32_t first, uint32_t period);
   uint32_t queryCount() const { return queries_; }
 
+  // The call trace: while on, every producer call adds one line.
+  bool tracing() const { return tracing_; }
+  void setTracing(bool on) {
+    tracing_ = on;
+    trace_.clear();
+  }
+  // Adds a line, with " = <status>" when the call failed.
+  void trace(uint32_t status, const std::string &line);
+  const std::string &traceText() const { return trace_; }
+
   // Consumer side.
   size_t nodeCount() const { return nodes_.size(); }
   const XoNode &node(uint32_t index) const { return nodes_[index]; }
@@ -133,6 +153,8 @@ class XoTree {
   uint32_t queries_ = 0;
   uint32_t breakFirst_ = 0;
   uint32_t breakPeriod_ = 0;
+  bool tracing_ = false;
+  std::string trace_;
 };
 
 }  // namespace xo

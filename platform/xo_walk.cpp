@@ -12,26 +12,10 @@ using xo::NONE;
 using xo::XoAttr;
 using xo::XoNode;
 using xo::XoTree;
+using xo::hex32;
+using xo::quoted;
 
-namespace {
-
-XoTree *tree(void *xo) { return static_cast<XoTree *>(xo); }
-
-// Resolves a handle for the walk; answers a status.
-uint32_t lookup(void *xo, const XONODEID_tag *node, uint32_t *index) {
-  if (xo == nullptr || node == nullptr) return xo::BAD_ARGUMENT;
-  uint32_t i = tree(xo)->indexOf(node);
-  if (i == NONE) return xo::NOT_FOUND;
-  *index = i;
-  return xo::OK;
-}
-
-uint32_t answer(XoTree *t, uint32_t index, XONODEID_tag *out) {
-  if (out == nullptr) return xo::BAD_ARGUMENT;
-  if (index == NONE) return xo::NOT_FOUND;
-  *out = t->idOf(index);
-  return xo::OK;
-}
+namespace xo {
 
 void hex32(std::string &s, uint32_t v) {
   char buf[16];
@@ -52,6 +36,36 @@ void quoted(std::string &s, const uint16_t *units, size_t n) {
     }
   }
   s += '"';
+}
+
+uint32_t copyOut(const std::string &s, char *buf, uint32_t cap, uint32_t *needed) {
+  if (s.size() + 1 > UINT32_MAX) return BAD_ARGUMENT;
+  *needed = static_cast<uint32_t>(s.size() + 1);
+  if (buf == nullptr || cap < *needed) return TOO_SMALL;
+  std::memcpy(buf, s.c_str(), s.size() + 1);
+  return OK;
+}
+
+}  // namespace xo
+
+namespace {
+
+XoTree *tree(void *xo) { return static_cast<XoTree *>(xo); }
+
+// Resolves a handle for the walk; answers a status.
+uint32_t lookup(void *xo, const XONODEID_tag *node, uint32_t *index) {
+  if (xo == nullptr || node == nullptr) return xo::BAD_ARGUMENT;
+  uint32_t i = tree(xo)->indexOf(node);
+  if (i == NONE) return xo::NOT_FOUND;
+  *index = i;
+  return xo::OK;
+}
+
+uint32_t answer(XoTree *t, uint32_t index, XONODEID_tag *out) {
+  if (out == nullptr) return xo::BAD_ARGUMENT;
+  if (index == NONE) return xo::NOT_FOUND;
+  *out = t->idOf(index);
+  return xo::OK;
 }
 
 void dumpAttr(const XoTree &t, const XoAttr &a, std::string &s) {
@@ -213,9 +227,10 @@ PLAT_API uint32_t XODumpTree(void *xo, char *buf, uint32_t cap, uint32_t *needed
       std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(mark), todo.end());
     }
   }
-  if (s.size() + 1 > UINT32_MAX) return xo::BAD_ARGUMENT;
-  *needed = static_cast<uint32_t>(s.size() + 1);
-  if (buf == nullptr || cap < *needed) return xo::TOO_SMALL;
-  std::memcpy(buf, s.c_str(), s.size() + 1);
-  return xo::OK;
+  return xo::copyOut(s, buf, cap, needed);
+}
+
+PLAT_API uint32_t XOGetCallTrace(void *xo, char *buf, uint32_t cap, uint32_t *needed) {
+  if (xo == nullptr || needed == nullptr) return xo::BAD_ARGUMENT;
+  return xo::copyOut(tree(xo)->traceText(), buf, cap, needed);
 }
