@@ -1,10 +1,65 @@
 #include "xtree/XFragment.h"
 
 #include <cstdlib>
+#include <cstring>
 
+#include "util/Exception.h"
 #include "xtree/XNode.h"
 #include "xtree/XRootNode.h"
+#include "xtree/XTextNode.h"
 #include "xtree/XTree.h"
+
+namespace {
+
+constexpr uint32_t MISUSE = 15;
+// The XO tree is asked whether to break every this many steps of a pass.
+constexpr int32_t BREAK_PERIOD = 10;
+constexpr int32_t FIRST_STARTED_CAPACITY = 8;
+
+void check(uint32_t status) {
+  if (status != 0) throw QelErrException(status, static_cast<const char *>(nullptr));
+}
+
+// Keeps a node alive across calls that may free it; the pin is dropped when
+// the scope ends, also when an XO failure unwinds the pass.
+class Pin {
+ public:
+  explicit Pin(XNode &node) : node_(&node) { node.lock(); }
+  ~Pin() { node_->unlock(); }
+
+ private:
+  Pin(const Pin &) = delete;
+  Pin &operator=(const Pin &) = delete;
+  XNode *node_;
+};
+
+// Counts up for the length of a scope.
+class Raise {
+ public:
+  explicit Raise(int32_t &count) : count_(&count) { ++count; }
+  ~Raise() {
+    if (*count_ > 0) --*count_;
+  }
+
+ private:
+  Raise(const Raise &) = delete;
+  Raise &operator=(const Raise &) = delete;
+  int32_t *count_;
+};
+
+bool allChildrenFinished(const XNode &node) {
+  for (int32_t i = 0; i < node.getChildCount(); ++i) {
+    const XNode *child = node.getChildNode(i);
+    if (child != nullptr && !child->isNodeFinished()) return false;
+  }
+  return true;
+}
+
+// What the node's own attributes contribute to its data hash: the part of
+// dataHashCode that is not its children's.
+uint32_t attributeDigest(XNode &node) { return node.dataHashCode() ^ node.XNode::dataHashCode(); }
+
+}  // namespace
 
 XFragment::XFragment(XNode &owner) : owner_(&owner), cursor_(&owner) {
   XRootNode &root = owner.getTree().getRootNode();
@@ -29,13 +84,205 @@ XFragment::~XFragment() {
   startedNodes_ = nullptr;
 }
 
-// The writing passes belong to the streaming writer; until it is built a
-// pass writes nothing, so nodes wait in memory and are freed with the tree.
-void XFragment::finishFragment(bool force) {}
+bool XFragment::breakRequested() {
+  uint16_t flag = 0;
+  check(XOQueryBreak(owner_->getTree().getXO(), &flag));
+  return flag != 0;
+}
 
 void XFragment::startFragment() {
   started_ = 1;
   finishFragment(false);
 }
 
-void XFragment::finishFragmentAttributes() {}
+void XFragment::finishFragment(bool force) {
+  if (!started_ || owner_->isNodeFinished()) return;
+  XFragment &doc = *documentFragment_;
+  // The owner owns this fragment: pinning it keeps both alive for the pass.
+  Pin ownerPin(*owner_);
+  ++passes_;
+  int32_t steps = 0;
+  for (;;) {
+    if (owner_->isNodeFinished() || doc.attributePassCount_ > 0) break;
+    if (doc.noBreakCount_ <= 0 && steps % BREAK_PERIOD == 0 && breakRequested()) break;
+    ++steps;
+
+    XNode *node = cursor_;
+    if (!node->isNodeStarted()) {
+      if (node->isWriteSuspended() || !node->isNodeAttached()) break;
+      startNode(*node);
+    }
+    if (!node->areAttributesWritten() && node->areAttributesDone()) {
+      finishAttributes(*node);
+      if (&node->getNodeInfo() == &XTextNode::NODE_INFO && breakRequested()) break;
+    }
+
+    Scan scan = scanChildren(*node, force);
+    if (scan == Scan::STOPPED) break;
+    if (scan != Scan::DONE) continue;
+
+    if (!node->areAllChildrenAttached()) break;
+    if (!node->areAttributesWritten()) {
+      if (!node->areAttributesDone()) {
+        if (!force) break;
+        Pin pin(*node);
+        uint32_t before = passes_;
+        // The hook may run a pass of this very fragment, whose cursor is the
+        // node: that pass may write the attributes, end the node and move
+        // on.  Then this pass goes on from wherever that one left the cursor.
+        node->attributesDone();
+        if (passes_ != before) continue;
+      }
+      if (!node->areAttributesWritten()) finishAttributes(*node);
+    }
+
+    Pin pin(*node);
+    if (!node->isNodeFinished()) {
+      if (!allChildrenFinished(*node)) {
+        // Only started fragment roots are left open below the node; they
+        // are completed through their own fragments, never walked into
+        // from here.
+        uint32_t before = passes_;
+        for (int32_t i = 0; i < node->getChildCount(); ++i) {
+          XNode *child = node->getChildNode(i);
+          if (child != nullptr && child->isFragment() && !child->isNodeFinished()) writeChildFragment(*child, true);
+        }
+        if (passes_ != before) continue;
+        if (!allChildrenFinished(*node)) break;
+      }
+      finishNode(*node);
+    }
+    if (node != owner_) {
+      childPosition_ = node->getNodeIndex();
+      cursor_ = node->getParentNode();
+    }
+  }
+}
+
+XFragment::Scan XFragment::scanChildren(XNode &node, bool force) {
+  const int32_t count = node.getChildCount();
+  while (childPosition_ < count) {
+    XNode *child = node.getChildNode(childPosition_);
+    if (child != nullptr && !child->isNodeFinished()) {
+      if (!child->isFragment()) {
+        cursor_ = child;
+        childPosition_ = 0;
+        return Scan::DESCENDED;
+      }
+      if (!child->isNodeStarted() || force) {
+        uint32_t before = passes_;
+        bool started = writeChildFragment(*child, force);
+        // The child fragment's hooks may have run a pass of this one, which
+        // has moved the cursor or the child position.
+        if (passes_ != before) return Scan::MOVED;
+        if (!started) return Scan::STOPPED;
+      }
+    }
+    ++childPosition_;
+  }
+  return Scan::DONE;
+}
+
+bool XFragment::writeChildFragment(XNode &child, bool force) {
+  Pin pin(child);
+  XFragment *fragment = child.getFragment();
+  if (!child.isNodeStarted()) fragment->startFragment();
+  if (force && child.isNodeStarted() && !child.isNodeFinished()) fragment->finishFragment(true);
+  return child.isNodeStarted();
+}
+
+void XFragment::finishFragmentAttributes() {
+  XFragment &doc = *documentFragment_;
+  Raise passes(doc.attributePassCount_);
+  Raise noBreaks(doc.noBreakCount_);
+  // The array may grow while hooks run; it is read afresh at every slot.
+  for (int32_t i = 0; i < doc.startedCapacity_; ++i) {
+    XNode *node = doc.startedNodes_[i];
+    if (node == nullptr) continue;
+    Pin pin(*node);
+    if (!node->areAttributesDone()) node->attributesDone();
+    if (i < doc.startedCapacity_ && doc.startedNodes_[i] == node && !node->areAttributesWritten()) {
+      finishAttributes(*node);
+    }
+  }
+}
+
+void XFragment::startNode(XNode &node) {
+  void *xo = node.getTree().getXO();
+  // The document's start opens the main fragment: there is none to
+  // activate before it.
+  if (node.getParentNode() != nullptr) check(XOSetActiveFragment(xo, node.getParentFragmentId()));
+  check(node.writeStartNode(xo));
+  node.setNodeState(XNode::STARTED);
+  documentFragment_->addStartedNode(&node);
+}
+
+void XFragment::finishAttributes(XNode &node) {
+  void *xo = node.getTree().getXO();
+  check(XOSetActiveFragment(xo, node.getFragmentId()));
+  check(node.writeAttributes(xo, node.getNodeId()));
+  node.setNodeState(XNode::ATTRIBUTES_WRITTEN);
+  documentFragment_->removeStartedNode(&node);
+  rememberAttributes(node);
+}
+
+void XFragment::finishNode(XNode &node) {
+  checkAttributesUnchanged(node);
+  void *xo = node.getTree().getXO();
+  check(XOSetActiveFragment(xo, node.getParentFragmentId()));
+  check(node.writeFinishNode(xo));
+  node.setNodeState(XNode::FINISHED);
+  node.checkSelfTerminate();
+}
+
+void XFragment::rememberAttributes(XNode &node) {
+#ifndef NDEBUG
+  documentFragment_->writtenAttributes_[&node] = attributeDigest(node);
+#endif
+}
+
+void XFragment::checkAttributesUnchanged(XNode &node) {
+#ifndef NDEBUG
+  auto &written = documentFragment_->writtenAttributes_;
+  auto it = written.find(&node);
+  if (it == written.end()) return;
+  uint32_t then = it->second;
+  written.erase(it);
+  if (attributeDigest(node) != then) throw QelErrException(MISUSE, "Attributes changed after they were written");
+#endif
+}
+
+void XFragment::addStartedNode(XNode *node) {
+  for (int32_t i = 0; i < startedCapacity_; ++i) {
+    if (startedNodes_[i] == nullptr) {
+      startedNodes_[i] = node;
+      return;
+    }
+  }
+  int32_t capacity = startedCapacity_ == 0 ? FIRST_STARTED_CAPACITY : startedCapacity_ * 2;
+  XNode **grown = static_cast<XNode **>(std::calloc(static_cast<size_t>(capacity), sizeof(XNode *)));
+  if (grown == nullptr) throw std::bad_alloc();
+  // The array was full, so its slots move to the front unchanged.
+  if (startedCapacity_ > 0) std::memcpy(grown, startedNodes_, sizeof(XNode *) * static_cast<size_t>(startedCapacity_));
+  grown[startedCapacity_] = node;
+  std::free(startedNodes_);
+  startedNodes_ = grown;
+  startedCapacity_ = capacity;
+}
+
+void XFragment::removeStartedNode(XNode *node) {
+  for (int32_t i = 0; i < startedCapacity_; ++i) {
+    if (startedNodes_[i] == node) {
+      startedNodes_[i] = nullptr;
+      return;
+    }
+  }
+}
+
+int32_t XFragment::getStartedNodeCount() const {
+  int32_t n = 0;
+  for (int32_t i = 0; i < startedCapacity_; ++i) {
+    if (startedNodes_[i] != nullptr) ++n;
+  }
+  return n;
+}

@@ -3,10 +3,18 @@
 // fragment-root node owns one of its own, registered with the document
 // fragment for as long as it lives.
 //
-// The node side only creates fragments, asks for their cursor and starts a
-// pass (finishFragment) when a node's state may let the writing go on.
+// A pass walks from the cursor as far as the nodes' states allow: it writes a
+// node's start once the node is attached and not write-suspended, its
+// attributes once they are done, its children one after the other and its
+// end once all children are attached and finished, then moves back up.  It
+// stops at the first node that is not ready, when the XO tree asks for a
+// break, or while an attribute pass runs; the next pass resumes at the
+// cursor.  Each fragment's nodes are written by that fragment's own pass
+// only: a pass that meets a fragment root runs the root's fragment instead of
+// walking into it.
 #pragma once
 #include <cstdint>
+#include <unordered_map>
 
 #include "util/ArrayList.h"
 
@@ -20,20 +28,52 @@ class XFragment {
   XFragment *getDocumentFragment() const { return documentFragment_; }
   XNode &getOwner() const { return *owner_; }
   XNode *getCursor() const { return cursor_; }
+  int32_t getChildPosition() const { return childPosition_; }
   bool isStarted() const { return started_ != 0; }
   // The other fragments, in creation order (document fragment only).
   ArrayList<XFragment *> &getFragments() { return fragments_; }
 
-  // One writing pass.
+  // One writing pass.  With force, the attribute phase of every node whose
+  // children are all attached is ended, and child fragments are completed
+  // as far as they can be.
   void finishFragment(bool force);
   // Marks the fragment as allowed to write and runs a pass.
   void startFragment();
-  // The attribute pass over every started node (document fragment only).
+  // The attribute pass over every started node (document fragment only):
+  // ends their attribute phase and writes their attributes.
   void finishFragmentAttributes();
+
+  // The three writing steps.  A non-zero XO status is thrown as
+  // QelErrException; the step's state bit is then not set.
+  void startNode(XNode &node);
+  void finishAttributes(XNode &node);
+  // May free the node.
+  void finishNode(XNode &node);
+
+  // The nodes whose start is written and whose attributes are not; kept on
+  // the document fragment.
+  void addStartedNode(XNode *node);
+  void removeStartedNode(XNode *node);
+  int32_t getStartedNodeCount() const;
+
+  void writeTraceMessage(const char *message) {}
 
  private:
   XFragment(const XFragment &) = delete;
   XFragment &operator=(const XFragment &) = delete;
+
+  enum class Scan { DONE, DESCENDED, STOPPED, MOVED };
+  // Step over the cursor's children from the child position.
+  Scan scanChildren(XNode &node, bool force);
+  // Starts (and with force completes) a child fragment root through its own
+  // fragment; answers whether its start is written.
+  static bool writeChildFragment(XNode &child, bool force);
+  // Asks the XO tree whether to break.
+  bool breakRequested();
+  // Remembers what a node's attributes were when they were written, so that
+  // a later change, which can no longer reach the XO tree, is caught.
+  void rememberAttributes(XNode &node);
+  void checkAttributesUnchanged(XNode &node);
 
   XFragment *documentFragment_;
   XNode *owner_;
@@ -42,7 +82,12 @@ class XFragment {
   uint32_t started_ = 0;
   int32_t attributePassCount_ = 0;
   int32_t noBreakCount_ = 0;
+  // Passes of this fragment begun so far: a change tells that a pass nested
+  // inside this one has moved the cursor.
+  uint32_t passes_ = 0;
   XNode **startedNodes_ = nullptr;
   int32_t startedCapacity_ = 0;
   ArrayList<XFragment *> fragments_;
+  // Debug builds only: attribute digests of written, unfinished nodes.
+  std::unordered_map<const XNode *, uint32_t> writtenAttributes_;
 };

@@ -1,5 +1,7 @@
 #include "xtree/XRootNode.h"
 
+#include <vector>
+
 #include "xtree/Namespace.h"
 #include "xtree/XFragment.h"
 
@@ -19,3 +21,44 @@ uint32_t XRootNode::writeAttributes(void *xo, const XONODEID_tag &nodeId) { retu
 uint32_t XRootNode::writeFinishNode(void *xo) { return XOEndDocument(xo); }
 
 void XRootNode::finishOpenAttributes() { getFragment()->finishFragmentAttributes(); }
+
+bool XRootNode::finishDocument() {
+  XFragment &document = *getFragment();
+  ArrayList<XFragment *> &fragments = document.getFragments();
+  // The owners are pinned first: completing one fragment may finish others
+  // nested in it, and none of them may free itself (and leave the list)
+  // while the list is walked.
+  std::vector<XNode *> owners;
+  owners.reserve(static_cast<size_t>(fragments.size()));
+  for (int32_t i = 0; i < fragments.size(); ++i) owners.push_back(&fragments.get(i)->getOwner());
+  struct Pins {
+    std::vector<XNode *> &nodes;
+    size_t held = 0;
+    // Dropped in reverse order, also when a pass fails.
+    ~Pins() {
+      while (held > 0) nodes[--held]->unlock();
+    }
+  };
+  bool complete = true;
+  {
+    Pins pins{owners};
+    for (XNode *owner : owners) {
+      owner->lock();
+      ++pins.held;
+    }
+    for (XNode *owner : owners) {
+      owner->getFragment()->finishFragment(true);
+      if (!owner->isNodeFinished()) {
+        complete = false;
+        break;
+      }
+    }
+  }
+  if (!complete) return false;
+  if (!isProducerDone()) {
+    attributesDone();
+    allChildrenAttached();
+  }
+  document.finishFragment(true);
+  return isNodeFinished();
+}

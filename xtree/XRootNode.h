@@ -19,4 +19,10 @@ class XRootNode : public XNode {
   // Ends the attribute phase of every element whose start is written; the
   // engine calls it at the end of every read.
   void finishOpenAttributes();
+  // The forced passes at the end of the document: every other fragment in
+  // the order of its creation (stopping at the first whose owner stays
+  // unfinished), then, once all are complete, the document's own after the
+  // root's attribute phase and child list are ended.  Answers whether the
+  // document is completely written; the producer then releases the root.
+  bool finishDocument();
 };

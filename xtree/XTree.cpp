@@ -2,6 +2,7 @@
 
 #include "util/Exception.h"
 #include "xtree/NodeReference.h"
+#include "xtree/XEncodedBytesNode.h"
 #include "xtree/XNode.h"
 #include "xtree/XRootNode.h"
 #include "xtree/XTextNode.h"
@@ -85,6 +86,8 @@ XNode *XTree::createNode(const XNodeInfo &info, uint32_t id) {
 XTextNode *XTree::createTextNode(const wchar16 *text, uint32_t length) {
   return new XTextNode(*this, allocateNodeId(), text, static_cast<int32_t>(length));
 }
+
+XEncodedBytesNode *XTree::createEncodedBytesNode() { return new XEncodedBytesNode(*this, allocateNodeId()); }
 
 XCommentNode *XTree::createCommentNode(const wchar16 *text, uint32_t length) {
   return new XCommentNode(*this, allocateNodeId(), text, static_cast<int32_t>(length));

@@ -15,6 +15,7 @@
 class NodeReference;
 class XCDataNode;
 class XCommentNode;
+class XEncodedBytesNode;
 class XNode;
 class XRootNode;
 class XTextNode;
@@ -46,6 +47,7 @@ class XTree {
   XTextNode *createTextNode(const wchar16 *text, uint32_t length);
   XCommentNode *createCommentNode(const wchar16 *text, uint32_t length);
   XCDataNode *createCDataNode(const wchar16 *text, uint32_t length);
+  XEncodedBytesNode *createEncodedBytesNode();
 
   // The node's own reference; called by XNode::getNodeReference only.
   NodeReference *createNodeReference(XNode &node);

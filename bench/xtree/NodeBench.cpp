@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/xo.h"
 #include "xtree/XNode.h"
 #include "xtree/XRootNode.h"
 #include "xtree/XTextNode.h"
@@ -15,8 +16,12 @@ namespace {
 void StreamedChildren(benchmark::State &state) {
   static const wchar16 units[] = {'t', 'e', 'x', 't'};
   for (auto _ : state) {
-    XTree tree(nullptr);
+    void *xo = XOCreateTree();
+    XTree tree(xo);
     XNode &root = tree.getRootNode();
+    // The benchmark plays the writer itself; a write-suspended root keeps
+    // the streaming writer from starting the document.
+    root.suspendWrite();
     for (int64_t i = 0; i < state.range(0); ++i) {
       XTextNode *t = tree.createTextNode(units, 4);
       root.appendChild(*t);
@@ -26,6 +31,7 @@ void StreamedChildren(benchmark::State &state) {
       t->checkSelfTerminate();
     }
     benchmark::DoNotOptimize(root.getChildCount());
+    XODestroyTree(xo);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -24,6 +24,9 @@ class NodeTest : public ::testing::Test {
     destroyed.clear();
     xo = XOCreateTree();
     tree = new XTree(xo);
+    // These tests play the writer themselves; a write-suspended root keeps
+    // the streaming writer from starting the document.
+    tree->getRootNode().suspendWrite();
     factory = new TFactory(&factories);
     tree->addNodeFactory(factory);
   }

@@ -17,6 +17,9 @@ class TextNodeTest : public ::testing::Test {
   void SetUp() override {
     xo = XOCreateTree();
     tree = new XTree(xo);
+    // These tests play the writer themselves; a write-suspended root keeps
+    // the streaming writer from starting the document.
+    tree->getRootNode().suspendWrite();
     ASSERT_EQ(0u, XOStartDocument(xo, 8));
   }
   void TearDown() override {

@@ -20,12 +20,18 @@ class TreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     destroyed.clear();
-    tree = new XTree(nullptr);
+    xo = XOCreateTree();
+    tree = new XTree(xo);
+    // These tests play the writer themselves; a write-suspended root keeps
+    // the streaming writer from starting the document.
+    tree->getRootNode().suspendWrite();
   }
   void TearDown() override {
     delete tree;
+    XODestroyTree(xo);
     EXPECT_EQ(0, factories);
   }
+  void *xo = nullptr;
   XTree *tree = nullptr;
   int factories = 0;
 };

@@ -1,0 +1,554 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "WriterHarness.h"
+#include "util/Exception.h"
+#include "xtree/XEncodedBytesNode.h"
+
+using namespace xtest;
+
+namespace {
+
+const char *const START_P = "SetActiveFragment 0\nStartElement 0x00000001\n";
+const char *const END_P = "SetActiveFragment 0\nEndElement\n";
+
+TEST_F(WriterTest, OneParagraphGivesExactlyItsCalls) {
+  openDocument();
+  TElement &n = child(root());
+  n.attributesDone();
+  ASSERT_EQ(&n, document().getCursor());
+  traceCalls();
+
+  TElement &p = make(7);
+  n.appendChild(p);
+  EXPECT_EQ("", calls());
+
+  p.attributesDone();
+  EXPECT_EQ(std::string("QueryBreak\n") + START_P + "SetActiveFragment 0\nAddAttribute 0x40010001\n", calls());
+  EXPECT_EQ(&p, document().getCursor());
+
+  text(p, "x");
+  EXPECT_EQ(
+      "QueryBreak\n"
+      "SetActiveFragment 0\n"      // the text's start: nothing of its own
+      "SetActiveFragment 0\n"
+      "Characters \"x\"\n"
+      "QueryBreak\n"               // after plain text
+      "QueryBreak\n"               // the release's pass
+      "SetActiveFragment 0\n",     // the text's end: nothing of its own
+      calls());
+  EXPECT_EQ(nullptr, p.getChildNode(0));
+  EXPECT_EQ(&p, document().getCursor());
+
+  uint32_t pid = p.getId();
+  p.producerRelease();
+  EXPECT_EQ(std::string("QueryBreak\n") + END_P, calls());
+  EXPECT_EQ(std::vector<uint32_t>{pid}, destroyed);
+  EXPECT_EQ(nullptr, n.getChildNode(0));
+  EXPECT_EQ(&n, document().getCursor());
+  EXPECT_EQ(
+      "document\n"
+      "  element 0x00000001\n"
+      "    element 0x00000001\n"
+      "      attr 0x40010001 bytes 07 00 00 00\n"
+      "      text \"x\"\n",
+      dump());
+}
+
+TEST_F(WriterTest, ABreakAtStepZeroWritesNothingAndTheNextPassStartsThere) {
+  openDocument();
+  TElement &p = child(root(), 1);
+  XOSetBreakSchedule(xo, 1, 0);
+  traceCalls();
+  p.attributesDone();
+  EXPECT_EQ("QueryBreak -> break\n", calls());
+  EXPECT_EQ("document\n", dump());
+  EXPECT_EQ(&root(), document().getCursor());
+
+  beginRead();
+  EXPECT_EQ(std::string("QueryBreak\n") + START_P + "SetActiveFragment 0\nAddAttribute 0x40010001\n", calls());
+}
+
+// A subtree released before it is reachable waits in memory; the pass that
+// reaches it writes and frees it in one sweep, asking for a break every ten
+// steps: a node and its parent's look at the next child take two.
+TEST_F(WriterTest, AWaitingSubtreeGoesInOneSweepWithABreakQueryEveryTenSteps) {
+  openDocument();
+  TElement &n = make(1);
+  for (int i = 0; i < 12; ++i) child(n, 100 + i).producerRelease();
+  EXPECT_EQ(13u, liveElements());
+  root().appendChild(n);
+  uint32_t before = queries();
+  XOSetBreakSchedule(xo, 2, 0);
+  n.producerRelease();
+  EXPECT_EQ(before + 2, queries());
+  // Steps 1 to 10: the root, the parent and four children.
+  std::string d = dump();
+  EXPECT_NE(std::string::npos, d.find("bytes 67 00 00 00"));
+  EXPECT_EQ(std::string::npos, d.find("bytes 68 00 00 00"));
+  EXPECT_EQ(9u, liveElements());
+
+  beginRead();
+  EXPECT_EQ(before + 4, queries());  // 17 more steps
+  EXPECT_NE(std::string::npos, dump().find("bytes 6f 00 00 00"));
+  EXPECT_EQ(0u, liveElements());
+  EXPECT_EQ(&root(), document().getCursor());
+}
+
+TEST_F(WriterTest, OnlyPlainTextAsksForABreakAfterItsText) {
+  struct Case {
+    const char *kind;
+    std::function<XNode *(XTree &)> create;
+    uint32_t queries;  // for three nodes
+  };
+  static const wchar16 X[] = {'x'};
+  const std::vector<Case> cases = {
+      {"text", [](XTree &t) { return t.createTextNode(X, 1); }, 9},
+      {"cdata", [](XTree &t) { return t.createCDataNode(X, 1); }, 6},
+      {"comment", [](XTree &t) { return t.createCommentNode(X, 1); }, 6},
+      {"encoded bytes", [](XTree &t) { return t.createEncodedBytesNode(); }, 6},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kind);
+    TearDown();
+    SetUp();
+    openDocument();
+    TElement &p = child(root());
+    p.attributesDone();
+    uint32_t before = queries();
+    for (int i = 0; i < 3; ++i) {
+      XNode *n = c.create(*tree);
+      p.appendChild(*n);
+      n->producerRelease();
+    }
+    EXPECT_EQ(before + c.queries, queries());
+  }
+}
+
+TEST_F(WriterTest, AWriteSuspendedNodeStopsThePassUntilItIsResumedOrReleased) {
+  for (bool byRelease : {false, true}) {
+    SCOPED_TRACE(byRelease ? "release" : "resumeWrite and the next read");
+    TearDown();
+    SetUp();
+    openDocument();
+    TElement &s = child(root(), 1);
+    s.suspendWrite();
+    s.attributesDone();
+    child(root(), 2).producerRelease();
+    EXPECT_EQ("document\n", dump());
+    EXPECT_EQ(&s, document().getCursor());
+
+    if (byRelease) {
+      s.producerRelease();
+    } else {
+      s.resumeWrite();
+      beginRead();
+      EXPECT_EQ(
+          "document\n"
+          "  element 0x00000001\n"
+          "    attr 0x40010001 bytes 01 00 00 00\n",
+          dump());
+      // The sibling waits for the node's end, as any sibling does.
+      s.producerRelease();
+    }
+    EXPECT_EQ(
+        "document\n"
+        "  element 0x00000001\n"
+        "    attr 0x40010001 bytes 01 00 00 00\n"
+        "  element 0x00000001\n"
+        "    attr 0x40010001 bytes 02 00 00 00\n",
+        dump());
+    EXPECT_EQ(0u, liveElements());
+  }
+}
+
+// An element whose start is written in a read gets its attributes at the
+// read's end, through its attributes-done hook; the passes that hook and
+// the attribute phase trigger stop at once.
+TEST_F(WriterTest, TheEndOfAReadWritesTheAttributesOfEveryStartedElement) {
+  static int hookCalls;
+  hookCalls = 0;
+  tree->setNodeAttributesDoneHook(PLAIN, [](XNode &, void *) { ++hookCalls; });
+  openDocument();
+  // A chain deeper than the first size of the started-nodes array.
+  std::vector<TElement *> chain;
+  XNode *parent = &root();
+  for (int i = 0; i < 20; ++i) {
+    chain.push_back(&child(*parent, i));
+    parent = chain.back();
+  }
+  chain.back()->allChildrenAttached();
+  beginRead();
+  EXPECT_EQ(20, document().getStartedNodeCount());
+  EXPECT_EQ(0, hookCalls);
+  traceCalls();
+  endRead();
+  std::string expected;
+  for (int i = 0; i < 20; ++i) expected += "SetActiveFragment 0\nAddAttribute 0x40010001\n";
+  EXPECT_EQ(expected, calls());
+  EXPECT_EQ(20, hookCalls);
+  EXPECT_EQ(0, document().getStartedNodeCount());
+  std::string d = dump();
+  EXPECT_LT(d.find("bytes 00 00 00 00"), d.find("bytes 13 00 00 00"));
+
+  // The next read ends what is complete, innermost first.
+  for (int i = 19; i >= 0; --i) chain[static_cast<size_t>(i)]->producerRelease();
+  EXPECT_EQ(0u, liveElements());
+}
+
+#ifndef NDEBUG
+TEST_F(WriterTest, AnAttributeChangedAfterItWasWrittenIsAMisuse) {
+  openDocument();
+  TElement &e = child(root(), 5);
+  e.allChildrenAttached();  // started, attribute phase still open
+  endRead();
+  ASSERT_TRUE(e.areAttributesWritten());
+  e.value = 6;  // can no longer reach the XO tree
+  try {
+    e.producerRelease();
+    ADD_FAILURE() << "no throw";
+  } catch (const QelErrException &x) {
+    EXPECT_STREQ("[0xC201000F] Attributes changed after they were written", x.getMessageText());
+  }
+  EXPECT_FALSE(e.isNodeFinished());
+}
+#endif
+
+TEST_F(WriterTest, AnUnchangedElementEndsNormallyAfterTheReadsEnd) {
+  openDocument();
+  TElement &e = child(root(), 5);
+  e.allChildrenAttached();
+  endRead();
+  e.producerRelease();
+  EXPECT_EQ(0u, liveElements());
+}
+
+TEST_F(WriterTest, AFragmentIsWrittenThroughItsOwnPasses) {
+  openDocument();
+  TElement &f = fragment(root(), 3);
+  // Not started: its own triggers write nothing.
+  traceCalls();
+  f.attributesDone();
+  f.getFragment()->finishFragment(true);
+  EXPECT_EQ("", calls());
+
+  beginRead();
+  EXPECT_EQ(
+      "QueryBreak\n"
+      "QueryBreak\n"
+      "SetActiveFragment 0\n"
+      "StartFragment 0x00000001 -> 1\n"
+      "SetActiveFragment 1\n"
+      "AddAttribute 0x40010001\n",
+      calls());
+  EXPECT_TRUE(f.getFragment()->isStarted());
+
+  child(f, 4).producerRelease();
+  EXPECT_EQ(
+      "QueryBreak\n"
+      "SetActiveFragment 1\n"
+      "StartElement 0x00000001\n"
+      "SetActiveFragment 1\n"
+      "AddAttribute 0x40010001\n"
+      "QueryBreak\n"
+      "SetActiveFragment 1\n"
+      "EndElement\n",
+      calls());
+  EXPECT_EQ(&f, f.getFragment()->getCursor());
+  EXPECT_EQ(&root(), document().getCursor());
+
+  ASSERT_EQ(1, document().getFragments().size());
+  f.producerRelease();
+  EXPECT_EQ("QueryBreak\nSetActiveFragment 0\nEndFragment 1\n", calls());
+  EXPECT_EQ(0, document().getFragments().size());  // freed with its owner
+  EXPECT_EQ(
+      "document\n"
+      "  element 0x00000001 fragment 1\n"
+      "    attr 0x40010001 bytes 03 00 00 00\n"
+      "    element 0x00000001\n"
+      "      attr 0x40010001 bytes 04 00 00 00\n",
+      dump());
+}
+
+TEST_F(WriterTest, AFragmentRootThatCannotStartStopsTheEnclosingPass) {
+  openDocument();
+  TElement &f = fragment(root(), 1);
+  f.attributesDone();
+  f.suspendWrite();
+  child(root(), 2).producerRelease();
+  beginRead();
+  EXPECT_EQ("document\n", dump());
+  EXPECT_FALSE(f.getFragment()->isStarted() && f.isNodeStarted());
+
+  f.resumeWrite();
+  beginRead();
+  EXPECT_EQ(
+      "document\n"
+      "  element 0x00000001 fragment 1\n"
+      "    attr 0x40010001 bytes 01 00 00 00\n"
+      "  element 0x00000001\n"
+      "    attr 0x40010001 bytes 02 00 00 00\n",
+      dump());
+}
+
+TEST_F(WriterTest, AnXOFailureIsThrownWithItsStatusAndTheStepIsNotMarked) {
+  struct Case {
+    const char *what;
+    std::function<XNode &(WriterTest &)> setUp;  // the node whose step fails
+    std::function<void(WriterTest &, XNode &)> run;
+    uint8_t unmarked;
+  };
+  const std::vector<Case> cases = {
+      {"start",
+       [](WriterTest &t) -> XNode & {
+         XOStartDocument(t.xo, 8);  // behind the writer's back
+         return t.root();
+       },
+       [](WriterTest &t, XNode &) { t.openDocument(); }, XNode::STARTED},
+      {"end",
+       [](WriterTest &t) -> XNode & {
+         t.openDocument();
+         TElement &p = t.child(t.root(), 1);
+         p.attributesDone();
+         XOEndElement(t.xo);  // behind the writer's back
+         return p;
+       },
+       [](WriterTest &, XNode &p) { p.producerRelease(); }, XNode::FINISHED},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    XNode &n = c.setUp(*this);
+    try {
+      c.run(*this, n);
+      ADD_FAILURE() << "no throw";
+    } catch (const QelErrException &e) {
+      EXPECT_EQ(18u, e.getCode() & 0xFFFF);
+    }
+    EXPECT_EQ(0, n.getNodeState() & c.unmarked);
+  }
+}
+
+// In a forced pass, ending a node's attribute phase runs a pass of the same
+// fragment that writes the attributes and ends the node; the forced pass
+// must not do either again.
+TEST_F(WriterTest, AForcedAttributePhaseEndWritesAndEndsTheNodeOnce) {
+  openDocument();
+  TElement &x = child(root(), 9);
+  x.allChildrenAttached();
+  ASSERT_EQ(&x, document().getCursor());
+  traceCalls();
+  document().finishFragment(true);
+  EXPECT_EQ(std::string("QueryBreak\nQueryBreak\nSetActiveFragment 0\nAddAttribute 0x40010001\n") + END_P,
+            calls());
+  EXPECT_TRUE(x.isNodeFinished());
+  EXPECT_EQ(&root(), document().getCursor());
+}
+
+// A complete node whose child fragment is still open is ended only after
+// that fragment, which its own fragment completes as far as it can.
+TEST_F(WriterTest, ANodeEndsOnlyAfterItsChildFragments) {
+  const char *const endParent = "SetActiveFragment 0\nEndElement\n";
+  for (bool fragmentComplete : {false, true}) {
+    SCOPED_TRACE(fragmentComplete ? "child fragment complete, its attribute phase open"
+                                  : "child fragment still takes children");
+    TearDown();
+    SetUp();
+    openDocument();
+    TElement &p = child(root(), 1);
+    p.attributesDone();
+    TElement &f = fragment(p, 2);
+    TElement &g = child(f, 3);
+    if (fragmentComplete) {
+      g.producerRelease();
+      f.allChildrenAttached();
+    }
+    traceCalls();
+    p.producerRelease();
+    std::string t = calls();
+    if (fragmentComplete) {
+      // Completed here through the fragment's own pass, then the parent ends.
+      EXPECT_TRUE(f.isNodeFinished());
+      ASSERT_NE(std::string::npos, t.find(endParent)) << t;
+      EXPECT_LT(t.find("EndFragment 1"), t.find(endParent)) << t;
+    } else {
+      EXPECT_EQ(std::string::npos, t.find("EndElement")) << t;
+      EXPECT_FALSE(p.isNodeFinished());
+      g.producerRelease();
+      f.producerRelease();
+      t = calls();
+      EXPECT_NE(std::string::npos, t.find("EndFragment 1")) << t;
+      EXPECT_FALSE(p.isNodeFinished());
+      // The next read ends the parent.
+      beginRead();
+      EXPECT_EQ(std::string("QueryBreak\n") + endParent, calls());
+      EXPECT_EQ(0u, liveElements());
+    }
+    EXPECT_TRUE(closeDocument());
+  }
+}
+
+// The whole road: a skeleton with nested fragments, content arriving over
+// several reads, breaks scripted at different rates.  Whatever the breaks,
+// the document comes out whole and in order and every node is freed on the
+// way.
+TEST_F(WriterTest, AMultiReadDocumentWithNestedFragmentsComesOutWhole) {
+  const char *const expected =
+      "document\n"
+      "  comment \"made here\"\n"
+      "  element 0x00000001\n"
+      "    attr 0x40010001 bytes 01 00 00 00\n"
+      "    element 0x00000001\n"
+      "      attr 0x40010001 bytes 02 00 00 00\n"
+      "      text \"props\"\n"
+      "    element 0x00000001 fragment 1\n"
+      "      attr 0x40010001 bytes 03 00 00 00\n"
+      "      element 0x00000001 fragment 2\n"
+      "        attr 0x40010001 bytes 1f 00 00 00\n"
+      "        element 0x00000001\n"
+      "          attr 0x40010001 bytes 20 00 00 00\n"
+      "        element 0x00000001\n"
+      "          attr 0x40010001 bytes 21 00 00 00\n"
+      "      element 0x00000001 fragment 3\n"
+      "        attr 0x40010001 bytes 29 00 00 00\n"
+      "        element 0x00000001\n"
+      "          attr 0x40010001 bytes 2a 00 00 00\n"
+      "    element 0x00000001\n"
+      "      attr 0x40010001 bytes 04 00 00 00\n"
+      "      element 0x00000001\n"
+      "        attr 0x40010001 bytes 05 00 00 00\n"
+      "        text \"hello \"\n"
+      "        element 0x00000001\n"
+      "          attr 0x40010001 bytes 06 00 00 00\n"
+      "          text \"world\"\n"
+      "      element 0x00000001\n"
+      "        attr 0x40010001 bytes 07 00 00 00\n"
+      "        text \"second\"\n";
+  struct Schedule {
+    uint32_t first, period;
+  };
+  for (Schedule s : {Schedule{0, 0}, Schedule{1, 3}, Schedule{3, 3}, Schedule{2, 5}, Schedule{4, 7}, Schedule{1, 4}}) {
+    SCOPED_TRACE(testing::Message() << "breaks " << s.first << "/" << s.period);
+    TearDown();
+    SetUp();
+    XOSetBreakSchedule(xo, s.first, s.period);
+    traceCalls();
+    // Read 1: the skeleton.
+    openDocument();
+    static const wchar16 made[] = {'m', 'a', 'd', 'e', ' ', 'h', 'e', 'r', 'e'};
+    XNode *comment = tree->createCommentNode(made, 9);
+    root().appendChild(*comment);
+    comment->producerRelease();
+    TElement &doc = child(root(), 1);
+    doc.attributesDone();
+    TElement &props = child(doc, 2);
+    TElement &styles = fragment(doc, 3);
+    styles.attributesDone();
+    TElement &table1 = fragment(styles, 31);
+    table1.attributesDone();
+    TElement &table2 = fragment(styles, 41);
+    table2.attributesDone();
+    styles.allChildrenAttached();
+    TElement &content = child(doc, 4);
+    content.attributesDone();
+    doc.allChildrenAttached();
+    endRead();
+    // Read 2: properties, a first entry, a paragraph.
+    beginRead();
+    text(props, "props");
+    props.producerRelease();
+    child(table1, 32).producerRelease();
+    TElement &p1 = child(content, 5);
+    p1.attributesDone();
+    text(p1, "hello ");
+    endRead();
+    // Read 3: the paragraph's run, more entries.
+    beginRead();
+    TElement &run = child(p1, 6);
+    run.attributesDone();
+    text(run, "world");
+    run.producerRelease();
+    p1.producerRelease();
+    child(table2, 42).producerRelease();
+    child(table1, 33).producerRelease();
+    endRead();
+    // Read 4: a last paragraph; the producer lets go of everything.
+    beginRead();
+    TElement &p2 = child(content, 7);
+    text(p2, "second");
+    p2.producerRelease();
+    content.producerRelease();
+    table1.producerRelease();
+    table2.producerRelease();
+    styles.producerRelease();
+    doc.producerRelease();
+    endRead();
+    int closes = 1;
+    // A break at the step 0 of a forced pass leaves the document incomplete
+    // until the next try.
+    while (!closeDocument()) ASSERT_LT(++closes, 50);
+    EXPECT_EQ(expected, dump());
+    EXPECT_EQ(0u, liveElements());
+    std::string t = calls();
+    EXPECT_EQ("EndDocument\n", t.substr(t.size() - 12));
+    EXPECT_EQ(0, document().getStartedNodeCount());
+  }
+}
+
+TEST_F(WriterTest, TheEndOfTheDocumentCompletesFragmentsAndOpenAttributePhases) {
+  openDocument();
+  TElement &a = child(root(), 1);
+  TElement &outer = fragment(a, 2);
+  TElement &inner = fragment(outer, 3);
+  TElement &leaf = child(inner, 4);
+  leaf.allChildrenAttached();  // attribute phase left open
+  outer.allChildrenAttached();
+  a.allChildrenAttached();
+  beginRead();
+  // The inner fragment still takes children: nothing can end.
+  EXPECT_FALSE(root().finishDocument());
+  EXPECT_FALSE(outer.isNodeFinished());
+  EXPECT_FALSE(root().isNodeFinished());
+
+  inner.allChildrenAttached();
+  traceCalls();
+  EXPECT_TRUE(root().finishDocument());
+  std::string t = calls();
+  // Inner fragment first (it ends before the outer one can), the document last.
+  EXPECT_LT(t.find("EndFragment 2"), t.find("EndFragment 1"));
+  EXPECT_EQ("EndDocument\n", t.substr(t.size() - 12));
+  EXPECT_TRUE(leaf.areAttributesWritten());
+  EXPECT_TRUE(a.isNodeFinished());
+  // Nothing more to write.
+  document().finishFragment(true);
+  outer.getFragment()->finishFragment(true);
+  EXPECT_EQ("", calls());
+  for (TElement *n : {&leaf, &inner, &outer, &a}) n->producerRelease();
+  EXPECT_EQ(0u, liveElements());
+  root().producerRelease();
+}
+
+TEST_F(WriterTest, EncodedBytesAreWrittenAsTheirText) {
+  openDocument();
+  TElement &tile = child(root(), 1);
+  XEncodedBytesNode *bytes = tree->createEncodedBytesNode();
+  bytes->setEncoding("base64");
+  const unsigned char data[] = {'M', 'a', 'n', 'y'};
+  bytes->setRawValue(data, 4);
+  tile.appendChild(*bytes);
+  bytes->producerRelease();
+  tile.producerRelease();
+  EXPECT_EQ(
+      "document\n"
+      "  element 0x00000001\n"
+      "    attr 0x40010001 bytes 01 00 00 00\n"
+      "    text \"TWFueQ==\"\n",
+      dump());
+}
+
+}  // namespace
