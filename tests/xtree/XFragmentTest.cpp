@@ -393,6 +393,39 @@ TEST_F(WriterTest, ANodeEndsOnlyAfterItsChildFragments) {
   }
 }
 
+// A complete node waiting for an open child fragment completes it through
+// the fragment's own cursor, never its own: a node written and freed behind
+// the fragment's back would leave that cursor dangling.
+TEST_F(WriterTest, ANodeWaitingForAChildFragmentCompletesItThroughThatFragmentsCursor) {
+  openDocument();
+  TElement &f = fragment(root(), 1);
+  f.attributesDone();
+  beginRead();
+  TElement &c = child(f, 2);
+  c.attributesDone();
+  ASSERT_EQ(&c, f.getFragment()->getCursor());
+  XOSetBreakSchedule(xo, 1, 0);
+  uint32_t cid = c.getId();
+  c.producerRelease();  // its pass stops at once: c stays unfinished
+  ASSERT_EQ(&c, f.getFragment()->getCursor());
+
+  root().allChildrenAttached();
+  EXPECT_EQ(std::vector<uint32_t>{cid}, destroyed);
+  EXPECT_EQ(&f, f.getFragment()->getCursor());
+  EXPECT_FALSE(f.isNodeFinished());  // still takes children
+
+  f.producerRelease();
+  EXPECT_TRUE(closeDocument());
+  EXPECT_EQ(0u, liveElements());
+  EXPECT_EQ(
+      "document\n"
+      "  element 0x00000001 fragment 1\n"
+      "    attr 0x40010001 bytes 01 00 00 00\n"
+      "    element 0x00000001\n"
+      "      attr 0x40010001 bytes 02 00 00 00\n",
+      dump());
+}
+
 // The whole road: a skeleton with nested fragments, content arriving over
 // several reads, breaks scripted at different rates.  Whatever the breaks,
 // the document comes out whole and in order and every node is freed on the
