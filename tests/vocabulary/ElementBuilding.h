@@ -1,5 +1,5 @@
-// Helpers to build small subtrees under fixture-owned elements and to stand
-// in for the streaming writer when a test needs a subtree in the XO tree.
+// Helpers to build small subtrees under fixture-owned elements, to read the
+// XO tree back, and to run tables of write and equality cases.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -26,16 +26,6 @@ inline void appendText(XNode &parent, const char16_t *text) {
   uint32_t n = 0;
   while (text[n] != 0) ++n;
   parent.appendChild(*parent.getTree().createTextNode(reinterpret_cast<const wchar16 *>(text), n));
-}
-
-// Writes node and its subtree, depth first, the way the writer's passes end
-// up calling the nodes; answers the first non-zero status.
-inline uint32_t writeSubtree(void *xo, XNode &node) {
-  uint32_t st = node.writeStartNode(xo);
-  if (st == 0) st = node.writeAttributes(xo, node.getNodeId());
-  for (int32_t i = 0; st == 0 && i < node.getChildCount(); ++i) st = writeSubtree(xo, *node.getChildNode(i));
-  if (st == 0) st = node.writeFinishNode(xo);
-  return st;
 }
 
 inline std::string dumpTree(void *xo) {

@@ -4,43 +4,101 @@
 
 #include "ElementBuilding.h"
 #include "VocabularyFixture.h"
+#include "xtree/XRootNode.h"
 
 namespace {
 
-class TextStream : public VocabularyFixture {};
+// The engine's side of the writer: the tree streams each node into the XO
+// tree as soon as its state allows and frees it once written.
+class TextStream : public ::testing::Test {
+ protected:
+  TextStream() : xo_(XOCreateTree()), tree_(new XTree(xo_)) {
+    tree_->addNodeFactory(new QuorlandocNodeFactory());
+    tree_->getRootNode().attributesDone();  // the first read opens the document
+  }
+  ~TextStream() override {
+    tree_.reset();
+    XODestroyTree(xo_);
+  }
+
+  template <typename T>
+  T &create() {
+    return static_cast<T &>(*tree_->createNode(T::NODE_INFO, tree_->allocateNodeId()));
+  }
+  template <typename T>
+  T &open(XNode &parent) {
+    T &n = create<T>();
+    parent.appendChild(n);
+    return n;
+  }
+  void text(XNode &parent, const char16_t *units) {
+    appendText(parent, units);
+    parent.getChildNode(parent.getChildCount() - 1)->producerRelease();
+  }
+  void closeDocument() {
+    XRootNode &root = tree_->getRootNode();
+    ASSERT_TRUE(root.finishDocument());
+    root.producerRelease();
+    tree_->producerComplete();
+  }
+
+  void *xo_;
+  std::unique_ptr<XTree> tree_;
+};
 
 TEST_F(TextStream, ParagraphWithRunsTableFieldAndBookmark) {
-  TxP &p = make<TxP>();
+  TxP &p = open<TxP>(tree_->getRootNode());
   p.setTextOffset(0);
-  appendText(p, u"Go ");
-  TxBookmark &mark = appendNew<TxBookmark>(p);
-  TxBookmarkEnd &markEnd = *static_cast<TxBookmarkEnd *>(
-      tree_->createNode(TxBookmarkEnd::NODE_INFO, tree_->allocateNodeId()));
+  p.attributesDone();
+  text(p, u"Go ");
+
+  // Both markers are made when the range starts; the end marker waits.
+  TxBookmark &mark = open<TxBookmark>(p);
+  TxBookmarkEnd &markEnd = create<TxBookmarkEnd>();
   mark.setEnd(markEnd);
   markEnd.setBegin(mark);
   mark.setName(wstr("b1"));
   mark.setAppGenerated(1);
+  NodeReference &markRef = *mark.getNodeReference();
+  mark.producerRelease();
+  EXPECT_EQ(nullptr, markRef.getNode()) << "written and freed at once";
 
-  TxR &run = appendNew<TxR>(p);
+  TxR &run = open<TxR>(p);
   run.setXmlLang(wstr("en"));
-  appendText(run, u"here");
-  appendNew<TxSchar>(run).setCh(ESpecialChar::HARD_SPACE);
-  p.appendChild(markEnd);  // the end marker arrives when the range ends
+  text(run, u"here");
+  TxSchar &space = open<TxSchar>(run);
+  space.setCh(ESpecialChar::HARD_SPACE);
+  space.producerRelease();
+  run.producerRelease();
+  p.appendChild(markEnd);
+  markEnd.producerRelease();
 
-  TxField &field = appendNew<TxField>(p);
-  TxFieldStream &stream = appendNew<TxFieldStream>(field);
+  TxField &field = open<TxField>(p);
+  TxFieldStream &stream = open<TxFieldStream>(field);
   stream.setDirty(1);
-  appendText(appendNew<TxR>(stream), u"42");
+  TxR &result = open<TxR>(stream);
+  text(result, u"42");
+  result.producerRelease();
+  stream.producerRelease();
+  field.producerRelease();
 
-  TxTable &table = appendNew<TxTable>(p);
-  TxRow &row = appendNew<TxRow>(table);
-  TxCell &cell = appendNew<TxCell>(row);
-  appendText(appendNew<TxP>(cell), u"\u00e9");
-  appendNew<TxTextBreak>(p).setType(EBreakType::HARD_LINE);
-  appendText(p, u".");
+  TxTable &table = open<TxTable>(p);
+  TxRow &row = open<TxRow>(table);
+  TxCell &cell = open<TxCell>(row);
+  TxP &inner = open<TxP>(cell);
+  text(inner, u"\u00e9");
+  inner.producerRelease();
+  cell.producerRelease();
+  row.producerRelease();
+  table.producerRelease();
+  TxTextBreak &br = open<TxTextBreak>(p);
+  br.setType(EBreakType::HARD_LINE);
+  br.producerRelease();
+  text(p, u".");
+  p.producerRelease();
+  closeDocument();
+  EXPECT_EQ(nullptr, tree_->getRootNode().getChildNode(0)) << "the paragraph freed itself once written";
 
-  ASSERT_EQ(0u, writeSubtree(xo_, p));
-  ASSERT_EQ(0u, XOEndDocument(xo_));
   // Ids: the paragraph is 1, its first text 2, the bookmark pair 3 and 4.
   const char *expected = R"(document
   element 0x01010098
