@@ -2,25 +2,33 @@
 // series, categories, values and graph styles.
 #include <gtest/gtest.h>
 
-#include "ElementCases.h"
+#include "SheetChartCases.h"
 
 namespace {
 
-class ChartElements : public ElementCases {};
+template <typename T>
+T &as(XNode &n) {
+  return static_cast<T &>(n);
+}
+
+class ChartElements : public SheetChartCases {};
 
 SpreadsheetCellOrValue literal(float v) { return SpreadsheetCellOrValue(VariantValue(v)); }
 
 TEST_F(ChartElements, GraphPartsWriteTheirBasesFirst) {
-  expectWrites({
-      {"chart is a reference target with object attributes", [&]() -> XNode & {
+  using namespace packed;
+  WriteCase cases[] = {
+      {"chart is a reference target with object attributes",
+       [&]() -> XNode & {
          ChChart &c = make<ChChart>();
          c.setName(wstr("Chart 1"));
          c.setLocked(1);
          c.setHidden(0);
          return c;
        },
-       {ID_ATTR, 0x2A010013, 0x2A010024, 0x32010012}},
-      {"graph: transform of the primitive, then h type w x y", [&]() -> XNode & {
+       {ID_WRITTEN, {0x2A010013, BOOL}, {0x2A010024, BOOL}, {0x32010012, text(7)}}},
+      {"graph: transform of the primitive, then h type w x y",
+       [&]() -> XNode & {
          ChGraph &g = make<ChGraph>();
          g.setY(2);
          g.setX(1);
@@ -30,16 +38,23 @@ TEST_F(ChartElements, GraphPartsWriteTheirBasesFirst) {
          g.setTransform(ref(90));
          return g;
        },
-       {0x4B010072, 0x2D010008, 0x4E010052, 0x2D010020, 0x2D010029, 0x2D01003F}},
-      {"graph with brush and border", [&]() -> XNode & {
+       {{0x4B010072, REF},
+        {0x2D010008, FLOAT},
+        {0x4E010052, ENUM},
+        {0x2D010020, FLOAT},
+        {0x2D010029, FLOAT},
+        {0x2D01003F, FLOAT}}},
+      {"graph with brush and border",
+       [&]() -> XNode & {
          ChGraph &g = make<ChGraph>();
          g.setBorder(ref(91));
          g.setBackBrush(ref(92));
          g.getNodeReference();
          return g;
        },
-       {ID_ATTR, 0x4B010002, 0x4B010015}},
-      {"legend with every attribute", [&]() -> XNode & {
+       {ID_WRITTEN, {0x4B010002, REF}, {0x4B010015, REF}}},
+      {"legend with every attribute",
+       [&]() -> XNode & {
          ChLegend &l = make<ChLegend>();
          l.setY(4);
          l.setX(3);
@@ -51,14 +66,23 @@ TEST_F(ChartElements, GraphPartsWriteTheirBasesFirst) {
          l.setBackBrush(ref(94));
          return l;
        },
-       {0x4B010003, 0x4B010016, 0x2D010009, 0x4E010027, 0x4E010039, 0x2D010021, 0x2D01002A, 0x2D010040}},
-      {"title with only its level", [&]() -> XNode & {
+       {{0x4B010003, REF},
+        {0x4B010016, REF},
+        {0x2D010009, FLOAT},
+        {0x4E010027, ENUM},
+        {0x4E010039, ENUM},
+        {0x2D010021, FLOAT},
+        {0x2D01002A, FLOAT},
+        {0x2D010040, FLOAT}}},
+      {"title with only its level",
+       [&]() -> XNode & {
          ChTitle &t = make<ChTitle>();
          t.setLevel(2);
          return t;
        },
-       {0x40010010}},
-      {"title with every attribute", [&]() -> XNode & {
+       {{0x40010010, INT}}},
+      {"title with every attribute",
+       [&]() -> XNode & {
          ChTitle &t = make<ChTitle>();
          t.setY(1);
          t.setX(1);
@@ -70,9 +94,17 @@ TEST_F(ChartElements, GraphPartsWriteTheirBasesFirst) {
          t.setTransform(ref(95));
          return t;
        },
-       {0x4B010072, 0x4E01000E, 0x4E010012, 0x2D01000A, 0x40010010, 0x2D010022, 0x2D01002B, 0x2D010041}},
+       {{0x4B010072, REF},
+        {0x4E01000E, ENUM},
+        {0x4E010012, ENUM},
+        {0x2D01000A, FLOAT},
+        {0x40010010, INT},
+        {0x2D010022, FLOAT},
+        {0x2D01002B, FLOAT},
+        {0x2D010041, FLOAT}}},
       {"label has nothing of its own", [&]() -> XNode & { return make<ChLabel>(); }, {}},
-  });
+  };
+  checkWrites(cases);
 }
 
 TEST_F(ChartElements, AxisWritesItsAttributesInNameOrder) {
@@ -100,10 +132,10 @@ TEST_F(ChartElements, AxisWritesItsAttributesInNameOrder) {
   axis.setCharStyle(ref(7));
   axis.setAxisType(EAxisType::VALUE_PRIMARY);
   ASSERT_EQ(0u, write(axis));
-  EXPECT_EQ((std::vector<uint32_t>{ID_ATTR,    0x4E010002, 0x4B010024, 0x4B01003F, 0x4B010048, 0x4D010043,
-                                   0x40010011, 0x4B010049, 0x4E01002A, 0x40010012, 0x4D010049, 0x4D01004D,
-                                   0x4B01004E, 0x4D01004E, 0x40010015, 0x4B01004F, 0x4E01002B, 0x40010016,
-                                   0x4B010057, 0x4E010038, 0x2A010037, 0x4E010042}),
+  EXPECT_EQ((std::vector<uint32_t>{ID_WRITTEN.id, 0x4E010002, 0x4B010024, 0x4B01003F, 0x4B010048, 0x4D010043,
+                                   0x40010011,    0x4B010049, 0x4E01002A, 0x40010012, 0x4D010049, 0x4D01004D,
+                                   0x4B01004E,    0x4D01004E, 0x40010015, 0x4B01004F, 0x4E01002B, 0x40010016,
+                                   0x4B010057,    0x4E010038, 0x2A010037, 0x4E010042}),
             writtenIds());
   EXPECT_EQ(EScaleType::LOG.getValue(), attribute(0x4E010042).as<uint32_t>());
 
@@ -121,12 +153,14 @@ TEST_F(ChartElements, AxisWritesItsAttributesInNameOrder) {
   few.setScaleType(EScaleType::NORMAL);
   few.setAxisType(EAxisType::CATEGORY_PRIMARY);
   ASSERT_EQ(0u, write(few));
-  EXPECT_EQ((std::vector<uint32_t>{ID_ATTR, 0x4E010002, 0x4E010042}), writtenIds());
+  EXPECT_EQ((std::vector<uint32_t>{ID_WRITTEN.id, 0x4E010002, 0x4E010042}), writtenIds());
 }
 
 TEST_F(ChartElements, SeriesCategoriesAndValues) {
-  expectWrites({
-      {"series with every attribute", [&]() -> XNode & {
+  using namespace packed;
+  WriteCase cases[] = {
+      {"series with every attribute",
+       [&]() -> XNode & {
          ChSeries &s = make<ChSeries>();
          s.setYzBrush(ref(1));
          s.setXzBrush(ref(2));
@@ -147,22 +181,40 @@ TEST_F(ChartElements, SeriesCategoriesAndValues) {
          s.setAxis(ref(10));
          return s;
        },
-       {0x4B010000, 0x4B010026, 0x4B010040, 0x4B01004A, 0x4B01004C, 0x4B01004D, 0x32010015, 0x4B01005A, 0x2A010032,
-        0x2A01003C, 0x4E010045, 0x4E010046, 0x2A010042, 0x2A010047, 0x4B010075, 0x4B010078, 0x4B01007B}},
-      {"series named with the empty string", [&]() -> XNode & {
+       {{0x4B010000, REF},
+        {0x4B010026, REF},
+        {0x4B010040, REF},
+        {0x4B01004A, REF},
+        {0x4B01004C, REF},
+        {0x4B01004D, REF},
+        {0x32010015, text(5)},
+        {0x4B01005A, REF},
+        {0x2A010032, BOOL},
+        {0x2A01003C, BOOL},
+        {0x4E010045, ENUM},
+        {0x4E010046, ENUM},
+        {0x2A010042, BOOL},
+        {0x2A010047, BOOL},
+        {0x4B010075, REF},
+        {0x4B010078, REF},
+        {0x4B01007B, REF}}},
+      {"series named with the empty string",
+       [&]() -> XNode & {
          ChSeries &s = make<ChSeries>();
          s.setName(wstr(""));
          return s;
        },
-       {0x32010015}},
+       {{0x32010015, 0}}},
       {"series without a name", [&]() -> XNode & { return make<ChSeries>(); }, {}},
-      {"category", [&]() -> XNode & {
+      {"category",
+       [&]() -> XNode & {
          ChCategory &c = make<ChCategory>();
          c.setCharStyle(ref(11));
          return c;
        },
-       {0x4B010025}},
-      {"graph value", [&]() -> XNode & {
+       {{0x4B010025, REF}}},
+      {"graph value",
+       [&]() -> XNode & {
          ChGraphValue &v = make<ChGraphValue>();
          v.setPen(ref(12));
          v.setExplosion(literal(25));
@@ -170,8 +222,9 @@ TEST_F(ChartElements, SeriesCategoriesAndValues) {
          v.setBrush(ref(13));
          return v;
        },
-       {0x4B010020, 0x4D01000D, 0x4D01001B, 0x4B010058}},
-      {"axis scale style", [&]() -> XNode & {
+       {{0x4B010020, REF}, {0x4D01000D, CELL_OR_VALUE}, {0x4D01001B, CELL_OR_VALUE}, {0x4B010058, REF}}},
+      {"axis scale style",
+       [&]() -> XNode & {
          ChAxisScaleStyle &s = make<ChAxisScaleStyle>();
          s.setTextVisible(0);
          s.setScaleFactor(1000);
@@ -180,8 +233,9 @@ TEST_F(ChartElements, SeriesCategoriesAndValues) {
          s.setBbox(PhysicalRectangle());
          return s;
        },
-       {0x4D010007, 0x4B010014, 0x4B01001F, 0x4001001B, 0x2A010046}},
-  });
+       {{0x4D010007, 32}, {0x4B010014, REF}, {0x4B01001F, REF}, {0x4001001B, INT}, {0x2A010046, BOOL}}},
+  };
+  checkWrites(cases);
 
   ChSeries &s = make<ChSeries>();
   s.setName(wstr(""));
@@ -190,8 +244,10 @@ TEST_F(ChartElements, SeriesCategoriesAndValues) {
 }
 
 TEST_F(ChartElements, GraphStyles) {
-  expectWrites({
-      {"bar", [&]() -> XNode & {
+  using namespace packed;
+  WriteCase cases[] = {
+      {"bar",
+       [&]() -> XNode & {
          ChBarGraphStyle &s = make<ChBarGraphStyle>();
          s.setStacked(0);
          s.setRotated(1);
@@ -201,8 +257,14 @@ TEST_F(ChartElements, GraphStyles) {
          s.setCompareLinePen(ref(1));
          return s;
        },
-       {0x4B01002C, 0x4D010045, 0x4D010054, 0x2A01002F, 0x2A010039, 0x2A01003F}},
-      {"high-low", [&]() -> XNode & {
+       {{0x4B01002C, REF},
+        {0x4D010045, PERCENT},
+        {0x4D010054, PERCENT},
+        {0x2A01002F, BOOL},
+        {0x2A010039, BOOL},
+        {0x2A01003F, BOOL}}},
+      {"high-low",
+       [&]() -> XNode & {
          ChHiloGraphStyle &s = make<ChHiloGraphStyle>();
          s.setVolumeDisplayType(EVolumeDisplayType::MARKER);
          s.setStacked(0);
@@ -212,8 +274,14 @@ TEST_F(ChartElements, GraphStyles) {
          s.setCloseOpenLine(1);
          return s;
        },
-       {0x2A010007, 0x4B010059, 0x2A010030, 0x2A01003A, 0x2A010040, 0x4E010061}},
-      {"pie", [&]() -> XNode & {
+       {{0x2A010007, BOOL},
+        {0x4B010059, REF},
+        {0x2A010030, BOOL},
+        {0x2A01003A, BOOL},
+        {0x2A010040, BOOL},
+        {0x4E010061, ENUM}}},
+      {"pie",
+       [&]() -> XNode & {
          ChPieGraphStyle &s = make<ChPieGraphStyle>();
          s.setStacked(0);
          s.setRotation(Angle(-90.0f, EAngularUnits::DEGREES));
@@ -223,8 +291,14 @@ TEST_F(ChartElements, GraphStyles) {
          s.setClockwise(1);
          return s;
        },
-       {0x2A010006, 0x2A010031, 0x2D010018, 0x2A01003B, 0x4D010070, 0x2A010041}},
-      {"three-dimensional", [&]() -> XNode & {
+       {{0x2A010006, BOOL},
+        {0x2A010031, BOOL},
+        {0x2D010018, FLOAT},
+        {0x2A01003B, BOOL},
+        {0x4D010070, WIDE},
+        {0x2A010041, BOOL}}},
+      {"three-dimensional",
+       [&]() -> XNode & {
          ChThreeDGraphStyle &s = make<ChThreeDGraphStyle>();
          s.setZMargin(Percent(10));
          s.setYzPen(ref(3));
@@ -245,9 +319,25 @@ TEST_F(ChartElements, GraphStyles) {
          s.setDistance(PhysicalLength(100.0f, ELinearUnits::POINTS));
          return s;
        },
-       {0x4D010018, 0x4D010019, 0x2A010015, 0x2A010016, 0x2A010018, 0x2A01001A, 0x2A01001B, 0x2A01001D, 0x4D010058,
-        0x4D010071, 0x4B010076, 0x4B010077, 0x4B010079, 0x4B01007A, 0x4B01007C, 0x4B01007D, 0x4D01009E}},
-  });
+       {{0x4D010018, WIDE},
+        {0x4D010019, WIDE},
+        {0x2A010015, BOOL},
+        {0x2A010016, BOOL},
+        {0x2A010018, BOOL},
+        {0x2A01001A, BOOL},
+        {0x2A01001B, BOOL},
+        {0x2A01001D, BOOL},
+        {0x4D010058, PERCENT},
+        {0x4D010071, WIDE},
+        {0x4B010076, REF},
+        {0x4B010077, REF},
+        {0x4B010079, REF},
+        {0x4B01007A, REF},
+        {0x4B01007C, REF},
+        {0x4B01007D, REF},
+        {0x4D01009E, PERCENT}}},
+  };
+  checkWrites(cases);
 
   // Negative pie values keep their sign in the packed forms.
   ChPieGraphStyle &pie = make<ChPieGraphStyle>();
@@ -258,8 +348,8 @@ TEST_F(ChartElements, GraphStyles) {
   EXPECT_EQ(-90.0f, attribute(0x4D010070).as<PackedAngle>().value);
 
   // The styles are empty: complete as soon as their attributes are done.
-  for (const XNodeInfo *info : {&ChBarGraphStyle::NODE_INFO, &ChHiloGraphStyle::NODE_INFO,
-                                &ChPieGraphStyle::NODE_INFO, &ChThreeDGraphStyle::NODE_INFO}) {
+  for (const XNodeInfo *info : {&ChBarGraphStyle::NODE_INFO, &ChHiloGraphStyle::NODE_INFO, &ChPieGraphStyle::NODE_INFO,
+                                &ChThreeDGraphStyle::NODE_INFO}) {
     XNode &n = fresh(*info);
     EXPECT_TRUE(n.areAllChildrenAttached());
     EXPECT_EQ(0, n.getChildCount());
@@ -269,30 +359,38 @@ TEST_F(ChartElements, GraphStyles) {
 }
 
 TEST_F(ChartElements, EqualityAndHash) {
-  expectPairs({
+  PairCase cases[] = {
       {"pie radii 4.2 and 4.7 truncate alike", ChPieGraphStyle::NODE_INFO,
-       [](XNode &n) { as<ChPieGraphStyle>(n).setRadius(4.2f); },
-       [](XNode &n) { as<ChPieGraphStyle>(n).setRadius(4.7f); }, false, true},
+       fillEach([](XNode &n) { as<ChPieGraphStyle>(n).setRadius(4.2f); },
+                [](XNode &n) { as<ChPieGraphStyle>(n).setRadius(4.7f); }),
+       false, true},
       {"hide_top_wall 0 and unset", ChThreeDGraphStyle::NODE_INFO,
-       [](XNode &n) { as<ChThreeDGraphStyle>(n).setHideTopWall(0); }, [](XNode &) {}, false, true},
-      {"legends at 10.25 and 10.75", ChLegend::NODE_INFO, [](XNode &n) { as<ChLegend>(n).setX(10.25f); },
-       [](XNode &n) { as<ChLegend>(n).setX(10.75f); }, false, true},
+       fillEach([](XNode &n) { as<ChThreeDGraphStyle>(n).setHideTopWall(0); }, [](XNode &) {}), false, true},
+      {"legends at 10.25 and 10.75", ChLegend::NODE_INFO,
+       fillEach([](XNode &n) { as<ChLegend>(n).setX(10.25f); }, [](XNode &n) { as<ChLegend>(n).setX(10.75f); }), false,
+       true},
       {"graphs with other transforms", ChGraph::NODE_INFO,
-       [&](XNode &n) { as<ChGraph>(n).setTransform(ref(1)); },
-       [&](XNode &n) { as<ChGraph>(n).setTransform(ref(2)); }, false, false},
+       fillEach([&](XNode &n) { as<ChGraph>(n).setTransform(ref(1)); },
+                [&](XNode &n) { as<ChGraph>(n).setTransform(ref(2)); }),
+       false, false},
       {"axes bounded by a literal and by a cell", ChAxis::NODE_INFO,
-       [](XNode &n) { as<ChAxis>(n).setMaximum(literal(3)); },
-       [](XNode &n) { as<ChAxis>(n).setMaximum(SpreadsheetCellOrValue(SpreadsheetCellReference(3, 0))); }, false,
-       false},
+       fillEach([](XNode &n) { as<ChAxis>(n).setMaximum(literal(3)); },
+                [](XNode &n) { as<ChAxis>(n).setMaximum(SpreadsheetCellOrValue(SpreadsheetCellReference(3, 0))); }),
+       false, false},
       {"axes with equal bounds", ChAxis::NODE_INFO,
-       [](XNode &n) { as<ChAxis>(n).setMaximum(literal(3)); },
-       [](XNode &n) { as<ChAxis>(n).setMaximum(literal(3)); }, true, true},
-      {"series named apart", ChSeries::NODE_INFO, [](XNode &n) { as<ChSeries>(n).setName(wstr("a")); },
-       [](XNode &n) { as<ChSeries>(n).setName(wstr("")); }, false, false},
+       fillEach([](XNode &n) { as<ChAxis>(n).setMaximum(literal(3)); },
+                [](XNode &n) { as<ChAxis>(n).setMaximum(literal(3)); }),
+       true, true},
+      {"series named apart", ChSeries::NODE_INFO,
+       fillEach([](XNode &n) { as<ChSeries>(n).setName(wstr("a")); },
+                [](XNode &n) { as<ChSeries>(n).setName(wstr("")); }),
+       false, false},
       {"bar margins", ChBarGraphStyle::NODE_INFO,
-       [](XNode &n) { as<ChBarGraphStyle>(n).setMargin(Percent(20)); },
-       [](XNode &n) { as<ChBarGraphStyle>(n).setMargin(Percent(20)); }, true, true},
-  });
+       fillEach([](XNode &n) { as<ChBarGraphStyle>(n).setMargin(Percent(20)); },
+                [](XNode &n) { as<ChBarGraphStyle>(n).setMargin(Percent(20)); }),
+       true, true},
+  };
+  checkPairs(cases);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // Presentation elements: the presentation and its slides.
 #include <gtest/gtest.h>
 
-#include "ElementCases.h"
+#include "SheetChartCases.h"
 
 namespace {
 
-class PresElements : public ElementCases {
+template <typename T>
+T &as(XNode &n) {
+  return static_cast<T &>(n);
+}
+
+class PresElements : public SheetChartCases {
  protected:
   // The same coordinate space on a slide or a drawing.
   template <typename T>
@@ -22,20 +27,38 @@ class PresElements : public ElementCases {
 };
 
 TEST_F(PresElements, WriteOrder) {
-  expectWrites({
-      {"presentation with nothing set", [&]() -> XNode & { return make<PrPresentation>(); }, {ID_ATTR}},
-      {"slide with every attribute", [&]() -> XNode & {
+  using namespace packed;
+  WriteCase cases[] = {
+      {"presentation with nothing set", [&]() -> XNode & { return make<PrPresentation>(); }, {ID_WRITTEN}},
+      {"slide with every attribute",
+       [&]() -> XNode & {
          PrSlide &s = withSpace<PrSlide>();
          s.setName(wstr("Title slide"));
          s.setLocked(0);
          s.setHidden(1);
          return s;
        },
-       {ID_ATTR, 0x2A010013, 0x2A010024, 0x32010012, 0x4B010006, 0x4D01001D, 0x4D01005B, 0x4D01005E, 0x2A010051,
-        0x2A010054}},
-      {"drawing with the same space declares its own ids", [&]() -> XNode & { return withSpace<DrDrawing>(); },
-       {ID_ATTR, 0x4B010005, 0x4D01001C, 0x4D010059, 0x4D01005C, 0x2A01004F, 0x2A010052}},
-  });
+       {ID_WRITTEN,
+        {0x2A010013, BOOL},
+        {0x2A010024, BOOL},
+        {0x32010012, text(11)},
+        {0x4B010006, REF},
+        {0x4D01001D, 16},
+        {0x4D01005B, WIDE},
+        {0x4D01005E, WIDE},
+        {0x2A010051, BOOL},
+        {0x2A010054, BOOL}}},
+      {"drawing with the same space declares its own ids",
+       [&]() -> XNode & { return withSpace<DrDrawing>(); },
+       {ID_WRITTEN,
+        {0x4B010005, REF},
+        {0x4D01001C, 16},
+        {0x4D010059, WIDE},
+        {0x4D01005C, WIDE},
+        {0x2A01004F, BOOL},
+        {0x2A010052, BOOL}}},
+  };
+  checkWrites(cases);
 
   PrSlide &slide = withSpace<PrSlide>();
   ASSERT_EQ(0u, write(slide));
@@ -46,25 +69,30 @@ TEST_F(PresElements, WriteOrder) {
 }
 
 TEST_F(PresElements, SlideEquality) {
-  expectPairs({
-      {"y_is_up unset and set to 0", PrSlide::NODE_INFO, [](XNode &) {},
-       [](XNode &n) { as<PrSlide>(n).setYIsUp(0); }, false, true},
+  PairCase cases[] = {
+      {"y_is_up unset and set to 0", PrSlide::NODE_INFO,
+       fillEach([](XNode &) {}, [](XNode &n) { as<PrSlide>(n).setYIsUp(0); }), false, true},
       {"same name and extents", PrSlide::NODE_INFO,
-       [](XNode &n) {
-         as<PrSlide>(n).setName(wstr("s"));
-         as<PrSlide>(n).setExtents(LogicalRectangle(0, 0, 10, 10));
-       },
-       [](XNode &n) {
-         as<PrSlide>(n).setName(wstr("s"));
-         as<PrSlide>(n).setExtents(LogicalRectangle(0, 0, 10, 10));
-       },
+       fillEach(
+           [](XNode &n) {
+             as<PrSlide>(n).setName(wstr("s"));
+             as<PrSlide>(n).setExtents(LogicalRectangle(0, 0, 10, 10));
+           },
+           [](XNode &n) {
+             as<PrSlide>(n).setName(wstr("s"));
+             as<PrSlide>(n).setExtents(LogicalRectangle(0, 0, 10, 10));
+           }),
        true, true},
-      {"other back brushes", PrSlide::NODE_INFO, [&](XNode &n) { as<PrSlide>(n).setBackBrush(ref(1)); },
-       [&](XNode &n) { as<PrSlide>(n).setBackBrush(ref(2)); }, false, false},
+      {"other back brushes", PrSlide::NODE_INFO,
+       fillEach([&](XNode &n) { as<PrSlide>(n).setBackBrush(ref(1)); },
+                [&](XNode &n) { as<PrSlide>(n).setBackBrush(ref(2)); }),
+       false, false},
       {"presentations hidden and not", PrPresentation::NODE_INFO,
-       [](XNode &n) { as<PrPresentation>(n).setHidden(1); },
-       [](XNode &n) { as<PrPresentation>(n).setHidden(0); }, false, false},
-  });
+       fillEach([](XNode &n) { as<PrPresentation>(n).setHidden(1); },
+                [](XNode &n) { as<PrPresentation>(n).setHidden(0); }),
+       false, false},
+  };
+  checkPairs(cases);
 }
 
 }  // namespace

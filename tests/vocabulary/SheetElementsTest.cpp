@@ -4,20 +4,26 @@
 
 #include <cstring>
 
-#include "ElementCases.h"
+#include "SheetChartCases.h"
 #include "xtree/XTextNode.h"
 
 namespace {
 
-class SheetElements : public ElementCases {};
+class SheetElements : public SheetChartCases {};
+
+template <typename T>
+T &as(XNode &n) {
+  return static_cast<T &>(n);
+}
 
 const PhysicalLength pt(float v) { return PhysicalLength(v, ELinearUnits::POINTS); }
 
 TEST_F(SheetElements, StructureElementsWriteBasesFirstAndOnlyWhatIsSet) {
-  expectWrites({
+  using namespace packed;
+  WriteCase cases[] = {
       {"workbook with nothing set is a reference target",
        [&]() -> XNode & { return make<SsWorkbook>(); },
-       {ID_ATTR}},
+       {ID_WRITTEN}},
       {"workbook: object attributes, then its own",
        [&]() -> XNode & {
          SsWorkbook &w = make<SsWorkbook>();
@@ -28,37 +34,47 @@ TEST_F(SheetElements, StructureElementsWriteBasesFirstAndOnlyWhatIsSet) {
          w.setHidden(0);
          return w;
        },
-       {ID_ATTR, 0x2A010013, 0x2A010024, 0x32010012, 0x40010002, 0x2A010022}},
-      {"row-major sheet", [&]() -> XNode & {
+       {ID_WRITTEN,
+        {0x2A010013, BOOL},
+        {0x2A010024, BOOL},
+        {0x32010012, text(4)},
+        {0x40010002, INT},
+        {0x2A010022, BOOL}}},
+      {"row-major sheet",
+       [&]() -> XNode & {
          SsWorksheet &s = make<SsWorksheet>();
          s.setDefaultView(ref(77));
          s.setName(wstr("Sheet1"));
          return s;
        },
-       {ID_ATTR, 0x32010012, 0x4B010033}},
-      {"column-major sheet shares the worksheet base", [&]() -> XNode & {
+       {ID_WRITTEN, {0x32010012, text(6)}, {0x4B010033, REF}}},
+      {"column-major sheet shares the worksheet base",
+       [&]() -> XNode & {
          SsColMajorWorksheet &s = make<SsColMajorWorksheet>();
          s.setDefaultView(ref(77));
          s.setHidden(1);
          return s;
        },
-       {ID_ATTR, 0x2A010013, 0x4B010033}},
-      {"data row", [&]() -> XNode & {
+       {ID_WRITTEN, {0x2A010013, BOOL}, {0x4B010033, REF}}},
+      {"data row",
+       [&]() -> XNode & {
          SsDataRow &r = make<SsDataRow>();
          r.setIndex(3);
          r.setHeightRestriction(EValueRestriction::AT_LEAST);
          r.setHeight(pt(14));
          return r;
        },
-       {ID_ATTR, 0x4D010029, 0x4E010017, 0x4001000B}},
-      {"header row writes the same row ids", [&]() -> XNode & {
+       {ID_WRITTEN, {0x4D010029, WIDE}, {0x4E010017, ENUM}, {0x4001000B, INT}}},
+      {"header row writes the same row ids",
+       [&]() -> XNode & {
          SsRow &r = make<SsRow>();
          r.setIndex(1);
          r.setHeight(pt(20));
          return r;
        },
-       {ID_ATTR, 0x4D010029, 0x4001000B}},
-      {"header column", [&]() -> XNode & {
+       {ID_WRITTEN, {0x4D010029, WIDE}, {0x4001000B, INT}}},
+      {"header column",
+       [&]() -> XNode & {
          SsCol &c = make<SsCol>();
          c.setWidthRestriction(EValueRestriction::EXACTLY);
          c.setWidth(pt(48));
@@ -66,18 +82,18 @@ TEST_F(SheetElements, StructureElementsWriteBasesFirstAndOnlyWhatIsSet) {
          c.setIndex(2);
          return c;
        },
-       {ID_ATTR, 0x4001000A, 0x32010018, 0x4D010091, 0x4E010062}},
-      {"data column writes the same column ids", [&]() -> XNode & {
+       {ID_WRITTEN, {0x4001000A, INT}, {0x32010018, text(1)}, {0x4D010091, WIDE}, {0x4E010062, ENUM}}},
+      {"data column writes the same column ids, an empty name with length 0",
+       [&]() -> XNode & {
          SsDataCol &c = make<SsDataCol>();
          c.setIndex(1);
          c.setName(wstr(""));
          return c;
        },
-       {ID_ATTR, 0x4001000A, 0x32010018}},
-      {"a fresh header row or column still writes its id",
-       [&]() -> XNode & { return make<SsRow>(); },
-       {ID_ATTR}},
-      {"cell with every attribute", [&]() -> XNode & {
+       {ID_WRITTEN, {0x4001000A, INT}, {0x32010018, 0}}},
+      {"a fresh header row still writes its id", [&]() -> XNode & { return make<SsRow>(); }, {ID_WRITTEN}},
+      {"cell with every attribute",
+       [&]() -> XNode & {
          SsCell &c = make<SsCell>();
          c.setStyle(ref(50));
          c.setRowSpan(2);
@@ -89,29 +105,40 @@ TEST_F(SheetElements, StructureElementsWriteBasesFirstAndOnlyWhatIsSet) {
          c.setCol(ref(52));
          return c;
        },
-       {0x4B01002A, 0x43010000, 0x43010001, 0x2E010000, 0x4B01005F, 0x43010002, 0x43010003, 0x4B010066}},
-      {"cell of a column-major sheet names its row", [&]() -> XNode & {
+       {{0x4B01002A, REF},
+        {0x43010000, WIDE},
+        {0x43010001, WIDE},
+        {0x2E010000, WIDE},
+        {0x4B01005F, REF},
+        {0x43010002, WIDE},
+        {0x43010003, WIDE},
+        {0x4B010066, REF}}},
+      {"cell of a column-major sheet names its row",
+       [&]() -> XNode & {
          SsCell &c = make<SsCell>();
          c.setRow(ref(51));
          c.setRowCount(7);
          return c;
        },
-       {0x4B01005F, 0x43010002}},
-      {"a cell writes its id once something took its reference", [&]() -> XNode & {
+       {{0x4B01005F, REF}, {0x43010002, WIDE}}},
+      {"a cell writes its id once something took its reference",
+       [&]() -> XNode & {
          SsCell &c = make<SsCell>();
          c.getNodeReference();
          c.setFloatValue(0);
          return c;
        },
-       {ID_ATTR, 0x2E010000}},
+       {ID_WRITTEN, {0x2E010000, WIDE}}},
       {"range writes nothing", [&]() -> XNode & { return make<SsRange>(); }, {}},
-      {"range writes its id when referenced", [&]() -> XNode & {
+      {"range writes its id when referenced",
+       [&]() -> XNode & {
          SsRange &r = make<SsRange>();
          r.getNodeReference();
          return r;
        },
-       {ID_ATTR}},
-  });
+       {ID_WRITTEN}},
+  };
+  checkWrites(cases);
 }
 
 TEST_F(SheetElements, PackedFormsOfCellsRowsAndColumns) {
@@ -145,8 +172,9 @@ TEST_F(SheetElements, HeaderElementsAreCompleteAtCreationDataElementsStayOpen) {
   struct Case {
     const XNodeInfo &info;
     bool empty;
-  } cases[] = {{SsCol::NODE_INFO, true},      {SsRow::NODE_INFO, true},       {SsRange::NODE_INFO, true},
-               {SsDataCol::NODE_INFO, false}, {SsDataRow::NODE_INFO, false},  {SsCell::NODE_INFO, false},
+  } cases[] = {{SsCol::NODE_INFO, true},        {SsRow::NODE_INFO, true},
+               {SsRange::NODE_INFO, true},      {SsDataCol::NODE_INFO, false},
+               {SsDataRow::NODE_INFO, false},   {SsCell::NODE_INFO, false},
                {SsWorksheet::NODE_INFO, false}, {SsColMajorWorksheet::NODE_INFO, false}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.info.index);
@@ -156,35 +184,41 @@ TEST_F(SheetElements, HeaderElementsAreCompleteAtCreationDataElementsStayOpen) {
 }
 
 TEST_F(SheetElements, CellEqualityAndHash) {
-  expectPairs({
+  PairCase cases[] = {
       {"col_count 1 and 4294967297 share their low word", SsCell::NODE_INFO,
-       [](XNode &n) { as<SsCell>(n).setColCount(1); },
-       [](XNode &n) { as<SsCell>(n).setColCount(4294967297ull); }, false, true},
+       fillEach([](XNode &n) { as<SsCell>(n).setColCount(1); },
+                [](XNode &n) { as<SsCell>(n).setColCount(4294967297ull); }),
+       false, true},
       {"float_value 2.5 and 2.75 truncate alike", SsCell::NODE_INFO,
-       [](XNode &n) { as<SsCell>(n).setFloatValue(2.5); },
-       [](XNode &n) { as<SsCell>(n).setFloatValue(2.75); }, false, true},
-      {"float_value unset and 0.0", SsCell::NODE_INFO, [](XNode &) {},
-       [](XNode &n) { as<SsCell>(n).setFloatValue(0.0); }, false, true},
+       fillEach([](XNode &n) { as<SsCell>(n).setFloatValue(2.5); },
+                [](XNode &n) { as<SsCell>(n).setFloatValue(2.75); }),
+       false, true},
+      {"float_value unset and 0.0", SsCell::NODE_INFO,
+       fillEach([](XNode &) {}, [](XNode &n) { as<SsCell>(n).setFloatValue(0.0); }), false, true},
       {"same column and style", SsCell::NODE_INFO,
-       [&](XNode &n) {
-         as<SsCell>(n).setCol(ref(5));
-         as<SsCell>(n).setStyle(ref(6));
-       },
-       [&](XNode &n) {
-         as<SsCell>(n).setCol(ref(5));
-         as<SsCell>(n).setStyle(ref(6));
-       },
+       fillEach(
+           [&](XNode &n) {
+             as<SsCell>(n).setCol(ref(5));
+             as<SsCell>(n).setStyle(ref(6));
+           },
+           [&](XNode &n) {
+             as<SsCell>(n).setCol(ref(5));
+             as<SsCell>(n).setStyle(ref(6));
+           }),
        true, true},
       {"col and row refer to the same node", SsCell::NODE_INFO,
-       [&](XNode &n) { as<SsCell>(n).setCol(ref(5)); },
-       [&](XNode &n) { as<SsCell>(n).setRow(ref(5)); }, false, true},
+       fillEach([&](XNode &n) { as<SsCell>(n).setCol(ref(5)); }, [&](XNode &n) { as<SsCell>(n).setRow(ref(5)); }),
+       false, true},
       {"worksheet names are object attributes", SsWorksheet::NODE_INFO,
-       [](XNode &n) { as<SsWorksheet>(n).setName(wstr("a")); },
-       [](XNode &n) { as<SsWorksheet>(n).setName(wstr("b")); }, false, false},
+       fillEach([](XNode &n) { as<SsWorksheet>(n).setName(wstr("a")); },
+                [](XNode &n) { as<SsWorksheet>(n).setName(wstr("b")); }),
+       false, false},
       {"row heights in other units", SsRow::NODE_INFO,
-       [](XNode &n) { as<SsRow>(n).setHeight(pt(1)); },
-       [](XNode &n) { as<SsRow>(n).setHeight(PhysicalLength(1.0f, ELinearUnits::TWIPS)); }, false, false},
-  });
+       fillEach([](XNode &n) { as<SsRow>(n).setHeight(pt(1)); },
+                [](XNode &n) { as<SsRow>(n).setHeight(PhysicalLength(1.0f, ELinearUnits::TWIPS)); }),
+       false, false},
+  };
+  checkPairs(cases);
 }
 
 // -- cell styles ---------------------------------------------------------------
@@ -205,10 +239,22 @@ TEST_F(SheetElements, DefaultCellStyleWriteOrder) {
   style.setBaselineAngle(Angle());
   style.setBackBrush(ref(11));
   ASSERT_EQ(0u, write(style));
-  EXPECT_EQ((std::vector<uint32_t>{ID_ATTR, 0x4B010007, 0x4D010005, 0x4B010019, 0x4B010027, 0x4B010041, 0x4E01001D,
-                                   0x4D010032, 0x2A010025, 0x2A010026, 0x4E01004C, 0x4E01005D, 0x2A01004E}),
-            writtenIds());
-  EXPECT_EQ(style.getId(), attribute(ID_ATTR).number);
+  using namespace packed;
+  EXPECT_EQ((std::vector<Written>{ID_WRITTEN,
+                                  {0x4B010007, REF},
+                                  {0x4D010005, WIDE},
+                                  {0x4B010019, REF},
+                                  {0x4B010027, REF},
+                                  {0x4B010041, REF},
+                                  {0x4E01001D, ENUM},
+                                  {0x4D010032, WIDE},
+                                  {0x2A010025, BOOL},
+                                  {0x2A010026, BOOL},
+                                  {0x4E01004C, ENUM},
+                                  {0x4E01005D, ENUM},
+                                  {0x2A01004E, BOOL}}),
+            writtenSized());
+  EXPECT_EQ(style.getId(), attribute(ID_WRITTEN.id).number);
   EXPECT_EQ(11u, attribute(0x4B010007).number);
   EXPECT_EQ((std::vector<uint8_t>{0, 0}), attribute(0x2A010025).bytes);
 
@@ -220,7 +266,7 @@ TEST_F(SheetElements, DefaultCellStyleWriteOrder) {
   ASSERT_EQ(0u, write(named));
   std::vector<uint32_t> ids = writtenIds();
   ASSERT_GE(ids.size(), 4u);
-  EXPECT_EQ((std::vector<uint32_t>{ID_ATTR, 0x32010013, 0x4B010007, 0x4B01000D}),
+  EXPECT_EQ((std::vector<uint32_t>{ID_WRITTEN.id, 0x32010013, 0x4B010007, 0x4B01000D}),
             std::vector<uint32_t>(ids.begin(), ids.begin() + 4));
 }
 
@@ -231,30 +277,26 @@ TEST_F(SheetElements, CellStyleSharing) {
     s.setHorizontalAlignment(EHorizontalAlignment::CENTER);
     s.setWrapText(1);
   };
-  expectPairs({
-      {"same attributes and base", SsCellStyle::NODE_INFO, common, common, true, true},
-      {"shrink_to_fit set, even to false", SsCellStyle::NODE_INFO, common,
-       [&](XNode &n) {
-         common(n);
-         as<SsCellStyle>(n).setShrinkToFit(0);
-       },
-       false, true},
-      {"based on another style", SsCellStyle::NODE_INFO, common,
-       [&](XNode &n) {
-         common(n);
-         as<SsCellStyle>(n).setBasedon(ref(41));
-       },
-       false, false},
-      {"named and unnamed", SsCellStyle::NODE_INFO, common,
-       [&](XNode &n) {
-         common(n);
-         as<SsCellStyle>(n).setName(wstr("Heading"));
-       },
-       false, false},
+  auto plus = [&](std::function<void(SsCellStyle &)> more) {
+    return [&common, more](XNode &n) {
+      common(n);
+      more(as<SsCellStyle>(n));
+    };
+  };
+  PairCase cases[] = {
+      {"same attributes and base", SsCellStyle::NODE_INFO, fillEach(common, common), true},
+      {"shrink_to_fit set, even to false", SsCellStyle::NODE_INFO,
+       fillEach(common, plus([](SsCellStyle &s) { s.setShrinkToFit(0); })), false, true},
+      {"based on another style", SsCellStyle::NODE_INFO,
+       fillEach(common, plus([&](SsCellStyle &s) { s.setBasedon(ref(41)); })), false},
+      {"named and unnamed", SsCellStyle::NODE_INFO,
+       fillEach(common, plus([](SsCellStyle &s) { s.setName(wstr("Heading")); })), false},
       {"angles in other units", SsCellStyle::NODE_INFO,
-       [](XNode &n) { as<SsCellStyle>(n).setBaselineAngle(Angle(90.0f, EAngularUnits::DEGREES)); },
-       [](XNode &n) { as<SsCellStyle>(n).setBaselineAngle(Angle(90.0f, EAngularUnits::RADIANS)); }, false, false},
-  });
+       fillEach([](XNode &n) { as<SsCellStyle>(n).setBaselineAngle(Angle(90.0f, EAngularUnits::DEGREES)); },
+                [](XNode &n) { as<SsCellStyle>(n).setBaselineAngle(Angle(90.0f, EAngularUnits::RADIANS)); }),
+       false},
+  };
+  checkPairs(cases);
 
   // The registry keeps a clone of the edited style: it carries everything.
   SsCellStyle &edited = make<SsCellStyle>();
@@ -270,8 +312,10 @@ TEST_F(SheetElements, CellStyleSharing) {
 // -- views and frames ----------------------------------------------------------
 
 TEST_F(SheetElements, ViewsAndFramesWriteBasesFirst) {
-  expectWrites({
-      {"view props: hide settings, then own", [&]() -> XNode & {
+  using namespace packed;
+  WriteCase cases[] = {
+      {"view props: hide settings, then own",
+       [&]() -> XNode & {
          SsViewProps &v = make<SsViewProps>();
          v.setFreezeLeftOfCol(2);
          v.setFreezeAboveRow(0);
@@ -281,18 +325,25 @@ TEST_F(SheetElements, ViewsAndFramesWriteBasesFirst) {
          v.setHideColHeader(0);
          return v;
        },
-       {0x2A010017, 0x2A010019, 0x2A01001C, 0x4D010000, 0x40010004, 0x40010005}},
-      {"view is a reference target", [&]() -> XNode & { return make<SsView>(); }, {ID_ATTR}},
-      {"view with empty hidden lists and a name", [&]() -> XNode & {
+       {{0x2A010017, BOOL},
+        {0x2A010019, BOOL},
+        {0x2A01001C, BOOL},
+        {0x4D010000, CELL_REF},
+        {0x40010004, INT},
+        {0x40010005, INT}}},
+      {"view is a reference target", [&]() -> XNode & { return make<SsView>(); }, {ID_WRITTEN}},
+      {"view with empty hidden lists and a name",
+       [&]() -> XNode & {
          SsView &v = make<SsView>();
          v.setName(wstr("v"));
          v.setHiddenRows(IntegerList());
          v.setHiddenCols(IntegerList());
          return v;
        },
-       {ID_ATTR, 0x4D01002F, 0x4D010030, 0x3201001A}},
+       {ID_WRITTEN, {0x4D01002F, 8}, {0x4D010030, 8}, {0x3201001A, text(1)}}},
       {"frame nobody refers to", [&]() -> XNode & { return make<SsFrame>(); }, {}},
-      {"frame with every attribute", [&]() -> XNode & {
+      {"frame with every attribute",
+       [&]() -> XNode & {
          SsFrame &f = make<SsFrame>();
          f.getNodeReference();
          f.setWidth(pt(100));
@@ -312,9 +363,24 @@ TEST_F(SheetElements, ViewsAndFramesWriteBasesFirst) {
          f.setBackBrush(ref(60));
          return f;
        },
-       {ID_ATTR, 0x4B010001, 0x4B010013, 0x4D010012, 0x4E01001B, 0x4D01006F, 0x4E01005A, 0x40010023, 0x4D010009,
-        0x4D01000C, 0x4D01002A, 0x4D01003E, 0x4D01006C, 0x4D010087, 0x4D010088, 0x4D010092}},
-  });
+       {ID_WRITTEN,
+        {0x4B010001, REF},
+        {0x4B010013, REF},
+        {0x4D010012, WIDE},
+        {0x4E01001B, ENUM},
+        {0x4D01006F, WIDE},
+        {0x4E01005A, ENUM},
+        {0x40010023, INT},
+        {0x4D010009, WIDE},
+        {0x4D01000C, CELL_REF},
+        {0x4D01002A, WIDE},
+        {0x4D01003E, WIDE},
+        {0x4D01006C, WIDE},
+        {0x4D010087, CELL_REF},
+        {0x4D010088, WIDE},
+        {0x4D010092, WIDE}}},
+  };
+  checkWrites(cases);
 }
 
 TEST_F(SheetElements, ViewValuesAndTheirPackedForms) {
@@ -350,103 +416,119 @@ TEST_F(SheetElements, ViewValuesAndTheirPackedForms) {
 }
 
 TEST_F(SheetElements, ViewAndFrameEquality) {
-  expectPairs({
+  PairCase cases[] = {
       {"frames differing only in top_left_cell", SsFrame::NODE_INFO,
-       [](XNode &n) { as<SsFrame>(n).setTopLeftCell(SpreadsheetCellReference(1, 1)); },
-       [](XNode &n) { as<SsFrame>(n).setTopLeftCell(SpreadsheetCellReference(1, 2)); }, false, false},
+       fillEach([](XNode &n) { as<SsFrame>(n).setTopLeftCell(SpreadsheetCellReference(1, 1)); },
+                [](XNode &n) { as<SsFrame>(n).setTopLeftCell(SpreadsheetCellReference(1, 2)); }),
+       false, false},
       {"frames differing in an inherited frame attribute", SsFrame::NODE_INFO,
-       [](XNode &n) { as<SsFrame>(n).setZOrder(1); }, [](XNode &n) { as<SsFrame>(n).setZOrder(2); }, false,
+       fillEach([](XNode &n) { as<SsFrame>(n).setZOrder(1); }, [](XNode &n) { as<SsFrame>(n).setZOrder(2); }), false,
        false},
       {"hidden column lists of other content", SsView::NODE_INFO,
-       [](XNode &n) {
-         const int32_t v[] = {1, 2};
-         as<SsView>(n).setHiddenCols(IntegerList(v, 2));
-       },
-       [](XNode &n) {
-         const int32_t v[] = {1, 3};
-         as<SsView>(n).setHiddenCols(IntegerList(v, 2));
-       },
+       fillEach(
+           [](XNode &n) {
+             const int32_t v[] = {1, 2};
+             as<SsView>(n).setHiddenCols(IntegerList(v, 2));
+           },
+           [](XNode &n) {
+             const int32_t v[] = {1, 3};
+             as<SsView>(n).setHiddenCols(IntegerList(v, 2));
+           }),
        false, true},
-      {"hide settings set on one only", SsViewProps::NODE_INFO, [](XNode &) {},
-       [](XNode &n) { as<SsViewProps>(n).setHideGridlines(0); }, false, true},
+      {"hide settings set on one only", SsViewProps::NODE_INFO,
+       fillEach([](XNode &) {}, [](XNode &n) { as<SsViewProps>(n).setHideGridlines(0); }), false, true},
       {"same active cell", SsViewProps::NODE_INFO,
-       [](XNode &n) { as<SsViewProps>(n).setActiveCell(SpreadsheetCellReference(2, 3)); },
-       [](XNode &n) { as<SsViewProps>(n).setActiveCell(SpreadsheetCellReference(2, 3)); }, true, true},
-  });
+       fillEach([](XNode &n) { as<SsViewProps>(n).setActiveCell(SpreadsheetCellReference(2, 3)); },
+                [](XNode &n) { as<SsViewProps>(n).setActiveCell(SpreadsheetCellReference(2, 3)); }),
+       true, true},
+  };
+  checkPairs(cases);
 }
 
 // -- number formats -------------------------------------------------------------
 
 TEST_F(SheetElements, FormatElementsWriteTheFormatBaseFirst) {
-  expectWrites({
-      {"format spec is a reference target", [&]() -> XNode & {
+  using namespace packed;
+  WriteCase cases[] = {
+      {"format spec is a reference target",
+       [&]() -> XNode & {
          SsFormatSpec &s = make<SsFormatSpec>();
          s.setName(wstr("Default"));
          return s;
        },
-       {ID_ATTR, 0x32010019}},
-      {"default format", [&]() -> XNode & {
+       {ID_WRITTEN, {0x32010019, text(7)}}},
+      {"default format",
+       [&]() -> XNode & {
          SsDefaultFormat &f = make<SsDefaultFormat>();
          f.setScaleFactor(100);
          return f;
        },
-       {0x2D01001F}},
-      {"comparison without a second operand", [&]() -> XNode & {
+       {{0x2D01001F, FLOAT}}},
+      {"comparison without a second operand",
+       [&]() -> XNode & {
          SsCompareFormatCondition &c = make<SsCompareFormatCondition>();
          c.setOperator(ERelationalOperator::GREATER_EQUAL);
          c.setOperandA(SpreadsheetCellOrValue(VariantValue(0.0f)));
          c.setScaleFactor(1);
          return c;
        },
-       {0x2D01001F, 0x4D010052, 0x4E010032}},
-      {"comparison of a range", [&]() -> XNode & {
+       {{0x2D01001F, FLOAT}, {0x4D010052, CELL_OR_VALUE}, {0x4E010032, ENUM}}},
+      {"comparison of a range",
+       [&]() -> XNode & {
          SsCompareFormatCondition &c = make<SsCompareFormatCondition>();
          c.setOperator(ERelationalOperator::BETWEEN);
          c.setOperandB(SpreadsheetCellOrValue(VariantValue(int32_t(9))));
          c.setOperandA(SpreadsheetCellOrValue(VariantValue(int32_t(1))));
          return c;
        },
-       {0x4D010052, 0x4D010053, 0x4E010032}},
-      {"value condition", [&]() -> XNode & {
+       {{0x4D010052, CELL_OR_VALUE}, {0x4D010053, CELL_OR_VALUE}, {0x4E010032, ENUM}}},
+      {"value condition",
+       [&]() -> XNode & {
          SsValueFormatCondition &c = make<SsValueFormatCondition>();
          c.setType(EFormatConditionType::EMPTY);
          c.setScaleFactor(1);
          return c;
        },
-       {0x2D01001F, 0x4E010054}},
-      {"format run: space sorts before style", [&]() -> XNode & {
+       {{0x2D01001F, FLOAT}, {0x4E010054, ENUM}}},
+      {"format run: space sorts before style",
+       [&]() -> XNode & {
          SsFormatRun &r = make<SsFormatRun>();
          r.setStyle(ref(30));
          r.setXmlSpace(wstr("preserve"));
          return r;
        },
-       {0x32010025, 0x4B010067}},
-      {"fill code", [&]() -> XNode & {
+       {{0x32010025, text(8)}, {0x4B010067, REF}}},
+      {"fill code",
+       [&]() -> XNode & {
          SsFillFormatCode &c = make<SsFillFormatCode>();
          c.setText(wstr("*"));
          c.setRepeatToFill(1);
          return c;
        },
-       {0x2A010035, 0x32010029}},
-      {"date code", [&]() -> XNode & {
+       {{0x2A010035, BOOL}, {0x32010029, text(1)}}},
+      {"date code",
+       [&]() -> XNode & {
          SsDateFormatCode &c = make<SsDateFormatCode>();
          c.setFormat(wstr("yyyy"));
          return c;
        },
-       {0x32010006}},
-      {"number code", [&]() -> XNode & {
+       {{0x32010006, text(4)}}},
+      {"number code",
+       [&]() -> XNode & {
          SsNumberFormatCode &c = make<SsNumberFormatCode>();
          c.setFormat(wstr("0.00"));
          return c;
        },
-       {0x32010007}},
-      {"time code", [&]() -> XNode & {
+       {{0x32010007, text(4)}}},
+      {"time code",
+       [&]() -> XNode & {
          SsTimeFormatCode &c = make<SsTimeFormatCode>();
          c.setFormat(wstr("hh"));
          return c;
        },
-       {0x32010008}},
-  });
+       {{0x32010008, text(2)}}},
+  };
+  checkWrites(cases);
 
   SsCompareFormatCondition &c = make<SsCompareFormatCondition>();
   c.setOperandA(SpreadsheetCellOrValue(VariantValue(2.5f)));
