@@ -1,120 +1,228 @@
-// Whole spreadsheet and presentation documents in the XO tree: a workbook
-// with a sheet of each layout and a chart with two series, and a
-// presentation with one slide.
+// Whole spreadsheet and presentation documents streamed into the XO tree
+// the way the engine produces them: a workbook with a sheet of each layout
+// and a chart with two series, and a presentation with one slide.  Each node
+// is released as soon as its subtree is complete, and the writer frees it
+// once written.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ElementBuilding.h"
-#include "VocabularyFixture.h"
+#include "xtree/XRootNode.h"
 
 namespace {
 
-class SheetChartStream : public VocabularyFixture {
+class SheetChartStream : public ::testing::Test {
  protected:
-  PhysicalLength pt(float v) { return PhysicalLength(v, ELinearUnits::POINTS); }
-
-  // A story of one paragraph holding text, as titles and labels carry it.
-  void story(XNode &parent, const char16_t *text) {
-    TxS &s = appendNew<TxS>(parent);
-    appendText(appendNew<TxP>(s), text);
+  SheetChartStream() : xo_(XOCreateTree()), tree_(new XTree(xo_)) {
+    tree_->addNodeFactory(new QuorlandocNodeFactory());
+    tree_->getRootNode().attributesDone();  // the first read opens the document
+  }
+  ~SheetChartStream() override {
+    tree_.reset();
+    XODestroyTree(xo_);
   }
 
-  // A format spec holding one default format with one run and one number code.
-  SsFormatSpec &spec(XNode &table, const char *code) {
-    SsFormatSpec &s = appendNew<SsFormatSpec>(table);
-    SsFormatRun &run = appendNew<SsFormatRun>(appendNew<SsDefaultFormat>(s));
-    appendNew<SsNumberFormatCode>(run).setFormat(wstr(code));
+  PhysicalLength pt(float v) { return PhysicalLength(v, ELinearUnits::POINTS); }
+
+  template <typename T>
+  T &open(XNode &parent) {
+    return appendNew<T>(parent);
+  }
+  // A child without attributes of its own whose attribute phase ends at once.
+  template <typename T>
+  T &openDone(XNode &parent) {
+    T &n = appendNew<T>(parent);
+    n.attributesDone();
+    return n;
+  }
+  void text(XNode &parent, const char16_t *units) {
+    appendText(parent, units);
+    parent.getChildNode(parent.getChildCount() - 1)->producerRelease();
+  }
+
+  // A story of one paragraph holding text, as titles, labels and frames
+  // carry it.
+  void story(XNode &parent, const char16_t *units) {
+    TxS &s = openDone<TxS>(parent);
+    TxP &p = openDone<TxP>(s);
+    text(p, units);
+    p.producerRelease();
+    s.producerRelease();
+  }
+
+  // A format spec holding one default format with one run and one code.
+  SsFormatSpec &spec(XNode &table, const char *name, const char *code) {
+    SsFormatSpec &s = open<SsFormatSpec>(table);
+    if (name != nullptr) s.setName(wstr(name));
+    SsDefaultFormat &d = openDone<SsDefaultFormat>(s);
+    SsFormatRun &run = openDone<SsFormatRun>(d);
+    SsNumberFormatCode &c = open<SsNumberFormatCode>(run);
+    c.setFormat(wstr(code));
+    c.producerRelease();
+    run.producerRelease();
+    d.producerRelease();
     return s;
   }
 
-  std::string stream(XNode &document) {
-    EXPECT_EQ(0u, writeSubtree(xo_, document));
-    EXPECT_EQ(0u, XOEndDocument(xo_));
+  std::string finish() {
+    XRootNode &root = tree_->getRootNode();
+    EXPECT_TRUE(root.finishDocument());
+    root.producerRelease();
+    tree_->producerComplete();
+    EXPECT_EQ(nullptr, root.getChildNode(0)) << "the document freed itself once written";
     return dumpTree(xo_);
   }
+
+  void *xo_;
+  std::unique_ptr<XTree> tree_;
 };
 
 TEST_F(SheetChartStream, WorkbookWithBothLayoutsAndAChart) {
-  Quorlandoc &doc = make<Quorlandoc>();
-  StyleTables &tables = appendNew<StyleTables>(doc);
-  SsFormatSpecTable &specs = appendNew<SsFormatSpecTable>(tables);
-  SsFormatSpec &standard = spec(specs, "@");
-  standard.setName(wstr("Default"));
-  spec(specs, "[General]");  // what an empty source format becomes
-  SsCellStyle &style = appendNew<SsCellStyle>(appendNew<SsCellStyleTable>(tables));
-  style.setFormatSpec(standard);
+  Quorlandoc &doc = openDone<Quorlandoc>(tree_->getRootNode());
+  StyleTables &tables = openDone<StyleTables>(doc);
+  SsFormatSpecTable &specs = openDone<SsFormatSpecTable>(tables);
+  SsFormatSpec &standard = spec(specs, "Default", "@");
+  NodeReference &standardRef = *standard.getNodeReference();
+  standard.producerRelease();
+  spec(specs, nullptr, "[General]").producerRelease();  // what an empty source format becomes
+  specs.producerRelease();
+  SsCellStyleTable &styles = openDone<SsCellStyleTable>(tables);
+  SsCellStyle &style = open<SsCellStyle>(styles);
+  style.setFormatSpec(standardRef);
   style.setHorizontalAlignment(EHorizontalAlignment::GENERAL);
   style.setLocked(0);
+  NodeReference &styleRef = *style.getNodeReference();
+  style.producerRelease();
+  styles.producerRelease();
+  tables.producerRelease();
 
-  SsWorkbook &book = appendNew<SsWorkbook>(appendNew<Content>(doc));
+  SsWorkbook &book = open<SsWorkbook>(openDone<Content>(doc));
   book.setDateBase(1);
   book.setLeapYear1900(1);
+  book.attributesDone();
 
-  // Row-major: cells row by row, naming their column.
-  SsWorksheet &rows = appendNew<SsWorksheet>(book);
+  // Row-major: cells row by row, naming their column.  The sheet's
+  // attribute phase stays open until its first view is made.
+  SsWorksheet &rows = open<SsWorksheet>(book);
   rows.setName(wstr("Rows"));
-  SsDataRows &dataRows = appendNew<SsDataRows>(rows);
-  SsCols &cols = appendNew<SsCols>(rows);
-  SsCol &colA = appendNew<SsCol>(cols);
+  SsDataRows &dataRows = openDone<SsDataRows>(rows);
+  SsCols &cols = openDone<SsCols>(rows);
+  SsCol &colA = open<SsCol>(cols);
   colA.setIndex(1);
   colA.setName(wstr("A"));
   colA.setWidth(pt(48));
-  SsDataRow &row1 = appendNew<SsDataRow>(dataRows);
+  NodeReference &colARef = *colA.getNodeReference();
+  colA.producerRelease();
+  SsDataRow &row1 = open<SsDataRow>(dataRows);
   row1.setIndex(1);
-  SsCell &number = appendNew<SsCell>(row1);
-  number.setCol(colA);
+  row1.attributesDone();
+  SsCell &number = open<SsCell>(row1);
+  number.setCol(colARef);
   number.setFloatValue(2.5);
-  number.setStyle(style);
-  SsCell &empties = appendNew<SsCell>(row1);
+  number.setStyle(styleRef);
+  number.producerRelease();
+  SsCell &empties = open<SsCell>(row1);
   empties.setColCount(3);
-  empties.setStyle(style);
-  SsView &view = appendNew<SsView>(appendNew<SsViewTable>(rows));
+  empties.setStyle(styleRef);
+  empties.producerRelease();
+  row1.producerRelease();
+  dataRows.producerRelease();
+  cols.producerRelease();
+  SsViewTable &views = openDone<SsViewTable>(rows);
+  SsView &view = open<SsView>(views);
   rows.setDefaultView(view);
-  SsViewProps &props = appendNew<SsViewProps>(view);
+  rows.attributesDone();
+  SsViewProps &props = open<SsViewProps>(view);
   props.setHideGridlines(1);
   props.setActiveCell(SpreadsheetCellReference(0, 0));
-  appendNew<SsFrameTable>(rows);
+  props.producerRelease();
+  view.producerRelease();
+  views.producerRelease();
+  openDone<SsFrameTable>(rows).producerRelease();
+  rows.producerRelease();
+  EXPECT_EQ(nullptr, book.getChildNode(0)) << "the finished sheet is freed while the workbook is open";
 
   // Column-major: cells column by column, naming their row.
-  SsColMajorWorksheet &colsFirst = appendNew<SsColMajorWorksheet>(book);
-  SsDataCols &dataCols = appendNew<SsDataCols>(colsFirst);
-  SsRow &rowHeader = appendNew<SsRow>(appendNew<SsRows>(colsFirst));
+  SsColMajorWorksheet &colsFirst = openDone<SsColMajorWorksheet>(book);
+  SsDataCols &dataCols = openDone<SsDataCols>(colsFirst);
+  SsRows &rowHeaders = openDone<SsRows>(colsFirst);
+  SsRow &rowHeader = open<SsRow>(rowHeaders);
   rowHeader.setIndex(1);
   rowHeader.setHeight(pt(14));
-  SsDataCol &col1 = appendNew<SsDataCol>(dataCols);
+  NodeReference &rowRef = *rowHeader.getNodeReference();
+  rowHeader.producerRelease();
+  SsDataCol &col1 = open<SsDataCol>(dataCols);
   col1.setIndex(1);
   col1.setName(wstr(""));
-  SsCell &text = appendNew<SsCell>(col1);
-  text.setRow(rowHeader);
-  appendText(appendNew<TxR>(text), u"x");
-  SsCell &down = appendNew<SsCell>(col1);
+  col1.attributesDone();
+  SsCell &textCell = open<SsCell>(col1);
+  textCell.setRow(rowRef);
+  TxR &run = openDone<TxR>(textCell);
+  text(run, u"x");
+  run.producerRelease();
+  textCell.producerRelease();
+  SsCell &down = open<SsCell>(col1);
   down.setRowCount(2);
-  appendNew<SsViewTable>(colsFirst);
-  SsFrame &frame = appendNew<SsFrame>(appendNew<SsFrameTable>(colsFirst));
+  down.producerRelease();
+  col1.producerRelease();
+  dataCols.producerRelease();
+  rowHeaders.producerRelease();
+  openDone<SsViewTable>(colsFirst).producerRelease();
+  SsFrameTable &frames = openDone<SsFrameTable>(colsFirst);
+  SsFrame &frame = open<SsFrame>(frames);
   frame.setTopLeftCell(SpreadsheetCellReference(1, 1));
+  frame.attributesDone();
   story(frame, u"note");
+  frame.producerRelease();
+  frames.producerRelease();
+  colsFirst.producerRelease();
 
   // A chart: graph parts in the graph's child order, two series on one axis.
-  ChChart &chart = appendNew<ChChart>(book);
-  ChGraph &graph = appendNew<ChGraph>(appendNew<DrCanvas>(chart));
+  ChChart &chart = openDone<ChChart>(book);
+  DrCanvas &canvas = openDone<DrCanvas>(chart);
+  ChGraph &graph = open<ChGraph>(canvas);
   graph.setType(EGraphType::BAR);
   graph.setX(0);
   graph.setW(400);
-  ChBarGraphStyle &bars = appendNew<ChBarGraphStyle>(graph);
+  graph.attributesDone();
+  ChBarGraphStyle &bars = open<ChBarGraphStyle>(graph);
   bars.setOverlap(Percent(50));
-  story(appendNew<ChTitle>(graph), u"Sales");
-  ChLegend &legend = appendNew<ChLegend>(graph);
+  bars.producerRelease();
+  ChTitle &title = openDone<ChTitle>(graph);
+  story(title, u"Sales");
+  title.producerRelease();
+  ChLegend &legend = open<ChLegend>(graph);
   legend.setPosition(ERectangleEdge::RIGHT);
-  ChAxis &axis = appendNew<ChAxis>(graph);
+  legend.producerRelease();
+  ChAxis &axis = open<ChAxis>(graph);
   axis.setAxisType(EAxisType::VALUE_PRIMARY);
   axis.setScaleType(EScaleType::LOG);
   axis.setMaximum(SpreadsheetCellOrValue(VariantValue(100.0f)));
+  NodeReference &axisRef = *axis.getNodeReference();
+  axis.producerRelease();
   for (const char16_t *name : {u"North", u"South"}) {
-    ChSeries &series = appendNew<ChSeries>(graph);
+    ChSeries &series = open<ChSeries>(graph);
     series.setSeriesType(ESeriesType::BAR);
-    series.setAxis(axis);
-    story(appendNew<ChLabel>(series), name);
+    series.setAxis(axisRef);
+    series.attributesDone();
+    ChLabel &label = openDone<ChLabel>(series);
+    story(label, name);
+    label.producerRelease();
+    series.producerRelease();
   }
-  story(appendNew<ChLabel>(appendNew<ChCategory>(graph)), u"Q1");
+  ChCategory &category = openDone<ChCategory>(graph);
+  ChLabel &label = openDone<ChLabel>(category);
+  story(label, u"Q1");
+  label.producerRelease();
+  category.producerRelease();
+  graph.producerRelease();
+  canvas.producerRelease();
+  chart.producerRelease();
+  XNode &content = *book.getParentNode();
+  book.producerRelease();
+  content.producerRelease();
+  doc.producerRelease();
 
   // Ids follow creation: doc 1, tables 2, spec table 3, the "Default" spec
   // 4, the general spec 8, the cell style 13.
@@ -245,23 +353,39 @@ TEST_F(SheetChartStream, WorkbookWithBothLayoutsAndAChart) {
                     element 0x01010098
                       text "Q1"
 )";
-  EXPECT_EQ(expected, stream(doc));
+  EXPECT_EQ(expected, finish());
 }
 
 TEST_F(SheetChartStream, PresentationWithASlide) {
-  Quorlandoc &doc = make<Quorlandoc>();
-  Brush &brush = appendNew<Brush>(appendNew<BrushTable>(appendNew<StyleTables>(doc)));
-  PrPresentation &presentation = appendNew<PrPresentation>(appendNew<Content>(doc));
-  PrSlide &slide = appendNew<PrSlide>(presentation);
+  Quorlandoc &doc = openDone<Quorlandoc>(tree_->getRootNode());
+  StyleTables &tables = openDone<StyleTables>(doc);
+  BrushTable &brushes = openDone<BrushTable>(tables);
+  Brush &brush = openDone<Brush>(brushes);
+  NodeReference &brushRef = *brush.getNodeReference();
+  brush.producerRelease();
+  brushes.producerRelease();
+  tables.producerRelease();
+  Content &content = openDone<Content>(doc);
+  PrPresentation &presentation = openDone<PrPresentation>(content);
+  // The slide's attribute phase stays open until the vector header.
+  PrSlide &slide = open<PrSlide>(presentation);
   slide.setName(wstr("Intro"));
-  slide.setBackBrush(brush);
+  slide.setBackBrush(brushRef);
   slide.setExtents(LogicalRectangle(0, 0, 960, 720));
   slide.setPhysicalWidth(PhysicalLength(14400.0f, ELinearUnits::TWIPS));
   slide.setPhysicalHeight(PhysicalLength(10800.0f, ELinearUnits::TWIPS));
   slide.setYIsUp(0);
-  DrRect &rect = appendNew<DrRect>(appendNew<DrCanvas>(slide));
+  slide.attributesDone();
+  DrCanvas &canvas = openDone<DrCanvas>(slide);
+  DrRect &rect = open<DrRect>(canvas);
   rect.setX1(10);
   rect.setY1(20);
+  rect.producerRelease();
+  canvas.producerRelease();
+  slide.producerRelease();
+  presentation.producerRelease();
+  content.producerRelease();
+  doc.producerRelease();
 
   const char *expected = R"(document
   element 0x0101003A
@@ -286,7 +410,7 @@ TEST_F(SheetChartStream, PresentationWithASlide) {
               attr 0x2D01003A bytes 00 00 20 41
               attr 0x2D010050 bytes 00 00 a0 41
 )";
-  EXPECT_EQ(expected, stream(doc));
+  EXPECT_EQ(expected, finish());
 }
 
 }  // namespace
