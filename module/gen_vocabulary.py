@@ -15,6 +15,8 @@ TYPE_COUNTS = {1: 191, 42: 85, 45: 85, 46: 1, 50: 46, 62: 2, 64: 36, 67: 4,
 DOCUMENT_ELEMENT = 'quorlandoc'
 DOCUMENT_INDEX = 58
 NAMESPACE_ID = 1
+ELEMENT_ID = (74, 0)
+MIXED_ID = (74, 1)
 NAME_RE = re.compile(r'^[a-z][a-z0-9_.:]*$')
 
 
@@ -171,6 +173,11 @@ def generate(elements, structs, enums, by_type):
     for index, name, attrs, where in elements:
         w('const SDATTRIBUTEPAIR ATTRIBS_%d[] = {  // %s' % (index, name))
         for aname, t, i in attrs:
+            if (t, i) == MIXED_ID:
+                # The engine writes every element's id under the first ID
+                # definition; a file read back must carry the same identifier
+                # it was produced with.  The second definition keeps its name.
+                t, i = ELEMENT_ID
             w('    {&%s, 0x%08Xu},' % (idents[aname], (t << 24) | (NAMESPACE_ID << 16) | i))
         w('};')
     w('}  // namespace')

@@ -126,7 +126,7 @@ TEST_F(VocabularyModule, AttributeNames) {
   } cases[] = {
       {0x01000098, u"style", 0, 0x4B01006A},
       {0x00000098, u"xml:lang", 0, 0x3201000D},  // only the index counts
-      {0x01000098, u"id", 0, 0x4A010001},
+      {0x01000098, u"id", 0, 0x4A010000},  // mixed content: same id as the engine writes
       {0x01000098, u"text_offset", 0, 0x3E010000},
       {0x0100003A, u"id", 0, 0x4A010000},
       {0x010000BE, u"vertical_advance", 0, 0x4D01008C},
@@ -145,7 +145,8 @@ TEST_F(VocabularyModule, AttributeNames) {
 }
 
 // Asks every element for every attribute name: the answers must name the
-// definition they point to, reach all 648 definitions and make 1003 pairs.
+// definition they point to and make 1003 pairs.  They reach every definition
+// but the second "id", which the mixed-content elements answer with the first.
 TEST_F(VocabularyModule, ElementAttributeListsAgreeWithTheNameTables) {
   const uint32_t types[] = {42, 45, 46, 50, 62, 64, 67, 74, 75, 77, 78};
   std::set<std::u16string> names;
@@ -169,7 +170,9 @@ TEST_F(VocabularyModule, ElementAttributeListsAgreeWithTheNameTables) {
     }
   }
   EXPECT_EQ(pairs, 1003u);
-  EXPECT_EQ(reached.size(), 648u);
+  EXPECT_EQ(reached.size(), 647u);
+  EXPECT_EQ(reached.count(0x4A010001u), 0u);
+  EXPECT_EQ(nameOf(0x4A000001u), u"id");
 }
 
 TEST_F(VocabularyModule, ConversionRowsOutsideTheTablesAnswerNotFound) {
