@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace stylewp;
+
 class StyleElements : public StyleWpFixture {};
 
 TEST(StyleRecords, IndexFlagsAndChildren) {

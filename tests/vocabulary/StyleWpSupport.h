@@ -10,6 +10,9 @@
 #include "ElementBuilding.h"
 #include "XoFailureInjector.h"
 
+// Kept apart from the other element tests' helpers.
+namespace stylewp {
+
 // Packed sizes of the value types these elements hold.
 constexpr int32_t LENGTH = 8;    // PhysicalLength, Angle
 constexpr int32_t OFFSET = 12;   // HorizontalOffset, VerticalOffset
@@ -68,3 +71,5 @@ class StyleWpFixture : public ElementCases {
     }
   }
 };
+
+}  // namespace stylewp

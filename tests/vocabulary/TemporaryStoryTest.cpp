@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace stylewp;
+
 class TemporaryStory : public StyleWpFixture {
  protected:
   // A story holding a text node and a run.

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace stylewp;
+
 class WpElements : public StyleWpFixture {};
 
 TEST(WpRecords, IndexFlagsAndChildren) {

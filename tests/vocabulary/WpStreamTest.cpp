@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace stylewp;
+
 class WpStream : public ::testing::Test {
  protected:
   WpStream() : xo_(XOCreateTree()), tree_(new XTree(xo_)) { tree_->addNodeFactory(new QuorlandocNodeFactory()); }
