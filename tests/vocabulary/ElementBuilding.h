@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "VocabularyFixture.h"
 #include "platform/xo.h"
 #include "vocabulary/QuorlandocElements.h"
+#include "xtree/XRootNode.h"
 #include "xtree/XTextNode.h"
 #include "xtree/XTree.h"
 
@@ -27,6 +29,40 @@ inline void appendText(XNode &parent, const char16_t *text) {
   while (text[n] != 0) ++n;
   parent.appendChild(*parent.getTree().createTextNode(reinterpret_cast<const wchar16 *>(text), n));
 }
+
+// The engine's side of the writer: a tree over a fresh XO tree whose
+// document is open, as after the engine's first read, so that each node
+// streams into the XO tree as soon as its state allows and frees itself
+// once written.
+class StreamFixture : public ::testing::Test {
+ protected:
+  StreamFixture() : xo_(XOCreateTree()), tree_(new XTree(xo_)) {
+    tree_->addNodeFactory(new QuorlandocNodeFactory());
+    tree_->getRootNode().attributesDone();
+  }
+  ~StreamFixture() override {
+    tree_.reset();
+    XODestroyTree(xo_);
+  }
+
+  // Text appended to parent and released at once.
+  void text(XNode &parent, const char16_t *units) {
+    appendText(parent, units);
+    parent.getChildNode(parent.getChildCount() - 1)->producerRelease();
+  }
+
+  // The end of the document: the forced passes, the root's release and the
+  // tree's completion.
+  void closeDocument() {
+    XRootNode &root = tree_->getRootNode();
+    ASSERT_TRUE(root.finishDocument());
+    root.producerRelease();
+    tree_->producerComplete();
+  }
+
+  void *xo_;
+  std::unique_ptr<XTree> tree_;
+};
 
 inline std::string dumpTree(void *xo) {
   uint32_t needed = 0;

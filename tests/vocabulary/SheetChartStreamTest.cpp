@@ -5,24 +5,12 @@
 // once written.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "ElementBuilding.h"
-#include "xtree/XRootNode.h"
 
 namespace {
 
-class SheetChartStream : public ::testing::Test {
+class SheetChartStream : public StreamFixture {
  protected:
-  SheetChartStream() : xo_(XOCreateTree()), tree_(new XTree(xo_)) {
-    tree_->addNodeFactory(new QuorlandocNodeFactory());
-    tree_->getRootNode().attributesDone();  // the first read opens the document
-  }
-  ~SheetChartStream() override {
-    tree_.reset();
-    XODestroyTree(xo_);
-  }
-
   PhysicalLength pt(float v) { return PhysicalLength(v, ELinearUnits::POINTS); }
 
   template <typename T>
@@ -35,10 +23,6 @@ class SheetChartStream : public ::testing::Test {
     T &n = appendNew<T>(parent);
     n.attributesDone();
     return n;
-  }
-  void text(XNode &parent, const char16_t *units) {
-    appendText(parent, units);
-    parent.getChildNode(parent.getChildCount() - 1)->producerRelease();
   }
 
   // A story of one paragraph holding text, as titles, labels and frames
@@ -66,16 +50,10 @@ class SheetChartStream : public ::testing::Test {
   }
 
   std::string finish() {
-    XRootNode &root = tree_->getRootNode();
-    EXPECT_TRUE(root.finishDocument());
-    root.producerRelease();
-    tree_->producerComplete();
-    EXPECT_EQ(nullptr, root.getChildNode(0)) << "the document freed itself once written";
+    closeDocument();
+    EXPECT_EQ(nullptr, tree_->getRootNode().getChildNode(0)) << "the document freed itself once written";
     return dumpTree(xo_);
   }
-
-  void *xo_;
-  std::unique_ptr<XTree> tree_;
 };
 
 TEST_F(SheetChartStream, WorkbookWithBothLayoutsAndAChart) {

@@ -4,23 +4,11 @@
 
 #include "ElementBuilding.h"
 #include "VocabularyFixture.h"
-#include "xtree/XRootNode.h"
 
 namespace {
 
-// The engine's side of the writer: the tree streams each node into the XO
-// tree as soon as its state allows and frees it once written.
-class TextStream : public ::testing::Test {
+class TextStream : public StreamFixture {
  protected:
-  TextStream() : xo_(XOCreateTree()), tree_(new XTree(xo_)) {
-    tree_->addNodeFactory(new QuorlandocNodeFactory());
-    tree_->getRootNode().attributesDone();  // the first read opens the document
-  }
-  ~TextStream() override {
-    tree_.reset();
-    XODestroyTree(xo_);
-  }
-
   template <typename T>
   T &create() {
     return static_cast<T &>(*tree_->createNode(T::NODE_INFO, tree_->allocateNodeId()));
@@ -31,19 +19,6 @@ class TextStream : public ::testing::Test {
     parent.appendChild(n);
     return n;
   }
-  void text(XNode &parent, const char16_t *units) {
-    appendText(parent, units);
-    parent.getChildNode(parent.getChildCount() - 1)->producerRelease();
-  }
-  void closeDocument() {
-    XRootNode &root = tree_->getRootNode();
-    ASSERT_TRUE(root.finishDocument());
-    root.producerRelease();
-    tree_->producerComplete();
-  }
-
-  void *xo_;
-  std::unique_ptr<XTree> tree_;
 };
 
 TEST_F(TextStream, ParagraphWithRunsTableFieldAndBookmark) {
