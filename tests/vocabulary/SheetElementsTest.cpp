@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "SheetChartCases.h"
 #include "xtree/XTextNode.h"
@@ -219,6 +220,61 @@ TEST_F(SheetElements, CellEqualityAndHash) {
        false, false},
   };
   checkPairs(cases);
+}
+
+// Clones (how the registries keep styles and formats) own copies of every
+// value: the original is gone when the clone is written.
+TEST_F(SheetElements, ClonesOwnTheirValues) {
+  struct Case {
+    const char *what;
+    const XNodeInfo &info;
+    std::function<void(XNode &)> fill;
+  } cases[] = {
+      {"axis bounds", ChAxis::NODE_INFO,
+       [](XNode &n) {
+         as<ChAxis>(n).setMaximum(SpreadsheetCellOrValue(SpreadsheetCellReference(2, true, 3, true)));
+         as<ChAxis>(n).setMinimum(SpreadsheetCellOrValue(VariantValue(int32_t(-4))));
+       }},
+      {"comparison operands", SsCompareFormatCondition::NODE_INFO,
+       [](XNode &n) {
+         as<SsCompareFormatCondition>(n).setOperandA(SpreadsheetCellOrValue(VariantValue(true)));
+         as<SsCompareFormatCondition>(n).setOperandB(SpreadsheetCellOrValue(SpreadsheetCellReference(1, 1)));
+       }},
+      {"hidden rows and columns", SsView::NODE_INFO,
+       [](XNode &n) {
+         const int32_t v[] = {3, 4, 9};
+         as<SsView>(n).setHiddenCols(IntegerList(v, 3));
+         as<SsView>(n).setHiddenRows(IntegerList(v, 1));
+         as<SsView>(n).setName(wstr("view"));
+       }},
+      {"anchor cells", SsFrame::NODE_INFO,
+       [](XNode &n) {
+         as<SsFrame>(n).setTopLeftCell(SpreadsheetCellReference(0, 1));
+         as<SsFrame>(n).setBottomRightCell(SpreadsheetCellReference(5, 6));
+       }},
+      {"column heading", SsCol::NODE_INFO, [](XNode &n) { as<SsCol>(n).setName(wstr("Total")); }},
+  };
+  auto valueBytes = [this]() {
+    std::vector<WrittenAttribute> w = written();
+    std::vector<std::vector<uint8_t>> out;
+    for (const WrittenAttribute &a : w) {
+      if (a.kind == XO_ATTR_VALUE) out.push_back(a.bytes);
+    }
+    return out;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    XNode *original = tree_->createNode(c.info, tree_->allocateNodeId());
+    c.fill(*original);
+    ASSERT_EQ(0u, write(*original));
+    std::vector<std::vector<uint8_t>> before = valueBytes();
+    ASSERT_FALSE(before.empty());
+    XNode &copy = *original->clone();
+    nodes_.emplace_back(&copy);
+    delete original;
+    ASSERT_EQ(0u, write(copy));
+    EXPECT_EQ(before, valueBytes());
+  }
 }
 
 // -- cell styles ---------------------------------------------------------------
