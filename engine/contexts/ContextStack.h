@@ -1,0 +1,121 @@
+// The chain of active contexts over one XTree, and the only way translation
+// code creates, opens, suspends and releases the nodes of declared elements.
+// Each node operation names an element; the stack finds its tracker from the
+// current context (or from a named context) and the tracker says under which
+// open node a new node goes.  The stack also keeps, per element, a map of
+// unique nodes (equal nodes are written once and referenced) and a map of
+// nodes registered under caller-given ids.  Subclasses supply the context
+// factory.
+#pragma once
+#include <cstdint>
+
+#include "engine/contexts/Context.h"
+#include "engine/contexts/ElementTracker.h"
+#include "util/DwordHashMap.h"
+#include "util/IndexedList.h"
+#include "util/wchar16.h"
+
+class NodeReference;
+class XEncodedBytesNode;
+class XNode;
+class XTextNode;
+class XTree;
+struct XNodeInfo;
+
+typedef DwordHashMap<NodeReference *> RegisteredNodeMap;
+
+class ContextStack {
+ public:
+  static constexpr uint32_t NO_CONTEXT = 0xFFFFFFFFu;
+  // Ends the type list given to getActiveContext.
+  static constexpr uint32_t END_OF_TYPES = 0xFFFFFFFFu;
+
+  explicit ContextStack(XTree &tree);
+  // Deletes the remaining contexts without finishing them.
+  virtual ~ContextStack();
+
+  virtual XTextNode *createTextNode(const wchar16 *text, uint32_t length);
+  virtual XEncodedBytesNode *createEncodedBytesNode();
+  // End of the document: every node kept for de-duplication is released.
+  virtual void done();
+  // A new, not yet started context of the type, or null when the type has none.
+  virtual Context *createContext(uint32_t type, uint32_t id, Context *parent) = 0;
+  virtual void currentContextChanged();
+
+  // Contexts.
+  void startContext(uint32_t type, uint32_t id);
+  // Finishes the context and what was started inside it; finishing the
+  // bottom finishes everything and ends the document.
+  void finishContext(Context *context);
+  void finishContext(uint32_t type);
+  void finishContext(uint32_t type, uint32_t id);
+  Context *getContext(uint32_t type) const;
+  Context *getContext(uint32_t type, uint32_t id) const;
+  uint32_t isContextStarted(uint32_t type) const { return getContext(type) != nullptr ? 1 : 0; }
+  uint32_t isContextStarted(uint32_t type, uint32_t id) const { return getContext(type, id) != nullptr ? 1 : 0; }
+  Context *getCurrentContext() const { return current_; }
+  Context *getBottomContext() const { return bottom_; }
+  XTree &getXTree() const { return *tree_; }
+  uint32_t getChangeCounter() const { return changeCounter_; }
+  // The first listed type met from the current context down, passing a
+  // context only while it inherits elements; NO_CONTEXT when none.
+  uint32_t getActiveContext(const uint32_t *types) const;
+
+  // Nodes by element.  Without a tracker (undeclared element, terminating
+  // context, no such context) these answer null or 0 and change nothing.
+  XNode *createNode(const XNodeInfo &element);
+  XNode *openNode(const XNodeInfo &element);
+  XNode *openNode(const XNodeInfo &element, uint32_t type);
+  XNode *openNode(const XNodeInfo &element, uint32_t type, uint32_t id);
+  XNode *openNode(const XNodeInfo &element, Context *context);
+  uint32_t isNodeOpen(const XNodeInfo &element);
+  uint32_t isNodeOpen(const XNodeInfo &element, uint32_t type);
+  uint32_t isNodeOpen(const XNodeInfo &element, uint32_t type, uint32_t id);
+  NodeReference *releaseNode(const XNodeInfo &element);
+  XNode *suspendNode(const XNodeInfo &element);
+  XNode *suspendNode(const XNodeInfo &element, uint32_t type);
+  XNode *getDefaultAttributes(const XNodeInfo &element);
+
+  // The same on a tracker.
+  XNode *getOrCreateNode(ELEMENTTRACKERtag &tracker);
+  XNode *createNode(ELEMENTTRACKERtag &tracker);
+  // The reference that stands for the released node: its own, or that of an
+  // equal unique node released before it; 0 when it has none.
+  NodeReference *releaseNode(ELEMENTTRACKERtag &tracker);
+  // Takes the open node off the tracker, neither released nor completed.
+  XNode *suspendNode(ELEMENTTRACKERtag &tracker);
+  XNode *getDefaultAttributes(ELEMENTTRACKERtag &tracker);
+  void releaseChildren(ELEMENTTRACKERtag &tracker, bool suspend);
+
+  // Free nodes and registered nodes.
+  XNode *createXNode(const XNodeInfo &element, uint32_t nodeId);
+  void setDocumentElement(XNode &node);
+  void registerNode(XNode *node, uint32_t id);
+  uint32_t isNodeRegistered(XNode *node);
+  NodeReference *getRegisteredNodeReference(const XNodeInfo &element, uint32_t id);
+  NodeReference *removeRegisteredNodeReference(const XNodeInfo &element, uint32_t id);
+  RegisteredNodeMap *getRegisteredNodeMap(const XNodeInfo &element);
+  UniqueNodeMap *getUniqueNodeMap(const XNodeInfo &element);
+
+ private:
+  ContextStack(const ContextStack &) = delete;
+  ContextStack &operator=(const ContextStack &) = delete;
+
+  ELEMENTTRACKERtag *trackerOf(const XNodeInfo &element) const;
+  ELEMENTTRACKERtag *trackerOf(const XNodeInfo &element, const Context *context) const;
+  void finishAbove(Context &context);
+  void removeFinished(Context &context);
+  void rebuildChildList(ELEMENTTRACKERtag &tracker);
+  void forgetOpenNodesBelow(ELEMENTTRACKERtag &tracker, XNode &node);
+  bool isUnique(const ELEMENTTRACKERtag &tracker) const;
+
+  uint32_t changeCounter_ = 0;
+  Context *bottom_ = nullptr;
+  Context *current_ = nullptr;
+  XTree *tree_;
+  IndexedList<RegisteredNodeMap *> registeredNodeMaps_;
+  IndexedList<UniqueNodeMap *> uniqueNodeMaps_;
+  // Set once the unique nodes have been released at the end of the
+  // document; later releases write their nodes like any other.
+  uint32_t uniqueNodesDone_ = 0;
+};
