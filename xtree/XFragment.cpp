@@ -102,9 +102,20 @@ void XFragment::finishFragment(bool force) {
   Pin ownerPin(*owner_);
   ++passes_;
   int32_t steps = 0;
+  // A forced pass completes the document: if it gave in to a break before
+  // writing anything, a break pattern that answers the same way at the same
+  // point of every try would keep the document from ever finishing.  So it
+  // holds a break back until it has written one step, then stops.
+  const uint32_t writesBefore = doc.writes_;
+  bool breakHeld = false;
   for (;;) {
     if (owner_->isNodeFinished() || doc.attributePassCount_ > 0) break;
-    if (doc.noBreakCount_ <= 0 && steps % BREAK_PERIOD == 0 && breakRequested()) break;
+    const bool wrote = doc.writes_ != writesBefore;
+    if (breakHeld && wrote) break;
+    if (doc.noBreakCount_ <= 0 && steps % BREAK_PERIOD == 0 && breakRequested()) {
+      if (!force || wrote) break;
+      breakHeld = true;
+    }
     ++steps;
 
     XNode *node = cursor_;
@@ -187,7 +198,9 @@ bool XFragment::writeChildFragment(XNode &child, bool force) {
   Pin pin(child);
   XFragment *fragment = child.getFragment();
   if (!child.isNodeStarted()) fragment->startFragment();
-  if (force && child.isNodeStarted() && !child.isNodeFinished()) fragment->finishFragment(true);
+  // The unforced first pass may have met a break before writing the owner's
+  // start; a forced caller needs it started all the same.
+  if (force && !child.isNodeFinished()) fragment->finishFragment(true);
   return child.isNodeStarted();
 }
 
@@ -214,6 +227,7 @@ void XFragment::startNode(XNode &node) {
   if (node.getParentNode() != nullptr) check(XOSetActiveFragment(xo, node.getParentFragmentId()));
   check(node.writeStartNode(xo));
   node.setNodeState(XNode::STARTED);
+  ++documentFragment_->writes_;
   documentFragment_->addStartedNode(&node);
 }
 
@@ -222,6 +236,7 @@ void XFragment::finishAttributes(XNode &node) {
   check(XOSetActiveFragment(xo, node.getFragmentId()));
   check(node.writeAttributes(xo, node.getNodeId()));
   node.setNodeState(XNode::ATTRIBUTES_WRITTEN);
+  ++documentFragment_->writes_;
   documentFragment_->removeStartedNode(&node);
   rememberAttributes(node);
 }
@@ -232,6 +247,7 @@ void XFragment::finishNode(XNode &node) {
   check(XOSetActiveFragment(xo, node.getParentFragmentId()));
   check(node.writeFinishNode(xo));
   node.setNodeState(XNode::FINISHED);
+  ++documentFragment_->writes_;
   node.checkSelfTerminate();
 }
 

@@ -85,6 +85,9 @@ class XFragment {
   // Passes of this fragment begun so far: a change tells that a pass nested
   // inside this one has moved the cursor.
   uint32_t passes_ = 0;
+  // Writing steps done so far (document fragment only): tells whether a
+  // pass, or one nested in it, has made progress.
+  uint32_t writes_ = 0;
   XNode **startedNodes_ = nullptr;
   int32_t startedCapacity_ = 0;
   ArrayList<XFragment *> fragments_;

@@ -40,6 +40,7 @@ bool XRootNode::finishDocument() {
     }
   };
   bool complete = true;
+  bool waiting = false;
   {
     Pins pins{owners};
     for (XNode *owner : owners) {
@@ -50,11 +51,18 @@ bool XRootNode::finishDocument() {
       owner->getFragment()->finishFragment(true);
       if (!owner->isNodeFinished()) {
         complete = false;
+        waiting = !owner->getFragment()->isStarted();
         break;
       }
     }
   }
-  if (!complete) return false;
+  if (!complete) {
+    // A fragment the document's pass has not reached yet (breaks held that
+    // pass back) is started only by that pass; without it no later try would
+    // get any further.
+    if (waiting) document.finishFragment(true);
+    return false;
+  }
   if (!isProducerDone()) {
     attributesDone();
     allChildrenAttached();

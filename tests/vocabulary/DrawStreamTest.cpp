@@ -314,7 +314,8 @@ TEST_F(DrawStream, DrawingWithGroupPathStyledPrimitiveAndTwoTileRaster) {
     const char *what;
     uint32_t firstBreak;
     uint32_t period;
-  } cases[] = {{"no breaks", 0, 0}, {"a break at every third query", 1, 3}, {"every seventh", 5, 7}};
+  } cases[] = {{"no breaks", 0, 0},           {"a break at every third query", 1, 3}, {"every seventh", 5, 7},
+               {"every second", 1, 2},        {"every second from the second", 2, 2}, {"every query", 1, 1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     renew();

@@ -465,7 +465,8 @@ TEST_F(WriterTest, AMultiReadDocumentWithNestedFragmentsComesOutWhole) {
   struct Schedule {
     uint32_t first, period;
   };
-  for (Schedule s : {Schedule{0, 0}, Schedule{1, 3}, Schedule{3, 3}, Schedule{2, 5}, Schedule{4, 7}, Schedule{1, 4}}) {
+  for (Schedule s : {Schedule{0, 0}, Schedule{1, 3}, Schedule{3, 3}, Schedule{2, 5}, Schedule{4, 7}, Schedule{1, 4},
+                     Schedule{1, 2}, Schedule{2, 2}, Schedule{1, 1}}) {
     SCOPED_TRACE(testing::Message() << "breaks " << s.first << "/" << s.period);
     TearDown();
     SetUp();
@@ -564,6 +565,68 @@ TEST_F(WriterTest, TheEndOfTheDocumentCompletesFragmentsAndOpenAttributePhases) 
   for (TElement *n : {&leaf, &inner, &outer, &a}) n->producerRelease();
   EXPECT_EQ(0u, liveElements());
   root().producerRelease();
+}
+
+// Breaks may hold back every pass of the reads, and the XO tree may answer
+// the end-of-document passes in any pattern, also one that breaks at the
+// same point of every try (every second query: the outer forced pass takes
+// one, the start of the nested fragment the other).  Each try that does not
+// complete the document must still write something, so the number of tries
+// is bounded by the steps there are to write.
+TEST_F(WriterTest, TheEndOfTheDocumentFinishesInBoundedTriesWhateverTheBreaks) {
+  struct Case {
+    const char *what;
+    uint32_t buildFirst, buildPeriod;  // breaks while the tree is built
+    uint32_t closeFirst, closePeriod;  // breaks at the end of the document
+  } cases[] = {
+      {"nothing written before the end, then every second query", 1, 1, 1, 2},
+      {"nothing written before the end, then every second query from the second", 1, 1, 2, 2},
+      {"every query breaks throughout", 1, 1, 1, 1},
+      {"every second query throughout", 1, 2, 1, 2},
+      {"every second query from the second throughout", 2, 2, 2, 2},
+      {"every third query throughout", 1, 3, 2, 3},
+  };
+  std::string whole;
+  for (bool withBreaks : {false, true}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(withBreaks ? c.what : "no breaks");
+      TearDown();
+      SetUp();
+      if (withBreaks) XOSetBreakSchedule(xo, c.buildFirst, c.buildPeriod);
+      // A resource table holding a table of its own, and some content.
+      openDocument();
+      TElement &doc = child(root(), 1);
+      doc.attributesDone();
+      TElement &tables = fragment(doc, 2);
+      tables.attributesDone();
+      TElement &table = fragment(tables, 3);
+      table.attributesDone();
+      child(table, 4).producerRelease();
+      table.producerRelease();
+      tables.producerRelease();
+      TElement &p = child(doc, 5);
+      text(p, "x");
+      p.producerRelease();
+      doc.producerRelease();
+      endRead();
+      if (withBreaks) XOSetBreakSchedule(xo, c.closeFirst, c.closePeriod);
+      // Root, five elements and a text: three steps each at most.
+      const int bound = 3 * 7;
+      int tries = 1;
+      bool closed = closeDocument();
+      for (; !closed && tries < bound; ++tries) closed = closeDocument();
+      if (!closed) {
+        ADD_FAILURE() << "still open after " << tries << " tries";
+        continue;
+      }
+      EXPECT_EQ(0u, liveElements());
+      if (!withBreaks) {
+        whole = dump();
+        break;
+      }
+      EXPECT_EQ(whole, dump());
+    }
+  }
 }
 
 TEST_F(WriterTest, EncodedBytesAreWrittenAsTheirText) {
