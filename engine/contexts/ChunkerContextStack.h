@@ -1,0 +1,103 @@
+// The engine's context stack: the factory of the engine's context types and
+// the per-document services the translation routines share (section names
+// and node ids, the axis directions of drawings, objects kept for
+// vector-save tags, the queue of embedded objects, the paragraph content
+// parked until the next paragraph).
+#pragma once
+#include <cstdint>
+
+#include "engine/contexts/ContextStack.h"
+#include "types/Lengths.h"
+#include "util/ArrayList.h"
+#include "util/DataBuffer.h"
+#include "util/DwordHashMap.h"
+#include "util/IndexedList.h"
+#include "util/WString.h"
+
+class QuorChunker;
+
+// One embedded object queued for extraction or conversion.
+struct EMBEDDINGINFOtag {
+  uint32_t locatorId;
+  uint32_t kind;  // the low 16 bits count
+  uint32_t displayFlags;
+  XNode *node;  // under which locators are recorded; may be null
+  uint32_t release;  // non-zero: the node is released once processed
+  uint32_t width;    // displayed, in pixels
+  uint32_t height;
+  uint32_t cropLeft;  // percentages
+  uint32_t cropTop;
+  uint32_t cropRight;
+  uint32_t cropBottom;
+  uint32_t horizontalResolution;  // pixels per inch
+  uint32_t verticalResolution;
+};
+
+class ChunkerContextStack : public ContextStack {
+ public:
+  static constexpr uint32_t NO_VECTOR_SAVE_TAG = 0xFFFFFFFFu;
+
+  // The chunker becomes the tree's hook data.
+  ChunkerContextStack(QuorChunker &chunker, XTree &tree);
+  ~ChunkerContextStack() override;
+
+  // Runs once: the nodes kept for registered subdocument texts, drawn texts,
+  // counter formats and saved objects are settled, then the unique nodes.
+  void done() override;
+  // Null for a type without a context class.
+  Context *createContext(uint32_t type, uint32_t id, Context *parent) override;
+
+  QuorChunker &getChunker() const { return *chunker_; }
+  uint32_t isRowMajorSpreadsheet() const;
+  bool isDone() const { return finished_ != 0; }
+
+  // Sections.
+  void setSectionName(const DataBuffer<uint16_t> &name, uint32_t charset);
+  void clearSectionName();
+  const WString &getSectionName() const { return sectionName_; }
+  // The name kept for a section index, or null.
+  const WString *getSectionName(int32_t index) const;
+  uint32_t getSectionNameCharset() const { return sectionNameCharset_; }
+  void setSectionIndex(int32_t index) { sectionIndex_ = index; }
+  int32_t getSectionIndex() const { return sectionIndex_; }
+  // Reserves node ids for every section up to index, in section order.
+  uint32_t getSectionNodeId(int32_t index);
+
+  // Drawings: the directions of the source's axes.
+  bool getYIsUp() const { return yIsUp_ != 0; }
+  bool getXIsLeft() const { return xIsLeft_ != 0; }
+  void setYIsUp(bool on) { yIsUp_ = on ? 1 : 0; }
+  void setXIsLeft(bool on) { xIsLeft_ = on ? 1 : 0; }
+  uint32_t clockwiseAngles() const { return getXIsLeft() == getYIsUp() ? 1 : 0; }
+  // An angle in tenths of a degree, in degrees, mirrored when the axes run
+  // clockwise.
+  Angle createNormalizedAngle(int32_t tenths) const;
+
+  // Vector-save tags.
+  uint32_t getVectorSaveTagId() const;
+  NodeReference *getVectorSaveTagObject(uint32_t id) const;
+  void setVectorSaveTagObject(NodeReference &reference);
+
+  // Embedded objects, first in, first out.
+  void pushEmbedding(const EMBEDDINGINFOtag &info);
+  // 1 with the oldest record copied into info, 0 (info untouched) when empty.
+  uint32_t popEmbedding(EMBEDDINGINFOtag &info);
+
+  ArrayList<XNode *> &getParagraphContent() { return paragraphContent_; }
+  void addParagraphContent(XNode &node) { paragraphContent_.add(&node); }
+
+ private:
+  QuorChunker *chunker_;
+  uint32_t finished_ = 0;
+  ArrayList<uint32_t> sectionNodeIds_;
+  WString sectionName_;
+  uint32_t sectionNameCharset_ = 0;
+  int32_t sectionIndex_ = 0;
+  IndexedList<WString *> sectionNames_;
+  uint32_t yIsUp_ = 0;
+  uint32_t xIsLeft_ = 0;
+  DwordHashMap<NodeReference *> vectorSaveTagObjects_;
+  ArrayList<NodeReference *> savedObjectReferences_;
+  ArrayList<XNode *> paragraphContent_;
+  ArrayList<EMBEDDINGINFOtag *> embeddings_;
+};
