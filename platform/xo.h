@@ -127,3 +127,26 @@ PLAT_API uint32_t XOResolveId(void *xo, uint32_t id, XONODEID_tag *out);
 // The text and its NUL go to buf; *needed gets the size with the NUL; 46
 // when cap is smaller (buf may then be null).
 PLAT_API uint32_t XODumpTree(void *xo, char *buf, uint32_t cap, uint32_t *needed);
+
+// ---------------------------------------------------------------------------
+// Producer calls of a reader of XML text, where IDs and IDREFs come as names.
+// A name of the form "id" and a decimal number below 2^31 (no leading zero)
+// is that number, so text the tree's reading side wrote reads back to the
+// same numbers; every other name gets a number of its own from 2^31 up, the
+// same number for the same name within one tree.
+PLAT_API uint32_t XOAddIdAttrAsNameAtElement(void *xo, const XONODEID_tag *element, uint32_t attributeId,
+                                             const XOSIZEDSTRINGtag *name);
+PLAT_API uint32_t XOAddIdRefAttrAsNameAtElement(void *xo, const XONODEID_tag *element, uint32_t attributeId,
+                                                const XOSIZEDSTRINGtag *name);
+// The document's DOCTYPE: name, public id, system id (empty when absent) and
+// "TRUE" or "FALSE" for an internal subset.  Kept with the tree, not written.
+PLAT_API uint32_t XOAddDTD(void *xo, const XOSIZEDSTRINGtag *name, const XOSIZEDSTRINGtag *publicId,
+                           const XOSIZEDSTRINGtag *systemId, const XOSIZEDSTRINGtag *internalSubset);
+
+// Host side: a copy of the whole tree in its present state (producer state,
+// open elements and fragments included), so that a host can go back to a
+// saved position and have a reader continue from there.  Null when out of
+// memory.  Free it with XODestroyTree.
+PLAT_API void *XOCopyTree(void *xo);
+// 0 before XOStartDocument, 1 while the document is open, 2 after XOEndDocument.
+PLAT_API uint32_t XOGetDocumentState(void *xo);

@@ -128,6 +128,15 @@ class XoTree {
   // The element that carries the given numeric ID, or NONE.
   uint32_t findId(uint32_t id) const;
 
+  // The number of an ID given by name (xo_names.cpp): "id" and a decimal
+  // number below 2^31 without leading zeros is that number, the form the
+  // reading side writes; any other name gets a number of its own from 2^31 up.
+  // NONE when the numbers are used up.
+  uint32_t numberOfIdName(const uint16_t *name, uint32_t length);
+  // The DOCTYPE a producer reported: name, public id, system id, "TRUE" or
+  // "FALSE" for an internal subset.  Kept, not written.
+  std::vector<std::u16string> doctype;
+
   // State of the reading side (cursor, registry binding), made and owned by
   // xo_read.cpp; released with the tree.
   std::shared_ptr<void> reader;
@@ -150,6 +159,8 @@ class XoTree {
   std::vector<uint16_t> text_;
   std::vector<XoFragment> fragments_;
   std::unordered_map<uint32_t, uint32_t> ids_;
+  std::unordered_map<std::u16string, uint32_t> idNames_;
+  uint32_t nextNamedId_ = 0x80000000u;
   uint32_t queries_ = 0;
   uint32_t breakFirst_ = 0;
   uint32_t breakPeriod_ = 0;

@@ -1,0 +1,116 @@
+// The XML source's exported entries: the frame and open, section, read,
+// tell, seek, close.
+#include <cstddef>
+#include <mutex>
+#include <new>
+#include <unordered_set>
+
+#include "components/frame/VwExports.h"
+#include "components/xmlsource/XmlSource.h"
+
+namespace {
+
+using vxquor::SaveData;
+using vxquor::XmlSource;
+
+// The instance block.  Its first 464 bytes are the save data the host
+// copies; the parser's state lives on the heap behind `source`.
+struct Instance {
+  SaveData save;
+  uint32_t magic;
+  XmlSource *source;
+  uint8_t rest[556 - sizeof(SaveData) - sizeof(uint32_t) - 4 - sizeof(XmlSource *)];
+  VWSORTN so[VW_SO_ROUTINE_COUNT];
+  void *user[2];
+};
+static_assert(offsetof(Instance, so) >= 556, "private data");
+static_assert(offsetof(Instance, save) == 0, "save data first");
+
+constexpr uint32_t kMagic = 0x56585155u;
+
+// The block is the host's and not cleared when allocated: a source pointer
+// in it is used only when this library made it and it is still alive.
+std::mutex g_liveMutex;
+std::unordered_set<const XmlSource *> g_live;
+
+XmlSource *sourceOf(void *instance) {
+  if (instance == nullptr) return nullptr;
+  Instance *in = static_cast<Instance *>(instance);
+  if (in->magic != kMagic) return nullptr;
+  std::lock_guard<std::mutex> lock(g_liveMutex);
+  return g_live.count(in->source) != 0 ? in->source : nullptr;
+}
+
+}  // namespace
+
+QUOR_API uint32_t VwComponentOpen(void *handle, HIOFILE input, uint32_t fileId, uint32_t x, uint32_t y,
+                                  void *instance) {
+  if (instance == nullptr) return vxquor::kStatusFailed;
+  Instance *in = static_cast<Instance *>(instance);
+  XmlSource *old = sourceOf(instance);
+  if (old != nullptr) {
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    g_live.erase(old);
+  }
+  delete old;
+  XmlSource *s = new (std::nothrow) XmlSource(&in->user[0], &in->save);
+  in->magic = kMagic;
+  in->source = s;
+  if (s == nullptr) return vxquor::kStatusFailed;
+  {
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    g_live.insert(s);
+  }
+  return s->open(input, static_cast<uint16_t>(fileId));
+}
+
+QUOR_API uint32_t VwComponentSection(uint32_t x, uint32_t y, void *instance) {
+  XmlSource *s = sourceOf(instance);
+  return s == nullptr ? vxquor::kStatusFailed : s->section();
+}
+
+QUOR_API uint32_t VwComponentRead(uint32_t x, uint32_t y, void *instance) {
+  XmlSource *s = sourceOf(instance);
+  return s == nullptr ? vxquor::kStatusFailed : s->read();
+}
+
+QUOR_API uint32_t VwComponentTell(uint32_t x, uint32_t y, void *instance) {
+  XmlSource *s = sourceOf(instance);
+  return s == nullptr ? vxquor::kStatusFailed : s->tell();
+}
+
+QUOR_API uint32_t VwComponentSeek(uint32_t x, uint32_t y, void *instance) {
+  XmlSource *s = sourceOf(instance);
+  return s == nullptr ? vxquor::kStatusFailed : s->seek();
+}
+
+QUOR_API uint32_t VwComponentClose(uint32_t x, uint32_t y, void *instance) {
+  XmlSource *s = sourceOf(instance);
+  if (s == nullptr) return 0;
+  {
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    g_live.erase(s);
+  }
+  uint32_t st = s->close();
+  delete s;
+  static_cast<Instance *>(instance)->source = nullptr;
+  static_cast<Instance *>(instance)->magic = 0;
+  return st;
+}
+
+namespace {
+
+const VwComponent kSource = {
+    &kVwSourceFrame,
+    {sizeof(Instance), offsetof(Instance, so), offsetof(Instance, user)},
+    {reinterpret_cast<VWPROC>(&VwComponentOpen), nullptr, reinterpret_cast<VWPROC>(&VwComponentSection),
+     reinterpret_cast<VWPROC>(&VwComponentRead), reinterpret_cast<VWPROC>(&VwComponentTell),
+     reinterpret_cast<VWPROC>(&VwComponentSeek), reinterpret_cast<VWPROC>(&VwComponentClose), nullptr},
+    __DATE__,
+    __TIME__,
+};
+
+}  // namespace
+
+VW_DEFINE_FRAME_DATA_EXPORTS(kSource)
+VW_DEFINE_FRAME_EXPORTS(kSource, 5, 5, 8, VW_COMMON_ENTRIES_WITH_DATA)

@@ -1,0 +1,811 @@
+// Parsing: the read loop, the segments, the handlers that become XO calls.
+#include "components/xmlsource/XmlSource.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "components/xmlsource/SystemId.h"
+#include "components/xmlsource/XmlValues.h"
+#include "platform/xo.h"
+#include "platform/xo_read.h"
+
+namespace vxquor {
+
+namespace {
+
+XML_Parser parserOf(void *arg) { return static_cast<XML_Parser>(arg); }
+XmlSource *sourceOf(void *arg) { return static_cast<XmlSource *>(XML_GetUserData(parserOf(arg))); }
+
+size_t length16(const XML_Char *s) {
+  size_t n = 0;
+  if (s != nullptr)
+    while (s[n] != 0) ++n;
+  return n;
+}
+
+const wchar16 *w(const XML_Char *s) { return reinterpret_cast<const wchar16 *>(s); }
+
+std::atomic<uint32_t> g_stamps{0x5A17u};
+
+// The vocabulary namespace and the elements that become XO fragments of
+// their own, as pairs "namespace URI,element name".
+std::u16string fragmentSpecText() {
+  std::u16string s;
+  for (const char *p = SD_QUORLANDOC4_URI; *p != 0; ++p) s.push_back(static_cast<char16_t>(*p));
+  s += u",style_tables";
+  return s;
+}
+
+}  // namespace
+
+struct Handlers {
+  static void XMLCALL start(void *a, const XML_Char *name, const XML_Char **atts) {
+    XmlSource *s = sourceOf(a);
+    s->markEvent(parserOf(a));
+    s->onStart(name, atts);
+  }
+  static void XMLCALL end(void *a, const XML_Char *name) {
+    XmlSource *s = sourceOf(a);
+    s->markEvent(parserOf(a));
+    s->onEnd(name);
+  }
+  static void XMLCALL text(void *a, const XML_Char *t, int len) {
+    XmlSource *s = sourceOf(a);
+    s->markEvent(parserOf(a));
+    s->onText(t, len);
+  }
+  static void XMLCALL comment(void *a, const XML_Char *t) {
+    XmlSource *s = sourceOf(a);
+    s->markEvent(parserOf(a));
+    s->onComment(t);
+  }
+  static void XMLCALL startDoctype(void *a, const XML_Char *name, const XML_Char *sysid, const XML_Char *pubid,
+                                   int internal) {
+    XmlSource *s = sourceOf(a);
+    s->markEvent(parserOf(a));
+    s->onStartDoctype(name, sysid, pubid, internal);
+  }
+  static void XMLCALL endDoctype(void *a) {
+    XmlSource *s = sourceOf(a);
+    s->markEvent(parserOf(a));
+    s->onEndDoctype();
+  }
+  static void XMLCALL entityDecl(void *a, const XML_Char *name, int isParameter, const XML_Char *value,
+                                 int valueLength, const XML_Char *base, const XML_Char *systemId,
+                                 const XML_Char *publicId, const XML_Char *notation) {
+    XmlSource *s = sourceOf(a);
+    s->markEvent(parserOf(a));
+    s->onEntityDecl(name, isParameter, value, valueLength, systemId, publicId);
+  }
+  static void XMLCALL xmlDecl(void *a, const XML_Char *version, const XML_Char *encoding, int standalone) {
+    XmlSource *s = sourceOf(a);
+    s->markEvent(parserOf(a));
+    s->onXmlDecl(version, encoding);
+  }
+  static void XMLCALL other(void *a, const XML_Char *, int) {
+    XmlSource *s = sourceOf(a);
+    s->markEvent(parserOf(a));
+  }
+  // Called with the parser itself, not the handler argument.
+  static int XMLCALL externalEntity(XML_Parser p, const XML_Char *context, const XML_Char *base,
+                                    const XML_Char *systemId, const XML_Char *publicId) {
+    XmlSource *s = static_cast<XmlSource *>(XML_GetUserData(p));
+    s->markEvent(p);
+    return s->onExternalEntity(p, context, systemId);
+  }
+};
+
+XmlSource::XmlSource(void *const *xoWord, SaveData *save) : xoWord_(xoWord), save_(save) {
+  stamp_ = (g_stamps.fetch_add(1) * 0x9E3779B9u) & 0xFFFF0000u;
+  if (stamp_ == 0) stamp_ = 0x51A70000u;
+}
+
+XmlSource::~XmlSource() { close(); }
+
+void XmlSource::fail(const std::string &why) {
+  if (!failed_) error_ = why;
+  failed_ = true;
+}
+
+void XmlSource::abortParse(const std::string &why) {
+  fail(why);
+  XML_Parser p = levels_[current_].parser;
+  if (p != nullptr) XML_StopParser(p, XML_FALSE);
+}
+
+void XmlSource::setHandlers(XML_Parser p, bool withDecl) {
+  XML_SetUserData(p, this);
+  XML_UseParserAsHandlerArg(p);
+  XML_SetElementHandler(p, &Handlers::start, &Handlers::end);
+  XML_SetCharacterDataHandler(p, &Handlers::text);
+  XML_SetCommentHandler(p, &Handlers::comment);
+  XML_SetDoctypeDeclHandler(p, &Handlers::startDoctype, &Handlers::endDoctype);
+  XML_SetXmlDeclHandler(p, withDecl ? &Handlers::xmlDecl : nullptr);
+  XML_SetExternalEntityRefHandler(p, &Handlers::externalEntity);
+  XML_SetEntityDeclHandler(p, &Handlers::entityDecl);
+  // Everything else (white space of the prolog, processing instructions)
+  // only moves the position a restart may start from.
+  XML_SetDefaultHandlerExpand(p, &Handlers::other);
+}
+
+XML_Parser XmlSource::newParser() {
+  XML_Parser p = XML_ParserCreate(nullptr);
+  if (p != nullptr) setHandlers(p, true);
+  return p;
+}
+
+XML_Parser XmlSource::newEntityParser(const ReserveList &list) {
+  XML_Parser parent = levels_[0].parser;
+  if (parent == nullptr) return nullptr;
+  XML_Parser p = XML_ExternalEntityParserCreate(parent, reinterpret_cast<const XML_Char *>(list.context.c_str()),
+                                                nullptr);
+  if (p != nullptr) setHandlers(p, false);
+  return p;
+}
+
+void XmlSource::recreateEntityParser(ReserveList &list) {
+  if (list.parser != nullptr) XML_ParserFree(list.parser);
+  list.parser = newEntityParser(list);
+}
+
+int XmlSource::createReserveList(HIOFILE file, bool ownsFile, const std::u16string &identifier,
+                                 VwCharReader *reader) {
+  ReserveList l;
+  l.file = file;
+  l.ownsFile = ownsFile;
+  l.identifier = identifier.substr(0, kIdentifierUnits - 1);
+  l.reader = reader;
+  lists_.push_back(std::move(l));
+  return static_cast<int>(lists_.size() - 1);
+}
+
+int XmlSource::listByFile(HIOFILE file) const {
+  for (size_t i = lists_.size(); i-- > 0;)
+    if (lists_[i].file == file) return static_cast<int>(i);
+  return -1;
+}
+
+int XmlSource::listByIdentifier(const std::u16string &identifier) const {
+  std::u16string id = identifier.substr(0, kIdentifierUnits - 1);
+  for (size_t i = lists_.size(); i-- > 0;)
+    if (lists_[i].hasContext && lists_[i].identifier == id) return static_cast<int>(i);
+  return -1;
+}
+
+void XmlSource::freeLists() {
+  // Entity parsers share their parent's tables: free them first.
+  for (ReserveList &l : lists_) {
+    if (l.hasContext && l.parser != nullptr) XML_ParserFree(l.parser);
+    if (l.hasContext) l.parser = nullptr;
+  }
+  for (ReserveList &l : lists_) {
+    if (l.parser != nullptr) XML_ParserFree(l.parser);
+    l.parser = nullptr;
+    if (l.reader != nullptr) {
+      HIOFILE f = VwCharToBlock(l.reader);
+      if (l.ownsFile && f != nullptr && f != VW_INVALID_FILE) f->close(f);
+    }
+    l.reader = nullptr;
+  }
+  lists_.clear();
+}
+
+uint32_t XmlSource::open(HIOFILE input, uint16_t fileId) {
+  close();
+  std::memset(save_, 0, sizeof *save_);
+  failed_ = false;
+  error_.clear();
+  if (input == nullptr || input == VW_INVALID_FILE) {
+    fail("no input file");
+    return kStatusFailed;
+  }
+  HIOFILE file = input;
+  // A host may hand over a container whose content lives in another file.
+  uint32_t kind = 1;
+  if (input->getInfo != nullptr && input->getInfo(input, 4, &kind) == 0 && kind == 0) {
+    HIOFILE inner = nullptr;
+    if (input->getInfo(input, 10, &inner) == 0 && inner != nullptr) file = inner;
+  }
+  VwCharReader *reader = VwBlockToChar(file);
+  if (reader == nullptr) {
+    fail("out of memory");
+    return kStatusFailed;
+  }
+  VwCharSeek(reader, 0, 0);
+
+  std::u16string name;
+  uint32_t pathType = 2;
+  if (file->getInfo(file, IOGETINFO_PATHTYPE, &pathType) != 0) pathType = 2;
+  std::vector<uint8_t> buf(IO_PATH_MAX + 2, 0);
+  if (file->getInfo(file, IOGETINFO_NAME, buf.data()) == 0) {
+    if (pathType == IOSPEC_WIDEPATH) {
+      for (size_t i = 0; i + 1 < IO_PATH_MAX; i += 2) {
+        char16_t c = static_cast<char16_t>(buf[i] | (buf[i + 1] << 8));
+        if (c == 0) break;
+        name.push_back(c);
+      }
+    } else {
+      for (size_t i = 0; i < IO_PATH_MAX && buf[i] != 0; ++i) name.push_back(buf[i]);
+    }
+  }
+  int li = createReserveList(file, false, name, reader);
+  lists_[li].parser = newParser();
+  if (lists_[li].parser == nullptr) {
+    freeLists();
+    fail("out of memory");
+    return kStatusFailed;
+  }
+  input_ = input;
+  levels_[0] = LevelRow{};
+  levels_[1] = LevelRow{};
+  levels_[0].fileId = fileId;
+  levels_[0].file = file;
+  levels_[0].reader = reader;
+  levels_[0].list = li;
+  levels_[0].parser = lists_[li].parser;
+  current_ = deepest_ = 0;
+  activeFragment_ = 0;
+  saving_ = true;
+  documentStarted_ = false;
+  breakFlag_ = 0;
+  emit_ = track_ = true;
+  attributeBuffer_.assign(128, 0);
+  opened_ = true;
+  storeData(0);
+  return 0;
+}
+
+uint32_t XmlSource::section() {
+  void *handle = nullptr;
+  uint32_t st = XOGetSchemaDef(xo(), &handle);
+  if (st != 0 || handle == nullptr) {
+    fail("no schema-definition registry");
+    return st != 0 ? st : kStatusFailed;
+  }
+  registry_ = static_cast<SDINSTANCE *>(handle);
+  std::u16string ns;
+  for (const char *p = SD_QUORLANDOC4_URI; *p != 0; ++p) ns.push_back(static_cast<char16_t>(*p));
+  if (SDGetNamespaceId(registry_, w(reinterpret_cast<const XML_Char *>(ns.c_str())), &namespaceId_) != 0)
+    namespaceId_ = 0;
+
+  fragments_.clear();
+  std::u16string spec = fragmentSpecText();
+  std::vector<std::u16string> parts;
+  size_t from = 0;
+  for (;;) {
+    size_t comma = spec.find(u',', from);
+    parts.push_back(spec.substr(from, comma == std::u16string::npos ? std::u16string::npos : comma - from));
+    if (comma == std::u16string::npos) break;
+    from = comma + 1;
+  }
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    uint8_t nsId = 0;
+    uint32_t id = 0;
+    if (SDGetNamespaceId(registry_, reinterpret_cast<const wchar16 *>(parts[i].c_str()), &nsId) != 0) continue;
+    if (SDGetElementIdFromName(registry_, nsId, reinterpret_cast<const wchar16 *>(parts[i + 1].c_str()), &id) !=
+        0)
+      continue;
+    FragmentSpec f;
+    f.elementId = id;
+    fragments_.push_back(f);
+  }
+  return 0;
+}
+
+uint32_t XmlSource::close() {
+  if (!opened_) return 0;
+  freeLists();
+  fragments_.clear();
+  attributeBuffer_.clear();
+  attributeBuffer_.shrink_to_fit();
+  levels_[0] = LevelRow{};
+  levels_[1] = LevelRow{};
+  opened_ = false;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+int XmlSource::readNextSegment(VwCharReader *reader, char *buf, uint32_t *count, uint32_t limit) {
+  uint32_t cap = kSegmentBytes;
+  if (limit != UINT32_MAX) {
+    uint32_t pos = VwCharTell(reader);
+    cap = pos >= limit ? 0 : (limit - pos < cap ? limit - pos : cap);
+  }
+  uint32_t n = 0;
+  int result = kSegmentFull;
+  while (n < cap) {
+    int32_t c = VwCharGet(reader);
+    if (c < 0) {
+      result = kSegmentEnd;
+      break;
+    }
+    buf[n++] = static_cast<char>(c);
+    // Line ends stay in the text; they only end the segment, so that a
+    // read stops near a line.
+    if (c == '\n') {
+      result = kSegmentLine;
+      break;
+    }
+  }
+  buf[n] = 0;
+  buf[n + 1] = 0;
+  *count = n;
+  return result;
+}
+
+bool XmlSource::parseSegment(LevelRow &row, uint32_t limit, bool *ended) {
+  void *buf = XML_GetBuffer(row.parser, kSegmentBuffer);
+  if (buf == nullptr) {
+    fail("out of memory");
+    return false;
+  }
+  uint32_t n = 0;
+  int r = readNextSegment(row.reader, static_cast<char *>(buf), &n, limit);
+  bool final = r == kSegmentEnd;
+  row.fed += n;
+  if (XML_ParseBuffer(row.parser, static_cast<int>(n), final) == XML_STATUS_ERROR || failed_) {
+    if (!failed_) {
+      fail(std::string("parse error at line ") + std::to_string(XML_GetCurrentLineNumber(row.parser)) + ": " +
+           std::to_string(XML_GetErrorCode(row.parser)));
+    }
+    return false;
+  }
+  *ended = final;
+  return true;
+}
+
+uint32_t XmlSource::position(const LevelRow &row) const {
+  return static_cast<uint32_t>(row.fileBase + (row.consumed - row.fedBase));
+}
+
+void XmlSource::markEvent(XML_Parser p) {
+  LevelRow &row = levels_[current_];
+  if (row.parser != p) return;
+  XML_Index index = XML_GetCurrentByteIndex(p);
+  if (index < 0) return;
+  int64_t end = static_cast<int64_t>(index) + XML_GetCurrentByteCount(p);
+  if (end > row.consumed) row.consumed = end;
+}
+
+uint32_t XmlSource::fileEnded() {
+  if (current_ == 1) {
+    levels_[1] = LevelRow{};
+    current_ = deepest_ = 0;
+    return 0;
+  }
+  levels_[0].ended = true;
+  saving_ = false;
+  if (XOEndDocument(xo()) != 0) {
+    fail("the XO tree refused the end of the document");
+    return kStatusFailed;
+  }
+  return 0;
+}
+
+uint32_t XmlSource::read() {
+  if (!opened_) return kStatusFailed;
+  if (failed_) return kStatusFailed;
+  if (levels_[0].ended) return 0;
+  if (!documentStarted_) {
+    if (XOStartDocument(xo(), 0) != 0) {
+      fail("the XO tree refused the start of the document");
+      return kStatusFailed;
+    }
+    documentStarted_ = true;
+  }
+  uint32_t status = 0;
+  bool ended = false;
+  if (breakFlag_ == 0) {
+    for (;;) {
+      int16_t level = current_;
+      LevelRow &row = levels_[level];
+      XML_ParsingStatus ps;
+      XML_GetParsingStatus(row.parser, &ps);
+      if (ps.parsing == XML_SUSPENDED) {
+        // Back from an entity's file: the rest of the segment that held
+        // the reference comes first.
+        if (XML_ResumeParser(row.parser) == XML_STATUS_ERROR || failed_) {
+          fail("parse error after an entity reference");
+          status = kStatusFailed;
+          break;
+        }
+      } else {
+        bool segmentEnded = false;
+        if (!parseSegment(row, UINT32_MAX, &segmentEnded)) {
+          status = kStatusFailed;
+          break;
+        }
+      }
+      if (current_ != level) continue;  // an entity reference moved to its file
+      XML_GetParsingStatus(row.parser, &ps);
+      if (ps.parsing == XML_FINISHED) {
+        ended = true;
+        break;
+      }
+      if (breakFlag_ != 0) break;
+    }
+  }
+  breakFlag_ = 0;
+  if (status == 0 && ended) status = fileEnded();
+  if (status == 0 && saving_) storeData(current_);
+  return status;
+}
+
+// ---------------------------------------------------------------------------
+// Save text
+
+ReserveList *XmlSource::currentList() {
+  int li = levels_[current_].list;
+  return li < 0 ? nullptr : &lists_[li];
+}
+
+void XmlSource::appendSave(const std::string &piece) {
+  ReserveList *l = currentList();
+  if (!saving_ || !track_ || l == nullptr) return;
+  if (l->text.size() + piece.size() >= kSaveTextLimit) {
+    saving_ = false;
+    return;
+  }
+  l->text += piece;
+}
+
+void XmlSource::appendSave16(const char *prefix, const XML_Char *text, const char *suffix) {
+  if (!saving_ || !track_) return;
+  std::string piece(prefix);
+  appendUtf8(&piece, w(text), length16(text));
+  piece += suffix;
+  appendSave(piece);
+}
+
+void XmlSource::cutSave() {
+  ReserveList *l = currentList();
+  if (!saving_ || !track_ || l == nullptr) return;
+  size_t lt = l->text.rfind('<');
+  if (lt != std::string::npos) l->text.resize(lt);
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+void XmlSource::queryBreak() {
+  // A query answers whether this event should end the read; it never
+  // takes back a break an earlier event of the same segment asked for.
+  uint16_t flag = 0;
+  XOQueryBreak(xo(), &flag);
+  if (flag != 0) breakFlag_ = 1;
+}
+
+uint32_t XmlSource::elementId(const XML_Char *name) {
+  uint32_t id = 0xFFFFFFFFu;
+  if (registry_ == nullptr || SDGetElementIdFromName(registry_, namespaceId_, w(name), &id) != 0) return 0xFFFFFFFFu;
+  return id;
+}
+
+FragmentSpec *XmlSource::fragmentSpec(uint32_t elementId) {
+  for (FragmentSpec &f : fragments_)
+    if (f.elementId == elementId) return &f;
+  return nullptr;
+}
+
+void XmlSource::onStart(const XML_Char *name, const XML_Char **atts) {
+  appendSave16("<", name, ">");
+  LevelRow &row = levels_[current_];
+  if (++row.depth > kMaxDepth) {
+    abortParse("elements nested too deeply");
+    return;
+  }
+  uint32_t id = elementId(name);
+  FragmentSpec *fs = fragmentSpec(id);
+  if (!emit_) {
+    // Replaying for a restart: only the fragment nesting is rebuilt; the
+    // innermost fragment's id comes from the saved data afterwards.
+    if (fs != nullptr) {
+      fs->open.push_back({activeFragment_, kUnknownFragment});
+      activeFragment_ = kUnknownFragment;
+    }
+    return;
+  }
+  breakFlag_ = 0;
+  XONODEID_tag node{0, 0};
+  uint32_t st;
+  if (fs != nullptr) {
+    uint32_t fragment = 0;
+    st = XOStartFragment(xo(), id, &node, &fragment);
+    if (st == 0) {
+      if (!fs->created) {
+        fs->created = true;
+        fs->fragment = fragment;
+      }
+      fs->open.push_back({activeFragment_, fragment});
+      activeFragment_ = fragment;
+    }
+  } else {
+    st = XOStartElement(xo(), id, &node);
+  }
+  if (st != 0) {
+    abortParse("the XO tree refused an element");
+    return;
+  }
+  for (size_t i = 0; atts[i] != nullptr && !failed_; i += 2) addAttribute(node, id, atts[i], atts[i + 1]);
+}
+
+void XmlSource::addAttribute(const XONODEID_tag &node, uint32_t elementId, const XML_Char *name,
+                             const XML_Char *value) {
+  uint32_t aid = 0;
+  if (registry_ == nullptr || SDGetAttributeIdFromName(registry_, namespaceId_, elementId, w(name), &aid) != 0)
+    return;
+  const wchar16 *text = w(value);
+  size_t len = length16(value);
+  uint32_t st = 0;
+  switch (SDIdType(aid)) {
+    case SDTYPE_BOOLEAN: {
+      uint16_t v = parseBoolean(text, len);
+      st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
+      break;
+    }
+    case SDTYPE_FLOAT: {
+      float v;
+      if (!parseFloat(text, len, &v)) return;
+      st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
+      break;
+    }
+    case SDTYPE_DOUBLE: {
+      double v;
+      if (!parseDouble(text, len, &v)) return;
+      st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
+      break;
+    }
+    case SDTYPE_STRING:
+      st = XOAddAttributeAtElement(xo(), &node, aid, text, static_cast<uint32_t>(len));
+      break;
+    case SDTYPE_NONNEGATIVEINTEGER:
+    case SDTYPE_POSITIVEINTEGER: {
+      uint64_t v;
+      if (!parseUnsigned(text, len, SDIdType(aid) == SDTYPE_POSITIVEINTEGER ? 1 : 0, &v)) return;
+      st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
+      break;
+    }
+    case SDTYPE_INT: {
+      int32_t v;
+      if (!parseInt(text, len, &v)) return;
+      st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
+      break;
+    }
+    case SDTYPE_ID:
+    case SDTYPE_IDREF: {
+      XOSIZEDSTRINGtag s{static_cast<uint32_t>(len), const_cast<uint16_t *>(text)};
+      st = SDIdType(aid) == SDTYPE_ID ? XOAddIdAttrAsNameAtElement(xo(), &node, aid, &s)
+                                      : XOAddIdRefAttrAsNameAtElement(xo(), &node, aid, &s);
+      break;
+    }
+    case SDTYPE_STRUCT: {
+      for (;;) {
+        struct {
+          uint32_t size;
+          void *data;
+        } record{static_cast<uint32_t>(attributeBuffer_.size()), attributeBuffer_.data()};
+        uint32_t r = SDAttributeFromString(registry_, namespaceId_, aid, text, &record);
+        if (r == SDERR_BUFFERTOOSMALL) {
+          size_t bigger = attributeBuffer_.size() * 2;
+          if (record.size > bigger) bigger = record.size;
+          if (bigger > kMaxAttributeBuffer) {
+            abortParse("an attribute value larger than the attribute buffer may grow");
+            return;
+          }
+          attributeBuffer_.assign(bigger, 0);
+          continue;
+        }
+        if (r != 0) return;
+        if (record.size > attributeBuffer_.size()) return;
+        st = XOAddAttributeAtElement(xo(), &node, aid, attributeBuffer_.data(), record.size);
+        break;
+      }
+      break;
+    }
+    case SDTYPE_ENUM: {
+      uint32_t v = 0;
+      if (SDAttributeFromString(registry_, namespaceId_, aid, text, &v) != 0) return;
+      st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
+      break;
+    }
+    default:
+      return;
+  }
+  if (st != 0) abortParse("the XO tree refused an attribute");
+}
+
+void XmlSource::onEnd(const XML_Char *name) {
+  cutSave();
+  LevelRow &row = levels_[current_];
+  if (row.depth > 0) --row.depth;
+  uint32_t id = elementId(name);
+  FragmentSpec *fs = fragmentSpec(id);
+  if (!emit_) {
+    if (fs != nullptr && !fs->open.empty()) {
+      activeFragment_ = fs->open.back().first;
+      fs->open.pop_back();
+    }
+    return;
+  }
+  uint32_t st;
+  if (fs != nullptr && !fs->open.empty()) {
+    std::pair<uint32_t, uint32_t> f = fs->open.back();
+    fs->open.pop_back();
+    activeFragment_ = f.first;
+    st = XOSetActiveFragment(xo(), f.first);
+    if (st == 0) st = XOEndFragment(xo(), f.second);
+  } else {
+    st = XOEndElement(xo());
+  }
+  if (st != 0) {
+    abortParse("the XO tree refused an element end");
+    return;
+  }
+  queryBreak();
+}
+
+void XmlSource::onText(const XML_Char *s, int len) {
+  if (!emit_) return;
+  XOSIZEDSTRINGtag t{static_cast<uint32_t>(len), const_cast<uint16_t *>(w(s))};
+  if (XOCharacters(xo(), &t) != 0) {
+    abortParse("the XO tree refused text");
+    return;
+  }
+  queryBreak();
+}
+
+void XmlSource::onComment(const XML_Char *s) {
+  if (!emit_) return;
+  XOSIZEDSTRINGtag t{static_cast<uint32_t>(length16(s)), const_cast<uint16_t *>(w(s))};
+  if (XOAddComment(xo(), &t) != 0) {
+    abortParse("the XO tree refused a comment");
+    return;
+  }
+  queryBreak();
+}
+
+void XmlSource::onStartDoctype(const XML_Char *name, const XML_Char *sysid, const XML_Char *pubid, int internal) {
+  if (emit_) {
+    static const uint16_t kTrue[] = {'T', 'R', 'U', 'E', 0};
+    static const uint16_t kFalse[] = {'F', 'A', 'L', 'S', 'E', 0};
+    static const uint16_t kEmpty[] = {0};
+    XOSIZEDSTRINGtag n{static_cast<uint32_t>(length16(name)), const_cast<uint16_t *>(w(name))};
+    XOSIZEDSTRINGtag p{static_cast<uint32_t>(length16(pubid)),
+                       const_cast<uint16_t *>(pubid != nullptr ? w(pubid) : kEmpty)};
+    XOSIZEDSTRINGtag s{static_cast<uint32_t>(length16(sysid)),
+                       const_cast<uint16_t *>(sysid != nullptr ? w(sysid) : kEmpty)};
+    XOSIZEDSTRINGtag i{internal ? 4u : 5u, const_cast<uint16_t *>(internal ? kTrue : kFalse)};
+    XOAddDTD(xo(), &n, &p, &s, &i);
+  }
+  appendSave16("<!DOCTYPE ", name, " [");
+}
+
+void XmlSource::onEndDoctype() { appendSave("]>"); }
+
+void XmlSource::onEntityDecl(const XML_Char *name, int isParameter, const XML_Char *value, int valueLength,
+                             const XML_Char *systemId, const XML_Char *publicId) {
+  if (!saving_ || !track_) return;
+  std::string piece = isParameter ? "<!ENTITY % " : "<!ENTITY ";
+  appendUtf8(&piece, w(name), length16(name));
+  piece += ' ';
+  if (value != nullptr) {
+    std::string v;
+    appendUtf8(&v, w(value), static_cast<size_t>(valueLength));
+    piece += '"';
+    // The value is read again as an entity value: keep its quote and
+    // percent signs from ending it or being taken for references.
+    for (char c : v) {
+      if (c == '"') {
+        piece += "&#34;";
+      } else if (c == '%') {
+        piece += "&#37;";
+      } else {
+        piece += c;
+      }
+    }
+    piece += '"';
+  } else {
+    std::string sys;
+    appendUtf8(&sys, w(systemId), length16(systemId));
+    if (publicId != nullptr) {
+      piece += "PUBLIC \"";
+      appendUtf8(&piece, w(publicId), length16(publicId));
+      piece += "\" \"" + sys + "\"";
+    } else {
+      piece += "SYSTEM \"" + sys + "\"";
+    }
+  }
+  piece += '>';
+  appendSave(piece);
+}
+
+void XmlSource::onXmlDecl(const XML_Char *version, const XML_Char *encoding) {
+  if (!saving_ || !track_ || version == nullptr) return;
+  std::string piece = "<?xml version=\"";
+  appendUtf8(&piece, w(version), length16(version));
+  piece += '"';
+  if (encoding != nullptr) {
+    piece += " encoding=\"";
+    appendUtf8(&piece, w(encoding), length16(encoding));
+    piece += '"';
+  }
+  piece += "?>";
+  appendSave(piece);
+}
+
+int XmlSource::onExternalEntity(XML_Parser p, const XML_Char *context, const XML_Char *systemId) {
+  // Replays for a restart and references inside an entity's file are
+  // not followed.
+  if (!emit_ || current_ != 0) return XML_STATUS_OK;
+  if (systemId == nullptr) {
+    fail("an external entity without a system identifier");
+    return XML_STATUS_ERROR;
+  }
+  std::u16string id(reinterpret_cast<const char16_t *>(systemId), length16(systemId));
+  if (id.size() >= kIdentifierUnits) {
+    fail("an external entity's system identifier is too long");
+    return XML_STATUS_ERROR;
+  }
+  if (saving_) storeData(0);
+  int li = listByIdentifier(id);
+  if (li >= 0) {
+    recreateEntityParser(lists_[li]);
+  } else {
+    std::string name;
+    if (!fileNameFromSystemId(w(systemId), id.size(), &name)) {
+      fail("refused external entity: only a file beside the main file may be named");
+      return XML_STATUS_ERROR;
+    }
+    if (lists_.size() >= kMaxReserveLists) {
+      fail("too many external entity files");
+      return XML_STATUS_ERROR;
+    }
+    HIOFILE parent = levels_[0].file;
+    std::vector<char> spec(offsetof(IORELATIVESPEC, name) + name.size() + 1, 0);
+    IORELATIVESPEC *rel = reinterpret_cast<IORELATIVESPEC *>(spec.data());
+    rel->parent = parent;
+    std::memcpy(rel->name, name.c_str(), name.size() + 1);
+    HIOFILE file = nullptr;
+    if (parent->open == nullptr || parent->open(&file, IOSPEC_RELATIVE, rel, IOOPEN_READ) != 0 ||
+        file == nullptr) {
+      fail("cannot open the external entity's file " + name);
+      return XML_STATUS_ERROR;
+    }
+    VwCharReader *reader = VwBlockToChar(file);
+    if (reader == nullptr) {
+      file->close(file);
+      fail("out of memory");
+      return XML_STATUS_ERROR;
+    }
+    li = createReserveList(file, true, id, reader);
+    ReserveList &l = lists_[li];
+    l.hasContext = true;
+    if (context != nullptr) l.context.assign(reinterpret_cast<const char16_t *>(context), length16(context));
+    l.parser = newEntityParser(l);
+  }
+  ReserveList &l = lists_[li];
+  if (l.parser == nullptr) {
+    fail("out of memory");
+    return XML_STATUS_ERROR;
+  }
+  if (VwCharSeek(l.reader, 0, 0) != 0) {
+    fail("cannot read the external entity's file");
+    return XML_STATUS_ERROR;
+  }
+  l.text.clear();
+  LevelRow &row = levels_[1];
+  row = LevelRow{};
+  row.file = l.file;
+  row.reader = l.reader;
+  row.list = li;
+  row.parser = l.parser;
+  current_ = deepest_ = 1;
+  if (saving_) storeData(1);
+  // The rest of this segment follows the entity's content: hold it.
+  XML_StopParser(p, XML_TRUE);
+  return XML_STATUS_OK;
+}
+
+}  // namespace vxquor

@@ -1,0 +1,225 @@
+// The XML source: parses Quorlandoc XML files with expat and rebuilds the
+// XML object tree (XO) from them, one read at a time, following one level
+// of external entities (the substream files) and keeping what it needs to
+// put a fresh parser back where the host asks it to continue.
+#pragma once
+#include <expat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "components/frame/VwFrame.h"
+#include "core/sd/sd.h"
+#include "util/wchar16.h"
+
+static_assert(sizeof(XML_Char) == sizeof(wchar16), "the source needs expat's 16-bit build");
+
+namespace vxquor {
+
+// Status of a read, tell or seek that failed (parse error, bad saved state,
+// refused entity, limits).
+constexpr uint32_t kStatusFailed = 18;
+
+constexpr uint32_t kSegmentBuffer = 1024;
+constexpr uint32_t kSegmentBytes = 1022;
+constexpr size_t kSaveTextLimit = 1022;  // a save text never reaches this
+constexpr size_t kRecordTextMax = 199;   // longest save text kept in the save data
+constexpr int kSnapshotCount = 5;
+constexpr int32_t kInitialSpacing = 2;
+constexpr size_t kIdentifierUnits = 256;
+
+// Limits against hostile input.
+constexpr int32_t kMaxDepth = 1024;                 // open elements in one file
+constexpr uint32_t kMaxAttributeBuffer = 1u << 20;  // bytes of one structured value
+constexpr size_t kMaxReserveLists = 64;             // distinct files read
+
+// Segment results.
+constexpr int kSegmentLine = 1;
+constexpr int kSegmentEnd = 2;
+constexpr int kSegmentFull = 11;
+
+// The host keeps these 464 bytes between reads (VwGetData / VwSetData).
+// Handles are tokens of the running instance, checked when they come back.
+struct SaveLevel {
+  uint16_t fileId;
+  uint16_t zero1;
+  uint32_t file;
+  uint32_t reader;
+  uint32_t parser;
+  uint32_t position;
+  uint16_t textLength;
+  char text[200];
+  uint16_t zero2;
+  int32_t depth;
+};
+static_assert(sizeof(SaveLevel) == 228, "level record");
+
+struct SaveData {
+  int16_t deepest;
+  uint16_t zero;
+  uint32_t activeFragment;
+  SaveLevel level[2];
+};
+static_assert(sizeof(SaveData) == 464, "section save data");
+
+struct Snapshot {
+  uint32_t position;
+  std::string text;
+};
+
+// One per file read: the main file from open, each entity file from its
+// first reference.
+struct ReserveList {
+  HIOFILE file = nullptr;
+  bool ownsFile = false;
+  std::u16string identifier;
+  VwCharReader *reader = nullptr;
+  bool hasContext = false;
+  std::u16string context;
+  std::vector<Snapshot> snapshots;  // oldest first, at most five
+  XML_Parser parser = nullptr;
+  uint16_t nextDrop = 0;
+  int32_t spacing = kInitialSpacing;
+  uint32_t currentPosition = 0;
+  std::string text;  // save text: prolog and the open start tags, UTF-8
+};
+
+constexpr uint32_t kUnknownFragment = 0xFFFFFFFFu;
+
+struct FragmentSpec {
+  uint32_t elementId;
+  bool created = false;
+  uint32_t fragment = 0;  // the fragment made for the first occurrence
+  // Open occurrences, innermost last: the fragment active before it, and its own.
+  std::vector<std::pair<uint32_t, uint32_t>> open;
+};
+
+struct LevelRow {
+  uint16_t fileId = 0;
+  HIOFILE file = nullptr;
+  VwCharReader *reader = nullptr;
+  int list = -1;
+  XML_Parser parser = nullptr;
+  int32_t depth = 0;
+  bool ended = false;
+  // Byte positions: the parser's byte index fedBase is file position
+  // fileBase; consumed is the parser index just past the last event.
+  int64_t fed = 0;
+  int64_t fedBase = 0;
+  uint32_t fileBase = 0;
+  int64_t consumed = 0;
+};
+
+class XmlSource {
+ public:
+  // xoWord: where the host keeps the XO tree handle (the frame's first
+  // user word), read at every call.
+  XmlSource(void *const *xoWord, SaveData *save);
+  ~XmlSource();
+  XmlSource(const XmlSource &) = delete;
+  XmlSource &operator=(const XmlSource &) = delete;
+
+  uint32_t open(HIOFILE input, uint16_t fileId);
+  uint32_t section();
+  uint32_t read();
+  uint32_t tell();
+  uint32_t seek();
+  uint32_t close();
+
+  // Why the last failing call failed (for the host's messages and tests).
+  const std::string &lastError() const { return error_; }
+
+  // Snapshot policy, open for tests: stores the save record of a level.
+  void storeData(int level);
+  const ReserveList *reserveList(size_t i) const { return i < lists_.size() ? &lists_[i] : nullptr; }
+  size_t reserveListCount() const { return lists_.size(); }
+  bool saving() const { return saving_; }
+  // The snapshot slot to reuse for the list's current record, or -1.
+  static int selectRemovableData(ReserveList &list);
+  static void pushReserveData(ReserveList &list, int k);
+
+ private:
+  friend struct Handlers;
+
+  XML_Parser newParser();
+  XML_Parser newEntityParser(const ReserveList &list);
+  void setHandlers(XML_Parser p, bool withDecl);
+  void freeLists();
+  void recreateEntityParser(ReserveList &list);
+  int createReserveList(HIOFILE file, bool ownsFile, const std::u16string &identifier, VwCharReader *reader);
+  int listByFile(HIOFILE file) const;
+  int listByIdentifier(const std::u16string &identifier) const;
+
+  // Reads the next segment of a reader into buf; *count gets its bytes.
+  // limit: the segment stops there (file position), UINT32_MAX for none.
+  static int readNextSegment(VwCharReader *reader, char *buf, uint32_t *count, uint32_t limit);
+  // Parses one segment of the current level; false on a parse failure.
+  bool parseSegment(LevelRow &row, uint32_t limit, bool *ended);
+  uint32_t fileEnded();
+
+  uint32_t position(const LevelRow &row) const;
+  void markEvent(XML_Parser p);
+  void fail(const std::string &why);
+  void abortParse(const std::string &why);
+
+  void appendSave(const std::string &piece);
+  void appendSave16(const char *prefix, const XML_Char *text, const char *suffix);
+  void cutSave();
+  ReserveList *currentList();
+
+  void queryBreak();
+  uint32_t elementId(const XML_Char *name);
+  FragmentSpec *fragmentSpec(uint32_t elementId);
+  void addAttribute(const XONODEID_tag &node, uint32_t elementId, const XML_Char *name, const XML_Char *value);
+
+  // Restart.
+  uint32_t token(int list, uint32_t kind) const;
+  int listOfToken(uint32_t token, uint32_t kind) const;
+  bool validSave() const;
+  uint32_t smartRestart(int level, uint32_t wanted);
+  uint32_t naiveRestart(int level, uint32_t wanted);
+  bool replayTo(int level, uint32_t wanted);
+  bool resetParser(int level);
+
+  // Handlers.
+  void onStart(const XML_Char *name, const XML_Char **atts);
+  void onEnd(const XML_Char *name);
+  void onText(const XML_Char *s, int len);
+  void onComment(const XML_Char *s);
+  void onStartDoctype(const XML_Char *name, const XML_Char *sysid, const XML_Char *pubid, int internal);
+  void onEndDoctype();
+  void onEntityDecl(const XML_Char *name, int isParameter, const XML_Char *value, int valueLength,
+                    const XML_Char *systemId, const XML_Char *publicId);
+  void onXmlDecl(const XML_Char *version, const XML_Char *encoding);
+  int onExternalEntity(XML_Parser p, const XML_Char *context, const XML_Char *systemId);
+  void onOther(XML_Parser p);
+
+  void *xo() const { return *xoWord_; }
+
+  void *const *xoWord_;
+  SaveData *save_;
+  HIOFILE input_ = nullptr;
+  LevelRow levels_[2];
+  std::vector<ReserveList> lists_;
+  std::vector<FragmentSpec> fragments_;
+  int16_t current_ = 0;
+  int16_t deepest_ = 0;
+  uint32_t activeFragment_ = 0;
+  bool opened_ = false;
+  bool documentStarted_ = false;
+  bool saving_ = true;
+  uint16_t breakFlag_ = 0;
+  bool emit_ = true;   // handlers reach the XO tree
+  bool track_ = true;  // handlers keep the save text
+  bool failed_ = false;
+  SDINSTANCE *registry_ = nullptr;
+  uint8_t namespaceId_ = 0;
+  std::vector<uint8_t> attributeBuffer_;
+  uint32_t stamp_;
+  std::string error_;
+};
+
+}  // namespace vxquor

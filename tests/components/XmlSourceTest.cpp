@@ -1,0 +1,608 @@
+// The XML source: files parsed into the XO tree, the mends of its input
+// handling, the limits, and restarts from saved positions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "components/xmlsource/SystemId.h"
+#include "components/xmlsource/XmlSource.h"
+#include "components/xmlsource/XmlValues.h"
+#include "core/sd/sdmodule.h"
+#include "platform/io.h"
+#include "platform/ut.h"
+#include "platform/xo.h"
+#include "tests/components/ComponentHost.h"
+
+namespace {
+
+using vxquor::ReserveList;
+using vxquor::SaveData;
+using vxquor::Snapshot;
+using vxquor::XmlSource;
+
+const std::string URI = SD_QUORLANDOC4_URI;
+const std::string DECL = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+std::string root(const std::string &body) { return DECL + "<quorlandoc xmlns=\"" + URI + "\">" + body + "</quorlandoc>\n"; }
+
+std::string dumpOf(void *xo) {
+  uint32_t needed = 0;
+  XODumpTree(xo, nullptr, 0, &needed);
+  std::string s(needed, '\0');
+  if (needed == 0 || XODumpTree(xo, &s[0], needed, &needed) != 0) return "";
+  s.resize(needed - 1);
+  return s;
+}
+
+// Text of every text node, in document order.
+std::u16string allText(void *xo) {
+  std::u16string out;
+  std::vector<XONODEID_tag> stack;
+  XONODEID_tag n{};
+  if (XOWalkDocument(xo, &n) != 0) return out;
+  stack.push_back(n);
+  while (!stack.empty()) {
+    XONODEID_tag cur = stack.back();
+    stack.pop_back();
+    XONODEINFOtag info{};
+    XOWalkNodeInfo(xo, &cur, &info);
+    if (info.type == XO_NODE_TEXT) out.append(reinterpret_cast<const char16_t *>(info.text), info.length);
+    std::vector<XONODEID_tag> kids;
+    XONODEID_tag c{};
+    for (uint32_t st = XOWalkFirstChild(xo, &cur, &c); st == 0; st = XOWalkNextSibling(xo, &kids.back(), &c))
+      kids.push_back(c);
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+  }
+  return out;
+}
+
+class XmlSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UTSetExePath((ctest::libDir() + "/").c_str());
+    xo_ = keep(XOCreateTree());
+    std::memset(&save_, 0xA5, sizeof save_);
+  }
+  void TearDown() override {
+    source_.reset();
+    if (file_ != nullptr) file_->close(file_);
+    for (void *t : trees_) XODestroyTree(t);
+    trees_.clear();
+  }
+
+  void write(const std::string &name, const std::string &bytes) {
+    FILE *f = std::fopen(dir_.file(name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+
+  uint32_t open(const std::string &name) {
+    std::string path = dir_.file(name);
+    EXPECT_EQ(0u, IOCreate(&file_, IOSPEC_PATH, path.c_str(), IOOPEN_READ));
+    source_ = std::make_unique<XmlSource>(&xo_, &save_);
+    uint32_t st = source_->open(file_, 7);
+    if (st == 0) st = source_->section();
+    return st;
+  }
+
+  // Reads until the document has ended or a read fails; the last status.
+  uint32_t readAll(int *reads = nullptr) {
+    uint32_t st = 0;
+    int n = 0;
+    while (XOGetDocumentState(xo_) != 2 && n < 100000) {
+      st = source_->read();
+      ++n;
+      if (st != 0) break;
+    }
+    if (reads != nullptr) *reads = n;
+    return st;
+  }
+
+  std::string parse(const std::string &doc) {
+    write("main.xml", doc);
+    EXPECT_EQ(0u, open("main.xml"));
+    EXPECT_EQ(0u, readAll()) << source_->lastError();
+    return dumpOf(xo_);
+  }
+
+  void *keep(void *tree) {
+    trees_.push_back(tree);
+    return tree;
+  }
+
+  ctest::OutputDir dir_;
+  void *xo_ = nullptr;
+  SaveData save_;
+  HIOFILE file_ = nullptr;
+  std::unique_ptr<XmlSource> source_;
+  std::vector<void *> trees_;
+};
+
+// ---------------------------------------------------------------------------
+// Values
+
+TEST(XmlValuesTest, BuiltInLexicalForms) {
+  struct Case {
+    const char16_t *text;
+    bool ok;
+    double value;
+  };
+  auto d = [](const char16_t *t, double *v) {
+    return vxquor::parseDouble(reinterpret_cast<const wchar16 *>(t), std::char_traits<char16_t>::length(t), v);
+  };
+  const Case doubles[] = {
+      {u"1.5", true, 1.5},   {u" -2e3 ", true, -2000}, {u"+.5", true, 0.5}, {u"7.", true, 7},
+      {u"1,5", false, 0},    {u"", false, 0},          {u"e5", false, 0},   {u"1e", false, 0},
+      {u"0x10", false, 0},   {u"1.5abc", false, 0},    {u"inf", false, 0},  {u"1e400", true, HUGE_VAL},
+  };
+  for (const Case &c : doubles) {
+    double v = 0;
+    EXPECT_EQ(c.ok, d(c.text, &v)) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+    if (c.ok) {
+      EXPECT_EQ(c.value, v);
+    }
+  }
+  double v = 0;
+  ASSERT_TRUE(d(u"-INF", &v));
+  EXPECT_TRUE(std::isinf(v) && v < 0);
+  ASSERT_TRUE(d(u"NaN", &v));
+  EXPECT_TRUE(std::isnan(v));
+  float f = 0;
+  ASSERT_TRUE(vxquor::parseFloat(reinterpret_cast<const wchar16 *>(u"0.1"), 3, &f));
+  EXPECT_EQ(0.1f, f);
+}
+
+TEST(XmlValuesTest, IntegersAndBooleans) {
+  auto w = [](const char16_t *t) { return reinterpret_cast<const wchar16 *>(t); };
+  auto len = [](const char16_t *t) { return std::char_traits<char16_t>::length(t); };
+  struct IntCase {
+    const char16_t *text;
+    bool ok;
+    int32_t value;
+  };
+  for (const IntCase &c : {IntCase{u"42", true, 42}, IntCase{u"-2147483648", true, INT32_MIN},
+                           IntCase{u"2147483648", false, 0}, IntCase{u"+7", true, 7}, IntCase{u"1.0", false, 0},
+                           IntCase{u"", false, 0}, IntCase{u"-", false, 0}}) {
+    int32_t v = 0;
+    EXPECT_EQ(c.ok, vxquor::parseInt(w(c.text), len(c.text), &v));
+    if (c.ok) {
+      EXPECT_EQ(c.value, v);
+    }
+  }
+  struct UCase {
+    const char16_t *text;
+    uint64_t minimum;
+    bool ok;
+    uint64_t value;
+  };
+  for (const UCase &c : {UCase{u"18446744073709551615", 0, true, UINT64_MAX}, UCase{u"18446744073709551616", 0, false, 0},
+                         UCase{u"4294967296", 1, true, 4294967296ull}, UCase{u"-1", 0, false, 0},
+                         UCase{u"-0", 0, true, 0}, UCase{u"0", 1, false, 0}, UCase{u"-0", 1, false, 0}}) {
+    uint64_t v = 0;
+    EXPECT_EQ(c.ok, vxquor::parseUnsigned(w(c.text), len(c.text), c.minimum, &v)) << c.value;
+    if (c.ok) {
+      EXPECT_EQ(c.value, v);
+    }
+  }
+  for (const char16_t *t : {u"true", u"1", u" true "}) EXPECT_EQ(1, vxquor::parseBoolean(w(t), len(t)));
+  for (const char16_t *t : {u"True", u"TRUE", u"false", u"0", u"yes", u""}) EXPECT_EQ(0, vxquor::parseBoolean(w(t), len(t)));
+}
+
+TEST(SystemIdTest, OnlyPlainNamesBesideTheMainFile) {
+  struct Case {
+    const char16_t *id;
+    const char *name;  // null: refused
+  };
+  const Case cases[] = {
+      {u"main.xml.wp.header.xml", "main.xml.wp.header.xml"},
+      {u"my%20file.xml", "my file.xml"},
+      {u"%C3%A9.xml", "\xC3\xA9.xml"},
+      {u"../secret.xml", nullptr},
+      {u"%2E%2E", nullptr},
+      {u"sub/file.xml", nullptr},
+      {u"sub%2Ffile.xml", nullptr},
+      {u"/etc/passwd", nullptr},
+      {u"http://example.org/x.xml", nullptr},
+      {u"C:x.xml", nullptr},
+      {u"a\\b.xml", nullptr},
+      {u"a%00b", nullptr},
+      {u"bad%zz", nullptr},
+      {u"trailing%4", nullptr},
+      {u"", nullptr},
+  };
+  for (const Case &c : cases) {
+    std::string name;
+    bool ok = vxquor::fileNameFromSystemId(reinterpret_cast<const wchar16 *>(c.id),
+                                           std::char_traits<char16_t>::length(c.id), &name);
+    EXPECT_EQ(c.name != nullptr, ok) << std::string(c.id, c.id + std::char_traits<char16_t>::length(c.id));
+    if (c.name != nullptr && ok) {
+      EXPECT_EQ(c.name, name);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+TEST_F(XmlSourceTest, ElementsAttributesTextAndComments) {
+  std::string d = parse(DECL + "<!--made here-->\n<quorlandoc xmlns=\"" + URI +
+                        "\">\n<style_tables><tx.char_style id=\"id1\" name=\"Body\" auto_kerning=\"true\" "
+                        "text_hidden=\"True\" auto_kern_above=\"12.5pt\" predefined=\"default\"/></style_tables>\n"
+                        "<wp.doc name=\"d\" hidden=\"1\"><tx.p style=\"id1\" text_offset=\"4294967296\" "
+                        "unknown=\"x\">a&amp;b</tx.p><ch.graph h=\"2.5\"/><ar.file length=\"-3\"/>"
+                        "</wp.doc></quorlandoc>\n");
+  EXPECT_NE(d.find("comment \"made here\""), std::string::npos) << d;
+  // style_tables is a fragment of its own.
+  EXPECT_NE(d.find("element 0x01010078 fragment"), std::string::npos) << d;
+  EXPECT_NE(d.find("attr 0x4A010000 id 1"), std::string::npos) << d;
+  EXPECT_NE(d.find("attr 0x2A010002 bytes 01 00"), std::string::npos) << d;  // auto_kerning "true"
+  EXPECT_NE(d.find("attr 0x2A010044 bytes 00 00"), std::string::npos) << d;  // text_hidden "True" is false
+  EXPECT_NE(d.find("attr 0x2A010013 bytes 01 00"), std::string::npos) << d;  // hidden "1"
+  EXPECT_NE(d.find("attr 0x4D010002 bytes"), std::string::npos) << d;        // a structured value
+  EXPECT_NE(d.find("attr 0x4E01003D bytes"), std::string::npos) << d;        // an enumeration
+  EXPECT_NE(d.find("attr 0x4B01006A idref 1 -> 0x01010080"), std::string::npos) << d;
+  // 2^32 does not fit 32 bits: the value is 64-bit.
+  EXPECT_NE(d.find("attr 0x3E010000 bytes 00 00 00 00 01 00 00 00"), std::string::npos) << d;
+  EXPECT_NE(d.find("attr 0x2D010008 bytes 00 00 20 40"), std::string::npos) << d;  // 2.5f
+  EXPECT_NE(d.find("attr 0x4001000E bytes fd ff ff ff"), std::string::npos) << d;  // -3
+  EXPECT_EQ(u"a&b", allText(xo_).substr(allText(xo_).find(u"a&")).substr(0, 3));
+}
+
+TEST_F(XmlSourceTest, LineEndsAndNulBytesReachTheParserUnchanged) {
+  parse(root("<tx.p>a\nb</tx.p><tx.p\ntext_offset=\"5\">c\r\nd</tx.p>"));
+  EXPECT_EQ(u"a\nbc\nd", allText(xo_));
+  EXPECT_NE(dumpOf(xo_).find("attr 0x3E010000 bytes 05 00"), std::string::npos);
+
+  // A NUL byte is no XML character: the read fails instead of dropping it.
+  XmlSourceTest::TearDown();
+  XmlSourceTest::SetUp();
+  file_ = nullptr;
+  write("nul.xml", root(std::string("<tx.p>a\0b</tx.p>", 16)));
+  ASSERT_EQ(0u, open("nul.xml"));
+  EXPECT_EQ(vxquor::kStatusFailed, readAll());
+}
+
+TEST_F(XmlSourceTest, LongLinesArriveWhole) {
+  std::string text(3000, 'x');
+  for (size_t i = 0; i < text.size(); i += 7) text[i] = 'a' + (i % 26);
+  std::string doc = root("<tx.p>" + text + "</tx.p>");
+  write("main.xml", doc);
+  ASSERT_EQ(0u, open("main.xml"));
+  XOSetBreakSchedule(xo_, 1, 1);
+  int reads = 0;
+  ASSERT_EQ(0u, readAll(&reads));
+  EXPECT_EQ(std::u16string(text.begin(), text.end()), allText(xo_));
+  // One line of 3,000 bytes and more is read in segments of 1,022 bytes.
+  EXPECT_GE(reads, 3);
+}
+
+TEST_F(XmlSourceTest, ExternalEntityIsReadInPlace) {
+  write("main.xml.wp.header.xml", "<wp.header><tx.p>head</tx.p>&subdocument1;</wp.header>\n");
+  write("main.xml.wp.footer.xml", "<wp.footer>foot</wp.footer>\n");
+  std::string d = parse(DECL + "<!DOCTYPE quorlandoc [\n\t<!ENTITY subdocument0 SYSTEM \"main.xml.wp.header.xml\">\n" +
+                        "\t<!ENTITY subdocument1 SYSTEM \"main.xml.wp.footer.xml\">\n]>\n" +
+                        "<quorlandoc xmlns=\"" + URI + "\">\n<tx.p>before</tx.p>&subdocument0;\n<tx.p>after</tx.p>" +
+                        "&subdocument0;</quorlandoc>\n");
+  // The reference inside the entity's own file is not followed; the second
+  // reference in the main file reads the file again.
+  EXPECT_EQ(u"\nbeforehead\n\nafterhead\n", allText(xo_));
+  EXPECT_EQ(2u, source_->reserveListCount());
+}
+
+TEST_F(XmlSourceTest, RefusedInput) {
+  struct Case {
+    const char *what;
+    std::string doc;
+  };
+  std::string entity = DECL + "<!DOCTYPE quorlandoc [<!ENTITY e SYSTEM \"%s\">]><quorlandoc>&e;</quorlandoc>";
+  auto withId = [&](const std::string &id) {
+    std::string s = entity;
+    return s.replace(s.find("%s"), 2, id);
+  };
+  std::string deep;
+  for (int i = 0; i < 2000; ++i) deep += "<tx.r>";
+  const Case cases[] = {
+      {"parent directory", withId("../outside.xml")},
+      {"absolute path", withId("/etc/hostname")},
+      {"network", withId("http://127.0.0.1/x.xml")},
+      {"missing file", withId("absent.xml")},
+      {"nesting", root(deep)},
+      {"amplification", DECL + "<!DOCTYPE quorlandoc [<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaa\">"
+                               "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                               "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                               "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+                               "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                               "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]>"
+                               "<quorlandoc>&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;</quorlandoc>"},
+      {"not XML", "<quorlandoc><tx.p></quorlandoc>"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlSourceTest::TearDown();
+    XmlSourceTest::SetUp();
+    file_ = nullptr;
+    write("main.xml", c.doc);
+    ASSERT_EQ(0u, open("main.xml"));
+    EXPECT_EQ(vxquor::kStatusFailed, readAll());
+    EXPECT_FALSE(source_->lastError().empty());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Restart
+
+// A document with many short lines, so that reads stop often.
+std::string longDocument(int paragraphs, const std::string &wrap = "") {
+  std::string body = "<style_tables><tx.char_style id=\"id1\" name=\"s\"/></style_tables>\n" + wrap + "\n";
+  for (int i = 0; i < paragraphs; ++i)
+    body += "<tx.p style=\"id1\">line " + std::to_string(i) + " <tx.r>run</tx.r></tx.p>\n";
+  // Close the wrapping elements in reverse.
+  std::string close;
+  for (size_t p = wrap.rfind('<'); p != std::string::npos; p = p == 0 ? std::string::npos : wrap.rfind('<', p - 1)) {
+    size_t e = wrap.find_first_of(" >", p);
+    close += "</" + wrap.substr(p + 1, e - p - 1) + ">";
+  }
+  return root(body + close + "\n");
+}
+
+struct RestartCase {
+  const char *what;
+  std::string wrap;  // elements open around the paragraphs
+};
+
+class XmlSourceRestartTest : public XmlSourceTest, public ::testing::WithParamInterface<int> {};
+
+TEST_F(XmlSourceTest, RestartAtSavedPositionsGivesTheSameTree) {
+  std::string deepWrap;
+  for (int i = 0; i < 30; ++i) deepWrap += "<wp.section>";  // more than 199 bytes of open tags
+  const RestartCase cases[] = {{"shallow", "<wp.doc><wp.section>"}, {"through a snapshot", deepWrap}};
+  for (const RestartCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string doc = longDocument(200, c.wrap);
+    // The uninterrupted read.
+    write("main.xml", doc);
+    {
+      ASSERT_EQ(0u, open("main.xml"));
+      ASSERT_EQ(0u, readAll());
+    }
+    std::string expected = dumpOf(xo_);
+    source_.reset();
+    file_->close(file_);
+    file_ = nullptr;
+
+    for (int stop : {1, 5, 40, 90}) {
+      SCOPED_TRACE(stop);
+      void *tree = keep(XOCreateTree());
+      xo_ = tree;
+      ASSERT_EQ(0u, open("main.xml"));
+      XOSetBreakSchedule(xo_, 3, 3);
+      for (int i = 0; i < stop; ++i) ASSERT_EQ(0u, source_->read());
+      ASSERT_EQ(0u, source_->tell()) << XOGetDocumentState(xo_) << source_->lastError();
+      SaveData saved = save_;
+      void *copy = keep(XOCopyTree(xo_));
+      // Two more reads, then back to the saved position in the copied tree.
+      ASSERT_EQ(0u, source_->read());
+      ASSERT_EQ(0u, source_->read());
+      save_ = saved;
+      xo_ = copy;
+      ASSERT_EQ(0u, source_->seek()) << source_->lastError();
+      ASSERT_EQ(0u, readAll()) << source_->lastError();
+      EXPECT_EQ(expected, dumpOf(copy));
+      if (c.wrap.size() > vxquor::kRecordTextMax && stop >= 5) {
+        EXPECT_EQ(0, saved.level[0].textLength);
+      }
+      source_.reset();
+      file_->close(file_);
+      file_ = nullptr;
+    }
+    xo_ = keep(XOCreateTree());
+  }
+}
+
+TEST_F(XmlSourceTest, RestartInsideAnEntityFile) {
+  std::string entity = "<wp.header>\n";
+  for (int i = 0; i < 40; ++i) entity += "<tx.p>h" + std::to_string(i) + "</tx.p>\n";
+  entity += "</wp.header>\n";
+  write("main.xml.wp.header.xml", entity);
+  std::string doc = DECL + "<!DOCTYPE quorlandoc [\n\t<!ENTITY subdocument0 SYSTEM \"main.xml.wp.header.xml\">\n]>\n" +
+                    "<quorlandoc xmlns=\"" + URI + "\">\n<wp.doc>\n<tx.p>before</tx.p>\n&subdocument0;\n" +
+                    "<tx.p>after</tx.p>\n</wp.doc>\n</quorlandoc>\n";
+  std::string expected = parse(doc);
+  source_.reset();
+  file_->close(file_);
+  file_ = nullptr;
+
+  for (int stop : {2, 6, 12, 16}) {
+    SCOPED_TRACE(stop);
+    xo_ = keep(XOCreateTree());
+    ASSERT_EQ(0u, open("main.xml"));
+    XOSetBreakSchedule(xo_, 1, 1);
+    for (int i = 0; i < stop; ++i) ASSERT_EQ(0u, source_->read());
+    ASSERT_EQ(0u, source_->tell());
+    SaveData saved = save_;
+    void *copy = keep(XOCopyTree(xo_));
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(0u, source_->read());
+    save_ = saved;
+    xo_ = copy;
+    ASSERT_EQ(0u, source_->seek()) << source_->lastError();
+    ASSERT_EQ(0u, readAll()) << source_->lastError();
+    EXPECT_EQ(expected, dumpOf(copy));
+    source_.reset();
+    file_->close(file_);
+    file_ = nullptr;
+  }
+  xo_ = keep(XOCreateTree());
+}
+
+TEST_F(XmlSourceTest, SeekToTheStartReadsTheDocumentAgain) {
+  std::string expected = parse(longDocument(10));
+  write("main.xml", longDocument(10));
+  void *fresh = keep(XOCreateTree());
+  xo_ = fresh;
+  source_.reset();
+  file_->close(file_);
+  file_ = nullptr;
+  ASSERT_EQ(0u, open("main.xml"));
+  SaveData atStart = save_;  // the record stored at open
+  XOSetBreakSchedule(xo_, 2, 2);
+  ASSERT_EQ(0u, source_->read());
+  ASSERT_EQ(0u, source_->read());
+  xo_ = keep(XOCreateTree());
+  save_ = atStart;
+  ASSERT_EQ(0u, source_->seek());
+  ASSERT_EQ(0u, readAll());
+  EXPECT_EQ(expected, dumpOf(xo_));
+}
+
+TEST_F(XmlSourceTest, TellAndSeekNeedAValidSavedState) {
+  write("main.xml", longDocument(5));
+  XmlSource idle(&xo_, &save_);
+  EXPECT_EQ(vxquor::kStatusFailed, idle.tell());
+  EXPECT_EQ(vxquor::kStatusFailed, idle.seek());
+
+  ASSERT_EQ(0u, open("main.xml"));
+  XOSetBreakSchedule(xo_, 2, 2);
+  ASSERT_EQ(0u, source_->read());
+  ASSERT_EQ(0u, source_->tell());
+  SaveData good = save_;
+  struct Corruption {
+    const char *what;
+    void (*apply)(SaveData &);
+  };
+  const Corruption corruptions[] = {
+      {"garbage", [](SaveData &s) { std::memset(&s, 0x5C, sizeof s); }},
+      {"zeros", [](SaveData &s) { std::memset(&s, 0, sizeof s); }},
+      {"deepest level", [](SaveData &s) { s.deepest = 2; }},
+      {"file handle", [](SaveData &s) { s.level[0].file ^= 0x10000; }},
+      {"reader of another list", [](SaveData &s) { s.level[0].reader += 4; }},
+      {"text length", [](SaveData &s) { s.level[0].textLength = 250; }},
+      {"depth", [](SaveData &s) { s.level[0].depth = -1; }},
+  };
+  for (const Corruption &c : corruptions) {
+    SCOPED_TRACE(c.what);
+    save_ = good;
+    c.apply(save_);
+    EXPECT_EQ(vxquor::kStatusFailed, source_->seek());
+  }
+  // A save record from another instance names nothing here.
+  write("other.xml", longDocument(5));
+  void *otherXo = keep(XOCreateTree());
+  SaveData otherSave;
+  HIOFILE other = nullptr;
+  ASSERT_EQ(0u, IOCreate(&other, IOSPEC_PATH, dir_.file("other.xml").c_str(), IOOPEN_READ));
+  {
+    XmlSource second(&otherXo, &otherSave);
+    ASSERT_EQ(0u, second.open(other, 1));
+    save_ = otherSave;
+    EXPECT_EQ(vxquor::kStatusFailed, source_->seek());
+  }
+  other->close(other);
+  save_ = good;
+  EXPECT_EQ(0u, source_->seek());
+}
+
+TEST_F(XmlSourceTest, SaveTextThatOutgrowsItsBufferStopsSaving) {
+  std::string wrap;
+  for (int i = 0; i < 90; ++i) wrap += "<wp.section>";  // 90 * 12 bytes of open tags
+  write("main.xml", longDocument(3, wrap));
+  ASSERT_EQ(0u, open("main.xml"));
+  ASSERT_EQ(0u, readAll());
+  EXPECT_FALSE(source_->saving());
+  EXPECT_EQ(vxquor::kStatusFailed, source_->tell());
+}
+
+TEST(XmlSourceSnapshotTest, SpacingThinsTheEarlySnapshots) {
+  ReserveList l;
+  for (uint32_t p : {10000u, 20000u, 30000u, 40000u, 50000u}) l.snapshots.push_back(Snapshot{p, "<a>"});
+  l.spacing = 50000 / 5;
+  // Closer to the newest snapshot than the spacing: nothing is stored.
+  l.currentPosition = 55000;
+  EXPECT_EQ(-1, XmlSource::selectRemovableData(l));
+  // Far enough: the first snapshot lies a full spacing past 0, so the
+  // second is dropped, and the five stay in order of position.
+  l.currentPosition = 60000;
+  int k = XmlSource::selectRemovableData(l);
+  EXPECT_EQ(1, k);
+  XmlSource::pushReserveData(l, k);
+  std::vector<uint32_t> positions;
+  for (const Snapshot &s : l.snapshots) positions.push_back(s.position);
+  EXPECT_EQ((std::vector<uint32_t>{10000, 30000, 40000, 50000, 60000}), positions);
+  // The index wraps to 0 next and the spacing doubles.
+  l.currentPosition = 70000;
+  k = XmlSource::selectRemovableData(l);
+  EXPECT_EQ(0, k);
+  EXPECT_EQ(20000, l.spacing);
+}
+
+TEST_F(XmlSourceTest, FifthSnapshotSetsTheSpacing) {
+  std::string wrap;
+  for (int i = 0; i < 20; ++i) wrap += "<wp.section>";
+  write("main.xml", longDocument(400, wrap));
+  ASSERT_EQ(0u, open("main.xml"));
+  XOSetBreakSchedule(xo_, 1, 1);
+  const ReserveList *l = source_->reserveList(0);
+  ASSERT_NE(l, nullptr);
+  while (l->snapshots.size() < 5) ASSERT_EQ(0u, source_->read());
+  EXPECT_EQ(static_cast<int32_t>(l->snapshots[4].position / 5), l->spacing);
+  ASSERT_EQ(0u, readAll());
+  for (size_t i = 1; i < l->snapshots.size(); ++i) EXPECT_LT(l->snapshots[i - 1].position, l->snapshots[i].position);
+}
+
+// ---------------------------------------------------------------------------
+// The library as a host binds it.
+
+TEST_F(XmlSourceTest, BoundThroughTheRoutineTable) {
+  write("main.xml", longDocument(30));
+  std::string expected = parse(longDocument(30));
+  ctest::Component c("libvs_quor.so");
+  using Entry3 = uint32_t (*)(uint32_t, uint32_t, void *);
+  auto getData = c.word<void (*)(void *, void *)>(6);
+  auto setData = c.word<void (*)(void *, void *)>(7);
+  auto alloc = c.word<void *(*)()>(10);
+  auto freeProc = c.word<void *(*)(void *)>(11);
+  auto setUser = c.word<void (*)(void *, void *, void *)>(12);
+  auto openEntry = c.word<uint32_t (*)(void *, HIOFILE, uint32_t, uint32_t, uint32_t, void *)>(22);
+  auto section = c.word<Entry3>(24);
+  auto read = c.word<Entry3>(25);
+  auto tell = c.word<Entry3>(26);
+  auto seek = c.word<Entry3>(27);
+  auto close = c.word<Entry3>(28);
+  ASSERT_TRUE(getData && setData && alloc && setUser && openEntry && section && read && tell && seek && close);
+
+  void *inst = alloc();
+  // A block that was never opened answers 18, whatever it holds.
+  std::memset(inst, 0x3C, 560);
+  EXPECT_EQ(18u, read(0, 0, inst));
+  EXPECT_EQ(18u, tell(0, 0, inst));
+  EXPECT_EQ(18u, seek(0, 0, inst));
+
+  void *tree = keep(XOCreateTree());
+  setUser(tree, nullptr, inst);
+  HIOFILE f = nullptr;
+  ASSERT_EQ(0u, IOCreate(&f, IOSPEC_PATH, dir_.file("main.xml").c_str(), IOOPEN_READ));
+  ASSERT_EQ(0u, openEntry(nullptr, f, 3, 0, 0, inst));
+  ASSERT_EQ(0u, section(0, 0, inst));
+  XOSetBreakSchedule(tree, 4, 4);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(0u, read(0, 0, inst));
+  ASSERT_EQ(0u, tell(0, 0, inst));
+  std::vector<uint8_t> data(464);
+  getData(data.data(), inst);
+  void *copy = keep(XOCopyTree(tree));
+  ASSERT_EQ(0u, read(0, 0, inst));
+  ASSERT_EQ(0u, read(0, 0, inst));
+  setData(data.data(), inst);
+  setUser(copy, nullptr, inst);
+  ASSERT_EQ(0u, seek(0, 0, inst));
+  for (int i = 0; i < 1000 && XOGetDocumentState(copy) != 2; ++i) ASSERT_EQ(0u, read(0, 0, inst));
+  EXPECT_EQ(expected, dumpOf(copy));
+  EXPECT_EQ(0u, close(0, 0, inst));
+  freeProc(inst);
+  f->close(f);
+}
+
+}  // namespace
