@@ -82,6 +82,16 @@ struct Handlers {
     s->markEvent(parserOf(a));
     s->onXmlDecl(version, encoding);
   }
+  static void XMLCALL startCData(void *a) {
+    XmlSource *s = sourceOf(a);
+    s->markEvent(parserOf(a));
+    s->onCData(true);
+  }
+  static void XMLCALL endCData(void *a) {
+    XmlSource *s = sourceOf(a);
+    s->markEvent(parserOf(a));
+    s->onCData(false);
+  }
   static void XMLCALL other(void *a, const XML_Char *, int) {
     XmlSource *s = sourceOf(a);
     s->markEvent(parserOf(a));
@@ -119,6 +129,7 @@ void XmlSource::setHandlers(XML_Parser p, bool withDecl) {
   XML_SetElementHandler(p, &Handlers::start, &Handlers::end);
   XML_SetCharacterDataHandler(p, &Handlers::text);
   XML_SetCommentHandler(p, &Handlers::comment);
+  XML_SetCdataSectionHandler(p, &Handlers::startCData, &Handlers::endCData);
   XML_SetDoctypeDeclHandler(p, &Handlers::startDoctype, &Handlers::endDoctype);
   XML_SetXmlDeclHandler(p, withDecl ? &Handlers::xmlDecl : nullptr);
   XML_SetExternalEntityRefHandler(p, &Handlers::externalEntity);
@@ -373,6 +384,8 @@ uint32_t XmlSource::fileEnded() {
   if (current_ == 1) {
     levels_[1] = LevelRow{};
     current_ = deepest_ = 0;
+    // The reference stood for an element child.
+    lineFeedPending_ = true;
     return 0;
   }
   levels_[0].ended = true;
@@ -508,6 +521,7 @@ void XmlSource::onStart(const XML_Char *name, const XML_Char **atts) {
     return;
   }
   breakFlag_ = 0;
+  lineFeedPending_ = false;
   XONODEID_tag node{0, 0};
   uint32_t st;
   if (fs != nullptr) {
@@ -643,11 +657,26 @@ void XmlSource::onEnd(const XML_Char *name) {
     abortParse("the XO tree refused an element end");
     return;
   }
+  lineFeedPending_ = true;
   queryBreak();
 }
 
 void XmlSource::onText(const XML_Char *s, int len) {
   if (!emit_) return;
+  if (inCData_) {
+    cdata_.append(reinterpret_cast<const char16_t *>(s), static_cast<size_t>(len));
+    return;
+  }
+  // Text writers follow every element and comment child with a line feed of
+  // their own; it is layout, not content.
+  if (lineFeedPending_) {
+    lineFeedPending_ = false;
+    if (len > 0 && s[0] == '\n') {
+      ++s;
+      --len;
+    }
+    if (len == 0) return;
+  }
   XOSIZEDSTRINGtag t{static_cast<uint32_t>(len), const_cast<uint16_t *>(w(s))};
   if (XOCharacters(xo(), &t) != 0) {
     abortParse("the XO tree refused text");
@@ -661,6 +690,24 @@ void XmlSource::onComment(const XML_Char *s) {
   XOSIZEDSTRINGtag t{static_cast<uint32_t>(length16(s)), const_cast<uint16_t *>(w(s))};
   if (XOAddComment(xo(), &t) != 0) {
     abortParse("the XO tree refused a comment");
+    return;
+  }
+  lineFeedPending_ = true;
+  queryBreak();
+}
+
+void XmlSource::onCData(bool start) {
+  if (!emit_) return;
+  if (start) {
+    inCData_ = true;
+    cdata_.clear();
+    lineFeedPending_ = false;
+    return;
+  }
+  inCData_ = false;
+  XOSIZEDSTRINGtag t{static_cast<uint32_t>(cdata_.size()), reinterpret_cast<uint16_t *>(&cdata_[0])};
+  if (XOAddCData(xo(), &t) != 0) {
+    abortParse("the XO tree refused a CDATA section");
     return;
   }
   queryBreak();

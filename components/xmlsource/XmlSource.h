@@ -52,7 +52,8 @@ struct SaveLevel {
   uint32_t position;
   uint16_t textLength;
   char text[200];
-  uint16_t zero2;
+  uint16_t lineFeedPending;  // 1: a line feed right at the position is layout
+
   int32_t depth;
 };
 static_assert(sizeof(SaveLevel) == 228, "level record");
@@ -189,6 +190,7 @@ class XmlSource {
   void onEnd(const XML_Char *name);
   void onText(const XML_Char *s, int len);
   void onComment(const XML_Char *s);
+  void onCData(bool start);
   void onStartDoctype(const XML_Char *name, const XML_Char *sysid, const XML_Char *pubid, int internal);
   void onEndDoctype();
   void onEntityDecl(const XML_Char *name, int isParameter, const XML_Char *value, int valueLength,
@@ -215,6 +217,9 @@ class XmlSource {
   bool emit_ = true;   // handlers reach the XO tree
   bool track_ = true;  // handlers keep the save text
   bool failed_ = false;
+  bool lineFeedPending_ = false;  // the next line feed is a writer's layout
+  bool inCData_ = false;
+  std::u16string cdata_;
   SDINSTANCE *registry_ = nullptr;
   uint8_t namespaceId_ = 0;
   std::vector<uint8_t> attributeBuffer_;

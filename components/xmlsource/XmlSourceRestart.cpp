@@ -32,7 +32,8 @@ void XmlSource::storeData(int level) {
   l.currentPosition = position(row);
   SaveLevel &rec = save_->level[level];
   rec.fileId = row.fileId;
-  rec.zero1 = rec.zero2 = 0;
+  rec.zero1 = 0;
+  rec.lineFeedPending = lineFeedPending_ ? 1 : 0;
   rec.file = token(row.list, kTokenFile);
   rec.reader = token(row.list, kTokenReader);
   rec.parser = token(row.list, kTokenParser);
@@ -90,7 +91,8 @@ bool XmlSource::validSave() const {
       return false;
     // The main file at level 0, an entity's file at level 1.
     if (lists_[li].hasContext != (level == 1)) return false;
-    if (rec.textLength > kRecordTextMax || rec.depth < 0 || rec.depth > kMaxDepth) return false;
+    if (rec.textLength > kRecordTextMax || rec.depth < 0 || rec.depth > kMaxDepth || rec.lineFeedPending > 1)
+      return false;
   }
   return true;
 }
@@ -98,7 +100,10 @@ bool XmlSource::validSave() const {
 uint32_t XmlSource::tell() {
   // Without saving the records no longer describe where the parse stands.
   if (!opened_ || !saving_) return kStatusFailed;
-  for (int level = 0; level <= deepest_; ++level) save_->level[level].position = position(levels_[level]);
+  for (int level = 0; level <= deepest_; ++level) {
+    save_->level[level].position = position(levels_[level]);
+    if (level == deepest_) save_->level[level].lineFeedPending = lineFeedPending_ ? 1 : 0;
+  }
   save_->deepest = deepest_;
   save_->activeFragment = activeFragment_;
   return 0;
@@ -156,6 +161,8 @@ uint32_t XmlSource::seek() {
       if (o.second == kUnknownFragment) o.second = save_->activeFragment;
     }
   activeFragment_ = save_->activeFragment;
+  lineFeedPending_ = save_->level[deepest_].lineFeedPending != 0;
+  inCData_ = false;
   return status;
 }
 

@@ -289,8 +289,9 @@ TEST_F(XmlSourceTest, ExternalEntityIsReadInPlace) {
                         "<quorlandoc xmlns=\"" + URI + "\">\n<tx.p>before</tx.p>&subdocument0;\n<tx.p>after</tx.p>" +
                         "&subdocument0;</quorlandoc>\n");
   // The reference inside the entity's own file is not followed; the second
-  // reference in the main file reads the file again.
-  EXPECT_EQ(u"\nbeforehead\n\nafterhead\n", allText(xo_));
+  // reference in the main file reads the file again.  The line feeds after
+  // an element or a reference are layout.
+  EXPECT_EQ(u"\nbeforeheadafterhead", allText(xo_));
   EXPECT_EQ(2u, source_->reserveListCount());
 }
 
@@ -587,7 +588,7 @@ TEST_F(XmlSourceTest, BoundThroughTheRoutineTable) {
   ASSERT_EQ(0u, IOCreate(&f, IOSPEC_PATH, dir_.file("main.xml").c_str(), IOOPEN_READ));
   ASSERT_EQ(0u, openEntry(nullptr, f, 3, 0, 0, inst));
   ASSERT_EQ(0u, section(0, 0, inst));
-  XOSetBreakSchedule(tree, 4, 4);
+  XOSetBreakSchedule(tree, 3, 3);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(0u, read(0, 0, inst));
   ASSERT_EQ(0u, tell(0, 0, inst));
   std::vector<uint8_t> data(464);
