@@ -33,14 +33,20 @@ Context::Context(ContextStack &stack, uint32_t type, uint32_t id, Context *paren
 }
 
 Context::~Context() {
+  // An open node that was never attached has no other owner (a unique node
+  // waiting for its release, say, when the stack goes away without
+  // finishing its contexts).  All are picked before any goes, since one may
+  // hold the open nodes of later trackers.
+  XNode *loose[MAX_TRACKERS];
+  int32_t looseCount = 0;
   for (int32_t i = 0; i < trackerCount_; ++i) {
     ELEMENTTRACKERtag &t = trackers_[i];
-    delete t.defaultAttributes;
-    delete t.childTrackers;
-    // An open node that was never attached has no other owner (a unique
-    // node waiting for its release, say, when the stack goes away without
-    // finishing its contexts).
-    if (t.openNode != nullptr && !t.openNode->isNodeAttached()) delete t.openNode;
+    if (t.openNode != nullptr && !t.openNode->isNodeAttached()) loose[looseCount++] = t.openNode;
+  }
+  for (int32_t i = 0; i < looseCount; ++i) delete loose[i];
+  for (int32_t i = 0; i < trackerCount_; ++i) {
+    delete trackers_[i].defaultAttributes;
+    delete trackers_[i].childTrackers;
   }
 }
 

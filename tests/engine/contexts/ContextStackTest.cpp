@@ -368,4 +368,15 @@ TEST_F(ContextStackTest, RegisteredNodesAreFoundByElementAndId) {
   }
 }
 
+TEST_F(ContextStackTest, AStackGoingAwayUnfinishedFreesTheNodesNobodyHolds) {
+  int live = Element::live;
+  XNode *part = stack->openNode(PART);  // inside a unique entry, free until released
+  EXPECT_FALSE(part->getParentNode()->isNodeAttached());
+  stack->openNode(R);  // attached, like the table: the tree's
+  EXPECT_EQ(live + 5, Element::live);  // table, entry, part, p, r
+  delete stack;
+  stack = nullptr;
+  EXPECT_EQ(live + 3, Element::live);
+}
+
 }  // namespace
