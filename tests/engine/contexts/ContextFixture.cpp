@@ -48,6 +48,11 @@ bool Element::dataEquals(const XNode &other) const {
 
 uint32_t Element::dataHashCode() const { return XElementNode::dataHashCode() ^ static_cast<uint32_t>(value); }
 
+uint32_t Element::writeAttributes(void *xo, const XONODEID_tag &nodeId) {
+  if (value == 0) return 0;
+  return XOAddAttributeAtElement(xo, &nodeId, 0x40010001, &value, sizeof value);
+}
+
 void Element::copyAttributes(const XNode &other) { value = static_cast<const Element &>(other).value; }
 
 Fixture::Fixture() : xo(XOCreateTree()), tree(new XTree(xo)) {

@@ -35,6 +35,8 @@ class Element : public XElementNode {
   bool dataEquals(const XNode &other) const override;
   uint32_t dataHashCode() const override;
   void copyAttributes(const XNode &other) override;
+  // A set value is written as a 32-bit attribute.
+  uint32_t writeAttributes(void *xo, const XONODEID_tag &nodeId) override;
   int32_t value = 0;
 
  private:
