@@ -208,7 +208,7 @@ class Gen:
             w.append('\n#include "%s"\n' % k.partial)
         w.append('};\n')
         if not k.abstract:
-            w.append('XNode *%sFactory(XTree &tree, uint32_t id, const XNodeInfo &info);\n' % k.name)
+            w.append('XNode *create%sNode(XTree &tree, uint32_t id, const XNodeInfo &info);\n' % k.name)
         return ''.join(w)
 
     # -- sources -------------------------------------------------------------
@@ -292,7 +292,7 @@ class Gen:
                 w.append('  attrCopy(%s, o.%s);\n' % (member(a), member(a)))
             w.append('}\n')
         if not k.abstract:
-            w.append('XNode *%sFactory(XTree &tree, uint32_t id, const XNodeInfo &) {\n'
+            w.append('XNode *create%sNode(XTree &tree, uint32_t id, const XNodeInfo &) {\n'
                      '  return new %s(tree, id);\n}\n' % (n, n))
         return ''.join(w)
 
@@ -307,7 +307,7 @@ class Gen:
              '#include "vocabulary/QuorlandocNodeFactory.h"\n\n',
              'const QuorlandocNodeFactory::Creator QuorlandocNodeFactory::CREATORS[ELEMENT_COUNT] = {\n']
         for k in self.t.elements:
-            w.append('    &%sFactory,\n' % k.name)
+            w.append('    &create%sNode,\n' % k.name)
         w.append('};\n\n')
         w.append('const XNodeInfo *const QuorlandocNodeFactory::ELEMENTS[ELEMENT_COUNT] = {\n')
         for k in self.t.elements:
