@@ -72,6 +72,20 @@ CounterInfoMap::CounterInfoMap(ContextStack &stack)
   }
 }
 
+XNode *CounterInfoMap::appendToTable(const XNodeInfo &table, const XNodeInfo &element) {
+  XNode *parent = stack_->openNode(table);
+  if (parent == nullptr) return nullptr;
+  XNode *node = stack_->createXNode(element, XTree::ALLOCATE_NODE_ID);
+  if (node == nullptr) return nullptr;
+  try {
+    parent->appendChild(*node);
+  } catch (...) {
+    delete node;
+    throw;
+  }
+  return node;
+}
+
 CounterInfoMap::~CounterInfoMap() {
   drain(leftIndents_, [](HorizontalOffset *h) { delete h; });
   drain(rightIndents_, [](HorizontalOffset *h) { delete h; });
@@ -109,16 +123,8 @@ CounterInfo *CounterInfoMap::createCounterInfo(const ECounterType &type, uint16_
   CounterInfo *previous = levels.get(level);
   if (previous != nullptr) finishCounter(*previous);
 
-  XNode *table = stack_->openNode(TxCounterTable::NODE_INFO);
-  if (table == nullptr) return nullptr;
-  TxCounter *node = static_cast<TxCounter *>(stack_->createXNode(TxCounter::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+  TxCounter *node = static_cast<TxCounter *>(appendToTable(TxCounterTable::NODE_INFO, TxCounter::NODE_INFO));
   if (node == nullptr) return nullptr;
-  try {
-    table->appendChild(*node);
-  } catch (...) {
-    delete node;
-    throw;
-  }
   node->setType(type);
   CounterInfo *counter = new CounterInfo(type, level, *node);
   counters_.add(counter);
@@ -290,17 +296,9 @@ NodeReference *CounterInfoMap::getCounterStyle(const ECounterType &type) {
   if (current != nullptr) return current;
   CounterLevelMap &levels = getCounterMapByType(type);
   if (levels.count() == 0) return nullptr;
-  XNode *table = stack_->openNode(TxCounterStyleTable::NODE_INFO);
-  if (table == nullptr) return nullptr;
   TxCounterStyle *style =
-      static_cast<TxCounterStyle *>(stack_->createXNode(TxCounterStyle::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+      static_cast<TxCounterStyle *>(appendToTable(TxCounterStyleTable::NODE_INFO, TxCounterStyle::NODE_INFO));
   if (style == nullptr) return nullptr;
-  try {
-    table->appendChild(*style);
-  } catch (...) {
-    delete style;
-    throw;
-  }
   style->setType(type);
   finishCounterStyle(*style, levels);
   NodeReference *reference = style->getNodeReference();
@@ -335,17 +333,9 @@ void CounterInfoMap::resetCounterStyle(const ECounterType &type) { currentStyles
 
 TxCounterStyle *CounterInfoMap::startCounterStyle() {
   if (definedStyle_ != nullptr) throw QelErrException(15, "counter_style is already started");
-  XNode *table = stack_->openNode(TxCounterStyleTable::NODE_INFO);
-  if (table == nullptr) return nullptr;
   TxCounterStyle *style =
-      static_cast<TxCounterStyle *>(stack_->createXNode(TxCounterStyle::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+      static_cast<TxCounterStyle *>(appendToTable(TxCounterStyleTable::NODE_INFO, TxCounterStyle::NODE_INFO));
   if (style == nullptr) return nullptr;
-  try {
-    table->appendChild(*style);
-  } catch (...) {
-    delete style;
-    throw;
-  }
   StyleInfo *info = new StyleInfo(*style);
   definedStyle_ = info;
   styles_.put(style->getNodeReference(), info);

@@ -23,6 +23,7 @@ class HorizontalOffset;
 class NodeReference;
 class TxCounterStyle;
 class XNode;
+struct XNodeInfo;
 
 typedef DwordHashMap<CounterInfo *> CounterLevelMap;
 
@@ -89,6 +90,9 @@ class CounterInfoMap {
   CounterInfoMap(const CounterInfoMap &) = delete;
   CounterInfoMap &operator=(const CounterInfoMap &) = delete;
 
+  // A new node of the element appended to the open table; null when the
+  // current context has no such table.
+  XNode *appendToTable(const XNodeInfo &table, const XNodeInfo &element);
   void completeInsertCounters(CounterInfo &counter);
   void writeCounterFormat(CounterInfo &counter, XNode &format);
   void shareCounterFormat(CounterInfo &counter, XNode &format);
