@@ -55,6 +55,18 @@ uint32_t Element::writeAttributes(void *xo, const XONODEID_tag &nodeId) {
 
 void Element::copyAttributes(const XNode &other) { value = static_cast<const Element &>(other).value; }
 
+void declareDocument(TestContext &c) {
+  c.registerElement(DOC, 0);
+  c.registerElement(TABLE, DOC, 0);
+  c.registerElement(ENTRY, TABLE, Context::UNIQUE);
+  c.registerElement(PART, ENTRY, 0);
+  c.registerElement(P, DOC, 0);
+  c.registerElement(R, P, 0);
+  c.registerElement(MARK, R, 0);
+  c.registerElement(FREE, 0);
+  c.registerElement(FRAG, DOC, Context::FRAGMENT);
+}
+
 Fixture::Fixture() : xo(XOCreateTree()), tree(new XTree(xo)) {
   tree->getRootNode().suspendWrite();
   tree->addNodeFactory(new Factory());

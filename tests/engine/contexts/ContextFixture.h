@@ -96,6 +96,11 @@ class TestStack : public ContextStack {
   std::map<uint32_t, Kind> kinds_;
 };
 
+// The bottom declarations most tests use: doc free; table, p and frag (a
+// fragment) under doc; entry (unique) under table, part under entry; r under
+// p, mark under r; free without parent.
+void declareDocument(TestContext &c);
+
 // A tree with the test factory and a stack over it; the stack goes before
 // the tree.  The root's writing is suspended, so released nodes stay alive
 // for the tests to look at.

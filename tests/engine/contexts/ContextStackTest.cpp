@@ -40,17 +40,7 @@ class ContextStackTest : public ::testing::Test, public Fixture {
  protected:
   void SetUp() override {
     g_events = &stack->events;
-    stack->define(BOTTOM, 0, [](TestContext &c) {
-      c.registerElement(DOC, 0);
-      c.registerElement(TABLE, DOC, 0);
-      c.registerElement(ENTRY, TABLE, Context::UNIQUE);
-      c.registerElement(PART, ENTRY, 0);
-      c.registerElement(P, DOC, 0);
-      c.registerElement(R, P, 0);
-      c.registerElement(MARK, R, 0);
-      c.registerElement(FREE, 0);
-      c.registerElement(FRAG, DOC, Context::FRAGMENT);
-    });
+    stack->define(BOTTOM, 0, declareDocument);
     stack->startContext(BOTTOM, 0);
     bottom = stack->getCurrentContext();
     doc = stack->openNode(DOC);

@@ -28,15 +28,7 @@ TEST(ContextStreamTest, ADocumentMadeThroughTheStackIsWrittenAndFreed) {
     XTree tree(xo);
     tree.addNodeFactory(new Factory());
     TestStack stack(tree);
-    stack.define(2, 0, [](TestContext &c) {
-      c.registerElement(DOC, 0);
-      c.registerElement(TABLE, DOC, 0);
-      c.registerElement(ENTRY, TABLE, Context::UNIQUE);
-      c.registerElement(PART, ENTRY, 0);
-      c.registerElement(P, DOC, 0);
-      c.registerElement(R, P, 0);
-      c.registerElement(FRAG, DOC, Context::FRAGMENT);
-    });
+    stack.define(2, 0, declareDocument);
     tree.getRootNode().attributesDone();
     stack.startContext(2, 0);
     stack.setDocumentElement(*stack.openNode(DOC));
