@@ -1,0 +1,81 @@
+// The engine's component entries: the frame and the entries that forward to
+// the exported engine functions.
+#include <cstddef>
+
+#include "components/frame/VwExports.h"
+#include "engine/QuorChunkerApi.h"
+
+namespace {
+
+struct EngineInstance {
+  uint32_t saveData;  // kept for the host, never read
+  QuorChunker *chunker;
+  VWSORTN soRoutines[VW_SO_ROUTINE_COUNT];
+  void *user[2];
+};
+
+constexpr uint32_t STATUS_BADPARAM = 15;
+
+QuorChunker *chunkerOf(void *instance) {
+  return instance == nullptr ? nullptr : static_cast<EngineInstance *>(instance)->chunker;
+}
+
+}  // namespace
+
+QUOR_API uint32_t VwComponentOpen(void *exportHandle, FILTERtag *record, uint32_t a, uint32_t b, uint32_t c,
+                                  void *instance) {
+  if (instance == nullptr) return STATUS_BADPARAM;
+  EngineInstance &self = *static_cast<EngineInstance *>(instance);
+  // A second open without a close replaces the earlier engine.
+  DestroyQuorChunker(self.chunker);
+  self.chunker = CreateQuorChunker();
+  return QuorChunkerOpen(self.chunker, exportHandle, record, a & 0xFFFF, c & 0xFFFF);
+}
+
+QUOR_API uint32_t VwComponentClose(FILTERtag *x, void *y, void *instance) {
+  QuorChunker *chunker = chunkerOf(instance);
+  if (chunker == nullptr) return STATUS_BADPARAM;
+  uint32_t status = QuorChunkerClose(chunker, x, y);
+  DestroyQuorChunker(chunker);
+  static_cast<EngineInstance *>(instance)->chunker = nullptr;
+  return status;
+}
+
+QUOR_API uint32_t VwComponentSection(FILTERtag *record, void *xo, void *instance) {
+  return QuorChunkerSection(chunkerOf(instance), record, xo);
+}
+
+QUOR_API uint32_t VwComponentRead(FILTERtag *record, void *xo, void *instance) {
+  return QuorChunkerRead(chunkerOf(instance), record, xo);
+}
+
+QUOR_API uint32_t VwComponentSeek(FILTERtag *record, void *xo, void *instance) {
+  return QuorChunkerSeek(chunkerOf(instance), record, xo);
+}
+
+QUOR_API uint32_t VwComponentTell(FILTERtag *record, void *xo, void *instance) {
+  return QuorChunkerTell(chunkerOf(instance), record, xo);
+}
+
+QUOR_API uint32_t VwComponentDoSpecial(FILTERtag *record, uint32_t w2, uint32_t w3, uint32_t w4, uint32_t w5,
+                                       uint32_t w6, uint32_t w7, void *instance) {
+  return QuorChunkerDoSpecial(chunkerOf(instance), record, w2, w3, w4, w5, w6, w7);
+}
+
+namespace {
+
+const VwComponent kEngine = {
+    &kVwEngineFrame,
+    {sizeof(EngineInstance), offsetof(EngineInstance, soRoutines), offsetof(EngineInstance, user)},
+    {reinterpret_cast<VWPROC>(&VwComponentOpen), nullptr, reinterpret_cast<VWPROC>(&VwComponentSection),
+     reinterpret_cast<VWPROC>(&VwComponentRead), reinterpret_cast<VWPROC>(&VwComponentTell),
+     reinterpret_cast<VWPROC>(&VwComponentSeek), reinterpret_cast<VWPROC>(&VwComponentClose),
+     reinterpret_cast<VWPROC>(&VwComponentDoSpecial)},
+    __DATE__,
+    __TIME__,
+};
+
+}  // namespace
+
+VW_DEFINE_FRAME_DATA_EXPORTS(kEngine)
+VW_DEFINE_FRAME_EXPORTS(kEngine, 1, 1, 4, VW_COMMON_ENTRIES_WITH_DATA)

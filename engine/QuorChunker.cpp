@@ -1,0 +1,130 @@
+#include "engine/QuorChunker.h"
+
+#include "engine/EngineDocument.h"
+#include "platform/xo.h"
+#include "util/Exception.h"
+#include "util/WString.h"
+#include "vocabulary/QuorlandocNodeFactory.h"
+#include "xtree/XFragment.h"
+#include "xtree/XRootNode.h"
+#include "xtree/XTextNode.h"
+#include "xtree/XTree.h"
+
+namespace {
+
+const char GENERATOR_COMMENT[] = "Produced by Valdrenk Inc. Kelvaro XML Export";
+
+constexpr uint16_t BREAK_END_OF_DOCUMENT = 2;
+constexpr uint16_t BREAK_SECTION_END = 3;
+constexpr uint16_t BREAK_ALWAYS = 9;
+
+}  // namespace
+
+QuorChunker::QuorChunker() : VChunker(g_quorChunkerChangeItemMap) { convertList_.append(FILE_TYPE_ALL); }
+
+QuorChunker::~QuorChunker() { deinitialize(); }
+
+void QuorChunker::initialize(void *xo) {
+  if (tree_ != nullptr) return;
+  tree_ = new XTree(xo);
+  tree_->addNodeFactory(new QuorlandocNodeFactory());
+  document_ = createEngineDocument(*this, *tree_);
+  createComponents();
+  document_->startDocumentContext();
+
+  XRootNode &root = tree_->getRootNode();
+  root.attributesDone();
+  WString text(GENERATOR_COMMENT);
+  XNode *comment = tree_->createCommentNode(text.value(), static_cast<uint32_t>(text.length()));
+  root.appendChild(*comment);
+  comment->producerRelease();
+
+  document_->startDocumentElement();
+}
+
+uint32_t QuorChunker::componentSection(FILTERtag *record, void *xo) {
+  sectionPending_ = 1;
+  return 0;
+}
+
+uint32_t QuorChunker::componentRead(FILTERtag *record, void *xo) {
+  // A completed document stays complete: reading on would start a second
+  // document in the same XO tree.
+  if (complete_) return 0;
+  uint32_t result = 0;
+  try {
+    if (tree_ == nullptr) initialize(xo);
+    if (sectionPending_) {
+      sectionPending_ = 0;
+      VChunker::componentSection(record, xo);
+      componentTell(record, xo);
+      document_->sectionStarted();
+    }
+    if (!done_) {
+      tree_->getRootNode().getFragment()->finishFragment(false);
+      uint16_t flag = 0;
+      result = XOQueryBreak(tree_->getXO(), &flag);
+      if (flag == 0) {
+        result = VChunker::componentRead(record, xo);
+        componentTell(record, xo);
+      }
+    }
+    if (document_ != nullptr) document_->processEmbeddings();
+    if (done_) finish();
+    if (tree_ != nullptr) tree_->getRootNode().finishOpenAttributes();
+  } catch (...) {
+    deinitialize();
+    throw;
+  }
+  return result;
+}
+
+bool QuorChunker::xoAsksForBreak() {
+  uint16_t flag = 0;
+  uint32_t status = XOQueryBreak(tree_->getXO(), &flag);
+  if (status != 0) throw QelErrException(status, static_cast<const char *>(nullptr));
+  return flag != 0;
+}
+
+bool QuorChunker::queryBreak(uint16_t type) {
+  switch (type) {
+    case BREAK_SECTION_END: sectionPending_ = 1; return true;
+    case BREAK_END_OF_DOCUMENT:
+    case BREAK_ALWAYS: return true;
+    default:
+      // Without a tree there is no XO tree to ask.
+      return tree_ != nullptr && xoAsksForBreak();
+  }
+}
+
+void QuorChunker::finish() {
+  if (document_ != nullptr) {
+    document_->finishDocument();
+    delete document_;
+    document_ = nullptr;
+    deleteComponents();
+  }
+  if (tree_ == nullptr) return;
+  XRootNode &root = tree_->getRootNode();
+  if (!root.finishDocument()) {
+    // Unfinished: worth another read only when the XO tree itself holds the
+    // writing back; otherwise no later read can finish it either.
+    uint16_t flag = 0;
+    XOQueryBreak(tree_->getXO(), &flag);
+    if (flag != 0) return;
+    throw QelErrException(15, "Unfinished nodes at document completion");
+  }
+  root.producerRelease();
+  tree_->producerComplete();
+  delete tree_;
+  tree_ = nullptr;
+  complete_ = 1;
+}
+
+void QuorChunker::deinitialize() {
+  delete document_;
+  document_ = nullptr;
+  deleteComponents();
+  delete tree_;
+  tree_ = nullptr;
+}

@@ -1,0 +1,21 @@
+// The engine's exported function interface, the way the host and the
+// component entries reach a QuorChunker.
+#pragma once
+#include <cstdint>
+
+#include "platform/filter.h"
+#include "util/Export.h"
+
+class QuorChunker;
+
+QUOR_API QuorChunker *CreateQuorChunker(void);
+QUOR_API void DestroyQuorChunker(QuorChunker *chunker);
+QUOR_API uint32_t QuorChunkerOpen(QuorChunker *chunker, void *exportHandle, FILTERtag *record, uint32_t a,
+                                  uint32_t b);
+QUOR_API uint32_t QuorChunkerClose(QuorChunker *chunker, FILTERtag *record, void *w2);
+QUOR_API uint32_t QuorChunkerSection(QuorChunker *chunker, FILTERtag *record, void *xo);
+QUOR_API uint32_t QuorChunkerRead(QuorChunker *chunker, FILTERtag *record, void *xo);
+QUOR_API uint32_t QuorChunkerDoSpecial(QuorChunker *chunker, FILTERtag *record, uint32_t w2, uint32_t w3,
+                                       uint32_t w4, uint32_t w5, uint32_t w6, uint32_t w7);
+QUOR_API uint32_t QuorChunkerSeek(QuorChunker *chunker, FILTERtag *record, void *xo);
+QUOR_API uint32_t QuorChunkerTell(QuorChunker *chunker, FILTERtag *record, void *xo);

@@ -1,0 +1,546 @@
+#include "engine/intake/VChunker.h"
+
+#include <cstring>
+
+#include "engine/intake/SoRoutines.h"
+#include "platform/utbail.h"
+
+namespace {
+
+constexpr uint32_t STATUS_OK = 0;
+constexpr uint32_t STATUS_BADPARAM = 15;
+constexpr uint32_t STATUS_UPSTREAM = 41;
+
+// Bail-out codes of the content stream.
+constexpr uint32_t BAIL_FILTER = 36;
+constexpr uint32_t BAIL_TILE_GEOMETRY = 43;
+
+// The break a section start or a completed read puts.
+constexpr uint16_t BREAK_SECTION_START = 254;
+
+// Tiles of a one-tile-wide bitmap hold about this many bytes.
+constexpr uint32_t TILE_BYTES = 38400;
+constexpr uint32_t MAX_PADDED_ROW = 65534;
+// One tile's buffer at most: a header whose tile geometry asks for more is
+// refused rather than allocated.
+constexpr uint64_t MAX_TILE_BYTES = 256ull << 20;
+
+uint32_t roundUp4(uint32_t n) { return (n + 3u) & ~3u; }
+
+// Stores a row, each group of three colour bytes reversed when asked.
+void copyRow(uint8_t *to, const uint8_t *from, uint32_t size, bool reversed) {
+  if (!reversed) {
+    std::memcpy(to, from, size);
+    return;
+  }
+  uint32_t i = 0;
+  for (; i + 3 <= size; i += 3) {
+    to[i] = from[i + 2];
+    to[i + 1] = from[i + 1];
+    to[i + 2] = from[i];
+  }
+  std::memcpy(to + i, from + i, size - i);
+}
+
+}  // namespace
+
+VChunker::VChunker(const CHANGEITEMMAPtag &changeItems)
+    : changeItems_(changeItems), textBuffer_(new uint16_t[TEXT_BUFFER_UNITS]) {}
+
+VChunker::~VChunker() { delete[] textBuffer_; }
+
+// ---------------------------------------------------------------------------
+// Component operations.
+
+uint32_t VChunker::componentOpen(void *exportHandle, FILTERtag *record, uint16_t a, uint16_t b) {
+  // The record is the host's: an entry we must call and cannot is a bad
+  // request, not a crash.
+  if (record == nullptr || record->setUser == nullptr || record->installRoutine == nullptr) return STATUS_BADPARAM;
+  exportHandle_ = exportHandle;
+  record->setUser(this, record, record->user);
+  for (const SoRoutineRow &row : SO_ROUTINE_TABLE) record->installRoutine(row.id, row.routine, record->user);
+  setComponentOptions(exportHandle);
+  return STATUS_OK;
+}
+
+uint32_t VChunker::componentClose(FILTERtag *record, void *x) { return record == nullptr ? STATUS_BADPARAM : STATUS_OK; }
+
+uint32_t VChunker::componentSeek(FILTERtag *record, void *x) {
+  if (record == nullptr || record->seek == nullptr) return STATUS_BADPARAM;
+  return (record->seek(record->handle, record->user) & 0xFFFF) != 0 ? STATUS_UPSTREAM : STATUS_OK;
+}
+
+uint32_t VChunker::componentTell(FILTERtag *record, void *x) {
+  if (record == nullptr || record->tell == nullptr) return STATUS_BADPARAM;
+  return (record->tell(record->handle, record->user) & 0xFFFF) != 0 ? STATUS_UPSTREAM : STATUS_OK;
+}
+
+uint32_t VChunker::componentSection(FILTERtag *record, void *x) {
+  if (record == nullptr || record->section == nullptr) return STATUS_BADPARAM;
+  uint32_t answer = STATUS_OK;
+  if ((record->section(record->handle, record->user) & 0xFFFF) != 0) {
+    answer = STATUS_UPSTREAM;
+  } else {
+    SOPutBreak(BREAK_SECTION_START, 0, record);
+  }
+  incrementRunNumber();
+  return answer;
+}
+
+uint32_t VChunker::componentRead(FILTERtag *record, void *x) {
+  if (record == nullptr || record->read == nullptr) return STATUS_BADPARAM;
+  record->read(record->handle, record->user);
+  SOPutBreak(BREAK_SECTION_START, 0, record);
+  incrementRunNumber();
+  return STATUS_OK;
+}
+
+uint32_t VChunker::componentDoSpecial(FILTERtag *record, uint32_t w2, uint32_t w3, uint32_t w4, uint32_t w5,
+                                      uint32_t w6, uint32_t w7) {
+  if (record == nullptr || record->special == nullptr) return STATUS_BADPARAM;
+  record->special(record->handle, w3, w4, w5, w6, w7, record->user);
+  return STATUS_OK;
+}
+
+void VChunker::setComponentOptions(void *exportHandle) {}
+
+bool VChunker::queryBreak(uint16_t type) {
+  uint32_t changes = changeItemId_ & 0xFFFF;
+  uint32_t texts = textItemId_ & 0xFFFF;
+  switch (type) {
+    case 2:
+    case 3:
+    case 9: return true;
+    case 1:
+    case 10:
+    case 11:
+    case 19:
+    case 20: return changes > 1024 || texts > 4096 || (nextPropertyStringId_ & 0xFFFF) > 4096;
+    case 4: return changes > 1024 || cellCount_ > 0x3FFFF || texts > 4096;
+    case 5: return changes > 1024;
+    case 8: return bitmap_.rowsStored >= bitmap_.rowsPerTile || bitmap_.alphaRowsStored >= bitmap_.rowsPerTile;
+    default: return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Buffers.
+
+void VChunker::flushTextBuffer() {
+  if (textLength_ > 0) writeTextChange();
+}
+
+void VChunker::flushTileBuffer() {
+  if (tileBuffer_.getLength() > 0) writeTileChange();
+}
+
+void VChunker::flushEmptyCellBuffer() {
+  if (!emptyCells_.pending) return;
+  deliverEmptyCells(emptyCells_.count);
+  emptyCells_ = EmptyCellRun{};
+}
+
+void VChunker::flushBuffers() {
+  flushTextBuffer();
+  flushTileBuffer();
+  flushEmptyCellBuffer();
+}
+
+void VChunker::writeTextChange() {
+  uint32_t n = textLength_;
+  callSlot(changeItems_.XlText, textBuffer_, n);
+  incrementChangeItemId();
+  textOffset_ += n;
+  textItemId_ += n;
+  textLength_ = 0;
+}
+
+void VChunker::writeTileChange() {
+  const csbmdata &b = bitmap_;
+  // The row stored last.  Before any row of the colour plane (a tile of
+  // alpha rows only) there is none, and the first row of the plane stands
+  // in for it rather than a position outside the tile.
+  uint32_t row = 0;
+  if (b.rowsStored > 0 && b.rowsStored <= b.rowsPerTile)
+    row = (b.imageFlags & SO_BITMAP_BOTTOM_UP) != 0 ? b.rowsStored - 1 : b.rowsPerTile - b.rowsStored;
+  uint64_t at = static_cast<uint64_t>(row) * b.paddedRowSize;
+  if (changeItems_.XlTile != nullptr && at + b.paddedRowSize <= static_cast<uint64_t>(tileBuffer_.getLength()))
+    changeItems_.XlTile(*this, tileBuffer_.getData() + at, b.paddedRowSize, b.tilePixels, 1);
+  tileBuffer_.setLength(0);
+  incrementChangeItemId();
+}
+
+void VChunker::deliverUnbuiltChange() {
+  flushBuffers();
+  incrementChangeItemId();
+}
+
+void VChunker::incrementRunNumber() {
+  ++runNumber_;
+  changeItemId_ = runNumber_ << 16;
+  textItemId_ = runNumber_ << 16;
+}
+
+void VChunker::incrementTextItemId(uint16_t count) {
+  textItemId_ += count;
+  textOffset_ += count;
+}
+
+void VChunker::incrementTextItemId(uint16_t *text, int32_t count) {
+  if (count <= 0) return;
+  textItemId_ += static_cast<uint32_t>(count);
+  textOffset_ += static_cast<uint32_t>(count);
+}
+
+// ---------------------------------------------------------------------------
+// Characters.
+
+void VChunker::storeUnit(uint16_t unit) {
+  if (pending_) {
+    flushTileBuffer();
+    flushEmptyCellBuffer();
+    pending_ = 0;
+  }
+  textBuffer_[textLength_++] = unit;
+  if (textLength_ == TEXT_BUFFER_UNITS) writeTextChange();
+}
+
+void VChunker::SOPutChar(uint16_t ch, FILTERtag *filter) { storeUnit(ch); }
+
+void VChunker::SOPutStringA(const char *text, uint32_t count, FILTERtag *filter) {
+  uint16_t n = static_cast<uint16_t>(count);
+  if (text == nullptr) return;
+  for (uint16_t i = 0; i < n; ++i) storeUnit(static_cast<unsigned char>(text[i]));
+}
+
+void VChunker::SOPutStringW(const uint16_t *text, uint32_t count, FILTERtag *filter) {
+  uint16_t n = static_cast<uint16_t>(count);
+  if (text == nullptr) return;
+  for (uint16_t i = 0; i < n; ++i) storeUnit(text[i]);
+}
+
+// ---------------------------------------------------------------------------
+// Breaks and changes.
+
+uint16_t VChunker::SOPutBreak(uint16_t type, uint32_t info, FILTERtag *filter) {
+  uint16_t answer = 0;
+  uint16_t character = 0;
+  bool toSlot = true;
+  switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 19:
+    case 20:
+      flushBuffers();
+      character = 13;
+      break;
+    case 5:
+      flushBuffers();
+      fieldIndex_ = 0;
+      character = 10;
+      break;
+    case 4:
+      // Empty cells stay pending: a run may go on past the end of a row.
+      flushTextBuffer();
+      flushTileBuffer();
+      toSlot = false;
+      break;
+    case 8:
+      flushBuffers();
+      if (bitmap_.rowsStored >= bitmap_.rowsPerTile) {
+        bitmap_.rowsStored = 0;
+        answer = 1;
+      }
+      if (bitmap_.alphaRowsStored >= bitmap_.rowsPerTile) {
+        bitmap_.alphaRowsStored = 0;
+        answer = 1;
+      }
+      toSlot = false;
+      break;
+    case 10:
+    case 11:
+      flushBuffers();
+      toSlot = false;
+      break;
+    default: break;
+  }
+  if (character != 0) incrementTextItemId(1);
+  if (toSlot) {
+    callSlot(changeItems_.XlBreak, type, character);
+    incrementChangeItemId();
+  }
+  if (queryBreak(type)) answer = 1;
+  return answer;
+}
+
+void VChunker::SOPutChange(uint32_t id, uint32_t a1, uint32_t a2, uint32_t a3, FILTERtag *filter) {
+  flushBuffers();
+  const CHANGEITEMMAPtag &m = changeItems_;
+  switch (id) {
+    case 8: callSlot(m.XlCharAttribute, a1, a2); break;
+    case 9: callSlot(m.XlCharHeight, a1); break;
+    case 12: callSlot(m.XlParaAlign, a1); break;
+    case 13: callSlot(m.XlParaIndents, a1, a2, a3); break;
+    case 14: callSlot(m.XlLineSpacing, a1, a2); break;
+    case 20: callSlot(m.XlPageHrzMargins, a1, a2, a3); break;
+    case 21: callSlot(m.XlStartTabstops); break;
+    case 23: callSlot(m.XlEndTabstops); break;
+    case 27: callSlot(m.XlCompatibilityOptions, a1); break;
+    case 28: callSlot(m.XlStyle, a1, a2); break;
+    case 30: callSlot(m.XlSetCounter, a1, a2, a3); break;
+    case 31: callSlot(m.XlPutCounter, a1, a2, a3); break;
+    case 34: callSlot(m.XlPageSize, a1, a2, a3); break;
+    case 35: callSlot(m.XlPageOrientation, a1, a2); break;
+    case 36: callSlot(m.XlPageDoubleSided, a1, a2); break;
+    case 37: callSlot(m.XlPageVrtMargins, a1, a2, a3); break;
+    case 38: callSlot(m.XlPageVrtAlignment, a1, a2); break;
+    case 39: callSlot(m.XlPageForce, a1); break;
+    case 40: callSlot(m.XlPageSuppress, a1, a2); break;
+    case 41: callSlot(m.XlPageBindingLocation, a1); break;
+    case 42: callSlot(m.XlPagePaperSource, a1); break;
+    case 46: callSlot(m.XlDisableSubdoc, a1); break;
+    case 56: callSlot(m.slot55); break;
+    case 57: callSlot(m.XlParaProtect, a1); break;
+    case 62: callSlot(m.XlCharSpaceAdjust, a1, a2); break;
+    case 63: callSlot(m.XlWordUnderlineMode, a1); break;
+    case 64: callSlot(m.XlCharSpaceKerning, a1, a2); break;
+    case 65: callSlot(m.XlLanguage, a1); break;
+    case 66: callSlot(m.slot65); break;
+    case 79: callSlot(m.XlSeparator, a1); break;
+    case 84: callSlot(m.XlDateBase, a1, a2); break;
+    case 88: callSlot(m.XlDefaultTSWidth, a1, a2, a3); break;
+    case 89: callSlot(m.XlDocProperty, a1, a2); break;
+    case 92: callSlot(m.XlNumberFormatRef, a1, a2); break;
+    case 93: callSlot(m.XlCounterState, a1, a2, a3); break;
+    case 94: callSlot(m.XlCharBaselineAdjust, a1, a2); break;
+    case 95: callSlot(m.XlAttributeFromStyle, a1, a2, a3); break;
+    case 97: callSlot(m.XlParaIndent, a1, a2, a3); break;
+    case 98: callSlot(m.XlParaSpaceBefore, a1, a2); break;
+    case 99: callSlot(m.XlParaSpaceAfter, a1, a2); break;
+    case 100: callSlot(m.XlStartTabstopMod); break;
+    case 101: callSlot(m.XlEndTabstopMod); break;
+    case 103: callSlot(m.XlParaCharPerLine, a1, a2 != 0); break;
+    case 104: callSlot(m.XlParaIndentsInChar, a1, a2, a3); break;
+    case 105: callSlot(m.XlParaIndentInChar, a1, a2, a3); break;
+    case 106: callSlot(m.slot105); break;
+    case 107: callSlot(m.slot106); break;
+    case 109: callSlot(m.slot108); break;
+    case 116: callSlot(m.XlBkMode, a1); break;
+    case 117: callSlot(m.XlBkColor, a1); break;
+    case 118: callSlot(m.XlBkBrush, a1); break;
+    case 119: callSlot(m.XlAltFontId, a1, a2); break;
+    case 120: callSlot(m.XlCounterInfoMod, a1, a2); break;
+    case 121: callSlot(m.XlSetParaHyphen, a1); break;
+    case 122: callSlot(m.XlSetCounterLevel, a1); break;
+    case 125: callSlot(m.XlSSPrintScale, a1, a2, a3); break;
+    case 127: callSlot(m.XlSSPrintDirection, a1); break;
+    case 128: callSlot(m.XlCriterionId, a1, a2, a3); break;
+    case 129: callSlot(m.XlSetParaWidow, a1, a2); break;
+    case 131: callSlot(m.slot129); break;
+    case 132: callSlot(m.XlSetParaOrphan, a1, a2); break;
+    case 133: callSlot(m.XlSSPrintFlags, a1); break;
+    case 135: callSlot(m.XlParaPageBreakBefore, a1); break;
+    case 144: callSlot(m.XlSheetInfo, a1); break;
+    case 145: callSlot(m.XlRowHeight, a1, a2); break;
+    case 146: callSlot(m.XlRowProperties, a1); break;
+    case 149: callSlot(m.XlCellOrientation, a1); break;
+    case 150: callSlot(m.XlCellWrap, a1); break;
+    case 151: callSlot(m.XlCellProtection, a1); break;
+    case 156: callSlot(m.XlActiveCell, a1, a2, a3); break;
+    case 160: callSlot(m.XlSectionProperties, a1); break;
+    case 165: callSlot(m.XlSheetStyle, a1, a2); break;
+    case 193: callSlot(m.XlLocator, a1, a2, a3); break;
+    case 194: callSlot(m.XlEndLocator); break;
+    default: break;  // no slot: only counted
+  }
+  incrementChangeItemId();
+}
+
+// ---------------------------------------------------------------------------
+// Empty cells.
+
+void VChunker::deliverEmptyCells(uint16_t count) {
+  callSlot(changeItems_.XlEmptyCells, count, emptyCells_.w2, emptyCells_.w3, emptyCells_.w4);
+  incrementChangeItemId();
+}
+
+void VChunker::startEmptyCellRun(uint32_t w2, uint32_t w3, uint32_t w4) {
+  emptyCells_ = EmptyCellRun{};
+  emptyCells_.pending = 1;
+  emptyCells_.w2 = static_cast<uint16_t>(w2);
+  emptyCells_.w3 = w3;
+  emptyCells_.w4 = w4;
+  pending_ = 1;
+}
+
+void VChunker::SOPutEmptyCells(uint32_t count, uint32_t w2, uint32_t w3, uint32_t w4, FILTERtag *filter) {
+  flushTextBuffer();
+  flushTileBuffer();
+  if (!(emptyCells_.pending && emptyCells_.w3 == w3 && emptyCells_.w4 == w4)) {
+    flushEmptyCellBuffer();
+    startEmptyCellRun(w2, w3, w4);
+  }
+  uint32_t added = count & 0xFFFF;
+  uint32_t sum = emptyCells_.count + added;
+  if (sum >= EMPTY_CELL_RUN_LIMIT) {
+    // The run's count is 16 bits wide: a sum beyond it goes out in full
+    // pieces, and a remainder below the limit stays pending.
+    while (sum > 0xFFFF) {
+      deliverEmptyCells(0xFFFF);
+      sum -= 0xFFFF;
+    }
+    if (sum >= EMPTY_CELL_RUN_LIMIT) {
+      deliverEmptyCells(static_cast<uint16_t>(sum));
+      emptyCells_ = EmptyCellRun{};
+    } else {
+      emptyCells_.count = static_cast<uint16_t>(sum);
+    }
+  } else {
+    emptyCells_.count = static_cast<uint16_t>(sum);
+  }
+  cellCount_ += added;
+}
+
+// ---------------------------------------------------------------------------
+// Bitmaps and palettes.
+
+void VChunker::setupBitmapControl(const tagSOBITMAPHEADER &header, csbmdata &c) {
+  c.imageFlags = header.imageFlags;
+  c.rowsStored = 0;
+  c.alphaRowsStored = 0;
+  uint32_t width = header.tileWidth;
+  uint32_t bits = header.bitsPerPixel;
+  uint32_t rowSize;
+  if (bits == 24) {
+    rowSize = width * 3;
+  } else if (bits == 16) {
+    rowSize = width * 2;
+  } else if (bits == 1 || bits == 2 || bits == 4 || bits == 8) {
+    uint32_t perByte = 8 / bits;
+    rowSize = (width + perByte - 1) / perByte;
+  } else {
+    // Other depths: whole bytes of the row's bits.
+    rowSize = static_cast<uint32_t>((static_cast<uint64_t>(width) * bits + 7) / 8);
+  }
+  // The row size is kept whole: cut to 16 bits, a row too wide for any
+  // tile would pass as a narrow one and overrun the tile buffer.
+  c.rowSize = rowSize;
+  c.paddedRowSize = roundUp4(rowSize);
+  if (c.paddedRowSize > MAX_PADDED_ROW) UTBailOut(BAIL_TILE_GEOMETRY);
+  c.tilesAcross = width == 0 ? 1 : static_cast<uint16_t>((header.imageWidth + width - 1) / width);
+  uint32_t tileHeight = header.tileHeight;
+  if (c.tilesAcross <= 1) {
+    if (c.paddedRowSize == 0) {
+      c.rowsPerTile = tileHeight;
+    } else if (c.paddedRowSize < TILE_BYTES) {
+      c.rowsPerTile = TILE_BYTES / c.paddedRowSize;
+      if (tileHeight != 0 && c.rowsPerTile > tileHeight) {
+        c.rowsPerTile -= c.rowsPerTile % tileHeight;
+      } else {
+        c.rowsPerTile = tileHeight;
+      }
+    } else {
+      c.rowsPerTile = 1;
+    }
+  } else {
+    c.rowsPerTile = tileHeight;
+  }
+  // A tile that the tile buffer cannot hold does not fit the geometry either.
+  if (static_cast<uint64_t>(c.rowsPerTile) * c.paddedRowSize > MAX_TILE_BYTES) UTBailOut(BAIL_TILE_GEOMETRY);
+  c.tileSize = c.rowsPerTile * c.paddedRowSize;
+  c.tileRows = static_cast<uint16_t>(c.rowsPerTile);
+  c.tilePixels = static_cast<uint16_t>(width);
+}
+
+void VChunker::SOPutBitmapHeader(const tagSOBITMAPHEADER *header, FILTERtag *filter) {
+  flushBuffers();
+  if (header == nullptr) {
+    incrementChangeItemId();
+    return;
+  }
+  callSlot(changeItems_.XlBitmapHeader, *header);
+  incrementChangeItemId();
+  setupBitmapControl(*header, bitmap_);
+}
+
+uint32_t VChunker::alphaRowSize(uint32_t tileWidth, uint32_t format) {
+  if (format == 2) return tileWidth * 3;
+  if (format == 1 || format == 32) return tileWidth;
+  return 0;
+}
+
+void VChunker::storeScanLine(Plane plane, const uint8_t *line, const uint8_t *alphaLine, uint32_t alphaFormat) {
+  flushTextBuffer();
+  flushEmptyCellBuffer();
+  csbmdata &b = bitmap_;
+  uint32_t &stored = plane == Plane::COLOUR ? b.rowsStored : b.alphaRowsStored;
+  if (stored >= b.rowsPerTile) UTBailOut(BAIL_TILE_GEOMETRY);
+  if (stored == 0) flushTileBuffer();
+  uint32_t alphaRow = alphaLine != nullptr ? alphaRowSize(b.tilePixels, alphaFormat) : 0;
+  uint32_t alphaPadded = roundUp4(alphaRow);
+  tileBuffer_.setLength(static_cast<int32_t>(b.tileSize + b.rowsPerTile * alphaPadded));
+  pending_ = 1;
+  bool bottomUp = (b.imageFlags & SO_BITMAP_BOTTOM_UP) != 0;
+  uint32_t target = bottomUp ? stored : b.rowsPerTile - 1 - stored;
+  uint8_t *data = tileBuffer_.getData();
+  if (line != nullptr)
+    copyRow(data + target * b.paddedRowSize, line, b.rowSize, (b.imageFlags & SO_BITMAP_REVERSED) != 0);
+  if (alphaLine != nullptr && alphaRow > 0) std::memcpy(data + b.tileSize + target * alphaPadded, alphaLine, alphaRow);
+  ++stored;
+}
+
+void VChunker::SOPutScanLineData(const uint8_t *line, FILTERtag *filter) {
+  storeScanLine(Plane::COLOUR, line, nullptr, 0);
+}
+
+void VChunker::SOPutScanLineDataWithAlpha(const uint8_t *line, const uint8_t *alpha, uint32_t format,
+                                          FILTERtag *filter) {
+  storeScanLine(Plane::COLOUR, line, alpha, format);
+}
+
+void VChunker::SOPutAlphaScanLineData(const uint8_t *line, FILTERtag *filter) {
+  ++alphaScanLineCount_;
+  storeScanLine(Plane::ALPHA, line, nullptr, 0);
+}
+
+void VChunker::SOStartPalette(FILTERtag *filter) {
+  flushBuffers();
+  palette_.setLength(0);
+}
+
+void VChunker::SOStartAlphaPalette(FILTERtag *filter) {
+  flushBuffers();
+  palette_.setLength(0);
+}
+
+void VChunker::SOPutPaletteEntry(uint32_t r, uint32_t g, uint32_t b, FILTERtag *filter) {
+  palette_.append((r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16);
+}
+
+void VChunker::SOPutAlphaPaletteEntry(uint32_t r, uint32_t g, uint32_t b, FILTERtag *filter) {
+  SOPutPaletteEntry(r, g, b, filter);
+}
+
+void VChunker::endPalette(void (*routine)(VChunker &, const uint32_t *, uint32_t)) {
+  if (palette_.getLength() == 0) return;
+  callSlot(routine, palette_.getData(), static_cast<uint32_t>(palette_.getLength()));
+  incrementChangeItemId();
+  palette_.setLength(0);
+}
+
+void VChunker::SOEndPalette(FILTERtag *filter) { endPalette(changeItems_.XlPalette); }
+
+void VChunker::SOEndAlphaPalette(FILTERtag *filter) { endPalette(changeItems_.XlAlphaPalette); }
+
+// ---------------------------------------------------------------------------
+// Queries and the filter's own end.
+
+void VChunker::SOGetInfo(uint32_t query, uint32_t *out, FILTERtag *filter) {
+  flushBuffers();
+  if (out == nullptr) return;
+  if (query == 1) *out = static_cast<uint32_t>((static_cast<int32_t>(columnCount_) - 1) * 65536);
+  if (query == 3) *out = charSpacing_;
+}
+
+void VChunker::SOBailOut(uint32_t code, FILTERtag *filter) { UTBailOut(BAIL_FILTER); }

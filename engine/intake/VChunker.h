@@ -1,0 +1,113 @@
+// The base chunker: receives every content-stream call of the source
+// filter, buffers characters, tile rows and runs of empty cells, and hands
+// each content change to its routine in the change-item table.  Whatever is
+// buffered reaches the routines before any other change does.
+#pragma once
+#include <cstdint>
+
+#include "engine/intake/ChangeItems.h"
+#include "engine/intake/SoRecords.h"
+#include "platform/filter.h"
+#include "util/DataBuffer.h"
+
+class VChunker {
+ public:
+  static constexpr uint32_t TEXT_BUFFER_UNITS = 32768;
+  // A run of empty cells is delivered once it holds this many cells.
+  static constexpr uint32_t EMPTY_CELL_RUN_LIMIT = 32768;
+
+  explicit VChunker(const CHANGEITEMMAPtag &changeItems);
+  virtual ~VChunker();
+
+  // Component operations; the statuses are the host's (0, 15, 41).
+  virtual uint32_t componentOpen(void *exportHandle, FILTERtag *record, uint16_t a, uint16_t b);
+  virtual uint32_t componentClose(FILTERtag *record, void *x);
+  virtual uint32_t componentSeek(FILTERtag *record, void *x);
+  virtual uint32_t componentTell(FILTERtag *record, void *x);
+  virtual uint32_t componentSection(FILTERtag *record, void *x);
+  virtual uint32_t componentRead(FILTERtag *record, void *x);
+  virtual uint32_t componentDoSpecial(FILTERtag *record, uint32_t w2, uint32_t w3, uint32_t w4, uint32_t w5,
+                                      uint32_t w6, uint32_t w7);
+  virtual void setComponentOptions(void *exportHandle);
+  // Asked after every break: true ends the current read.
+  virtual bool queryBreak(uint16_t type);
+
+  const CHANGEITEMMAPtag &getChangeItems() const { return changeItems_; }
+  uint32_t getRunNumber() const { return runNumber_; }
+  uint32_t getCurrentChangeItemId() const { return changeItemId_; }
+  uint32_t getCurrentTextItemId() const { return textItemId_; }
+  uint32_t getCurrentTextOffset() const { return textOffset_; }
+  uint32_t getCellCount() const { return cellCount_; }
+  void *getHExport() const { return exportHandle_; }
+  const csbmdata &getBitmapControl() const { return bitmap_; }
+  uint32_t getBufferedTextLength() const { return textLength_; }
+  uint32_t getCharacterSpacing() const { return charSpacing_; }
+  void setCharacterSpacing(uint32_t word) { charSpacing_ = word; }
+
+  void flushTextBuffer();
+  void flushTileBuffer();
+  void flushEmptyCellBuffer();
+  void flushBuffers();
+  void writeTextChange();
+  void writeTileChange();
+  static void setupBitmapControl(const tagSOBITMAPHEADER &header, csbmdata &control);
+
+  void incrementRunNumber();
+  void incrementChangeItemId() { ++changeItemId_; }
+  void incrementTextItemId(uint16_t count);
+  void incrementTextItemId(uint16_t *text, int32_t count);
+
+  // The content-stream methods, one per routine the filter can call.
+#include "engine/intake/SoMethods.inc"
+
+ protected:
+  // A content-stream call whose own work is not built yet: what is buffered
+  // is delivered and the call counts as one change.
+  void deliverUnbuiltChange();
+
+  // Calls the routine of a slot when the table has one.
+  template <typename... P, typename... A>
+  void callSlot(void (*routine)(VChunker &, P...), A... args) {
+    if (routine != nullptr) routine(*this, static_cast<P>(args)...);
+  }
+
+ private:
+  VChunker(const VChunker &) = delete;
+  VChunker &operator=(const VChunker &) = delete;
+
+  void storeUnit(uint16_t unit);
+  void startEmptyCellRun(uint32_t w2, uint32_t w3, uint32_t w4);
+  void deliverEmptyCells(uint16_t count);
+  enum class Plane { COLOUR, ALPHA };
+  // Stores one scan line of a plane; alphaLine and alphaFormat only with
+  // the colour plane's combined routine.
+  void storeScanLine(Plane plane, const uint8_t *line, const uint8_t *alphaLine, uint32_t alphaFormat);
+  static uint32_t alphaRowSize(uint32_t tileWidth, uint32_t format);
+  void endPalette(void (*routine)(VChunker &, const uint32_t *, uint32_t));
+
+  const CHANGEITEMMAPtag &changeItems_;
+  uint32_t runNumber_ = 0;
+  uint32_t changeItemId_ = 0;
+  uint32_t textItemId_ = 0;
+  uint32_t textOffset_ = 0;
+  uint32_t nextPropertyStringId_ = 0;
+  csbmdata bitmap_{};
+  uint32_t alphaScanLineCount_ = 0;
+  uint16_t fieldIndex_ = 0;
+  uint16_t columnCount_ = 0;
+  uint32_t cellCount_ = 0;
+  uint32_t charSpacing_ = 0;
+  uint16_t *textBuffer_;
+  uint32_t textLength_ = 0;
+  uint32_t pending_ = 0;
+  DataBuffer<uint32_t> palette_;
+  DataBuffer<uint8_t> tileBuffer_;
+  struct EmptyCellRun {
+    uint32_t pending = 0;
+    uint16_t count = 0;
+    uint16_t w2 = 0;
+    uint32_t w3 = 0;
+    uint32_t w4 = 0;
+  } emptyCells_;
+  void *exportHandle_ = nullptr;
+};

@@ -1,0 +1,518 @@
+// The replay and plain-text source filters.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/filter.h"
+
+namespace {
+
+struct RoutineName {
+  const char *name;
+  uint16_t id;
+  uint8_t argc;
+};
+
+const RoutineName kRoutines[] = {
+#include "platform/filter_routines.inc"
+};
+
+constexpr uint16_t kMaxRoutineId = 118;
+constexpr uint16_t kBreakRoutine = 5;  // SOPutBreak: a non-zero answer ends the read
+
+const RoutineName *findRoutine(const std::string &name) {
+  for (const RoutineName &r : kRoutines)
+    if (name == r.name) return &r;
+  return nullptr;
+}
+
+struct Field {
+  const char *name;
+  uint32_t offset;
+  uint32_t width;  // 2 or 4
+};
+
+struct RecordLayout {
+  const char *name;
+  uint32_t size;
+  const Field *fields;
+  uint32_t fieldCount;
+  uint32_t sizeField;  // the field that holds the record's size by default, or size when none
+};
+
+const Field kBitmapHeaderFields[] = {
+    {"structSize", 0, 4},   {"imageFlags", 4, 4},   {"imageWidth", 8, 4},     {"imageHeight", 12, 4},
+    {"tileWidth", 16, 4},   {"tileHeight", 20, 4},  {"bitsPerPixel", 24, 4},  {"hResolution", 32, 4},
+    {"vResolution", 36, 4}, {"transparency", 40, 4}, {"transparentColor", 44, 4}, {"transparentIndex", 50, 2},
+};
+
+const RecordLayout kRecords[] = {
+    {"BITMAPHEADER", 52, kBitmapHeaderFields, sizeof kBitmapHeaderFields / sizeof kBitmapHeaderFields[0], 0},
+};
+
+struct Call {
+  uint16_t id;
+  std::vector<uintptr_t> args;
+};
+
+struct Filter {
+  FILTERtag record{};
+  std::vector<Call> calls;
+  std::vector<std::unique_ptr<uint8_t[]>> storage;  // strings, bytes and records the calls point to
+  std::vector<uint32_t *> outWords;
+  size_t position = 0;
+  SOROUTINE routines[kMaxRoutineId + 1] = {};
+  std::vector<std::pair<int16_t, SOROUTINE>> installs;
+  void *chunker = nullptr;
+  uint32_t callCount = 0;
+  uint32_t entryCounts[5] = {};
+  uint32_t entryAnswers[5] = {};
+  std::string error;
+};
+
+std::string g_lastError;
+
+Filter *stateOf(const FILTERtag *record) {
+  return record == nullptr ? nullptr : static_cast<Filter *>(record->handle);
+}
+
+// ---------------------------------------------------------------------------
+// Entries handed to the engine through the record.
+
+uint32_t countEntry(void *handle, uint32_t which) {
+  Filter *f = static_cast<Filter *>(handle);
+  if (f == nullptr) return FLT_ERR_BADPARAM;
+  ++f->entryCounts[which];
+  return f->entryAnswers[which];
+}
+
+uintptr_t invoke(SOROUTINE routine, const std::vector<uintptr_t> &a, void *chunker, FILTERtag *record) {
+  typedef uintptr_t W;
+  void *p = reinterpret_cast<void *>(routine);
+  switch (a.size()) {
+    case 0: return reinterpret_cast<W (*)(void *, FILTERtag *)>(p)(chunker, record);
+    case 1: return reinterpret_cast<W (*)(W, void *, FILTERtag *)>(p)(a[0], chunker, record);
+    case 2: return reinterpret_cast<W (*)(W, W, void *, FILTERtag *)>(p)(a[0], a[1], chunker, record);
+    case 3: return reinterpret_cast<W (*)(W, W, W, void *, FILTERtag *)>(p)(a[0], a[1], a[2], chunker, record);
+    case 4:
+      return reinterpret_cast<W (*)(W, W, W, W, void *, FILTERtag *)>(p)(a[0], a[1], a[2], a[3], chunker, record);
+    case 5:
+      return reinterpret_cast<W (*)(W, W, W, W, W, void *, FILTERtag *)>(p)(a[0], a[1], a[2], a[3], a[4], chunker,
+                                                                            record);
+    case 6:
+      return reinterpret_cast<W (*)(W, W, W, W, W, W, void *, FILTERtag *)>(p)(a[0], a[1], a[2], a[3], a[4], a[5],
+                                                                               chunker, record);
+  }
+  return 0;
+}
+
+uint32_t readEntry(void *handle, void *user) {
+  Filter *f = static_cast<Filter *>(handle);
+  if (f == nullptr) return FLT_ERR_BADPARAM;
+  ++f->entryCounts[FLT_ENTRY_READ];
+  while (f->position < f->calls.size()) {
+    const Call &call = f->calls[f->position++];
+    SOROUTINE routine = f->routines[call.id];
+    if (routine == nullptr) continue;
+    ++f->callCount;
+    uintptr_t answer = invoke(routine, call.args, f->chunker, &f->record);
+    if (call.id == kBreakRoutine && (answer & 0xFFFF) != 0) break;
+  }
+  return FLT_OK;
+}
+
+uint32_t sectionEntry(void *handle, void *user) { return countEntry(handle, FLT_ENTRY_SECTION); }
+uint32_t tellEntry(void *handle, void *user) { return countEntry(handle, FLT_ENTRY_TELL); }
+uint32_t seekEntry(void *handle, void *user) { return countEntry(handle, FLT_ENTRY_SEEK); }
+uint32_t specialEntry(void *handle, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, void *user) {
+  return countEntry(handle, FLT_ENTRY_SPECIAL);
+}
+
+void setUserEntry(void *chunker, FILTERtag *record, void *user) {
+  Filter *f = static_cast<Filter *>(user);
+  if (f != nullptr) f->chunker = chunker;
+}
+
+void installEntry(int16_t id, SOROUTINE routine, void *user) {
+  Filter *f = static_cast<Filter *>(user);
+  if (f == nullptr) return;
+  f->installs.emplace_back(id, routine);
+  if (id >= 1 && id <= kMaxRoutineId) f->routines[id] = routine;
+}
+
+Filter *newFilter() {
+  Filter *f = new Filter;
+  f->record.handle = f;
+  f->record.charset = 0;
+  f->record.section = &sectionEntry;
+  f->record.read = &readEntry;
+  f->record.tell = &tellEntry;
+  f->record.seek = &seekEntry;
+  f->record.setUser = &setUserEntry;
+  f->record.installRoutine = &installEntry;
+  f->record.special = &specialEntry;
+  f->record.user = f;
+  return f;
+}
+
+// ---------------------------------------------------------------------------
+// Script reading.
+
+struct ScriptError {
+  std::string message;
+};
+
+class LineReader {
+ public:
+  LineReader(Filter &f, const std::string &line) : f_(f), s_(line) {}
+
+  bool atEnd() {
+    skipBlanks();
+    return i_ >= s_.size() || s_[i_] == '#';
+  }
+
+  std::string word() {
+    skipBlanks();
+    size_t start = i_;
+    while (i_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '_')) ++i_;
+    if (start == i_) fail("a name is expected");
+    return s_.substr(start, i_ - start);
+  }
+
+  uintptr_t argument() {
+    skipBlanks();
+    if (i_ >= s_.size()) fail("an argument is expected");
+    char c = s_[i_];
+    if (c == '"') return text8();
+    if (c == 'u' && i_ + 1 < s_.size() && s_[i_ + 1] == '"') {
+      ++i_;
+      return text16();
+    }
+    if (c == '&') {
+      ++i_;
+      uint32_t *w = static_cast<uint32_t *>(keep(sizeof(uint32_t)));
+      f_.outWords.push_back(w);
+      return reinterpret_cast<uintptr_t>(w);
+    }
+    if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) return number();
+    std::string name = word();
+    if (name == "null") return 0;
+    if (name == "hex") return hexBytes();
+    if (name == "words") return words();
+    return record(name);
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string &m) { throw ScriptError{m}; }
+
+  void skipBlanks() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t')) ++i_;
+  }
+
+  void expect(char c) {
+    if (i_ >= s_.size() || s_[i_] != c) fail(std::string("'") + c + "' is expected");
+    ++i_;
+  }
+
+  void *keep(size_t bytes) {
+    f_.storage.emplace_back(new uint8_t[bytes == 0 ? 1 : bytes]());
+    return f_.storage.back().get();
+  }
+
+  uint64_t unsignedNumber() {
+    skipBlanks();
+    bool negative = false;
+    if (i_ < s_.size() && s_[i_] == '-') {
+      negative = true;
+      ++i_;
+    }
+    int base = 10;
+    if (i_ + 1 < s_.size() && s_[i_] == '0' && (s_[i_ + 1] == 'x' || s_[i_ + 1] == 'X')) {
+      base = 16;
+      i_ += 2;
+    }
+    size_t start = i_;
+    uint64_t v = 0;
+    while (i_ < s_.size()) {
+      int d = hexDigit(s_[i_]);
+      if (d < 0 || d >= base) break;
+      v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+      if (v > 0xFFFFFFFFull) fail("a number above 32 bits");
+      ++i_;
+    }
+    if (start == i_) fail("a number is expected");
+    if (i_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '_'))
+      fail("a number is expected");
+    return negative ? static_cast<uint64_t>(static_cast<uint32_t>(0u - static_cast<uint32_t>(v))) : v;
+  }
+
+  uintptr_t number() { return static_cast<uintptr_t>(static_cast<uint32_t>(unsignedNumber())); }
+
+  static int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  // The units of a quoted text; escapes give one unit each.
+  std::vector<uint32_t> quoted() {
+    expect('"');
+    std::vector<uint32_t> out;
+    while (true) {
+      if (i_ >= s_.size()) fail("an unterminated text");
+      char c = s_[i_++];
+      if (c == '"') break;
+      if (c != '\\') {
+        out.push_back(static_cast<unsigned char>(c));
+        continue;
+      }
+      if (i_ >= s_.size()) fail("an unterminated text");
+      char e = s_[i_++];
+      switch (e) {
+        case 'n': out.push_back('\n'); break;
+        case 't': out.push_back('\t'); break;
+        case 'r': out.push_back('\r'); break;
+        case '"': out.push_back('"'); break;
+        case '\\': out.push_back('\\'); break;
+        case 'x': {
+          uint32_t v = 0;
+          int n = 0;
+          while (n < 4 && i_ < s_.size() && hexDigit(s_[i_]) >= 0) {
+            v = v * 16 + static_cast<uint32_t>(hexDigit(s_[i_++]));
+            ++n;
+          }
+          if (n == 0) fail("\\x without digits");
+          out.push_back(v);
+          break;
+        }
+        default: fail(std::string("an unknown escape \\") + e);
+      }
+    }
+    return out;
+  }
+
+  uintptr_t text8() {
+    std::vector<uint32_t> units = quoted();
+    uint8_t *p = static_cast<uint8_t *>(keep(units.size() + 1));
+    for (size_t k = 0; k < units.size(); ++k) {
+      if (units[k] > 0xFF) fail("a character above 0xFF in 8-bit text");
+      p[k] = static_cast<uint8_t>(units[k]);
+    }
+    return reinterpret_cast<uintptr_t>(p);
+  }
+
+  uintptr_t text16() {
+    std::vector<uint32_t> units = quoted();
+    uint16_t *p = static_cast<uint16_t *>(keep(2 * (units.size() + 1)));
+    for (size_t k = 0; k < units.size(); ++k) p[k] = static_cast<uint16_t>(units[k]);
+    return reinterpret_cast<uintptr_t>(p);
+  }
+
+  uintptr_t hexBytes() {
+    expect(':');
+    std::vector<uint8_t> bytes;
+    while (i_ + 1 < s_.size() && hexDigit(s_[i_]) >= 0 && hexDigit(s_[i_ + 1]) >= 0) {
+      bytes.push_back(static_cast<uint8_t>(hexDigit(s_[i_]) * 16 + hexDigit(s_[i_ + 1])));
+      i_ += 2;
+    }
+    if (i_ < s_.size() && s_[i_] != ' ' && s_[i_] != '\t') fail("hex: wants pairs of hex digits");
+    uint8_t *p = static_cast<uint8_t *>(keep(bytes.size()));
+    if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+    return reinterpret_cast<uintptr_t>(p);
+  }
+
+  uintptr_t words() {
+    expect(':');
+    expect('[');
+    std::vector<uint32_t> ws;
+    while (true) {
+      skipBlanks();
+      if (i_ < s_.size() && s_[i_] == ']') {
+        ++i_;
+        break;
+      }
+      if (i_ >= s_.size()) fail("an unterminated word list");
+      ws.push_back(static_cast<uint32_t>(unsignedNumber()));
+    }
+    uint32_t *p = static_cast<uint32_t *>(keep(4 * ws.size()));
+    if (!ws.empty()) std::memcpy(p, ws.data(), 4 * ws.size());
+    return reinterpret_cast<uintptr_t>(p);
+  }
+
+  uintptr_t record(const std::string &name) {
+    const RecordLayout *layout = nullptr;
+    for (const RecordLayout &r : kRecords)
+      if (name == r.name) layout = &r;
+    if (layout == nullptr) fail("an unknown value or record \"" + name + "\"");
+    uint8_t *p = static_cast<uint8_t *>(keep(layout->size));
+    if (layout->sizeField < layout->size) std::memcpy(p + layout->sizeField, &layout->size, 4);
+    expect('{');
+    while (true) {
+      skipBlanks();
+      if (i_ < s_.size() && s_[i_] == '}') {
+        ++i_;
+        break;
+      }
+      std::string fieldName = word();
+      const Field *field = nullptr;
+      for (uint32_t k = 0; k < layout->fieldCount; ++k)
+        if (fieldName == layout->fields[k].name) field = &layout->fields[k];
+      if (field == nullptr) fail(name + " has no field \"" + fieldName + "\"");
+      skipBlanks();
+      expect('=');
+      uint32_t v = static_cast<uint32_t>(unsignedNumber());
+      if (field->width == 2) {
+        if (v > 0xFFFF) fail(fieldName + " is a 16-bit field");
+        uint16_t h = static_cast<uint16_t>(v);
+        std::memcpy(p + field->offset, &h, 2);
+      } else {
+        std::memcpy(p + field->offset, &v, 4);
+      }
+    }
+    return reinterpret_cast<uintptr_t>(p);
+  }
+
+  Filter &f_;
+  const std::string &s_;
+  size_t i_ = 0;
+};
+
+void parseLine(Filter &f, const std::string &line) {
+  LineReader r(f, line);
+  if (r.atEnd()) return;
+  std::string name = r.word();
+  const RoutineName *routine = findRoutine(name);
+  if (routine == nullptr) throw ScriptError{"an unknown routine \"" + name + "\""};
+  Call call{routine->id, {}};
+  while (!r.atEnd()) call.args.push_back(r.argument());
+  if (call.args.size() != routine->argc)
+    throw ScriptError{name + " takes " + std::to_string(routine->argc) + " arguments, " +
+                      std::to_string(call.args.size()) + " given"};
+  f.calls.push_back(std::move(call));
+}
+
+FILTERtag *fail(Filter *f, uint32_t *status, const std::string &message) {
+  g_lastError = message;
+  delete f;
+  if (status != nullptr) *status = FLT_ERR_SCRIPT;
+  return nullptr;
+}
+
+void addCall(Filter &f, uint16_t id, std::vector<uintptr_t> args) { f.calls.push_back(Call{id, std::move(args)}); }
+
+}  // namespace
+
+PLAT_API FILTERtag *FLTCreateReplay(const char *script, uint32_t length, uint32_t *status) {
+  if (status != nullptr) *status = FLT_OK;
+  if (script == nullptr && length != 0) {
+    if (status != nullptr) *status = FLT_ERR_BADPARAM;
+    return nullptr;
+  }
+  Filter *f = newFilter();
+  size_t n = script == nullptr ? 0 : strnlen(script, length);
+  std::string text(script == nullptr ? "" : script, n);
+  size_t start = 0;
+  uint32_t lineNumber = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ++lineNumber;
+    try {
+      parseLine(*f, line);
+    } catch (const ScriptError &e) {
+      return fail(f, status, "line " + std::to_string(lineNumber) + ": " + e.message);
+    }
+    start = end + 1;
+  }
+  return &f->record;
+}
+
+PLAT_API FILTERtag *FLTCreatePlainText(const char *text, uint32_t length, uint32_t *status) {
+  if (status != nullptr) *status = FLT_OK;
+  if (text == nullptr && length != 0) {
+    if (status != nullptr) *status = FLT_ERR_BADPARAM;
+    return nullptr;
+  }
+  Filter *f = newFilter();
+  const RoutineName *section = findRoutine("SOPutSectionInfo");
+  const RoutineName *chars = findRoutine("SOPutStringA");
+  const RoutineName *brk = findRoutine("SOPutBreak");
+  addCall(*f, section->id, {0, 0, 0});
+  std::string all(text == nullptr ? "" : text, length);
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    size_t stop = end;
+    if (stop > start && all[stop - 1] == '\r') --stop;
+    // The string routine takes a 16-bit count: long lines go in pieces.
+    for (size_t at = start; at < stop; at += 0xFFFF) {
+      size_t count = std::min<size_t>(0xFFFF, stop - at);
+      uint8_t *p = new uint8_t[count + 1]();
+      std::memcpy(p, all.data() + at, count);
+      f->storage.emplace_back(p);
+      addCall(*f, chars->id, {reinterpret_cast<uintptr_t>(p), count});
+    }
+    addCall(*f, brk->id, {1, 0});
+    start = end + 1;
+  }
+  addCall(*f, brk->id, {2, 0});
+  return &f->record;
+}
+
+PLAT_API void FLTDestroy(FILTERtag *filter) { delete stateOf(filter); }
+
+PLAT_API const char *FLTGetError(const FILTERtag *filter) {
+  Filter *f = stateOf(filter);
+  return f == nullptr ? g_lastError.c_str() : f->error.c_str();
+}
+
+PLAT_API uint32_t FLTGetCallCount(const FILTERtag *filter) {
+  Filter *f = stateOf(filter);
+  return f == nullptr ? 0 : f->callCount;
+}
+
+PLAT_API uint32_t FLTGetInstallCount(const FILTERtag *filter) {
+  Filter *f = stateOf(filter);
+  return f == nullptr ? 0 : static_cast<uint32_t>(f->installs.size());
+}
+
+PLAT_API uint32_t FLTGetInstallRow(const FILTERtag *filter, uint32_t index, int16_t *id, SOROUTINE *routine) {
+  Filter *f = stateOf(filter);
+  if (f == nullptr || index >= f->installs.size()) return FLT_ERR_BADPARAM;
+  if (id != nullptr) *id = f->installs[index].first;
+  if (routine != nullptr) *routine = f->installs[index].second;
+  return FLT_OK;
+}
+
+PLAT_API void *FLTGetUser(const FILTERtag *filter) {
+  Filter *f = stateOf(filter);
+  return f == nullptr ? nullptr : f->chunker;
+}
+
+PLAT_API uint32_t FLTGetEntryCount(const FILTERtag *filter, uint32_t which) {
+  Filter *f = stateOf(filter);
+  return f == nullptr || which > FLT_ENTRY_SPECIAL ? 0 : f->entryCounts[which];
+}
+
+PLAT_API void FLTSetEntryAnswer(FILTERtag *filter, uint32_t which, uint32_t answer) {
+  Filter *f = stateOf(filter);
+  if (f != nullptr && which <= FLT_ENTRY_SPECIAL) f->entryAnswers[which] = answer;
+}
+
+PLAT_API uint32_t FLTAtEnd(const FILTERtag *filter) {
+  Filter *f = stateOf(filter);
+  return f == nullptr || f->position >= f->calls.size() ? 1 : 0;
+}
+
+PLAT_API uint32_t FLTGetOutWord(const FILTERtag *filter, uint32_t n) {
+  Filter *f = stateOf(filter);
+  return f == nullptr || n >= f->outWords.size() ? 0 : *f->outWords[n];
+}
