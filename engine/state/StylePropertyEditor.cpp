@@ -34,10 +34,10 @@ bool StylePropertyEditor::isDefinitionOpen(uint32_t contextType) const {
 }
 
 NodeReference *StylePropertyEditor::createPendingNode(const XNodeInfo &element, XNode *&pending,
+                                                      NodeReference *active,
                                                       NodeReference *(StyleRegistry::*fallback)()) {
   pending = environment_->getContextStack().createXNode(element, NO_ID);
   StyleRegistry &registry = environment_->getStyleRegistry();
-  NodeReference *active = nullptr;
   if (basedOnStyleId_ != NO_ID) {
     active = registry.getStyleById(basedOnStyleId_);
     if (active != nullptr) {

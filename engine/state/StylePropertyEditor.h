@@ -19,11 +19,6 @@ class StylePropertyEditor {
  public:
   static constexpr uint32_t NO_ID = 0xFFFFFFFFu;
 
-  // Context types of the style definitions.
-  static constexpr uint32_t CELL_STYLE_DEFINITION = 18;
-  static constexpr uint32_t CHARACTER_STYLE_DEFINITION = 19;
-  static constexpr uint32_t PARAGRAPH_STYLE_DEFINITION = 39;
-
   explicit StylePropertyEditor(StyleEnvironment &environment);
   // Copies the ids and the record.
   StylePropertyEditor(const StylePropertyEditor &other);
@@ -52,12 +47,13 @@ class StylePropertyEditor {
 
   // The first steps of every editor's editStyle: a free node of the element
   // with a fresh id, and the style it is based on, which becomes the active
-  // reference: the registered style of the based-on id when it names one of
-  // this element, else the fallback (a default style of the registry, or
-  // none).  The caller sets the node's basedon to the answer when non-null.
-  // Throws 15 when the based-on style's node has already been released; the
-  // new node is then left in pending.
-  NodeReference *createPendingNode(const XNodeInfo &element, XNode *&pending,
+  // reference.  That is the style in force (active), unless a based-on id
+  // is set: then the style registered under it when it is one of this
+  // element, else none.  With none, the fallback (a default style of the
+  // registry) when there is one.  The caller sets the node's basedon to the
+  // answer when non-null.  Throws 15 when the based-on style's node has
+  // already been released; the new node is then left in pending.
+  NodeReference *createPendingNode(const XNodeInfo &element, XNode *&pending, NodeReference *active,
                                    NodeReference *(StyleRegistry::*fallback)());
 
  private:

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/contexts/ContextStack.h"
 #include "engine/state/AttributeFactory.h"
 #include "vocabulary/QuorlandocElements.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr int32_t MAP_SIZE = 128;
-constexpr uint32_t DOCUMENT_CONTEXT = 2;
 
 const wchar16 DEFAULT_FONT_NAME[] = {'t', 'i', 'm', 'e', 's', 0};
 const wchar16 DEFAULT_FORMAT_SPEC_NAME[] = {'D', 'e', 'f', 'a', 'u', 'l', 't', 0};
@@ -114,7 +114,7 @@ SsCellStyle *StyleRegistry::saveCellStyle(SsCellStyle &style, bool) {
 template <class Style>
 Style *StyleRegistry::createDefault(Default &slot, const XNodeInfo &table) {
   ContextStack &stack = environment_->getContextStack();
-  XNode *tableNode = stack.openNode(table, DOCUMENT_CONTEXT);
+  XNode *tableNode = stack.openNode(table, CONTEXT_DOCUMENT);
   if (tableNode == nullptr) return nullptr;
   XNode *node = stack.createXNode(Style::NODE_INFO, NO_ID);
   if (node == nullptr) return nullptr;
@@ -276,7 +276,7 @@ NodeReference *StyleRegistry::getDefaultCellStyleReference() {
 NodeReference *StyleRegistry::getDefaultFormatSpec() {
   if (defaultFormatSpec_ == nullptr) {
     ContextStack &stack = environment_->getContextStack();
-    XNode *table = stack.openNode(SsFormatSpecTable::NODE_INFO, DOCUMENT_CONTEXT);
+    XNode *table = stack.openNode(SsFormatSpecTable::NODE_INFO, CONTEXT_DOCUMENT);
     if (table == nullptr) return nullptr;
     SsFormatSpec *spec = static_cast<SsFormatSpec *>(stack.createXNode(SsFormatSpec::NODE_INFO, NO_ID));
     table->appendChild(*spec);

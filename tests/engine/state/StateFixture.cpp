@@ -35,9 +35,9 @@ Context *Stack::createContext(uint32_t type, uint32_t id, Context *parent) {
     case TERMINATING:
       return new Context(*this, type, id, parent, Context::TERMINATING);
     case PLAIN:
-    case StylePropertyEditor::CELL_STYLE_DEFINITION:
-    case StylePropertyEditor::CHARACTER_STYLE_DEFINITION:
-    case StylePropertyEditor::PARAGRAPH_STYLE_DEFINITION:
+    case CONTEXT_CELL_STYLE_TAG:
+    case CONTEXT_CHARACTER_STYLE_TAG:
+    case CONTEXT_PARAGRAPH_STYLE_TAG:
       return new Context(*this, type, id, parent, 0);
     default:
       return nullptr;

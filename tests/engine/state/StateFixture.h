@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/contexts/Context.h"
 #include "engine/contexts/ContextStack.h"
 #include "engine/state/StyleEnvironment.h"
@@ -22,7 +23,7 @@
 namespace statetest {
 
 // Context types the stack knows besides the document context.
-constexpr uint32_t DOCUMENT = 2;
+constexpr uint32_t DOCUMENT = CONTEXT_DOCUMENT;
 constexpr uint32_t INHERITING = 4;    // inherits elements and style
 constexpr uint32_t TERMINATING = 26;  // nothing is produced inside
 constexpr uint32_t PLAIN = 15;        // inherits nothing
