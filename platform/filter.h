@@ -60,8 +60,8 @@ PLAT_API FILTERtag *FLTCreateReplay(const char *script, uint32_t length, uint32_
 PLAT_API FILTERtag *FLTCreatePlainText(const char *text, uint32_t length, uint32_t *status);
 PLAT_API void FLTDestroy(FILTERtag *filter);
 
-// The last script failure (filter null), or the filter's own: the message
-// with its line number, "" when there is none.
+// The message of the last script that could not be read, with its line
+// number; "" when there is none.  The filter argument is not used.
 PLAT_API const char *FLTGetError(const FILTERtag *filter);
 // Calls made so far through installed routines, and the routines installed.
 PLAT_API uint32_t FLTGetCallCount(const FILTERtag *filter);

@@ -71,7 +71,6 @@ struct Filter {
   uint32_t callCount = 0;
   uint32_t entryCounts[5] = {};
   uint32_t entryAnswers[5] = {};
-  std::string error;
 };
 
 std::string g_lastError;
@@ -469,10 +468,7 @@ PLAT_API FILTERtag *FLTCreatePlainText(const char *text, uint32_t length, uint32
 
 PLAT_API void FLTDestroy(FILTERtag *filter) { delete stateOf(filter); }
 
-PLAT_API const char *FLTGetError(const FILTERtag *filter) {
-  Filter *f = stateOf(filter);
-  return f == nullptr ? g_lastError.c_str() : f->error.c_str();
-}
+PLAT_API const char *FLTGetError(const FILTERtag *filter) { return g_lastError.c_str(); }
 
 PLAT_API uint32_t FLTGetCallCount(const FILTERtag *filter) {
   Filter *f = stateOf(filter);
