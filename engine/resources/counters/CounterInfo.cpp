@@ -1,6 +1,6 @@
 #include "engine/resources/counters/CounterInfo.h"
 
-#include "engine/resources/counters/TwipLength.h"
+#include "engine/state/AttributeFactory.h"
 #include "types/Enumerations.h"
 #include "types/Offsets.h"
 #include "util/Exception.h"
@@ -43,8 +43,8 @@ void CounterInfo::setNumberingStyle(uint32_t code) {
 }
 
 void CounterInfo::setLeftIndentTwips(int32_t twips) {
-  HorizontalOffset *indent =
-      twips != 0 ? new HorizontalOffset(EHorizontalOrigin::LEFT_MARGIN, counters::inchesFromTwips(twips)) : nullptr;
+  HorizontalOffset *indent = nullptr;
+  if (twips != 0) indent = new HorizontalOffset(EHorizontalOrigin::LEFT_MARGIN, AttributeFactory::getPhysicalLength(twips));
   delete leftIndent_;
   leftIndent_ = indent;
 }

@@ -2,7 +2,7 @@
 
 #include "engine/contexts/ContextStack.h"
 #include "engine/resources/counters/CounterInfo.h"
-#include "engine/resources/counters/TwipLength.h"
+#include "engine/state/AttributeFactory.h"
 #include "types/Enumerations.h"
 #include "types/Offsets.h"
 #include "util/Exception.h"
@@ -174,8 +174,12 @@ void CounterInfoMap::writeCounterFormat(CounterInfo &counter, XNode &node) {
   if (const HorizontalOffset *right = rightIndents_.get(tag)) format.setRightIndent(*right);
   if (const HorizontalOffset *first = firstIndents_.get(tag)) format.setFirstLineIndent(*first);
   if (counter.getFrequency() > 1) format.setFrequency(counter.getFrequency());
-  if (counter.getMinGapTwips() > 0) format.setMinGap(counters::inchesFromTwips(counter.getMinGapTwips()));
-  if (counter.getMinWidthTwips() > 0) format.setMinWidth(counters::inchesFromTwips(counter.getMinWidthTwips()));
+  if (counter.getMinGapTwips() > 0) {
+    format.setMinGap(AttributeFactory::getPhysicalLength(counter.getMinGapTwips()));
+  }
+  if (counter.getMinWidthTwips() > 0) {
+    format.setMinWidth(AttributeFactory::getPhysicalLength(counter.getMinWidthTwips()));
+  }
 }
 
 void CounterInfoMap::shareCounterFormat(CounterInfo &counter, XNode &format) {
