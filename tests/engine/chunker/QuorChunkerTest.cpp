@@ -8,6 +8,9 @@
 #include "engine/QuorChunker.h"
 #include "platform/da.h"
 #include "util/Exception.h"
+#include "vocabulary/QuorlandocElements.h"
+#include "xtree/XRootNode.h"
+#include "xtree/XTree.h"
 #include "tests/engine/chunker/EngineSupport.h"
 
 using engine_test::dumpTree;
@@ -140,6 +143,27 @@ TEST(QuorChunkerRead, ComponentsLiveFromTheFirstReadToTheEnd) {
   EXPECT_NE(nullptr, c.getDateFactory());
   readToEnd(c, s);
   EXPECT_EQ(nullptr, c.getDateFactory());
+}
+
+TEST(QuorChunkerRead, ADocumentThatCannotBeCompletedAnswers15) {
+  Session s("SOPutBreak 1 0\nSOPutBreak 2 0\n");
+  QuorChunker c;
+  ASSERT_EQ(0u, c.componentOpen(nullptr, s.filter, 0, 0));
+  XOSetBreakSchedule(s.xo, 1, 1);
+  ASSERT_EQ(0u, c.componentRead(s.filter, s.xo));  // the tree only
+  XOSetBreakSchedule(s.xo, 0, 0);
+  // A node its producer never gives up keeps the root from being written.
+  XTree &tree = *c.getTree();
+  XNode *stuck = tree.createNode(Quorlandoc::NODE_INFO, tree.allocateNodeId());
+  tree.getRootNode().appendChild(*stuck);
+  uint32_t code = 0;
+  try {
+    for (int i = 0; i < 5; ++i) c.componentRead(s.filter, s.xo);
+  } catch (const QelErrException &e) {
+    code = e.getCode() & 0xFFFF;
+  }
+  EXPECT_EQ(15u, code);
+  EXPECT_EQ(nullptr, c.getTree());
 }
 
 TEST(QuorChunkerRead, AFailedReadTearsTheDocumentDownAndTheNextReadStartsAnew) {
