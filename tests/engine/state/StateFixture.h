@@ -15,6 +15,7 @@
 #include "engine/state/StyleEnvironment.h"
 #include "engine/state/StylePropertyEditor.h"
 #include "engine/state/registry/StyleRegistry.h"
+#include "../contexts/ContextFixture.h"
 #include "util/Exception.h"
 #include "vocabulary/QuorlandocElements.h"
 #include "xtree/NodeReference.h"
@@ -77,15 +78,7 @@ struct Fixture : ::testing::Test {
   ContextStack &stack() { return *env->stack; }
 };
 
-template <class F>
-void expectError(F f, uint32_t status, const char *text) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception; expected: " << text;
-  } catch (const Exception &e) {
-    EXPECT_EQ(QelErrException::getKTLError(status), e.getCode()) << e.getMessageText();
-    EXPECT_NE(nullptr, std::strstr(e.getMessageText(), text)) << e.getMessageText();
-  }
-}
+// Checks the status and message of a thrown error.
+using ctest::expectError;
 
 }  // namespace statetest

@@ -1,6 +1,10 @@
 #include "../StateFixture.h"
 
+#include <cstdio>
+#include <string>
+
 #include "engine/state/AttributeFactory.h"
+#include "xtree/XRootNode.h"
 #include "platform/xo.h"
 #include "vocabulary/QuorlandocNodeFactory.h"
 
@@ -310,6 +314,89 @@ TEST(StyleRegistryOutsideADocument, DefaultsNeedTheDocumentContext) {
     registry.saveDefaults();
     registry.releaseAll();
   }
+  XODestroyTree(xo);
+}
+
+}  // namespace
+}  // namespace statetest
+
+namespace statetest {
+namespace {
+
+// Resources are left out, so every reference written leads into the document.
+class BareEnvironment : public Environment {
+ public:
+  using Environment::Environment;
+  NodeReference *createNullBrush() override { return nullptr; }
+  NodeReference *createSolidRGBBrush(uint8_t, uint8_t, uint8_t) override { return nullptr; }
+  NodeReference *createNullPen() override { return nullptr; }
+  NodeReference *createPen(NodeReference *, NodeReference *, int32_t) override { return nullptr; }
+  NodeReference *createNullBorder() override { return nullptr; }
+  NodeReference *createPredefinedUnderline(const EPredefinedUnderline &, bool, bool) override { return nullptr; }
+};
+
+std::string dump(void *xo) {
+  uint32_t needed = 0;
+  XODumpTree(xo, nullptr, 0, &needed);
+  std::string s(needed, '\0');
+  XODumpTree(xo, &s[0], needed, &needed);
+  s.resize(needed - 1);
+  return s;
+}
+
+size_t countElements(const std::string &text, const XNodeInfo &element) {
+  char start[32];
+  std::snprintf(start, sizeof start, "element 0x%08X\n", static_cast<unsigned>(element.elementId));
+  size_t n = 0;
+  for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) ++n;
+  return n;
+}
+
+TEST(StyleRegistryStream, EachDistinctStyleIsWrittenOnce) {
+  void *xo = XOCreateTree();
+  {
+    XTree tree(xo);
+    tree.addNodeFactory(new QuorlandocNodeFactory());
+    BareEnvironment env(tree);
+    Stack stack(tree);
+    StyleRegistry registry(env);
+    env.stack = &stack;
+    env.registry = &registry;
+    tree.getRootNode().attributesDone();
+    stack.startContext(DOCUMENT, 0);
+    stack.setDocumentElement(*stack.openNode(Quorlandoc::NODE_INFO));
+
+    ASSERT_NE(nullptr, registry.getDefaultParaStyle());
+    registry.saveDefaults();
+    TxParaStyle *pending[2];
+    for (TxParaStyle *&p : pending) {
+      p = static_cast<TxParaStyle *>(stack.createXNode(TxParaStyle::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+      p->setOutlineLevel(3);
+      p->setBasedon(*registry.getDefaultParaStyleReference());
+    }
+    TxParaStyle *shared = registry.saveParaStyle(*pending[0], false);
+    EXPECT_EQ(shared, registry.saveParaStyle(*pending[1], false));
+    // A defined style that never went through the tables is written at the end.
+    TxParaStyle *defined =
+        static_cast<TxParaStyle *>(stack.createXNode(TxParaStyle::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+    defined->setName(NAME_A);
+    registry.registerStyle(defined->getNodeReference(), 1, 10, StyleRegistry::NO_ID, info(10, 0));
+    registry.registerStyle(shared->getNodeReference(), 2, 11, StyleRegistry::NO_ID, info(11, 0));
+
+    registry.releaseAll();
+    stack.finishContext(DOCUMENT);
+    XRootNode &root = tree.getRootNode();
+    ASSERT_TRUE(root.finishDocument());
+    root.producerRelease();
+    tree.producerComplete();
+    delete pending[0];
+    delete pending[1];
+  }
+  const std::string text = dump(xo);
+  EXPECT_EQ(3u, countElements(text, TxParaStyle::NODE_INFO)) << text;  // default, shared, defined
+  EXPECT_EQ(1u, countElements(text, TxCharStyle::NODE_INFO)) << text;
+  EXPECT_EQ(1u, countElements(text, TxFont::NODE_INFO)) << text;
+  EXPECT_EQ(1u, countElements(text, TxTabGroup::NODE_INFO)) << text;
   XODestroyTree(xo);
 }
 
