@@ -36,7 +36,11 @@ XNode *StyleRegistry::Default::node() const { return reference != nullptr ? refe
 StyleRegistry::StyleRegistry(StyleEnvironment &environment)
     : environment_(&environment), entriesByTagId_(MAP_SIZE), entriesById_(MAP_SIZE) {}
 
-StyleRegistry::~StyleRegistry() { releaseAll(); }
+// At the end of a document releaseAll has run already.  A registry deleted
+// while a conversion is torn down outlives neither the context stack nor a
+// use for its nodes: the tree that owns them goes next, so only the entries
+// are the registry's to free.
+StyleRegistry::~StyleRegistry() { deleteEntries(); }
 
 // Source styles.
 
@@ -365,6 +369,10 @@ void StyleRegistry::releaseAll() {
   releaseSaved(savedDrawStyles_.map);
   releaseSaved(savedCellStyles_.map);
 
+  deleteEntries();
+}
+
+void StyleRegistry::deleteEntries() {
   if (entriesByTagId_.count() != 0) {
     const uint32_t n = entriesByTagId_.count();
     StyleRegistryEntry **entries = entriesByTagId_.values();

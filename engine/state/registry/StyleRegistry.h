@@ -38,6 +38,7 @@ class StyleRegistry {
   static constexpr uint32_t FALLBACK_CHARSET = 0x30100;
 
   explicit StyleRegistry(StyleEnvironment &environment);
+  // Frees the entries only; the style nodes are the tree's.
   virtual ~StyleRegistry();
 
   // Source styles.
@@ -112,6 +113,7 @@ class StyleRegistry {
   template <class Map>
   static void releaseSaved(Map &map);
   XNode *openTable(const XNodeInfo &table);
+  void deleteEntries();
 
   StyleEnvironment *environment_;
   DwordHashMap<StyleRegistryEntry *> entriesByTagId_;

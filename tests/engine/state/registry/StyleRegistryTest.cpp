@@ -402,3 +402,41 @@ TEST(StyleRegistryStream, EachDistinctStyleIsWrittenOnce) {
 
 }  // namespace
 }  // namespace statetest
+
+namespace statetest {
+namespace {
+
+// A conversion torn down midway deletes its context stack before the
+// registry, and the tree after it.
+TEST(StyleRegistryTearDown, NeedsNeitherTheStackNorTheNodes) {
+  void *xo = XOCreateTree();
+  {
+    XTree tree(xo);
+    tree.addNodeFactory(new QuorlandocNodeFactory());
+    Environment env(tree);
+    env.stack = new Stack(tree);
+    env.registry = new StyleRegistry(env);
+    env.stack->startContext(DOCUMENT, 0);
+    env.stack->setDocumentElement(*env.stack->openNode(Quorlandoc::NODE_INFO));
+    ASSERT_NE(nullptr, env.registry->getDefaultCellStyle());
+    TxCharStyle *style =
+        static_cast<TxCharStyle *>(env.stack->createXNode(TxCharStyle::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+    TxCharStyle *saved = env.registry->saveCharStyle(*style, false);
+    env.registry->registerStyle(saved->getNodeReference(), 4, 40, StyleRegistry::NO_ID, info(40, 0));
+    delete style;
+    // Registered but never placed in a table: its maker's to delete.
+    TxParaStyle *loose =
+        static_cast<TxParaStyle *>(env.stack->createXNode(TxParaStyle::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+    env.registry->registerStyle(loose->getNodeReference(), 5, 50, StyleRegistry::NO_ID, info(50, 0));
+
+    delete env.stack;
+    env.stack = nullptr;
+    delete env.registry;
+    EXPECT_FALSE(loose->isNodeAttached());
+    delete loose;
+  }
+  XODestroyTree(xo);
+}
+
+}  // namespace
+}  // namespace statetest
