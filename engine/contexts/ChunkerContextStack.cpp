@@ -2,6 +2,8 @@
 
 #include "engine/contexts/ChunkerContext.h"
 #include "engine/contexts/ChunkerContextTypes.h"
+#include "engine/contexts/DocumentContexts.h"
+#include "engine/contexts/ScopeContexts.h"
 #include "vocabulary/QuorlandocElements.h"
 #include "xtree/NodeReference.h"
 #include "xtree/XNode.h"
@@ -44,6 +46,58 @@ const TypeRow TYPES[CONTEXT_TYPE_COUNT] = {
     /* 64 */ {OWN_CLASS, C000}, {OWN_CLASS, C000}, {OWN_CLASS, C000},
 };
 
+// The types whose context is a class of its own.
+Context *createOwnClass(ChunkerContextStack &stack, uint32_t type, uint32_t id, Context *parent) {
+  switch (type) {
+    case CONTEXT_ARCHIVE_DOCUMENT: return new ArchiveDocumentContext(stack, id, parent);
+    case CONTEXT_DOCUMENT: return new DocumentContext(stack);
+    case CONTEXT_EASEL_DOCUMENT: return new EaselDocumentContext(stack, id, parent);
+    case CONTEXT_SUBDOCUMENT: return new SubdocumentContext(stack, type, id, parent);
+    case CONTEXT_PRESENTATION_DOCUMENT: return new PresentationDocumentContext(stack, id, parent);
+    case CONTEXT_WORKBOOK_DOCUMENT: return new WorkbookDocumentContext(stack, id, parent);
+    case CONTEXT_WP_DOCUMENT: return new WPDocumentContext(stack, id, parent);
+    case CONTEXT_BITMAP_SECTION: return new BitmapSectionContext(stack, id, parent);
+    case CONTEXT_CHART_SECTION: return new ChartSectionContext(stack, id, parent);
+    case CONTEXT_COLUMN_MAJOR_WORKSHEET_SECTION: return new ColumnMajorWorksheetSectionContext(stack, id, parent);
+    case CONTEXT_PRESENTATION_SECTION: return new PresentationSectionContext(stack, id, parent);
+    case CONTEXT_ROW_MAJOR_WORKSHEET_SECTION: return new RowMajorWorksheetSectionContext(stack, id, parent);
+    case CONTEXT_VECTOR_SECTION: return new VectorSectionContext(stack, id, parent);
+    case CONTEXT_BOOKMARK_TAG: return new BookmarkTagContext(stack, id, parent);
+    case CONTEXT_CELL_STYLE_TAG: return new CellStyleTagContext(stack, id, parent);
+    case CONTEXT_CHARACTER_STYLE_TAG: return new CharacterStyleTagContext(stack, id, parent);
+    case CONTEXT_COUNTER_FORMAT_TAG: return new CounterFormatTagContext(stack, id, parent);
+    case CONTEXT_CUSTOM_DATA_FORMAT_TAG: return new CustomDataFormatTagContext(stack, id, parent);
+    case CONTEXT_DOCUMENT_PROPERTY_TAG: return new DocumentPropertyTagContext(stack, id, parent);
+    case CONTEXT_NOTE_REFERENCE_TAG:
+    case CONTEXT_NOTE_REFERENCE_TAG_2: return new NoteReferenceTagContext(stack, type, id, parent);
+    case CONTEXT_DR_FRAME_TAG: return new DRFrameTagContext(stack, id, parent);
+    case CONTEXT_SS_FRAME_TAG: return new SSFrameTagContext(stack, id, parent);
+    case CONTEXT_WP_FRAME_TAG: return new WPFrameTagContext(stack, id, parent);
+    case CONTEXT_GENERATED_FIELD_TAG: return new GeneratedFieldTagContext(stack, id, parent);
+    case CONTEXT_HYPERLINK_TAG: return new HyperlinkTagContext(stack, id, parent);
+    case CONTEXT_INLINE_DATA_FORMAT_TAG: return new InlineDataFormatTagContext(stack, id, parent);
+    case CONTEXT_LIST_STYLE_TAG: return new ListStyleTagContext(stack, id, parent);
+    case CONTEXT_PARAGRAPH_STYLE_TAG: return new ParagraphStyleTagContext(stack, id, parent);
+    case CONTEXT_REFERENCED_TEXT_TAG: return new ReferencedTextTagContext(stack, id, parent);
+    case CONTEXT_SUBDOC_TEXT_TAG: return new SubdocTextTagContext(stack, id, parent);
+    case CONTEXT_VECTOR_SAVE_TAG: return new VectorSaveTagContext(stack, id, parent);
+    case CONTEXT_ANNOTATION: return new AnnotationContext(stack, id, parent);
+    case CONTEXT_GROUP: return new GroupContext(stack, id, parent);
+    case CONTEXT_PATH: return new PathContext(stack, id, parent);
+    case CONTEXT_SYMBOL: return new SymbolContext(stack, id, parent);
+    case CONTEXT_TABLE: return new TableContext(stack, id, parent);
+    case CONTEXT_TEXT_FRAME: return new TextFrameContext(stack, id, parent);
+    case CONTEXT_WP_COLUMN_INFO: return new WPColumnInfoContext(stack, id, parent);
+    case CONTEXT_CHART_TITLE: return new ChartTitleContext(stack, id, parent);
+    case CONTEXT_CHART_AXIS: return new ChartAxisContext(stack, id, parent);
+    case CONTEXT_CHART_AXIS_SCALE: return new ChartAxisScaleContext(stack, id, parent);
+    case CONTEXT_CHART_LEGEND: return new ChartLegendContext(stack, id, parent);
+    case CONTEXT_CHART_CATEGORY: return new ChartCategoryContext(stack, id, parent);
+    case CONTEXT_CHART_SERIES: return new ChartSeriesContext(stack, id, parent);
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 ChunkerContextStack::ChunkerContextStack(QuorChunker &chunker, XTree &tree)
@@ -68,6 +122,7 @@ Context *ChunkerContextStack::createContext(uint32_t type, uint32_t id, Context 
     case TERMINATING:
       return new TerminatingContext(*this, type, id, parent);
     case OWN_CLASS:
+      return createOwnClass(*this, type, id, parent);
     case NONE:
       break;
   }
