@@ -59,19 +59,34 @@ const Step COUNTER_PAIR[] = {DECL_FREE(TxCounterLevel), DECL_FREE(TxCounterForma
 
 const Step OBJECT_SET[] = {DECL_FREE(ReferencedObject), DECL_FREE(CroppedObject), DECL_FREE(LinkedObject), DECL_END};
 
-const Step STORY_CHAIN[] = {
-    DECL_FREE(TxS),
+const Step STORY_PARAGRAPHS[] = {
     DECL_UNDER(TxP, TxS),
     DECL_UNDER(TxR, TxP),
     DECL_UNDER(TxTable, TxP),
+    DECL_END,
+};
+
+const Step RUN_INLINES[] = {
     DECL_UNDER(TxCounterMod, TxR),
     DECL_UNDER(TxField, TxR),
     DECL_UNDER(TxInsertObject, TxR),
     DECL_UNDER(TxSchar, TxR),
     DECL_UNDER(TxTextBreak, TxR),
+    DECL_END,
+};
+
+const Step RUN_OBJECTS[] = {
     DECL_UNDER(ReferencedObject, TxR),
     DECL_FREE(CroppedObject),
     DECL_FREE(LinkedObject),
+    DECL_END,
+};
+
+const Step STORY_CHAIN[] = {
+    DECL_FREE(TxS),
+    DECL_INCLUDE(STORY_PARAGRAPHS),
+    DECL_INCLUDE(RUN_INLINES),
+    DECL_INCLUDE(RUN_OBJECTS),
     DECL_END,
 };
 
@@ -82,9 +97,7 @@ const Step LABEL_CHAIN[] = {
     DECL_UNDER(TxInsertObject, TxR),
     DECL_UNDER(TxSchar, TxR),
     DECL_UNDER(TxTextBreak, TxR),
-    DECL_UNDER(ReferencedObject, TxR),
-    DECL_FREE(CroppedObject),
-    DECL_FREE(LinkedObject),
+    DECL_INCLUDE(RUN_OBJECTS),
     DECL_END,
 };
 
@@ -92,9 +105,7 @@ const Step CELL_TEXT[] = {
     DECL_UNDER(TxR, SsCell),
     DECL_UNDER(TxTextBreak, TxR),
     DECL_UNDER(TxSchar, TxR),
-    DECL_UNDER(ReferencedObject, TxR),
-    DECL_FREE(CroppedObject),
-    DECL_FREE(LinkedObject),
+    DECL_INCLUDE(RUN_OBJECTS),
     DECL_END,
 };
 

@@ -37,6 +37,12 @@ void declare(ChunkerContext &context, const Step *steps);
 extern const Step FREE_WP_SET[];
 extern const Step COUNTER_PAIR[];
 extern const Step OBJECT_SET[];
+// tx.p under tx.s, with its run and table.
+extern const Step STORY_PARAGRAPHS[];
+// What a run holds inline.
+extern const Step RUN_INLINES[];
+// The referenced object in the run, and the cropped and linked objects.
+extern const Step RUN_OBJECTS[];
 extern const Step STORY_CHAIN[];
 extern const Step CELL_TEXT[];
 // The story, run and inline elements of a label; the story goes under the

@@ -125,9 +125,7 @@ const Step STORY_ONLY[] = {DECL_INCLUDE(STORY_CHAIN), DECL_END};
 // Word-processing texts of their own: frames and subdocument texts.
 const Step WP_TEXT[] = {
     DECL_FREE(TxS),
-    DECL_UNDER(TxP, TxS),
-    DECL_UNDER(TxR, TxP),
-    DECL_UNDER(TxTable, TxP),
+    DECL_INCLUDE(STORY_PARAGRAPHS),
     DECL_INCLUDE(FREE_WP_SET),
     DECL_INCLUDE(COUNTER_PAIR),
     DECL_INCLUDE(OBJECT_SET),
@@ -142,9 +140,7 @@ const Step GENERATED_FIELD_TAG[] = {
     DECL_UNDER(TxInsertObject, TxR),
     DECL_UNDER(TxSchar, TxR),
     DECL_UNDER(TxTextBreak, TxR),
-    DECL_UNDER(ReferencedObject, TxR),
-    DECL_FREE(CroppedObject),
-    DECL_FREE(LinkedObject),
+    DECL_INCLUDE(RUN_OBJECTS),
     DECL_END,
 };
 
@@ -206,18 +202,10 @@ const Step TABLE[] = {
 // The story goes under the insert-object open in the enclosing run.
 const Step TEXT_FRAME[] = {
     DECL_UNDER(TxS, TxInsertObject),
-    DECL_UNDER(TxP, TxS),
-    DECL_UNDER(TxR, TxP),
-    DECL_UNDER(TxTable, TxP),
-    DECL_UNDER(TxCounterMod, TxR),
-    DECL_UNDER(TxField, TxR),
-    DECL_UNDER(TxInsertObject, TxR),
-    DECL_UNDER(TxSchar, TxR),
-    DECL_UNDER(TxTextBreak, TxR),
+    DECL_INCLUDE(STORY_PARAGRAPHS),
+    DECL_INCLUDE(RUN_INLINES),
     DECL_INCLUDE(COUNTER_PAIR),
-    DECL_UNDER(ReferencedObject, TxR),
-    DECL_FREE(CroppedObject),
-    DECL_FREE(LinkedObject),
+    DECL_INCLUDE(RUN_OBJECTS),
     DECL_END,
 };
 
