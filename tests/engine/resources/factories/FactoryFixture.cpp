@@ -39,6 +39,10 @@ class DeclaringContext : public Context {
         {Pen::NODE_INFO, PenTable::NODE_INFO, unique},
         {TxUnderline::NODE_INFO, TxUnderlineTable::NODE_INFO, unique},
         {DrMarker::NODE_INFO, DrMarkerTable::NODE_INFO, 0},
+        {DrAffineTransform::NODE_INFO, DrTransformTable::NODE_INFO, 0},
+        {TxFont::NODE_INFO, TxFontTable::NODE_INFO, unique},
+        {TxFontGroup::NODE_INFO, TxFontGroupTable::NODE_INFO, unique},
+        {TxFontGroupEntry::NODE_INFO, TxFontGroup::NODE_INFO, 0},
     };
     for (const Resource &r : resources) {
       if (findElementTracker(r.table) == nullptr) registerElement(r.table, Quorlandoc::NODE_INFO, 0);
