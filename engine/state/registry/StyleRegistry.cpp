@@ -79,12 +79,17 @@ NodeReference *StyleRegistry::getStyleByTagId(uint32_t tagId) { return getStyleE
 
 XNode *StyleRegistry::openTable(const XNodeInfo &table) { return environment_->getContextStack().openNode(table); }
 
+// Saved styles are pinned while the map holds them, so that a key is never
+// a freed node even when a style has been released before the end.
 template <class Style>
 Style *StyleRegistry::save(Style &style, typename Saved<Style>::Map &map, const XNodeInfo &table) {
   const bool named = style.isNameSet();
   if (!named) {
     NodeReference *equal = map.get(&style);
-    if (equal != nullptr && equal->getNode() != nullptr) return static_cast<Style *>(equal->getNode());
+    if (equal != nullptr) {
+      if (equal->getNode() != nullptr) return static_cast<Style *>(equal->getNode());
+      forgetSaved(map, style);
+    }
   }
   XNode *tableNode = openTable(table);
   if (tableNode == nullptr) return nullptr;
@@ -93,8 +98,26 @@ Style *StyleRegistry::save(Style &style, typename Saved<Style>::Map &map, const 
   NodeReference *reference = copy->getNodeReference();
   copy->attributesDone();
   copy->allChildrenAttached();
-  if (!named) map.put(copy, reference);
+  if (!named) {
+    copy->lock();
+    map.put(copy, reference);
+  }
   return copy;
+}
+
+// Drops the saved style equal to style, one released already.
+template <class Style>
+void StyleRegistry::forgetSaved(typename Saved<Style>::Map &map, Style &style) {
+  const uint32_t n = map.count();
+  Style **keys = map.keys();
+  Style *stored = nullptr;
+  for (uint32_t i = 0; i < n && stored == nullptr; ++i) {
+    if (style.equals(*keys[i])) stored = keys[i];
+  }
+  delete[] keys;
+  if (stored == nullptr) return;
+  map.remove(stored);
+  stored->unlock();
 }
 
 TxParaStyle *StyleRegistry::saveParaStyle(TxParaStyle &style, bool) {
@@ -327,18 +350,18 @@ void StyleRegistry::releaseDefault(Default &slot) {
   slot.reference = nullptr;
 }
 
-template <class Map>
-void StyleRegistry::releaseSaved(Map &map) {
-  if (map.count() == 0) return;
-  // Through the references: a saved style that was also registered has
-  // been released (and may be gone) already.
+template <class Style>
+void StyleRegistry::releaseSaved(typename Saved<Style>::Map &map) {
   const uint32_t n = map.count();
-  NodeReference **references = map.values();
-  for (uint32_t i = 0; i < n; ++i) {
-    if (XNode *node = references[i]->getNode()) node->producerRelease();
-  }
-  delete[] references;
+  if (n == 0) return;
+  Style **keys = map.keys();
   map.clear();
+  // A saved style that was also registered has been released already.
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!keys[i]->isProducerReleased()) keys[i]->producerRelease();
+    keys[i]->unlock();
+  }
+  delete[] keys;
 }
 
 void StyleRegistry::releaseAll() {
@@ -364,10 +387,10 @@ void StyleRegistry::releaseAll() {
   releaseDefault(defaultDrawStyle_);
   releaseDefault(defaultCellStyle_);
 
-  releaseSaved(savedParaStyles_.map);
-  releaseSaved(savedCharStyles_.map);
-  releaseSaved(savedDrawStyles_.map);
-  releaseSaved(savedCellStyles_.map);
+  releaseSaved<TxParaStyle>(savedParaStyles_.map);
+  releaseSaved<TxCharStyle>(savedCharStyles_.map);
+  releaseSaved<DrDrawStyle>(savedDrawStyles_.map);
+  releaseSaved<SsCellStyle>(savedCellStyles_.map);
 
   deleteEntries();
 }

@@ -110,8 +110,10 @@ class StyleRegistry {
   Style *createDefault(Default &slot, const XNodeInfo &table);
   void defaultCreated(XNode &node);
   void releaseDefault(Default &slot);
-  template <class Map>
-  static void releaseSaved(Map &map);
+  template <class Style>
+  static void forgetSaved(typename Saved<Style>::Map &map, Style &style);
+  template <class Style>
+  static void releaseSaved(typename Saved<Style>::Map &map);
   XNode *openTable(const XNodeInfo &table);
   void deleteEntries();
 

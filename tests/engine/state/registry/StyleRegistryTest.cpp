@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/state/AttributeFactory.h"
+#include "xtree/XFragment.h"
 #include "xtree/XRootNode.h"
 #include "platform/xo.h"
 #include "vocabulary/QuorlandocNodeFactory.h"
@@ -435,6 +436,55 @@ TEST(StyleRegistryTearDown, NeedsNeitherTheStackNorTheNodes) {
     EXPECT_FALSE(loose->isNodeAttached());
     delete loose;
   }
+  XODestroyTree(xo);
+}
+
+}  // namespace
+}  // namespace statetest
+
+namespace statetest {
+namespace {
+
+// A saved style given up before the end of the document is written and
+// would free itself; an equal style saved later must neither compare
+// against freed memory nor be answered with the gone node.
+TEST(StyleRegistryStream, SavedStyleReleasedEarlyIsSavedAnew) {
+  void *xo = XOCreateTree();
+  {
+    XTree tree(xo);
+    tree.addNodeFactory(new QuorlandocNodeFactory());
+    BareEnvironment env(tree);
+    Stack stack(tree);
+    StyleRegistry registry(env);
+    env.stack = &stack;
+    env.registry = &registry;
+    tree.getRootNode().attributesDone();
+    stack.startContext(DOCUMENT, 0);
+    stack.setDocumentElement(*stack.openNode(Quorlandoc::NODE_INFO));
+
+    TxCharStyle *pending =
+        static_cast<TxCharStyle *>(stack.createXNode(TxCharStyle::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+    pending->setAutoKerning(1);
+    TxCharStyle *first = registry.saveCharStyle(*pending, false);
+    NodeReference *firstRef = first->getNodeReference();
+    first->producerRelease();
+    tree.getRootNode().getFragment()->finishFragment(false);
+    EXPECT_EQ(nullptr, firstRef->getNode());
+
+    TxCharStyle *second = registry.saveCharStyle(*pending, false);
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(firstRef, second->getNodeReference());
+    EXPECT_EQ(second, registry.saveCharStyle(*pending, false));
+
+    registry.releaseAll();
+    stack.finishContext(DOCUMENT);
+    XRootNode &root = tree.getRootNode();
+    ASSERT_TRUE(root.finishDocument());
+    root.producerRelease();
+    tree.producerComplete();
+    delete pending;
+  }
+  EXPECT_EQ(2u, countElements(dump(xo), TxCharStyle::NODE_INFO));
   XODestroyTree(xo);
 }
 
