@@ -129,6 +129,17 @@ void TransformMap::setSkewY(DrAffineTransform &transform, uint32_t ratio) {
 void TransformMap::close() {
   for (int32_t i = 0; i < rotations_.size(); ++i) rotations_.get(i)->producerRelease();
   rotations_.clear();
+  // The chains stay open for records nested later; at the end they are
+  // given up too, or the transform table could never be finished.
+  const uint32_t cacheCount = cachesByParent_.count();
+  TransformCache **caches = cachesByParent_.values();
+  for (uint32_t i = 0; i < cacheCount; ++i) {
+    const uint32_t transformCount = caches[i]->count();
+    DrAffineTransform **transforms = caches[i]->values();
+    for (uint32_t j = 0; j < transformCount; ++j) transforms[j]->producerRelease();
+    delete[] transforms;
+  }
+  delete[] caches;
   freeCaches();
 }
 

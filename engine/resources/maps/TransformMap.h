@@ -45,8 +45,8 @@ class TransformMap : public ResourceFactory {
   void setSkewX(DrAffineTransform &transform, uint32_t ratio);
   void setSkewY(DrAffineTransform &transform, uint32_t ratio);
 
-  // End of the document: the rotations are released; the cached chains stay
-  // with the tree, only their records are freed.
+  // End of the document: every element made is released and the caches
+  // are emptied.
   void close();
 
  private:

@@ -4,6 +4,7 @@
 
 #include "../factories/FactoryFixture.h"
 #include "vocabulary/draw/DrawElements.h"
+#include "xtree/XRootNode.h"
 
 namespace {
 
@@ -174,15 +175,28 @@ TEST_F(TransformMapTest, NoTransformWithoutAnOpenTable) {
   EXPECT_EQ(map.createTransform(&r, 1, 0, 0, 90), nullptr);
 }
 
-TEST_F(TransformMapTest, CloseReleasesTheRotationsAndForgetsTheChains) {
-  const SOTRANSFORMtag r = offsetX(1);
-  XNode *chain = map.createTransform(&r, 1, 0, 0, 0)->getNode();
-  DrAffineTransform *rotation = nodeOf(map.createTransform(&r, 1, 0, 0, 15));
+TEST_F(TransformMapTest, CloseReleasesEveryElementAndForgetsTheChains) {
+  const SOTRANSFORMtag records[] = {offsetX(1), offsetX(2)};
+  XNode *inner = map.createTransform(records, 2, 0, 0, 0)->getNode();
+  XNode *outer = inner->getParentNode();
+  DrAffineTransform *rotation = nodeOf(map.createTransform(records, 2, 0, 0, 15));
   ASSERT_NE(rotation, nullptr);
   map.close();
   EXPECT_TRUE(rotation->isProducerReleased());
-  EXPECT_FALSE(chain->isProducerReleased());
-  EXPECT_NE(map.createTransform(&r, 1, 0, 0, 0)->getNode(), chain);
+  EXPECT_TRUE(inner->isProducerReleased());
+  EXPECT_TRUE(outer->isProducerReleased());
+  NodeReference *again = map.createTransform(records, 2, 0, 0, 0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again->getNode(), inner);
+}
+
+TEST_F(TransformMapTest, ADocumentWithTransformsCanBeFinished) {
+  const SOTRANSFORMtag records[] = {offsetX(1), scaleX(0x00010002, 0, 0)};
+  ASSERT_NE(map.createTransform(records, 2, 5, 5, 45), nullptr);
+  map.close();
+  s.tree->getRootNode().resumeWrite();
+  s.stack->finishContext(s.stack->getBottomContext());
+  EXPECT_TRUE(s.tree->getRootNode().finishDocument());
 }
 
 }  // namespace
