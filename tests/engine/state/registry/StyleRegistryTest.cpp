@@ -318,11 +318,6 @@ TEST(StyleRegistryOutsideADocument, DefaultsNeedTheDocumentContext) {
   XODestroyTree(xo);
 }
 
-}  // namespace
-}  // namespace statetest
-
-namespace statetest {
-namespace {
 
 // Resources are left out, so every reference written leads into the document.
 class BareEnvironment : public Environment {
@@ -353,43 +348,58 @@ size_t countElements(const std::string &text, const XNodeInfo &element) {
   return n;
 }
 
-TEST(StyleRegistryStream, EachDistinctStyleIsWrittenOnce) {
-  void *xo = XOCreateTree();
-  {
-    XTree tree(xo);
+// A document over a fresh XO tree whose nodes are written and freed as they
+// complete; finish() ends it the way the engine does.
+struct StreamedDocument {
+  explicit StreamedDocument(void *xo) : tree(xo), env(tree), stack(tree), registry(env) {
     tree.addNodeFactory(new QuorlandocNodeFactory());
-    BareEnvironment env(tree);
-    Stack stack(tree);
-    StyleRegistry registry(env);
     env.stack = &stack;
     env.registry = &registry;
     tree.getRootNode().attributesDone();
     stack.startContext(DOCUMENT, 0);
     stack.setDocumentElement(*stack.openNode(Quorlandoc::NODE_INFO));
+  }
+  template <class Style>
+  Style *create() {
+    return static_cast<Style *>(stack.createXNode(Style::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+  }
+  bool finish() {
+    registry.releaseAll();
+    stack.finishContext(DOCUMENT);
+    XRootNode &root = tree.getRootNode();
+    if (!root.finishDocument()) return false;
+    root.producerRelease();
+    tree.producerComplete();
+    return true;
+  }
+  XTree tree;
+  BareEnvironment env;
+  Stack stack;
+  StyleRegistry registry;
+};
 
+TEST(StyleRegistryStream, EachDistinctStyleIsWrittenOnce) {
+  void *xo = XOCreateTree();
+  {
+    StreamedDocument doc(xo);
+    StyleRegistry &registry = doc.registry;
     ASSERT_NE(nullptr, registry.getDefaultParaStyle());
     registry.saveDefaults();
     TxParaStyle *pending[2];
     for (TxParaStyle *&p : pending) {
-      p = static_cast<TxParaStyle *>(stack.createXNode(TxParaStyle::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+      p = doc.create<TxParaStyle>();
       p->setOutlineLevel(3);
       p->setBasedon(*registry.getDefaultParaStyleReference());
     }
     TxParaStyle *shared = registry.saveParaStyle(*pending[0], false);
     EXPECT_EQ(shared, registry.saveParaStyle(*pending[1], false));
     // A defined style that never went through the tables is written at the end.
-    TxParaStyle *defined =
-        static_cast<TxParaStyle *>(stack.createXNode(TxParaStyle::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+    TxParaStyle *defined = doc.create<TxParaStyle>();
     defined->setName(NAME_A);
     registry.registerStyle(defined->getNodeReference(), 1, 10, StyleRegistry::NO_ID, info(10, 0));
     registry.registerStyle(shared->getNodeReference(), 2, 11, StyleRegistry::NO_ID, info(11, 0));
 
-    registry.releaseAll();
-    stack.finishContext(DOCUMENT);
-    XRootNode &root = tree.getRootNode();
-    ASSERT_TRUE(root.finishDocument());
-    root.producerRelease();
-    tree.producerComplete();
+    ASSERT_TRUE(doc.finish());
     delete pending[0];
     delete pending[1];
   }
@@ -401,11 +411,6 @@ TEST(StyleRegistryStream, EachDistinctStyleIsWrittenOnce) {
   XODestroyTree(xo);
 }
 
-}  // namespace
-}  // namespace statetest
-
-namespace statetest {
-namespace {
 
 // A conversion torn down midway deletes its context stack before the
 // registry, and the tree after it.
@@ -439,49 +444,27 @@ TEST(StyleRegistryTearDown, NeedsNeitherTheStackNorTheNodes) {
   XODestroyTree(xo);
 }
 
-}  // namespace
-}  // namespace statetest
-
-namespace statetest {
-namespace {
-
 // A saved style given up before the end of the document is written and
 // would free itself; an equal style saved later must neither compare
 // against freed memory nor be answered with the gone node.
 TEST(StyleRegistryStream, SavedStyleReleasedEarlyIsSavedAnew) {
   void *xo = XOCreateTree();
   {
-    XTree tree(xo);
-    tree.addNodeFactory(new QuorlandocNodeFactory());
-    BareEnvironment env(tree);
-    Stack stack(tree);
-    StyleRegistry registry(env);
-    env.stack = &stack;
-    env.registry = &registry;
-    tree.getRootNode().attributesDone();
-    stack.startContext(DOCUMENT, 0);
-    stack.setDocumentElement(*stack.openNode(Quorlandoc::NODE_INFO));
-
-    TxCharStyle *pending =
-        static_cast<TxCharStyle *>(stack.createXNode(TxCharStyle::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+    StreamedDocument doc(xo);
+    TxCharStyle *pending = doc.create<TxCharStyle>();
     pending->setAutoKerning(1);
-    TxCharStyle *first = registry.saveCharStyle(*pending, false);
+    TxCharStyle *first = doc.registry.saveCharStyle(*pending, false);
     NodeReference *firstRef = first->getNodeReference();
     first->producerRelease();
-    tree.getRootNode().getFragment()->finishFragment(false);
+    doc.tree.getRootNode().getFragment()->finishFragment(false);
     EXPECT_EQ(nullptr, firstRef->getNode());
 
-    TxCharStyle *second = registry.saveCharStyle(*pending, false);
+    TxCharStyle *second = doc.registry.saveCharStyle(*pending, false);
     ASSERT_NE(nullptr, second);
     EXPECT_NE(firstRef, second->getNodeReference());
-    EXPECT_EQ(second, registry.saveCharStyle(*pending, false));
+    EXPECT_EQ(second, doc.registry.saveCharStyle(*pending, false));
 
-    registry.releaseAll();
-    stack.finishContext(DOCUMENT);
-    XRootNode &root = tree.getRootNode();
-    ASSERT_TRUE(root.finishDocument());
-    root.producerRelease();
-    tree.producerComplete();
+    ASSERT_TRUE(doc.finish());
     delete pending;
   }
   EXPECT_EQ(2u, countElements(dump(xo), TxCharStyle::NODE_INFO));
