@@ -3,7 +3,9 @@
 // nodes made through them go.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -386,6 +388,68 @@ TEST_F(DocumentContextsTest, FinishingTheDocumentFinishesEverythingAboveIt) {
   EXPECT_TRUE(stack->isDone());
   EXPECT_TRUE(document->isProducerReleased());
   EXPECT_TRUE(styles->isProducerReleased());
+}
+
+std::string dump(void *xo) {
+  uint32_t needed = 0;
+  XODumpTree(xo, nullptr, 0, &needed);
+  std::string s(needed, '\0');
+  XODumpTree(xo, &s[0], needed, &needed);
+  s.resize(needed - 1);
+  return s;
+}
+
+std::string line(int depth, const XNodeInfo &element, const char *tail = "") {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%*selement 0x%08X%s\n", depth * 2 + 2, "", element.elementId, tail);
+  return buf;
+}
+
+// Written for real: the skeleton's fragments, a resource written once in
+// its table, and the text with its table, all completed and freed.
+TEST(DocumentContextsStreamTest, AWordProcessingDocumentStreamsIntoTheTree) {
+  void *xo = XOCreateTree();
+  {
+    XTree tree(xo);
+    tree.addNodeFactory(new QuorlandocNodeFactory());
+    FakeChunker fake{};
+    ChunkerContextStack stack(*reinterpret_cast<QuorChunker *>(&fake), tree);
+    tree.getRootNode().attributesDone();
+    stack.startContext(CONTEXT_DOCUMENT, 0);
+    stack.setDocumentElement(*stack.openNode(Quorlandoc::NODE_INFO));
+    stack.startContext(CONTEXT_WP_DOCUMENT, 0);
+    for (int i = 0; i < 2; ++i) {
+      stack.openNode(Pen::NODE_INFO);
+      stack.releaseNode(Pen::NODE_INFO);
+    }
+    stack.openNode(TxR::NODE_INFO);
+    stack.openNode(TxTable::NODE_INFO);
+    stack.startContext(CONTEXT_TABLE, 0);
+    stack.openNode(TxR::NODE_INFO);
+    stack.finishContext(CONTEXT_TABLE);
+    stack.finishContext(CONTEXT_DOCUMENT);
+    XRootNode &root = tree.getRootNode();
+    ASSERT_TRUE(root.finishDocument());
+    root.producerRelease();
+    tree.producerComplete();
+  }
+  std::string expected = line(0, Quorlandoc::NODE_INFO) + line(1, StyleTables::NODE_INFO, " fragment 1") +
+                         line(2, PenTable::NODE_INFO, " fragment 2") + line(3, Pen::NODE_INFO) +
+                         line(1, Content::NODE_INFO) + line(2, WpDoc::NODE_INFO) + line(3, WpSection::NODE_INFO) +
+                         line(4, TxP::NODE_INFO) + line(5, TxR::NODE_INFO) + line(5, TxTable::NODE_INFO) +
+                         line(6, TxRow::NODE_INFO) + line(7, TxCell::NODE_INFO) + line(8, TxP::NODE_INFO) +
+                         line(9, TxR::NODE_INFO);
+  std::string written = dump(xo);
+  // Attributes the vocabulary writes by default are not the point here.
+  std::string elements;
+  for (size_t at = 0; at < written.size();) {
+    size_t end = written.find('\n', at);
+    std::string l = written.substr(at, end - at + 1);
+    if (l.find("element") != std::string::npos) elements += l;
+    at = end + 1;
+  }
+  EXPECT_EQ("document\n" + expected, "document\n" + elements);
+  XODestroyTree(xo);
 }
 
 }  // namespace
