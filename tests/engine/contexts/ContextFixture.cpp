@@ -79,4 +79,13 @@ Fixture::~Fixture() {
   XODestroyTree(xo);
 }
 
+std::string dump(void *xo) {
+  uint32_t needed = 0;
+  XODumpTree(xo, nullptr, 0, &needed);
+  std::string s(needed, '\0');
+  XODumpTree(xo, &s[0], needed, &needed);
+  s.resize(needed - 1);
+  return s;
+}
+
 }  // namespace ctest

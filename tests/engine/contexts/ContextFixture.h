@@ -112,6 +112,9 @@ struct Fixture {
   TestStack *stack;
 };
 
+// The XO tree as its dump lists it.
+std::string dump(void *xo);
+
 // Runs f and checks that it throws the status (mapped as the platform's
 // statuses are) with a message holding text.
 template <class F>

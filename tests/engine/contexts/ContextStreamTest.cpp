@@ -12,15 +12,6 @@ using namespace ctest;
 
 namespace {
 
-std::string dump(void *xo) {
-  uint32_t needed = 0;
-  XODumpTree(xo, nullptr, 0, &needed);
-  std::string s(needed, '\0');
-  XODumpTree(xo, &s[0], needed, &needed);
-  s.resize(needed - 1);
-  return s;
-}
-
 TEST(ContextStreamTest, ADocumentMadeThroughTheStackIsWrittenAndFreed) {
   int live = Element::live;
   void *xo = XOCreateTree();

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "ContextFixture.h"
 #include "engine/contexts/ChunkerContextStack.h"
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/contexts/DocumentContexts.h"
@@ -65,16 +66,6 @@ class DocumentContextsTest : public ::testing::Test {
   XNode *document = nullptr;
 };
 
-void expectError(const std::function<void()> &f, const char *text) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception; expected: " << text;
-  } catch (const Exception &e) {
-    EXPECT_EQ(QelErrException::getKTLError(15), e.getCode()) << e.getMessageText();
-    EXPECT_NE(nullptr, std::strstr(e.getMessageText(), text)) << e.getMessageText();
-  }
-}
-
 TEST_F(DocumentContextsTest, TheDocumentDeclaresItsSkeletonAsFragmentsAndRefusesOutsideDeclarations) {
   Context &bottom = *stack->getBottomContext();
   DocumentContext *doc = dynamic_cast<DocumentContext *>(&bottom);
@@ -108,8 +99,10 @@ TEST_F(DocumentContextsTest, TheDocumentDeclaresItsSkeletonAsFragmentsAndRefuses
   }
   for (int32_t i = 0; i < bottom.getTrackerCount(); ++i) EXPECT_EQ(nullptr, bottom.getTracker(i).uniqueNodes);
 
-  expectError([&] { bottom.registerElement(TxP::NODE_INFO, 0); }, "Can't call registerElement on the root context");
-  expectError([&] { doc->inheritElement(TxP::NODE_INFO, 0); }, "Can't call inheritElement on the root context");
+  ctest::expectError([&] { bottom.registerElement(TxP::NODE_INFO, 0); }, 15,
+                     "Can't call registerElement on the root context");
+  ctest::expectError([&] { doc->inheritElement(TxP::NODE_INFO, 0); }, 15,
+                     "Can't call inheritElement on the root context");
   EXPECT_EQ(30, bottom.getTrackerCount());
 }
 
@@ -390,15 +383,6 @@ TEST_F(DocumentContextsTest, FinishingTheDocumentFinishesEverythingAboveIt) {
   EXPECT_TRUE(styles->isProducerReleased());
 }
 
-std::string dump(void *xo) {
-  uint32_t needed = 0;
-  XODumpTree(xo, nullptr, 0, &needed);
-  std::string s(needed, '\0');
-  XODumpTree(xo, &s[0], needed, &needed);
-  s.resize(needed - 1);
-  return s;
-}
-
 std::string line(int depth, const XNodeInfo &element, const char *tail = "") {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%*selement 0x%08X%s\n", depth * 2 + 2, "", element.elementId, tail);
@@ -439,7 +423,7 @@ TEST(DocumentContextsStreamTest, AWordProcessingDocumentStreamsIntoTheTree) {
                          line(4, TxP::NODE_INFO) + line(5, TxR::NODE_INFO) + line(5, TxTable::NODE_INFO) +
                          line(6, TxRow::NODE_INFO) + line(7, TxCell::NODE_INFO) + line(8, TxP::NODE_INFO) +
                          line(9, TxR::NODE_INFO);
-  std::string written = dump(xo);
+  std::string written = ctest::dump(xo);
   // Attributes the vocabulary writes by default are not the point here.
   std::string elements;
   for (size_t at = 0; at < written.size();) {
