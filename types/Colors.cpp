@@ -8,17 +8,16 @@
 
 namespace {
 
-uint32_t addPacked(void *xo, XONODEID_tag element, uint32_t attributeId, const PackedColorValue &packed)
+// The kind and the size bytes of data at the data's offset; every other
+// byte is zero.
+uint32_t addPacked(void *xo, XONODEID_tag element, uint32_t attributeId, const char *kind, const void *data,
+                   size_t size)
 {
-    return XOAddAttributeAtElement(xo, &element, attributeId, &packed, sizeof packed);
-}
-
-PackedColorValue emptyPacked(const char *kind)
-{
-    PackedColorValue packed;
-    std::memset(&packed, 0, sizeof packed);
-    packed.kind = kind;
-    return packed;
+    unsigned char bytes[sizeof(PackedColorValue)] = {};
+    sdPackField(bytes, offsetof(PackedColorValue, kind), kind);
+    if (size > 0)
+        std::memcpy(bytes + offsetof(PackedColorValue, data), data, size);
+    return XOAddAttributeAtElement(xo, &element, attributeId, bytes, sizeof bytes);
 }
 
 bool sameKind(const ColorValue &a, const ColorValue &b) { return a.getColorType() == b.getColorType(); }
@@ -47,7 +46,7 @@ bool AutoColor::equals(const ColorValue &other) const { return &other == this ||
 
 uint32_t AutoColor::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const
 {
-    return addPacked(xo, element, attributeId, emptyPacked(COLOR_TYPE));
+    return addPacked(xo, element, attributeId, COLOR_TYPE, nullptr, 0);
 }
 
 void RGBColor24::toString(WString &out) const
@@ -79,11 +78,11 @@ uint32_t RGBColor24::hashCode() const
 
 uint32_t RGBColor24::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const
 {
-    PackedColorValue packed = emptyPacked(COLOR_TYPE);
-    packed.data.rgb.red = m_red;
-    packed.data.rgb.green = m_green;
-    packed.data.rgb.blue = m_blue;
-    return addPacked(xo, element, attributeId, packed);
+    const uint8_t rgb[] = {m_red, m_green, m_blue};
+    static_assert(offsetof(PackedColorValue, data.rgb.green) == offsetof(PackedColorValue, data.rgb.red) + 1 &&
+                      offsetof(PackedColorValue, data.rgb.blue) == offsetof(PackedColorValue, data.rgb.red) + 2,
+                  "components in a row");
+    return addPacked(xo, element, attributeId, COLOR_TYPE, rgb, sizeof rgb);
 }
 
 void PaletteColor::toString(WString &out) const
@@ -103,9 +102,7 @@ bool PaletteColor::equals(const ColorValue &other) const
 
 uint32_t PaletteColor::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) const
 {
-    PackedColorValue packed = emptyPacked(COLOR_TYPE);
-    packed.data.index = m_index;
-    return addPacked(xo, element, attributeId, packed);
+    return addPacked(xo, element, attributeId, COLOR_TYPE, &m_index, sizeof m_index);
 }
 
 QUOR_API uint32_t SDquorlandoc_ColorValueFromString(const wchar16 *text, SDSIZEDVALUEtag *out)
@@ -123,11 +120,16 @@ QUOR_API uint32_t SDquorlandoc_ColorValueFromString(const wchar16 *text, SDSIZED
         // what it had; the caller drops it by its status.
         unsigned char *bytes = static_cast<unsigned char *>(out->data);
         const size_t data = offsetof(PackedColorValue, data);
-        auto storeKind = [&](const char *name) { std::memcpy(bytes, &name, sizeof name); };
+        // The whole record is cleared with the kind, so that neither the
+        // padding nor the data bytes a kind leaves unused keep what the
+        // caller's buffer held.
+        auto storeKind = [&](const char *name) {
+            std::memset(bytes, 0, sizeof(PackedColorValue));
+            sdPackField(bytes, offsetof(PackedColorValue, kind), name);
+        };
         uint32_t status = SD_OK;
         if (kind.equals(WString(AutoColor::COLOR_TYPE))) {
             storeKind(AutoColor::COLOR_TYPE);
-            std::memset(bytes + data, 0, 3);
         } else if (kind.equals(WString(RGBColor24::COLOR_TYPE))) {
             storeKind(RGBColor24::COLOR_TYPE);
             for (size_t i = 0; i < 3 && status == SD_OK; ++i) {

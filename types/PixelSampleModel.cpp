@@ -1,5 +1,6 @@
 #include "types/PixelSampleModel.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +27,15 @@ void appendSample(int32_t bits, const char *channel, const char *modifier, WStri
         out.append(channel);
     if (modifier)
         out.append(modifier);
+}
+
+// One sample record, padding zeroed, at the given place of a packed model.
+void packSample(unsigned char *at, int32_t bits, const char *channel, const char *modifier)
+{
+    std::memset(at, 0, sizeof(PackedPixelSample));
+    sdPackField(at, offsetof(PackedPixelSample, bits), bits);
+    sdPackField(at, offsetof(PackedPixelSample, channel), channel);
+    sdPackField(at, offsetof(PackedPixelSample, modifier), modifier);
 }
 
 // The colour-space names a model's text may start with, in the order they
@@ -213,12 +223,11 @@ uint32_t PixelSampleModel::writeAttribute(void *xo, XONODEID_tag element, uint32
     unsigned char *block = static_cast<unsigned char *>(std::calloc(1, size));
     if (!block)
         return SD_BAD_SHAPE;
-    PackedPixelSampleModel header = {getColorspace(), n};
-    std::memcpy(block, &header, sizeof header);
+    sdPackField(block, offsetof(PackedPixelSampleModel, colorSpace), getColorspace());
+    sdPackField(block, offsetof(PackedPixelSampleModel, count), n);
     for (uint32_t k = 0; k < n; ++k) {
         const PixelSample *s = m_samples.get(static_cast<int32_t>(k));
-        PackedPixelSample record = {s->getBits(), s->getChannel(), s->getModifier()};
-        std::memcpy(block + packedSampleModelSize(k), &record, sizeof record);
+        packSample(block + packedSampleModelSize(k), s->getBits(), s->getChannel(), s->getModifier());
     }
     uint32_t status = XOAddAttributeAtElement(xo, &element, attributeId, block, size);
     std::free(block);
@@ -356,7 +365,7 @@ QUOR_API uint32_t SDquorlandoc_PixelSampleModelFromString(const wchar16 *text, S
         }
         if (!header.colorSpace)
             return SD_BAD_TOKEN;
-        std::memcpy(bytes, &header, sizeof header);
+        sdPackField(bytes, offsetof(PackedPixelSampleModel, colorSpace), header.colorSpace);
         if (!tokens.hasMoreTokens() || !tokens.nextToken().equals(WString("(")))
             return SD_BAD_TOKEN;
         static const WString closeParen(")");
@@ -380,9 +389,9 @@ QUOR_API uint32_t SDquorlandoc_PixelSampleModelFromString(const wchar16 *text, S
                 default: break;
                 }
             }
-            std::memcpy(bytes + packedSampleModelSize(k), &record, sizeof record);
+            packSample(bytes + packedSampleModelSize(k), record.bits, record.channel, record.modifier);
             header.count = k + 1;
-            std::memcpy(bytes, &header, sizeof header);
+            sdPackField(bytes, offsetof(PackedPixelSampleModel, count), header.count);
             if (!tokens.hasMoreTokens())
                 return SD_BAD_TOKEN;
             WString separator = tokens.nextToken();

@@ -8,6 +8,7 @@
 // Converters are plain C entries: every failure is a status, never an
 // exception.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -102,6 +103,16 @@ bool sdReadPacked(const SDSIZEDVALUEtag *value, Packed &out)
         return false;
     std::memcpy(&out, value->data, sizeof out);
     return true;
+}
+
+// Records with padding are assembled field by field in a zeroed byte image:
+// a whole record built on the stack would carry its padding, whatever the
+// stack held there, into the packed bytes, and the output would differ from
+// run to run.
+template <class Field>
+void sdPackField(void *record, size_t offset, const Field &value)
+{
+    std::memcpy(static_cast<unsigned char *>(record) + offset, &value, sizeof value);
 }
 
 // A reader's last step: 46 when the capacity is too small (nothing written),

@@ -26,17 +26,17 @@ TEST(ColorText, Reading)
     struct Case {
         const char *text;
         uint32_t status;
-        const char *kind;  // null: not stored
+        const char *kind;  // null: not stored, and the buffer left as it was
         uint8_t d0, d1, d2;
     } cases[] = {
         {"rgb(255,0,128)", 0, "rgb", 255, 0, 128},
         {"rgb 1 2 3", 0, "rgb", 1, 2, 3},
         {"rgb( 1 , 2 , 3 )", 0, "rgb", 1, 2, 3},
         {"rgb(256,-1,+5)", 0, "rgb", 0, 0, 0},
-        {"rgb(1,2)", 18, "rgb", 1, 2, 0xEE},
-        {"pal(12)", 0, "pal", 12, 0, 0xEE},
-        {"pal(70000)", 0, "pal", 70000 & 0xFF, 70000 >> 8 & 0xFF, 0xEE},
-        {"pal", 18, "pal", 0xEE, 0xEE, 0xEE},
+        {"rgb(1,2)", 18, "rgb", 1, 2, 0},
+        {"pal(12)", 0, "pal", 12, 0, 0},
+        {"pal(70000)", 0, "pal", 70000 & 0xFF, 70000 >> 8 & 0xFF, 0},
+        {"pal", 18, "pal", 0, 0, 0},
         {"auto", 0, "auto", 0, 0, 0},
         {"auto rgb(1,2,3)", 0, "auto", 0, 0, 0},
         {"AUTO", 17, nullptr, 0xEE, 0xEE, 0xEE},
