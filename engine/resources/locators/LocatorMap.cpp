@@ -43,6 +43,23 @@ int32_t portNumber(const WString &port) {
   return static_cast<int32_t>(n);
 }
 
+// A property string as the string kinds read it.
+struct PropertyText {
+  WString text;
+  uint32_t charset = 0;
+  std::unique_ptr<DataBuffer<uint16_t>> units{new DataBuffer<uint16_t>()};
+
+  bool fetch(LocatorOwner &owner, uint32_t changeItem) {
+    return owner.getPropertyString(changeItem, text, charset, *units);
+  }
+  // The text in Unicode, by its own character set or the document's.
+  WString converted(LocatorOwner &owner) const {
+    WString out;
+    owner.convertToUnicode(text, charset != 0 ? charset : owner.getDefaultCharset(), out);
+    return out;
+  }
+};
+
 }  // namespace
 
 // ------------------------------------------------------------ entry
@@ -95,33 +112,27 @@ void LocatorMapEntry::addLocatorSegment(LocatorOwner &owner, uint32_t kind, uint
 }
 
 XNode *LocatorMapEntry::createOleLocator(LocatorOwner &owner, LocatorSegment &s) {
-  WString text;
-  uint32_t charset = 0;
-  std::unique_ptr<DataBuffer<uint16_t>> units(new DataBuffer<uint16_t>());
-  if (!owner.getPropertyString(s.value1, text, charset, *units)) return nullptr;
+  PropertyText p;
+  if (!p.fetch(owner, s.value1)) return nullptr;
   LocatorOle *node = createSegmentNode<LocatorOle>(owner);
-  if (LocatorMap::containsInvalidCharacters(*units)) {
+  if (LocatorMap::containsInvalidCharacters(*p.units)) {
     String hex;
-    LocatorMap::hexEncode(*units, hex);
+    LocatorMap::hexEncode(*p.units, hex);
     node->setPath(WString(hex));
     node->setPathEncoding(EEncoding::HEX);
   } else {
-    node->setPath(text);
+    node->setPath(p.text);
   }
-  s.buffer = std::move(units);
+  s.buffer = std::move(p.units);
   return node;
 }
 
 XNode *LocatorMapEntry::createFileLocator(LocatorOwner &owner, LocatorSegment &s) {
-  WString text;
-  uint32_t charset = 0;
-  std::unique_ptr<DataBuffer<uint16_t>> units(new DataBuffer<uint16_t>());
-  if (!owner.getPropertyString(s.value1, text, charset, *units)) return nullptr;
-  WString path;
-  owner.convertToUnicode(text, charset != 0 ? charset : owner.getDefaultCharset(), path);
+  PropertyText p;
+  if (!p.fetch(owner, s.value1)) return nullptr;
   LocatorFile *node = createSegmentNode<LocatorFile>(owner);
-  node->setPath(path);
-  s.buffer = std::move(units);
+  node->setPath(p.converted(owner));
+  s.buffer = std::move(p.units);
   return node;
 }
 
@@ -176,12 +187,9 @@ XNode *LocatorMapEntry::createSectionLocator(LocatorOwner &owner, LocatorSegment
 }
 
 XNode *LocatorMapEntry::createBookmarkLocator(LocatorOwner &owner, LocatorSegment &s) {
-  WString text;
-  uint32_t charset = 0;
-  DataBuffer<uint16_t> raw;
-  if (!owner.getPropertyString(s.value1, text, charset, raw)) return nullptr;
-  WString name;
-  owner.convertToUnicode(text, charset != 0 ? charset : owner.getDefaultCharset(), name);
+  PropertyText p;
+  if (!p.fetch(owner, s.value1)) return nullptr;
+  WString name = p.converted(owner);
   int32_t end = 0;
   while (end < name.length() && name[end] >= 0x20) ++end;
   name.setLength(end);
@@ -193,11 +201,10 @@ XNode *LocatorMapEntry::createBookmarkLocator(LocatorOwner &owner, LocatorSegmen
 }
 
 XNode *LocatorMapEntry::createUrlLocator(LocatorOwner &owner, LocatorSegment &s) {
-  WString text;
-  uint32_t charset = 0;
-  std::unique_ptr<DataBuffer<uint16_t>> units(new DataBuffer<uint16_t>());
-  if (!owner.getPropertyString(s.value1, text, charset, *units)) return nullptr;
-  s.buffer = std::move(units);
+  PropertyText p;
+  if (!p.fetch(owner, s.value1)) return nullptr;
+  s.buffer = std::move(p.units);
+  const WString &text = p.text;
 
   WString protocol, host, port, fragment, rest(text);
   int32_t sep = text.indexOf(WString("://"));
