@@ -1,9 +1,13 @@
 #include "engine/QuorChunker.h"
 
-#include "engine/EngineDocument.h"
+#include "engine/EngineContextStack.h"
+#include "engine/EngineServices.h"
+#include "engine/contexts/ChunkerContextTypes.h"
+#include "engine/state/registry/StyleRegistry.h"
 #include "platform/xo.h"
 #include "util/Exception.h"
 #include "util/WString.h"
+#include "vocabulary/QuorlandocElements.h"
 #include "vocabulary/QuorlandocNodeFactory.h"
 #include "xtree/XFragment.h"
 #include "xtree/XRootNode.h"
@@ -20,17 +24,22 @@ constexpr uint16_t BREAK_ALWAYS = 9;
 
 }  // namespace
 
-QuorChunker::QuorChunker() : VChunker(g_quorChunkerChangeItemMap) { convertList_.append(FILE_TYPE_ALL); }
+QuorChunker::QuorChunker() : VChunker(g_quorChunkerChangeItemMap), services_(new EngineServices(*this)) {
+  convertList_.append(FILE_TYPE_ALL);
+}
 
-QuorChunker::~QuorChunker() { deinitialize(); }
+QuorChunker::~QuorChunker() {
+  deinitialize();
+  delete services_;
+}
 
 void QuorChunker::initialize(void *xo) {
   if (tree_ != nullptr) return;
   tree_ = new XTree(xo);
   tree_->addNodeFactory(new QuorlandocNodeFactory());
-  document_ = createEngineDocument(*this, *tree_);
+  contextStack_ = new EngineContextStack(*this, *tree_);
   createComponents();
-  document_->startDocumentContext();
+  contextStack_->startContext(CONTEXT_DOCUMENT, 0);
 
   XRootNode &root = tree_->getRootNode();
   root.attributesDone();
@@ -39,7 +48,10 @@ void QuorChunker::initialize(void *xo) {
   root.appendChild(*comment);
   comment->producerRelease();
 
-  document_->startDocumentElement();
+  contextStack_->startContext(CONTEXT_SUBDOCUMENT, 0);
+  XNode *element = contextStack_->createNode(Quorlandoc::NODE_INFO);
+  if (element == nullptr) throw QelErrException(15, "The document element cannot be created");
+  contextStack_->setDocumentElement(*element);
 }
 
 uint32_t QuorChunker::componentSection(FILTERtag *record, void *xo) {
@@ -58,7 +70,7 @@ uint32_t QuorChunker::componentRead(FILTERtag *record, void *xo) {
       sectionPending_ = 0;
       VChunker::componentSection(record, xo);
       componentTell(record, xo);
-      document_->sectionStarted();
+      sectionStarted();
     }
     if (!done_) {
       tree_->getRootNode().getFragment()->finishFragment(false);
@@ -69,7 +81,7 @@ uint32_t QuorChunker::componentRead(FILTERtag *record, void *xo) {
         componentTell(record, xo);
       }
     }
-    if (document_ != nullptr) document_->processEmbeddings();
+    if (contextStack_ != nullptr) releaseEmbeddings();
     if (done_) finish();
     if (tree_ != nullptr) tree_->getRootNode().finishOpenAttributes();
   } catch (...) {
@@ -77,6 +89,25 @@ uint32_t QuorChunker::componentRead(FILTERtag *record, void *xo) {
     throw;
   }
   return result;
+}
+
+// The filter has moved to the next section: the document properties read so
+// far are complete, and so are the default styles made for the first one.
+void QuorChunker::sectionStarted() {
+  if (contextStack_->isNodeOpen(DocPropertyTable::NODE_INFO)) contextStack_->releaseNode(DocPropertyTable::NODE_INFO);
+  if (styleRegistry_ != nullptr) styleRegistry_->saveDefaults();
+}
+
+// Embedded objects are not extracted or converted yet; a queued object still
+// gives up the node it was held open for, so that the document can complete.
+void QuorChunker::releaseEmbeddings() {
+  EMBEDDINGINFOtag info;
+  while (contextStack_->popEmbedding(info)) {
+    XNode *node = info.node;
+    if (info.release != 0 && node != nullptr && node->isNodeAttached() && !node->isProducerReleased()) {
+      node->producerRelease();
+    }
+  }
 }
 
 bool QuorChunker::xoAsksForBreak() {
@@ -98,10 +129,12 @@ bool QuorChunker::queryBreak(uint16_t type) {
 }
 
 void QuorChunker::finish() {
-  if (document_ != nullptr) {
-    document_->finishDocument();
-    delete document_;
-    document_ = nullptr;
+  if (contextStack_ != nullptr) {
+    // Finishing the document context ends every context above it and then
+    // closes the document's maps and registries.
+    if (Context *document = contextStack_->getContext(CONTEXT_DOCUMENT)) contextStack_->finishContext(document);
+    delete contextStack_;
+    contextStack_ = nullptr;
     deleteComponents();
   }
   if (tree_ == nullptr) return;
@@ -122,8 +155,8 @@ void QuorChunker::finish() {
 }
 
 void QuorChunker::deinitialize() {
-  delete document_;
-  document_ = nullptr;
+  delete contextStack_;
+  contextStack_ = nullptr;
   deleteComponents();
   delete tree_;
   tree_ = nullptr;

@@ -1,5 +1,5 @@
-// The conversion engine: the base chunker plus the output tree, the
-// document machinery, the engine's components and its options.  It decides
+// The conversion engine: the base chunker plus the output tree, its context
+// stack, the engine's components and its options.  It decides
 // where a read ends, starts and completes the tree, and (through the
 // exported functions) turns every failure into a status.
 #pragma once
@@ -9,7 +9,8 @@
 #include "util/DataBuffer.h"
 
 class XTree;
-class EngineDocument;
+class ChunkerContextStack;
+class EngineServices;
 class DateFactory;
 class BorderFactory;
 class BrushFactory;
@@ -68,7 +69,10 @@ class QuorChunker : public VChunker {
   bool isDocumentComplete() const { return complete_ != 0; }
 
   XTree *getTree() const { return tree_; }
-  EngineDocument *getDocument() const { return document_; }
+  // Null outside a document.
+  ChunkerContextStack *getContextStack() const { return contextStack_; }
+  // What the components ask of the conversion; lives as long as the engine.
+  EngineServices &getServices() const { return *services_; }
 
   BorderFactory *getBorderFactory() const { return borderFactory_; }
   BrushFactory *getBrushFactory() const { return brushFactory_; }
@@ -115,12 +119,15 @@ class QuorChunker : public VChunker {
   void createComponents();
   void deleteComponents();
   bool xoAsksForBreak();
+  void sectionStarted();
+  void releaseEmbeddings();
 
   XTree *tree_ = nullptr;
-  EngineDocument *document_ = nullptr;
+  ChunkerContextStack *contextStack_ = nullptr;
   uint32_t done_ = 0;
   uint32_t sectionPending_ = 0;
   uint32_t complete_ = 0;
+  EngineServices *services_;
 
   BorderFactory *borderFactory_ = nullptr;
   BrushFactory *brushFactory_ = nullptr;

@@ -1,19 +1,64 @@
-// The engine's helper objects, made at the start of a document and deleted
-// at its end, in this order.  A helper joins here when its step is built;
-// until then its pointer stays null.
+// The engine's helper objects, made at the start of a document in field
+// order and deleted in the same order at its end.  A helper whose class is
+// not built yet (subdocument registry, transform map, locator map, frame
+// map) keeps a null pointer.
+#include "engine/EngineServices.h"
 #include "engine/QuorChunker.h"
+#include "engine/contexts/ChunkerContextStack.h"
+#include "engine/resources/counters/CounterInfoMap.h"
+#include "engine/resources/factories/BorderFactory.h"
+#include "engine/resources/factories/BrushFactory.h"
+#include "engine/resources/factories/GradientFactory.h"
+#include "engine/resources/factories/HatchFactory.h"
+#include "engine/resources/factories/LinetypeFactory.h"
+#include "engine/resources/factories/MarkerFactory.h"
+#include "engine/resources/factories/PaletteFactory.h"
+#include "engine/resources/factories/PenFactory.h"
+#include "engine/resources/factories/UnderlineFactory.h"
+#include "engine/resources/numfmt/FormatSpecMap.h"
+#include "engine/state/registry/StyleRegistry.h"
 #include "util/DateFactory.h"
 
+namespace {
+
+template <class T>
+void release(T *&component) {
+  T *doomed = component;
+  component = nullptr;
+  delete doomed;
+}
+
+}  // namespace
+
 void QuorChunker::createComponents() {
-  // borderFactory_, brushFactory_, gradientFactory_, paletteFactory_,
-  // penFactory_, hatchFactory_, linetypeFactory_, underlineFactory_,
-  // markerFactory_, styleRegistry_, subdocRegistry_, transformMap_:
-  // not built yet.
+  EngineServices &services = *services_;
+  borderFactory_ = new BorderFactory(services);
+  brushFactory_ = new BrushFactory(services);
+  gradientFactory_ = new GradientFactory(services);
+  paletteFactory_ = new PaletteFactory(services);
+  penFactory_ = new PenFactory(services);
+  hatchFactory_ = new HatchFactory(services);
+  linetypeFactory_ = new LinetypeFactory(services);
+  underlineFactory_ = new UnderlineFactory(services);
+  markerFactory_ = new MarkerFactory(services);
+  styleRegistry_ = new StyleRegistry(services);
   dateFactory_ = new DateFactory();
-  // counterInfoMap_, formatSpecMap_, locatorMap_, frameMap_: not built yet.
+  counterInfoMap_ = new CounterInfoMap(*contextStack_);
+  formatSpecMap_ = new FormatSpecMap(services);
 }
 
 void QuorChunker::deleteComponents() {
-  delete dateFactory_;
-  dateFactory_ = nullptr;
+  release(borderFactory_);
+  release(brushFactory_);
+  release(gradientFactory_);
+  release(paletteFactory_);
+  release(penFactory_);
+  release(hatchFactory_);
+  release(linetypeFactory_);
+  release(underlineFactory_);
+  release(markerFactory_);
+  release(styleRegistry_);
+  release(dateFactory_);
+  release(counterInfoMap_);
+  release(formatSpecMap_);
 }

@@ -1,0 +1,21 @@
+// The chunker context stack of a document the engine converts.  At the end
+// of the document, before the nodes the stack keeps are settled, the
+// engine's document maps and registries close in this order: transform map,
+// frame map, subdocument registry, number formats, list counters, and last
+// the style registry.  A stack deleted while a conversion is torn down
+// closes nothing: the components are deleted right after it.
+#pragma once
+
+#include "engine/contexts/ChunkerContextStack.h"
+
+class EngineContextStack : public ChunkerContextStack {
+ public:
+  EngineContextStack(QuorChunker &chunker, XTree &tree) : ChunkerContextStack(chunker, tree) {}
+
+  void done() override;
+
+ private:
+  void closeComponents();
+
+  uint32_t closed_ = 0;
+};

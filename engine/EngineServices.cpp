@@ -1,0 +1,80 @@
+#include "engine/EngineServices.h"
+
+#include "engine/QuorChunker.h"
+#include "engine/contexts/ChunkerContextStack.h"
+#include "engine/resources/factories/BorderFactory.h"
+#include "engine/resources/factories/BrushFactory.h"
+#include "engine/resources/factories/GradientFactory.h"
+#include "engine/resources/factories/HatchFactory.h"
+#include "engine/resources/factories/LinetypeFactory.h"
+#include "engine/resources/factories/PenFactory.h"
+#include "engine/resources/factories/UnderlineFactory.h"
+#include "engine/state/registry/StyleRegistry.h"
+#include "util/Exception.h"
+
+namespace {
+
+// A component used outside the document it belongs to is a misuse, not a
+// null dereference.
+template <class T>
+T &required(T *component) {
+  if (component == nullptr) throw QelErrException(18, "Engine component used outside a document");
+  return *component;
+}
+
+}  // namespace
+
+ContextStack &EngineServices::getContextStack() { return required(chunker_.getContextStack()); }
+
+Angle EngineServices::createNormalizedAngle(int32_t tenths) {
+  return required(chunker_.getContextStack()).createNormalizedAngle(tenths);
+}
+
+// The formatting state that holds the drawing mode is not tracked yet, so
+// every drawing is in the mode nothing has changed.
+uint32_t EngineServices::getDrawingMode() { return DEFAULT_DRAWING_MODE; }
+
+// The intake keeps no gradient definitions yet.
+const SOGRADIENTtag *EngineServices::getGradientById(uint32_t) { return nullptr; }
+
+NodeReference *EngineServices::getVectorSaveTagObject(uint32_t id) {
+  ChunkerContextStack *stack = chunker_.getContextStack();
+  return stack != nullptr ? stack->getVectorSaveTagObject(id) : nullptr;
+}
+
+PenFactory &EngineServices::getPenFactory() { return required(chunker_.getPenFactory()); }
+BrushFactory &EngineServices::getBrushFactory() { return required(chunker_.getBrushFactory()); }
+HatchFactory &EngineServices::getHatchFactory() { return required(chunker_.getHatchFactory()); }
+LinetypeFactory &EngineServices::getLinetypeFactory() { return required(chunker_.getLinetypeFactory()); }
+GradientFactory &EngineServices::getGradientFactory() { return required(chunker_.getGradientFactory()); }
+
+StyleRegistry &EngineServices::getStyleRegistry() { return required(chunker_.getStyleRegistry()); }
+
+NodeReference *EngineServices::createNullBrush() { return getBrushFactory().createNullBrush(); }
+
+NodeReference *EngineServices::createSolidRGBBrush(uint8_t red, uint8_t green, uint8_t blue) {
+  return getBrushFactory().createSolidRGBBrush(red, green, blue);
+}
+
+NodeReference *EngineServices::createNullPen() { return getPenFactory().createNullPen(); }
+
+NodeReference *EngineServices::createPen(NodeReference *brush, NodeReference *lineType, int32_t width) {
+  return getPenFactory().createPen(brush, lineType, width);
+}
+
+NodeReference *EngineServices::createPredefinedLinetype(const EPredefinedLineType &type) {
+  return getLinetypeFactory().createPredefinedLinetype(type);
+}
+
+NodeReference *EngineServices::createNullBorder() { return required(chunker_.getBorderFactory()).createNullBorder(); }
+
+NodeReference *EngineServices::createPredefinedUnderline(const EPredefinedUnderline &type, bool spaces, bool tabs) {
+  return required(chunker_.getUnderlineFactory()).createPredefinedUnderline(type, spaces, tabs);
+}
+
+// No character state is tracked yet: numbers are written in the style their
+// run already has.
+NodeReference *EngineServices::getActiveCharStyle() { return nullptr; }
+NodeReference *EngineServices::getNegativeRedCharStyle() { return nullptr; }
+
+const DateFactory *EngineServices::getDateFactory() { return chunker_.getDateFactory(); }

@@ -1,0 +1,51 @@
+// What the engine's components ask of the running conversion, answered from
+// the chunker: its context stack, its other components and the formatting
+// state in force.  One object serves the resource factories, the style
+// state and the number formats, so that they all see the same document.
+#pragma once
+#include <cstdint>
+
+#include "engine/resources/factories/ResourceServices.h"
+#include "engine/resources/numfmt/FormatSpecOwner.h"
+#include "engine/state/StyleEnvironment.h"
+
+class QuorChunker;
+
+class EngineServices : public ResourceServices, public StyleEnvironment, public FormatSpecOwner {
+ public:
+  // The drawing mode of a state that no change has touched.
+  static constexpr uint32_t DEFAULT_DRAWING_MODE = 13;
+
+  explicit EngineServices(QuorChunker &chunker) : chunker_(chunker) {}
+
+  // The chunker's context stack; only asked for while a document is open.
+  ContextStack &getContextStack() override;
+  Angle createNormalizedAngle(int32_t tenths) override;
+
+  uint32_t getDrawingMode() override;
+  const SOGRADIENTtag *getGradientById(uint32_t id) override;
+  NodeReference *getVectorSaveTagObject(uint32_t id) override;
+  PenFactory &getPenFactory() override;
+  BrushFactory &getBrushFactory() override;
+  HatchFactory &getHatchFactory() override;
+  LinetypeFactory &getLinetypeFactory() override;
+  GradientFactory &getGradientFactory() override;
+
+  StyleRegistry &getStyleRegistry() override;
+  NodeReference *createNullBrush() override;
+  NodeReference *createSolidRGBBrush(uint8_t red, uint8_t green, uint8_t blue) override;
+  NodeReference *createNullPen() override;
+  NodeReference *createPen(NodeReference *brush, NodeReference *lineType, int32_t width) override;
+  NodeReference *createPredefinedLinetype(const EPredefinedLineType &type) override;
+  NodeReference *createNullBorder() override;
+  NodeReference *createPredefinedUnderline(const EPredefinedUnderline &type, bool spaces, bool tabs) override;
+
+  NodeReference *getActiveCharStyle() override;
+  NodeReference *getNegativeRedCharStyle() override;
+  const DateFactory *getDateFactory() override;
+
+ private:
+  EngineServices(const EngineServices &) = delete;
+  EngineServices &operator=(const EngineServices &) = delete;
+  QuorChunker &chunker_;
+};
