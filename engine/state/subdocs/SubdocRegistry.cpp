@@ -1,0 +1,312 @@
+#include "engine/state/subdocs/SubdocRegistry.h"
+
+#include <initializer_list>
+
+#include "engine/contexts/ChunkerContextTypes.h"
+#include "engine/contexts/Context.h"
+#include "engine/contexts/ContextStack.h"
+#include "engine/state/AttributeFactory.h"
+#include "vocabulary/QuorlandocElements.h"
+#include "xtree/NodeReference.h"
+
+namespace {
+
+const int32_t MAP_BUCKETS = 128;
+
+SubdocRegistrySlotPosition positionOf(const SOPAGEPOSITIONtag &record, bool horizontal, bool vertical) {
+  SubdocRegistrySlotPosition position;
+  position.horizontalOrigin = horizontal ? AttributeFactory::createHorizontalOrigin(record) : nullptr;
+  if (position.horizontalOrigin != nullptr) position.horizontalOffset = AttributeFactory::createHorizontalOffset(record);
+  position.verticalOrigin = vertical ? AttributeFactory::createVerticalOrigin(record) : nullptr;
+  if (position.verticalOrigin != nullptr) position.verticalOffset = AttributeFactory::createVerticalOffset(record);
+  return position;
+}
+
+template <typename T>
+T **takeAll(DwordHashMap<T *> &map, uint32_t &count) {
+  count = map.count();
+  T **values = map.values();
+  map.clear();
+  return values;
+}
+
+}  // namespace
+
+SubdocRegistry::SubdocRegistry(SubdocServices &services)
+    : services_(services),
+      slots_(MAP_BUCKETS),
+      waitingTexts_(MAP_BUCKETS),
+      waitingContainers_(MAP_BUCKETS),
+      waitingNoteRefs_(MAP_BUCKETS),
+      waitingNoteTexts_(MAP_BUCKETS) {}
+
+SubdocRegistry::~SubdocRegistry() {
+  uint32_t count = 0;
+  SubdocRegistrySlotInfo **slots = takeAll(slots_, count);
+  for (uint32_t i = 0; i < count; ++i) delete slots[i];
+  delete[] slots;
+  // Texts that never met their container or reference are in no tree, so
+  // nothing else would free them.
+  for (DwordHashMap<TxS *> *parked : {&waitingTexts_, &waitingNoteTexts_}) {
+    TxS **texts = takeAll(*parked, count);
+    for (uint32_t i = 0; i < count; ++i) discardText(texts[i]);
+    delete[] texts;
+  }
+}
+
+void SubdocRegistry::registerSlot(uint32_t slotId, uint32_t slotFlags, const Margin &margin,
+                                  const SOPAGEPOSITIONtag &first, const SOPAGEPOSITIONtag &second,
+                                  uint32_t positionFlags) {
+  disableSlot(slotId);
+  if ((slotFlags & (SLOT_HEADER | SLOT_OTHER)) != 0 && (positionFlags & POSITION_HEADER_NO_SECOND_VERTICAL) != 0) {
+    positionFlags |= POSITION_NO_SECOND_VERTICAL;
+  }
+  const bool horizontal = (positionFlags & POSITION_NO_HORIZONTAL) == 0;
+  SubdocRegistrySlotInfo *slot = new SubdocRegistrySlotInfo{
+      slotId,
+      slotFlags,
+      margin,
+      nullptr,
+      positionOf(first, horizontal, (positionFlags & POSITION_NO_FIRST_VERTICAL) == 0),
+      positionOf(second, horizontal, (positionFlags & POSITION_NO_SECOND_VERTICAL) == 0)};
+  delete slots_.put(slotId, slot);
+}
+
+SubdocRegistrySlotInfo *SubdocRegistry::getSlotById(uint32_t slotId) const { return slots_.get(slotId); }
+
+void SubdocRegistry::installSubdoc(uint32_t subdocId, uint32_t slotId) {
+  SubdocRegistrySlotInfo *slot = getSlotById(slotId);
+  if (slot == nullptr) return;
+  if (slot->installedSubdoc != nullptr) disableSlot(slotId);
+
+  const bool header = (slot->slotFlags & SLOT_HEADER) != 0;
+  XNode *node = stack().createNode(header ? WpHeader::NODE_INFO : WpFooter::NODE_INFO);
+  if (node == nullptr) return;
+  WpAbstractSubdoc &subdoc = *static_cast<WpAbstractSubdoc *>(node);
+  NodeReference *reference = node->getNodeReference();
+  subdoc.setMargin(slot->margin);
+  // The two element kinds name their position attributes alike but do not
+  // share them, so each is filled through its own class.
+  auto place = [slot](auto &target) {
+    if (slot->first.horizontalOrigin != nullptr) {
+      target.setLeftOrigin(*slot->first.horizontalOrigin);
+      target.setLeftOffset(slot->first.horizontalOffset);
+    }
+    if (slot->first.verticalOrigin != nullptr) {
+      target.setTopOrigin(*slot->first.verticalOrigin);
+      target.setTopOffset(slot->first.verticalOffset);
+    }
+    if (slot->second.horizontalOrigin != nullptr) {
+      target.setRightOrigin(*slot->second.horizontalOrigin);
+      target.setRightOffset(slot->second.horizontalOffset);
+    }
+    if (slot->second.verticalOrigin != nullptr) {
+      target.setBottomOrigin(*slot->second.verticalOrigin);
+      target.setBottomOffset(slot->second.verticalOffset);
+    }
+  };
+  if (header) {
+    place(*static_cast<WpHeader *>(node));
+  } else {
+    place(*static_cast<WpFooter *>(node));
+  }
+
+  slot->installedSubdoc = reference;
+  stack().suspendNode(header ? WpHeader::NODE_INFO : WpFooter::NODE_INFO);
+  node->attributesDone();
+  registerSubdocContainer(*node, subdocId);
+  putSubdocReference(slotId, EHeaderFooterMode::ENABLE);
+}
+
+void SubdocRegistry::disableSlot(uint32_t slotId) { putSubdocReference(slotId, EHeaderFooterMode::DISABLE); }
+
+void SubdocRegistry::pageSuppressSlot(uint32_t slotId) {
+  putSubdocReference(slotId, EHeaderFooterMode::DISABLE_PAGE);
+}
+
+void SubdocRegistry::putSubdocReference(uint32_t slotId, const EHeaderFooterMode &mode) {
+  SubdocRegistrySlotInfo *slot = getSlotById(slotId);
+  if (slot == nullptr || slot->installedSubdoc == nullptr) return;
+  const bool header = (slot->slotFlags & SLOT_HEADER) != 0;
+  const XNodeInfo &element = header ? WpHeaderRef::NODE_INFO : WpFooterRef::NODE_INFO;
+  XNode *node = stack().createNode(element);
+  if (node == nullptr) return;
+  if (header) {
+    static_cast<WpHeaderRef *>(node)->setHeader(*slot->installedSubdoc);
+  } else {
+    static_cast<WpFooterRef *>(node)->setFooter(*slot->installedSubdoc);
+  }
+  WpAbstractSubdocRef &ref = *static_cast<WpAbstractSubdocRef *>(node);
+  if ((slot->slotFlags & SLOT_FIRST_PAGE) != 0) ref.setFirstPage(1);
+  if ((slot->slotFlags & SLOT_EVEN_PAGES) != 0) ref.setEvenPages(1);
+  if ((slot->slotFlags & SLOT_ODD_PAGES) != 0) ref.setOddPages(1);
+  ref.setMode(mode);
+  stack().releaseNode(element);
+}
+
+TxS *SubdocRegistry::beginSubdoc(uint32_t subdocId) {
+  stack().startContext(CONTEXT_SUBDOC_TEXT_TAG, subdocId);
+  return static_cast<TxS *>(stack().createNode(TxS::NODE_INFO));
+}
+
+void SubdocRegistry::endSubdoc(uint32_t subdocId) {
+  TxS *text = suspendText(CONTEXT_SUBDOC_TEXT_TAG, subdocId);
+  if (text != nullptr) {
+    XNode *container = waitingContainers_.remove(subdocId);
+    if (container != nullptr) {
+      moveText(*text, *container);
+      settle(*container);
+    } else {
+      discardText(waitingTexts_.put(subdocId, text));
+    }
+  }
+  if (stack().isContextStarted(CONTEXT_SUBDOC_TEXT_TAG, subdocId)) {
+    stack().finishContext(CONTEXT_SUBDOC_TEXT_TAG, subdocId);
+  }
+}
+
+void SubdocRegistry::registerSubdocContainer(XNode &container, uint32_t subdocId) {
+  TxS *text = waitingTexts_.remove(subdocId);
+  if (text != nullptr) {
+    moveText(*text, container);
+    settle(container);
+    return;
+  }
+  XNode *earlier = waitingContainers_.put(subdocId, &container);
+  if (earlier != nullptr && earlier != &container) settle(*earlier);
+}
+
+TxS *SubdocRegistry::beginNoteReference(uint32_t contextType, uint32_t noteId) {
+  if (stack().isContextStarted(CONTEXT_SUBDOC_TEXT_TAG, noteId)) return nullptr;
+  stack().startContext(contextType, noteId);
+  return static_cast<TxS *>(stack().createNode(TxS::NODE_INFO));
+}
+
+void SubdocRegistry::endNoteReference(uint32_t contextType, uint32_t noteId) {
+  if (!stack().isContextStarted(contextType, noteId)) return;
+  TxS *text = suspendText(contextType, noteId);
+  if (text != nullptr) {
+    WpNoteRef *ref = waitingNoteRefs_.remove(noteId);
+    if (ref != nullptr) {
+      moveText(*text, *ref);
+      settle(*ref);
+    } else {
+      discardText(waitingNoteTexts_.put(noteId, text));
+    }
+  }
+  stack().finishContext(contextType, noteId);
+}
+
+NodeReference *SubdocRegistry::createNoteNode(uint32_t noteSlotIndex, uint32_t noteId) {
+  NodeReference *slot = getNoteSlotNode(noteSlotIndex);
+  if (slot == nullptr) return nullptr;
+
+  XNode *note = stack().createNode(WpNote::NODE_INFO);
+  if (note == nullptr) return nullptr;
+  static_cast<WpNote *>(note)->setNoteSlot(*slot);
+  NodeReference *noteReference = note->getNodeReference();
+  stack().suspendNode(WpNote::NODE_INFO);
+  registerSubdocContainer(*note, noteId);
+
+  WpNoteRef *ref = static_cast<WpNoteRef *>(stack().createNode(WpNoteRef::NODE_INFO));
+  if (ref == nullptr) return noteReference;
+  ref->setNote(*noteReference);
+  TxS *text = waitingNoteTexts_.remove(noteId);
+  if (text != nullptr) {
+    moveText(*text, *ref);
+    stack().suspendNode(WpNoteRef::NODE_INFO);
+    settle(*ref);
+  } else {
+    WpNoteRef *earlier = waitingNoteRefs_.put(noteId, ref);
+    if (earlier != nullptr) settle(*earlier);
+    stack().suspendNode(WpNoteRef::NODE_INFO);
+  }
+  return noteReference;
+}
+
+NodeReference *SubdocRegistry::getNoteSlotNode(uint32_t index) {
+  if (index >= NOTE_SLOT_COUNT) return nullptr;
+  NodeReference *slot = noteSlots_[index];
+  if (slot != nullptr && slot->getNode() != nullptr) return slot;
+  return createNoteSlotNode(index);
+}
+
+NodeReference *SubdocRegistry::createNoteSlotNode(uint32_t index) {
+  if (index >= NOTE_SLOT_COUNT) return nullptr;
+  XNode *node = stack().createNode(WpNoteSlot::NODE_INFO);
+  if (node == nullptr) return nullptr;
+  stack().suspendNode(WpNoteSlot::NODE_INFO);
+  WpNoteSlot &slot = *static_cast<WpNoteSlot *>(node);
+  slot.setNotePosition(index == 1   ? ENotePosition::END_OF_PAGE
+                       : index == 2 ? ENotePosition::END_OF_FILE
+                                    : ENotePosition::WINDOW);
+  XNode *old = noteSlots_[index] != nullptr ? noteSlots_[index]->getNode() : nullptr;
+  if (old != nullptr) {
+    if (!old->areAttributesDone()) old->attributesDone();
+    if (!old->areAllChildrenAttached()) old->allChildrenAttached();
+  }
+  noteSlots_[index] = node->getNodeReference();
+  return noteSlots_[index];
+}
+
+void SubdocRegistry::releaseNoteSlots() {
+  for (uint32_t index = 0; index < NOTE_SLOT_COUNT; ++index) {
+    XNode *node = noteSlots_[index] != nullptr ? noteSlots_[index]->getNode() : nullptr;
+    if (node == nullptr || node->isProducerReleased()) continue;
+    if (!node->areAttributesDone() && (index == 1 || index == 2)) {
+      NodeReference *style =
+          services_.getCounterStyle(index == 1 ? ECounterType::FOOTNOTE : ECounterType::ENDNOTE);
+      if (style != nullptr) static_cast<WpNoteSlot *>(node)->setCounterStyle(*style);
+    }
+    settle(*node);
+  }
+}
+
+void SubdocRegistry::done() {
+  uint32_t count = 0;
+  XNode **containers = takeAll(waitingContainers_, count);
+  for (uint32_t i = 0; i < count; ++i) settle(*containers[i]);
+  delete[] containers;
+
+  TxS **texts = takeAll(waitingTexts_, count);
+  for (uint32_t i = 0; i < count; ++i) discardText(texts[i]);
+  delete[] texts;
+
+  releaseNoteSlots();
+  for (NodeReference *&slot : noteSlots_) slot = nullptr;
+
+  WpNoteRef **refs = takeAll(waitingNoteRefs_, count);
+  for (uint32_t i = 0; i < count; ++i) settle(*refs[i]);
+  delete[] refs;
+}
+
+TxS *SubdocRegistry::suspendText(uint32_t contextType, uint32_t id) {
+  Context *context = stack().getContext(contextType, id);
+  if (context == nullptr) return nullptr;
+  ELEMENTTRACKERtag *tracker = context->getElementTracker(TxS::NODE_INFO);
+  if (tracker == nullptr) return nullptr;
+  return static_cast<TxS *>(stack().suspendNode(*tracker));
+}
+
+void SubdocRegistry::moveText(TxS &text, XNode &target) {
+  text.transferChildrenTo(target);
+  discardText(&text);
+}
+
+void SubdocRegistry::discardText(TxS *text) {
+  if (text == nullptr) return;
+  if (text->isNodeAttached()) {
+    if (!text->isProducerReleased()) text->producerRelease();
+  } else {
+    delete text;
+  }
+}
+
+void SubdocRegistry::settle(XNode &node) {
+  if (node.isNodeAttached()) {
+    if (!node.isProducerReleased()) node.producerRelease();
+    return;
+  }
+  if (!node.areAttributesDone()) node.attributesDone();
+  if (!node.areAllChildrenAttached()) node.allChildrenAttached();
+}

@@ -1,0 +1,119 @@
+// Headers, footers and notes of a word-processing document.  The source
+// defines slots (where a header or footer sits on the page), delivers each
+// subdocument's text between a begin and an end, and says elsewhere which
+// subdocument a slot shows or where a note is referenced; these arrive in
+// any order.  A text is built in a tx.s of its own; once its container
+// exists too, the text's children move into the container and the tx.s is
+// thrown away.
+#pragma once
+#include <cstdint>
+
+#include "engine/state/SoFormatRecords.h"
+#include "types/Enumerations.h"
+#include "types/Lengths.h"
+#include "types/Offsets.h"
+#include "util/DwordHashMap.h"
+
+class ContextStack;
+class NodeReference;
+class TxS;
+class WpNoteRef;
+class XNode;
+
+// What the registry takes from the conversion around it.  The engine
+// answers from its context stack and counter map; tests with stand-ins.
+class SubdocServices {
+ public:
+  virtual ~SubdocServices() = default;
+  virtual ContextStack &getContextStack() = 0;
+  // The counter style the document uses for that kind of counter, or null.
+  virtual NodeReference *getCounterStyle(const ECounterType &type) = 0;
+};
+
+struct SubdocRegistrySlotPosition {
+  const EHorizontalOrigin *horizontalOrigin;  // null when not given
+  PhysicalLength horizontalOffset;
+  const EVerticalOrigin *verticalOrigin;  // null when not given
+  PhysicalLength verticalOffset;
+};
+
+struct SubdocRegistrySlotInfo {
+  uint32_t slotId;
+  uint32_t slotFlags;
+  Margin margin;
+  NodeReference *installedSubdoc;  // null until a subdocument is installed
+  SubdocRegistrySlotPosition first;
+  SubdocRegistrySlotPosition second;
+};
+
+class SubdocRegistry {
+ public:
+  // Slot flags.
+  static constexpr uint32_t SLOT_FIRST_PAGE = 1;
+  static constexpr uint32_t SLOT_EVEN_PAGES = 2;
+  static constexpr uint32_t SLOT_ODD_PAGES = 4;
+  static constexpr uint32_t SLOT_HEADER = 8;  // else a footer
+  static constexpr uint32_t SLOT_OTHER = 16;  // placed like a header
+  // Position flags: the parts of the two positions left out.
+  static constexpr uint32_t POSITION_NO_HORIZONTAL = 1;
+  static constexpr uint32_t POSITION_HEADER_NO_SECOND_VERTICAL = 2;
+  static constexpr uint32_t POSITION_NO_FIRST_VERTICAL = 4;
+  static constexpr uint32_t POSITION_NO_SECOND_VERTICAL = 8;
+  static constexpr uint32_t NOTE_SLOT_COUNT = 6;
+
+  explicit SubdocRegistry(SubdocServices &services);
+  // Deletes the slot infos and the texts still parked; the nodes placed in
+  // the tree are the tree's.  Runs before the tree is deleted.
+  virtual ~SubdocRegistry();
+
+  // Header and footer slots.
+  void registerSlot(uint32_t slotId, uint32_t slotFlags, const Margin &margin, const SOPAGEPOSITIONtag &first,
+                    const SOPAGEPOSITIONtag &second, uint32_t positionFlags);
+  SubdocRegistrySlotInfo *getSlotById(uint32_t slotId) const;
+  void installSubdoc(uint32_t subdocId, uint32_t slotId);
+  void disableSlot(uint32_t slotId);
+  void pageSuppressSlot(uint32_t slotId);
+  // A header or footer reference to what the slot shows; nothing when the
+  // slot is unknown or shows nothing.
+  void putSubdocReference(uint32_t slotId, const EHeaderFooterMode &mode);
+
+  // Subdocument texts and their containers.
+  TxS *beginSubdoc(uint32_t subdocId);
+  void endSubdoc(uint32_t subdocId);
+  void registerSubdocContainer(XNode &container, uint32_t subdocId);
+
+  // Notes.  The context type is one of the two note-reference types.
+  TxS *beginNoteReference(uint32_t contextType, uint32_t noteId);
+  void endNoteReference(uint32_t contextType, uint32_t noteId);
+  // The new wp.note's reference; null for a slot index above 5.
+  NodeReference *createNoteNode(uint32_t noteSlotIndex, uint32_t noteId);
+  NodeReference *getNoteSlotNode(uint32_t index);
+  NodeReference *createNoteSlotNode(uint32_t index);
+  // Gives up every live note slot; a later use of the index makes a new one.
+  void releaseNoteSlots();
+
+  // End of the document.
+  void done();
+
+ private:
+  SubdocRegistry(const SubdocRegistry &) = delete;
+  SubdocRegistry &operator=(const SubdocRegistry &) = delete;
+
+  ContextStack &stack() const { return services_.getContextStack(); }
+  // Suspends and answers the tx.s of the text context, or null.
+  TxS *suspendText(uint32_t contextType, uint32_t id);
+  // Moves the text's children to the end of the target and drops the text.
+  static void moveText(TxS &text, XNode &target);
+  static void discardText(TxS *text);
+  // A waiting node that will get no more children: released when it is in
+  // the tree, else left complete for whoever holds it.
+  static void settle(XNode &node);
+
+  SubdocServices &services_;
+  DwordHashMap<SubdocRegistrySlotInfo *> slots_;
+  NodeReference *noteSlots_[NOTE_SLOT_COUNT] = {};
+  DwordHashMap<TxS *> waitingTexts_;
+  DwordHashMap<XNode *> waitingContainers_;
+  DwordHashMap<WpNoteRef *> waitingNoteRefs_;
+  DwordHashMap<TxS *> waitingNoteTexts_;
+};
