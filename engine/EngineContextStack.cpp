@@ -2,6 +2,7 @@
 
 #include "engine/QuorChunker.h"
 #include "engine/resources/counters/CounterInfoMap.h"
+#include "engine/resources/maps/TransformMap.h"
 #include "engine/resources/numfmt/FormatSpecMap.h"
 #include "engine/state/registry/StyleRegistry.h"
 
@@ -13,10 +14,11 @@ void EngineContextStack::done() {
   ChunkerContextStack::done();
 }
 
-// The transform map, the frame map and the subdocument registry come first
-// once they exist; none does yet.
+// The frame map and the subdocument registry follow the transform map once
+// they exist.
 void EngineContextStack::closeComponents() {
   QuorChunker &chunker = getChunker();
+  if (TransformMap *transforms = chunker.getTransformMap()) transforms->close();
   if (FormatSpecMap *formats = chunker.getFormatSpecMap()) formats->close();
   if (CounterInfoMap *counters = chunker.getCounterInfoMap()) counters->close();
   if (StyleRegistry *styles = chunker.getStyleRegistry()) styles->releaseAll();

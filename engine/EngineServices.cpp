@@ -12,6 +12,9 @@
 #include "engine/state/registry/StyleRegistry.h"
 #include "util/Exception.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 // A component used outside the document it belongs to is a misuse, not a
@@ -78,3 +81,44 @@ NodeReference *EngineServices::getActiveCharStyle() { return nullptr; }
 NodeReference *EngineServices::getNegativeRedCharStyle() { return nullptr; }
 
 const DateFactory *EngineServices::getDateFactory() { return chunker_.getDateFactory(); }
+
+// The intake files no property strings yet.
+bool EngineServices::getPropertyString(uint32_t, WString &, uint32_t &, DataBuffer<uint16_t> &) { return false; }
+
+// The platform offers no character-set mapping yet, so text of another
+// character set keeps its units; control characters still give way to the
+// unmappable-character setting, as they would after a mapping.
+void EngineServices::convertToUnicode(const WString &text, uint32_t charset, WString &out) {
+  out.setValue(text);
+  if (charset == UNICODE_CHARSET || text.length() == 0) return;
+  std::vector<wchar16> units(text.value(), text.value() + text.length());
+  for (wchar16 &unit : units) {
+    if (unit <= 0x1F) unit = chunker_.getUnmappableChar();
+  }
+  out.setValue(units.data(), 0, static_cast<int32_t>(units.size()));
+}
+
+uint32_t EngineServices::getDefaultCharset() {
+  StyleRegistry *styles = chunker_.getStyleRegistry();
+  return styles != nullptr ? styles->getDefaultCharset() : StyleRegistry::FALLBACK_CHARSET;
+}
+
+uint32_t EngineServices::getSectionNodeId(uint32_t section) {
+  ChunkerContextStack *stack = chunker_.getContextStack();
+  if (stack == nullptr || section > static_cast<uint32_t>(INT32_MAX)) return 0;
+  return stack->getSectionNodeId(static_cast<int32_t>(section));
+}
+
+void *EngineServices::getExportHandle() { return chunker_.getHExport(); }
+
+// The platform's document calls are not there yet: every embedded object
+// stays closed.
+uint32_t EngineServices::openDocument(void **, uint32_t, const void *, uint32_t) { return DOCUMENT_CALLS_UNAVAILABLE; }
+
+uint32_t EngineServices::setDocumentOption(void *, uint32_t, const void *, uint32_t) {
+  return DOCUMENT_CALLS_UNAVAILABLE;
+}
+
+uint32_t EngineServices::getDocumentFilter(void *, void **) { return DOCUMENT_CALLS_UNAVAILABLE; }
+
+void EngineServices::closeDocument(void *) {}

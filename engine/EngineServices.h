@@ -1,20 +1,30 @@
 // What the engine's components ask of the running conversion, answered from
 // the chunker: its context stack, its other components and the formatting
-// state in force.  One object serves the resource factories, the style
-// state and the number formats, so that they all see the same document.
+// state in force.  One object serves the resource factories and maps, the
+// style state, the number formats and the locators, so that they all see the
+// same document.
 #pragma once
 #include <cstdint>
 
 #include "engine/resources/factories/ResourceServices.h"
+#include "engine/resources/locators/LocatorOwner.h"
 #include "engine/resources/numfmt/FormatSpecOwner.h"
 #include "engine/state/StyleEnvironment.h"
 
 class QuorChunker;
 
-class EngineServices : public ResourceServices, public StyleEnvironment, public FormatSpecOwner {
+class EngineServices : public ResourceServices,
+                       public StyleEnvironment,
+                       public FormatSpecOwner,
+                       public LocatorOwner {
  public:
   // The drawing mode of a state that no change has touched.
   static constexpr uint32_t DEFAULT_DRAWING_MODE = 13;
+  // The platform's Unicode character set.
+  static constexpr uint32_t UNICODE_CHARSET = 0x14B00000u;
+  // What the document calls answer while the platform cannot open embedded
+  // objects as documents.
+  static constexpr uint32_t DOCUMENT_CALLS_UNAVAILABLE = 15;
 
   explicit EngineServices(QuorChunker &chunker) : chunker_(chunker) {}
 
@@ -43,6 +53,17 @@ class EngineServices : public ResourceServices, public StyleEnvironment, public 
   NodeReference *getActiveCharStyle() override;
   NodeReference *getNegativeRedCharStyle() override;
   const DateFactory *getDateFactory() override;
+
+  bool getPropertyString(uint32_t changeItem, WString &text, uint32_t &charset,
+                         DataBuffer<uint16_t> &units) override;
+  void convertToUnicode(const WString &text, uint32_t charset, WString &out) override;
+  uint32_t getDefaultCharset() override;
+  uint32_t getSectionNodeId(uint32_t section) override;
+  void *getExportHandle() override;
+  uint32_t openDocument(void **document, uint32_t specType, const void *spec, uint32_t flags) override;
+  uint32_t setDocumentOption(void *document, uint32_t id, const void *data, uint32_t size) override;
+  uint32_t getDocumentFilter(void *document, void **filter) override;
+  void closeDocument(void *document) override;
 
  private:
   EngineServices(const EngineServices &) = delete;

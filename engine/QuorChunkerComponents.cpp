@@ -1,7 +1,6 @@
 // The engine's helper objects, made at the start of a document in field
 // order and deleted in the same order at its end.  A helper whose class is
-// not built yet (subdocument registry, transform map, locator map, frame
-// map) keeps a null pointer.
+// not built yet (subdocument registry, frame map) keeps a null pointer.
 #include "engine/EngineServices.h"
 #include "engine/QuorChunker.h"
 #include "engine/contexts/ChunkerContextStack.h"
@@ -15,6 +14,8 @@
 #include "engine/resources/factories/PaletteFactory.h"
 #include "engine/resources/factories/PenFactory.h"
 #include "engine/resources/factories/UnderlineFactory.h"
+#include "engine/resources/locators/LocatorMap.h"
+#include "engine/resources/maps/TransformMap.h"
 #include "engine/resources/numfmt/FormatSpecMap.h"
 #include "engine/state/registry/StyleRegistry.h"
 #include "util/DateFactory.h"
@@ -42,9 +43,11 @@ void QuorChunker::createComponents() {
   underlineFactory_ = new UnderlineFactory(services);
   markerFactory_ = new MarkerFactory(services);
   styleRegistry_ = new StyleRegistry(services);
+  transformMap_ = new TransformMap(services);
   dateFactory_ = new DateFactory();
   counterInfoMap_ = new CounterInfoMap(*contextStack_);
   formatSpecMap_ = new FormatSpecMap(services);
+  locatorMap_ = new LocatorMap(services);
 }
 
 void QuorChunker::deleteComponents() {
@@ -58,7 +61,9 @@ void QuorChunker::deleteComponents() {
   release(underlineFactory_);
   release(markerFactory_);
   release(styleRegistry_);
+  release(transformMap_);
   release(dateFactory_);
   release(counterInfoMap_);
   release(formatSpecMap_);
+  release(locatorMap_);
 }

@@ -12,10 +12,12 @@
 #include "engine/EngineServices.h"
 #include "engine/QuorChunker.h"
 #include "engine/contexts/ChunkerContextStack.h"
+#include "engine/resources/locators/LocatorMap.h"
 #include "engine/resources/factories/PenFactory.h"
 #include "engine/state/registry/StyleRegistry.h"
 #include "platform/utbail.h"
 #include "util/Exception.h"
+#include "util/WString.h"
 #include "vocabulary/QuorlandocElements.h"
 #include "xtree/XNode.h"
 #include "xtree/XRootNode.h"
@@ -44,7 +46,7 @@ Components components(const QuorChunker &c) {
 
 // Components whose classes are not built yet stay null throughout.
 bool isBuilt(const std::string &name) {
-  return name != "subdocs" && name != "transforms" && name != "locators" && name != "frames";
+  return name != "subdocs" && name != "frames";
 }
 
 void expectAllNull(const QuorChunker &c, const char *when) {
@@ -114,6 +116,48 @@ TEST(EngineComponents, ServicesOutsideADocumentAreRefusedNotDereferenced) {
   EXPECT_EQ(nullptr, services.getVectorSaveTagObject(1));
   EXPECT_EQ(nullptr, services.getDateFactory());
   EXPECT_EQ(EngineServices::DEFAULT_DRAWING_MODE, services.getDrawingMode());
+}
+
+// Text handed to the locators keeps its control characters only when it is
+// already Unicode; otherwise they become the unmappable character.
+TEST(EngineComponents, LocatorTextTurnsControlCharactersIntoTheUnmappableCharacter) {
+  QuorChunker c;
+  EngineServices &services = c.getServices();
+  const wchar16 source[] = {'a', 0x09, 'b', 0x1F, 0x20, 0};
+  struct Case {
+    uint32_t charset;
+    std::vector<wchar16> expected;
+  };
+  const wchar16 star = c.getUnmappableChar();
+  const Case cases[] = {
+      {EngineServices::UNICODE_CHARSET, {'a', 0x09, 'b', 0x1F, 0x20}},
+      {StyleRegistry::FALLBACK_CHARSET, {'a', star, 'b', star, 0x20}},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.charset);
+    WString in(source);
+    WString out;
+    services.convertToUnicode(in, k.charset, out);
+    EXPECT_EQ(k.expected, std::vector<wchar16>(out.value(), out.value() + out.length()));
+  }
+  EXPECT_EQ(StyleRegistry::FALLBACK_CHARSET, services.getDefaultCharset());
+}
+
+TEST(EngineComponents, LocatorsReserveSectionIdsAndOpenNoEmbeddedDocument) {
+  Session s(TWO_READS);
+  QuorChunker c;
+  EngineServices &services = c.getServices();
+  EXPECT_EQ(0u, services.getSectionNodeId(0)) << "no document yet";
+  ASSERT_EQ(0u, c.componentOpen(nullptr, s.filter, 0, 0));
+  ASSERT_EQ(0u, c.componentRead(s.filter, s.xo));
+  uint32_t second = services.getSectionNodeId(1);
+  EXPECT_NE(0u, second);
+  EXPECT_EQ(second, c.getContextStack()->getSectionNodeId(1));
+  EXPECT_EQ(0u, services.getSectionNodeId(0x80000000u)) << "beyond any section index";
+  void *document = reinterpret_cast<void *>(1);
+  EXPECT_NE(0u, services.openDocument(&document, LOCATION_SPEC_TYPE, nullptr, 0));
+  EXPECT_EQ(nullptr, c.getLocatorMap()->openEmbedding(1, 0));
+  readToEnd(c, s);
 }
 
 // Shared resources and default styles made during the document reach the
