@@ -5,6 +5,7 @@
 #include "engine/resources/maps/TransformMap.h"
 #include "engine/resources/numfmt/FormatSpecMap.h"
 #include "engine/state/registry/StyleRegistry.h"
+#include "engine/state/subdocs/SubdocRegistry.h"
 
 void EngineContextStack::done() {
   if (!isDone() && !closed_) {
@@ -14,11 +15,12 @@ void EngineContextStack::done() {
   ChunkerContextStack::done();
 }
 
-// The frame map and the subdocument registry follow the transform map once
-// they exist.
+// The frame map closes between the transforms and the subdocuments once it
+// exists.
 void EngineContextStack::closeComponents() {
   QuorChunker &chunker = getChunker();
   if (TransformMap *transforms = chunker.getTransformMap()) transforms->close();
+  if (SubdocRegistry *subdocs = chunker.getSubdocRegistry()) subdocs->done();
   if (FormatSpecMap *formats = chunker.getFormatSpecMap()) formats->close();
   if (CounterInfoMap *counters = chunker.getCounterInfoMap()) counters->close();
   if (StyleRegistry *styles = chunker.getStyleRegistry()) styles->releaseAll();

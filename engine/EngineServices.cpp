@@ -2,6 +2,7 @@
 
 #include "engine/QuorChunker.h"
 #include "engine/contexts/ChunkerContextStack.h"
+#include "engine/resources/counters/CounterInfoMap.h"
 #include "engine/resources/factories/BorderFactory.h"
 #include "engine/resources/factories/BrushFactory.h"
 #include "engine/resources/factories/GradientFactory.h"
@@ -122,3 +123,8 @@ uint32_t EngineServices::setDocumentOption(void *, uint32_t, const void *, uint3
 uint32_t EngineServices::getDocumentFilter(void *, void **) { return DOCUMENT_CALLS_UNAVAILABLE; }
 
 void EngineServices::closeDocument(void *) {}
+
+NodeReference *EngineServices::getCounterStyle(const ECounterType &type) {
+  CounterInfoMap *counters = chunker_.getCounterInfoMap();
+  return counters != nullptr ? counters->getCounterStyle(type) : nullptr;
+}

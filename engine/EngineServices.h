@@ -1,7 +1,7 @@
 // What the engine's components ask of the running conversion, answered from
 // the chunker: its context stack, its other components and the formatting
 // state in force.  One object serves the resource factories and maps, the
-// style state, the number formats and the locators, so that they all see the
+// style state, the subdocuments, the number formats and the locators, so that they all see the
 // same document.
 #pragma once
 #include <cstdint>
@@ -10,13 +10,15 @@
 #include "engine/resources/locators/LocatorOwner.h"
 #include "engine/resources/numfmt/FormatSpecOwner.h"
 #include "engine/state/StyleEnvironment.h"
+#include "engine/state/subdocs/SubdocRegistry.h"
 
 class QuorChunker;
 
 class EngineServices : public ResourceServices,
                        public StyleEnvironment,
                        public FormatSpecOwner,
-                       public LocatorOwner {
+                       public LocatorOwner,
+                       public SubdocServices {
  public:
   // The drawing mode of a state that no change has touched.
   static constexpr uint32_t DEFAULT_DRAWING_MODE = 13;
@@ -64,6 +66,8 @@ class EngineServices : public ResourceServices,
   uint32_t setDocumentOption(void *document, uint32_t id, const void *data, uint32_t size) override;
   uint32_t getDocumentFilter(void *document, void **filter) override;
   void closeDocument(void *document) override;
+
+  NodeReference *getCounterStyle(const ECounterType &type) override;
 
  private:
   EngineServices(const EngineServices &) = delete;

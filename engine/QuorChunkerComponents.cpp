@@ -1,6 +1,6 @@
 // The engine's helper objects, made at the start of a document in field
 // order and deleted in the same order at its end.  A helper whose class is
-// not built yet (subdocument registry, frame map) keeps a null pointer.
+// not built yet (the frame map) keeps a null pointer.
 #include "engine/EngineServices.h"
 #include "engine/QuorChunker.h"
 #include "engine/contexts/ChunkerContextStack.h"
@@ -18,6 +18,7 @@
 #include "engine/resources/maps/TransformMap.h"
 #include "engine/resources/numfmt/FormatSpecMap.h"
 #include "engine/state/registry/StyleRegistry.h"
+#include "engine/state/subdocs/SubdocRegistry.h"
 #include "util/DateFactory.h"
 
 namespace {
@@ -43,6 +44,7 @@ void QuorChunker::createComponents() {
   underlineFactory_ = new UnderlineFactory(services);
   markerFactory_ = new MarkerFactory(services);
   styleRegistry_ = new StyleRegistry(services);
+  subdocRegistry_ = new SubdocRegistry(services);
   transformMap_ = new TransformMap(services);
   dateFactory_ = new DateFactory();
   counterInfoMap_ = new CounterInfoMap(*contextStack_);
@@ -61,6 +63,7 @@ void QuorChunker::deleteComponents() {
   release(underlineFactory_);
   release(markerFactory_);
   release(styleRegistry_);
+  release(subdocRegistry_);
   release(transformMap_);
   release(dateFactory_);
   release(counterInfoMap_);

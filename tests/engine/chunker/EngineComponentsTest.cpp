@@ -46,7 +46,7 @@ Components components(const QuorChunker &c) {
 
 // Components whose classes are not built yet stay null throughout.
 bool isBuilt(const std::string &name) {
-  return name != "subdocs" && name != "frames";
+  return name != "frames";
 }
 
 void expectAllNull(const QuorChunker &c, const char *when) {
