@@ -441,6 +441,9 @@ uint32_t XmlSource::read() {
     }
   }
   breakFlag_ = 0;
+  // A read ends with everything it parsed in the tree.
+  if (status == 0) flushCData();
+  if (status == 0 && failed_) status = kStatusFailed;
   if (status == 0 && ended) status = fileEnded();
   if (status == 0 && saving_) storeData(current_);
   return status;
@@ -503,6 +506,7 @@ FragmentSpec *XmlSource::fragmentSpec(uint32_t elementId) {
 }
 
 void XmlSource::onStart(const XML_Char *name, const XML_Char **atts) {
+  flushCData();
   appendSave16("<", name, ">");
   LevelRow &row = levels_[current_];
   if (++row.depth > kMaxDepth) {
@@ -527,6 +531,7 @@ void XmlSource::onStart(const XML_Char *name, const XML_Char **atts) {
   if (fs != nullptr) {
     uint32_t fragment = 0;
     st = XOStartFragment(xo(), id, &node, &fragment);
+    if (st == 0) st = XOSetActiveFragment(xo(), fragment);
     if (st == 0) {
       if (!fs->created) {
         fs->created = true;
@@ -631,6 +636,7 @@ void XmlSource::addAttribute(const XONODEID_tag &node, uint32_t elementId, const
 }
 
 void XmlSource::onEnd(const XML_Char *name) {
+  flushCData();
   cutSave();
   LevelRow &row = levels_[current_];
   if (row.depth > 0) --row.depth;
@@ -667,6 +673,7 @@ void XmlSource::onText(const XML_Char *s, int len) {
     cdata_.append(reinterpret_cast<const char16_t *>(s), static_cast<size_t>(len));
     return;
   }
+  flushCData();
   // Text writers follow every element and comment child with a line feed of
   // their own; it is layout, not content.
   if (lineFeedPending_) {
@@ -687,6 +694,7 @@ void XmlSource::onText(const XML_Char *s, int len) {
 
 void XmlSource::onComment(const XML_Char *s) {
   if (!emit_) return;
+  flushCData();
   XOSIZEDSTRINGtag t{static_cast<uint32_t>(length16(s)), const_cast<uint16_t *>(w(s))};
   if (XOAddComment(xo(), &t) != 0) {
     abortParse("the XO tree refused a comment");
@@ -699,17 +707,27 @@ void XmlSource::onComment(const XML_Char *s) {
 void XmlSource::onCData(bool start) {
   if (!emit_) return;
   if (start) {
+    // A section that follows another directly continues it: writers split
+    // one section where its text holds the section end.
+    if (!cdataPending_) cdata_.clear();
+    cdataPending_ = false;
     inCData_ = true;
-    cdata_.clear();
     lineFeedPending_ = false;
     return;
   }
   inCData_ = false;
+  cdataPending_ = true;
+}
+
+void XmlSource::flushCData() {
+  if (!cdataPending_) return;
+  cdataPending_ = false;
   XOSIZEDSTRINGtag t{static_cast<uint32_t>(cdata_.size()), reinterpret_cast<uint16_t *>(&cdata_[0])};
   if (XOAddCData(xo(), &t) != 0) {
     abortParse("the XO tree refused a CDATA section");
     return;
   }
+  lineFeedPending_ = true;
   queryBreak();
 }
 
@@ -786,6 +804,7 @@ int XmlSource::onExternalEntity(XML_Parser p, const XML_Char *context, const XML
   // Replays for a restart and references inside an entity's file are
   // not followed.
   if (!emit_ || current_ != 0) return XML_STATUS_OK;
+  flushCData();
   if (systemId == nullptr) {
     fail("an external entity without a system identifier");
     return XML_STATUS_ERROR;

@@ -191,6 +191,7 @@ class XmlSource {
   void onText(const XML_Char *s, int len);
   void onComment(const XML_Char *s);
   void onCData(bool start);
+  void flushCData();
   void onStartDoctype(const XML_Char *name, const XML_Char *sysid, const XML_Char *pubid, int internal);
   void onEndDoctype();
   void onEntityDecl(const XML_Char *name, int isParameter, const XML_Char *value, int valueLength,
@@ -219,6 +220,7 @@ class XmlSource {
   bool failed_ = false;
   bool lineFeedPending_ = false;  // the next line feed is a writer's layout
   bool inCData_ = false;
+  bool cdataPending_ = false;  // a section ended; the next may continue it
   std::u16string cdata_;
   SDINSTANCE *registry_ = nullptr;
   uint8_t namespaceId_ = 0;

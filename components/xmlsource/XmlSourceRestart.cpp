@@ -162,7 +162,7 @@ uint32_t XmlSource::seek() {
     }
   activeFragment_ = save_->activeFragment;
   lineFeedPending_ = save_->level[deepest_].lineFeedPending != 0;
-  inCData_ = false;
+  inCData_ = cdataPending_ = false;
   return status;
 }
 

@@ -15,7 +15,9 @@
 #include "platform/io.h"
 #include "platform/ut.h"
 #include "platform/xo.h"
+#include "platform/da.h"
 #include "tests/components/ComponentHost.h"
+#include "tests/components/RoundTrip.h"
 
 namespace {
 
@@ -238,7 +240,7 @@ TEST_F(XmlSourceTest, ElementsAttributesTextAndComments) {
                         "</wp.doc></quorlandoc>\n");
   EXPECT_NE(d.find("comment \"made here\""), std::string::npos) << d;
   // style_tables is a fragment of its own.
-  EXPECT_NE(d.find("element 0x01010078 fragment"), std::string::npos) << d;
+  EXPECT_NE(d.find("element 0x01010078 fragment 1\n      element 0x01010080"), std::string::npos) << d;
   EXPECT_NE(d.find("attr 0x4A010000 id 1"), std::string::npos) << d;
   EXPECT_NE(d.find("attr 0x2A010002 bytes 01 00"), std::string::npos) << d;  // auto_kerning "true"
   EXPECT_NE(d.find("attr 0x2A010044 bytes 00 00"), std::string::npos) << d;  // text_hidden "True" is false
@@ -552,6 +554,37 @@ TEST_F(XmlSourceTest, FifthSnapshotSetsTheSpacing) {
   EXPECT_EQ(static_cast<int32_t>(l->snapshots[4].position / 5), l->spacing);
   ASSERT_EQ(0u, readAll());
   for (size_t i = 1; i < l->snapshots.size(); ++i) EXPECT_LT(l->snapshots[i - 1].position, l->snapshots[i].position);
+}
+
+// ---------------------------------------------------------------------------
+// The shipped sample: the main file and its header's substream file.
+
+TEST(XmlSourceSampleTest, ShippedSampleWritesBackToTheSameBytes) {
+  UTSetExePath((ctest::libDir() + "/").c_str());
+  const char *srcDir = std::getenv("QUOR_SOURCE_DIR");
+  ASSERT_NE(srcDir, nullptr);
+  std::string samples = std::string(srcDir) + "/samples/";
+  void *tree = ctest::readBack(samples + "sample.xml");
+  ASSERT_NE(tree, nullptr);
+  // Text, a table and a drawing, and the header read from its own file.
+  std::string d = dumpOf(tree);
+  for (const char *element : {"0x010100A6", "0x01010026", "0x010100B5", "0x01010078 fragment"})
+    EXPECT_NE(d.find(std::string("element ") + element), std::string::npos) << element << "\n" << d;
+  void *document = DACreateDocument();
+  std::u16string substreams = ctest::u16(URI + ",wp.header") + u'\0';
+  ASSERT_EQ(0u, DASetOption(document, XW_OPTION_SUBSTREAMS, substreams.data(),
+                            static_cast<uint32_t>(substreams.size() * 2)));
+  {
+    ctest::OutputDir out;
+    ctest::WriterStatus st = ctest::runWriter(document, out.file("sample.xml"), true, tree, tree);
+    EXPECT_EQ(0u, st.open);
+    EXPECT_EQ(0u, st.execute);
+    EXPECT_EQ((std::vector<std::string>{"sample.wp.header.xml", "sample.xml"}), out.names());
+    for (const std::string &name : out.names())
+      EXPECT_EQ(ctest::readFile(samples + name), ctest::readFile(out.file(name))) << name;
+  }
+  DADestroyDocument(document);
+  XODestroyTree(tree);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "platform/xo.h"
 #include "platform/xo_read.h"
 #include "tests/components/ComponentHost.h"
+#include "tests/components/RoundTrip.h"
 
 namespace {
 
@@ -113,25 +114,24 @@ class XmlWriterTest : public ::testing::Test {
   }
 
   RunResult run(const std::string &mainName = "out.xml", bool withSpec = true, void *xo = nullptr) {
-    ctest::Component w("libex_xw.so");
-    auto alloc = w.word<void *(*)()>(10);
-    auto freeProc = w.word<void *(*)(void *)>(11);
-    auto open = w.word<XWOPENPROC>(22);
-    auto execute = w.word<XWEXECUTEPROC>(23);
-    auto close = w.word<XWCLOSEPROC>(28);
-    RunResult r;
-    if (alloc == nullptr || open == nullptr || execute == nullptr || close == nullptr) {
-      ADD_FAILURE() << "writer entries missing";
-      return r;
-    }
-    void *inst = alloc();
     std::string path = dir_.file(mainName);
-    XWFILESPEC spec{IOSPEC_PATH_ALT, path.c_str()};
-    r.open = open(doc_, xo_, 0, withSpec ? &spec : nullptr, 7, inst);
-    r.execute = execute(xo == nullptr ? xo_ : xo, 0, inst);
-    EXPECT_EQ(0u, close(0, 0, inst));
-    freeProc(inst);
+    RunResult r = write(path, withSpec, xo_, xo == nullptr ? xo_ : xo);
     r.main = ctest::readFile(path);
+    // Every file written reads back into a tree that writes the same bytes.
+    if (roundTrip_ && withSpec && r.open == 0 && r.execute == 0) {
+      ctest::expectRoundTrip(dir_.path(), mainName, [this](void *tree, const std::string &p) {
+        RunResult again = write(p, true, tree, tree);
+        return again.open != 0 ? again.open : again.execute;
+      });
+    }
+    return r;
+  }
+
+  RunResult write(const std::string &path, bool withSpec, void *openTree, void *executeTree) {
+    ctest::WriterStatus st = ctest::runWriter(doc_, path, withSpec, openTree, executeTree);
+    RunResult r;
+    r.open = st.open;
+    r.execute = st.execute;
     return r;
   }
 
@@ -143,6 +143,7 @@ class XmlWriterTest : public ::testing::Test {
   }
 
   ctest::OutputDir dir_;
+  bool roundTrip_ = true;
   XONODEID_tag retype_{};
   void *doc_ = nullptr;
   void *xo_ = nullptr;
@@ -284,6 +285,8 @@ TEST_F(XmlWriterTest, CommentsCdataAndAttributesStayWellFormed) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
+    // XML reads a carriage return in a comment or CDATA section as a line feed.
+    roundTrip_ = std::string(c.name) != "white space";
     document([&] {
       XONODEID_tag e = start(WP_DOC);
       attrString(e, ATTR_NAME, c.value);
@@ -300,6 +303,9 @@ TEST_F(XmlWriterTest, CommentsCdataAndAttributesStayWellFormed) {
 }
 
 TEST_F(XmlWriterTest, AttributeTextOfEveryKind) {
+  // The attributes sit on an element whose table has few of them: the
+  // others do not read back.
+  roundTrip_ = false;
   document([this] {
     XONODEID_tag target = start(TX_P);
     EXPECT_EQ(0u, XOAddIdAttrAsValueAtElement(xo_, &target, ATTR_ID, 7));
@@ -427,6 +433,8 @@ TEST_F(XmlWriterTest, DocumentLevelContentOutsideXmlIsRefused) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
+    // White space beside the root is no content a reader reports.
+    roundTrip_ = std::string(c.name) != "white space";
     comment(u16(GENERATOR));
     leaf(QUORLANDOC);
     c.after(*this);
@@ -543,6 +551,8 @@ struct Callbacks {
 };
 
 TEST_F(XmlWriterTest, HostCallbacksCreateAndReportFiles) {
+  // The host names the files here; a second run would report them again.
+  roundTrip_ = false;
   optionText(XW_OPTION_SUBSTREAMS, u"" SD_QUORLANDOC4_URI ",style_tables");
   document([this] { leaf(STYLE_TABLES); });
   Callbacks cb;
