@@ -2,9 +2,12 @@
 // components by library name from the library directory, binds them through
 // VwGetRtns, gives them a document with options, and runs a pipeline.
 //
-//   quorhost --out DIR [--main NAME] [--libdir DIR]
+//   quorhost --out DIR [--in FILE] [--main NAME] [--libdir DIR]
 //            [--option ID=NUMBER] [--option16 ID=NUMBER] [--text-option ID=TEXT]
 //
+// With --in, the XML source reads FILE (and the substream files beside it)
+// into the XO tree, which the XML writer then writes to DIR/NAME (default:
+// the input's file name), and the written file's path is printed.
 // The pipeline for now: a sample XO tree written by the XML writer into
 // DIR/NAME (default "out.xml").  Files are created only inside DIR.
 #include <stdio.h>
@@ -29,7 +32,7 @@ const uint32_t HOST_VERSION = 29;
 
 int usage() {
   fprintf(stderr,
-          "usage: quorhost --out DIR [--main NAME] [--libdir DIR]\n"
+          "usage: quorhost --out DIR [--in FILE] [--main NAME] [--libdir DIR]\n"
           "                [--option ID=NUMBER] [--option16 ID=NUMBER] [--text-option ID=TEXT]\n");
   return 64;
 }
@@ -126,10 +129,51 @@ int runWriter(const std::string &libDir, void *document, void *xo, const std::st
   return 0;
 }
 
+// The XML source as a host drives it: open on the file, section, read
+// until the document has ended.
+int runSource(const std::string &libDir, void *document, void *xo, const std::string &inPath) {
+  Component source;
+  if (!source.load(libDir, "libvs_quor.so")) return 1;
+  using Entry = uint32_t (*)(uint32_t, uint32_t, void *);
+  auto alloc = source.word<void *(*)()>(10);
+  auto freeProc = source.word<void *(*)(void *)>(11);
+  auto setUser = source.word<void (*)(void *, void *, void *)>(12);
+  auto open = source.word<uint32_t (*)(void *, HIOFILE, uint32_t, uint32_t, uint32_t, void *)>(22);
+  auto section = source.word<Entry>(24);
+  auto read = source.word<Entry>(25);
+  auto close = source.word<Entry>(28);
+  if (!alloc || !freeProc || !setUser || !open || !section || !read || !close) {
+    fprintf(stderr, "quorhost: the XML source lacks component entries\n");
+    return 1;
+  }
+  HIOFILE in = nullptr;
+  if (IOCreate(&in, IOSPEC_PATH, inPath.c_str(), IOOPEN_READ) != 0) {
+    fprintf(stderr, "quorhost: cannot open %s\n", inPath.c_str());
+    return 1;
+  }
+  void *instance = alloc();
+  if (instance == nullptr) {
+    in->close(in);
+    return 1;
+  }
+  setUser(xo, nullptr, instance);
+  uint32_t st = open(document, in, 0, 0, 0, instance);
+  if (st == 0) st = section(0, 0, instance);
+  while (st == 0 && XOGetDocumentState(xo) != 2) st = read(0, 0, instance);
+  close(0, 0, instance);
+  freeProc(instance);
+  in->close(in);
+  if (st != 0) {
+    fprintf(stderr, "quorhost: reading %s failed with status %u\n", inPath.c_str(), st);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string out, mainName = "out.xml", libDir = defaultLibDir();
+  std::string out, in, mainName, libDir = defaultLibDir();
   std::unique_ptr<void, void (*)(void *)> owned(DACreateDocument(), DADestroyDocument);
   void *document = owned.get();
   for (int i = 1; i < argc; ++i) {
@@ -140,6 +184,8 @@ int main(int argc, char **argv) {
     const char *value = nullptr;
     if (a == "--out") {
       out = v;
+    } else if (a == "--in") {
+      in = v;
     } else if (a == "--main") {
       mainName = v;
     } else if (a == "--libdir") {
@@ -161,6 +207,7 @@ int main(int argc, char **argv) {
     }
   }
   if (out.empty()) return usage();
+  if (mainName.empty()) mainName = in.empty() ? "out.xml" : in.substr(in.rfind('/') + 1);
   if (IOSetOutputDirectory(out.c_str()) != 0) {
     fprintf(stderr, "quorhost: no output directory %s\n", out.c_str());
     return 1;
@@ -171,11 +218,17 @@ int main(int argc, char **argv) {
   int rc = 1;
   void *xo = XOCreateTree();
   try {
-    uint32_t st = sampleTree(xo);
-    if (st != 0) {
-      fprintf(stderr, "quorhost: building the tree failed with status %u\n", st);
+    if (!in.empty()) {
+      rc = runSource(libDir, document, xo, in);
+      if (rc == 0) rc = runWriter(libDir, document, xo, mainName);
+      if (rc == 0) printf("quorhost: wrote %s/%s\n", out.c_str(), mainName.c_str());
     } else {
-      rc = runWriter(libDir, document, xo, mainName);
+      uint32_t st = sampleTree(xo);
+      if (st != 0) {
+        fprintf(stderr, "quorhost: building the tree failed with status %u\n", st);
+      } else {
+        rc = runWriter(libDir, document, xo, mainName);
+      }
     }
   } catch (const UTBailOutError &e) {
     fprintf(stderr, "quorhost: the conversion bailed out with %u\n", e.code);
