@@ -182,6 +182,7 @@ class XmlSource {
   bool validSave() const;
   uint32_t smartRestart(int level, uint32_t wanted);
   uint32_t naiveRestart(int level, uint32_t wanted);
+  uint32_t endRestart(int level, uint32_t wanted, bool replayed);
   bool replayTo(int level, uint32_t wanted);
   bool resetParser(int level);
 

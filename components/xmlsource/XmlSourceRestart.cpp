@@ -193,6 +193,22 @@ bool XmlSource::replayTo(int level, uint32_t wanted) {
   }
 }
 
+// The parser stands at the wanted position: the file reads on from there.
+uint32_t XmlSource::endRestart(int level, uint32_t wanted, bool replayed) {
+  LevelRow &row = levels_[level];
+  if (!replayed || failed_) {
+    fail("the saved position does not parse");
+    return kStatusFailed;
+  }
+  if (VwCharSeek(row.reader, static_cast<int32_t>(wanted), 0) != 0) {
+    fail("cannot position the file");
+    return kStatusFailed;
+  }
+  row.fedBase = row.consumed = row.fed;
+  row.fileBase = wanted;
+  return 0;
+}
+
 uint32_t XmlSource::smartRestart(int level, uint32_t wanted) {
   LevelRow &row = levels_[level];
   ReserveList &l = lists_[row.list];
@@ -238,17 +254,7 @@ uint32_t XmlSource::smartRestart(int level, uint32_t wanted) {
     ok = ok && VwCharSeek(row.reader, static_cast<int32_t>(snap.position), 0) == 0 && replayTo(level, wanted);
   }
   emit_ = track_ = true;
-  if (!ok || failed_) {
-    fail("the saved position does not parse");
-    return kStatusFailed;
-  }
-  if (VwCharSeek(row.reader, static_cast<int32_t>(wanted), 0) != 0) {
-    fail("cannot position the file");
-    return kStatusFailed;
-  }
-  row.fedBase = row.consumed = row.fed;
-  row.fileBase = wanted;
-  return 0;
+  return endRestart(level, wanted, ok);
 }
 
 uint32_t XmlSource::naiveRestart(int level, uint32_t wanted) {
@@ -263,17 +269,7 @@ uint32_t XmlSource::naiveRestart(int level, uint32_t wanted) {
   track_ = true;
   bool ok = VwCharSeek(row.reader, 0, 0) == 0 && replayTo(level, wanted);
   emit_ = true;
-  if (!ok || failed_) {
-    fail("the saved position does not parse");
-    return kStatusFailed;
-  }
-  if (VwCharSeek(row.reader, static_cast<int32_t>(wanted), 0) != 0) {
-    fail("cannot position the file");
-    return kStatusFailed;
-  }
-  row.fedBase = row.consumed = row.fed;
-  row.fileBase = wanted;
-  return 0;
+  return endRestart(level, wanted, ok);
 }
 
 }  // namespace vxquor
