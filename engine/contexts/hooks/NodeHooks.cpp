@@ -22,28 +22,15 @@ void markChildrenAttached(XNode &node) {
   if (!node.areAllChildrenAttached()) node.allChildrenAttached();
 }
 
-// The tables under style_tables, in the order they are written.
-const XNodeInfo *const STYLE_TABLES[] = {
-    &PaletteTable::NODE_INFO,        &LineTypeTable::NODE_INFO,        &HatchTable::NODE_INFO,
-    &GradientTable::NODE_INFO,       &BrushTable::NODE_INFO,           &PenTable::NODE_INFO,
-    &BorderTable::NODE_INFO,         &PageStyleTable::NODE_INFO,       &PrintSettingsTable::NODE_INFO,
-    &TxUnderlineTable::NODE_INFO,    &TxFontTable::NODE_INFO,          &TxFontGroupTable::NODE_INFO,
-    &TxTabGroupTable::NODE_INFO,     &TxCharStyleTable::NODE_INFO,     &TxCounterTable::NODE_INFO,
-    &TxCounterFormatTable::NODE_INFO, &TxCounterStyleTable::NODE_INFO, &TxParaStyleTable::NODE_INFO,
-    &TxRowStyleTable::NODE_INFO,     &TxCellStyleTable::NODE_INFO,     &WpColumnStyleTable::NODE_INFO,
-    &DrTransformTable::NODE_INFO,    &DrMarkerTable::NODE_INFO,        &DrDrawStyleTable::NODE_INFO,
-    &SsFormatSpecTable::NODE_INFO,   &SsCellStyleTable::NODE_INFO,
-};
-
 XNode *createDone(ChunkerContextStack &stack, const XNodeInfo &element) {
   XNode *node = stack.createNode(element);
   if (node != nullptr) markAttributesDone(*node);
   return node;
 }
 
-bool sameElement(const XNode &node, const XNodeInfo &element) {
-  return node.getNodeInfo().elementId == element.elementId;
-}
+bool sameElement(const XNodeInfo &a, const XNodeInfo &b) { return a.elementId == b.elementId; }
+
+bool sameElement(const XNode &node, const XNodeInfo &element) { return sameElement(node.getNodeInfo(), element); }
 
 bool attachWhenLoose(XNode &node, void *data) {
   NodeHookEnvironment *env = environment(data);
@@ -106,9 +93,14 @@ void Quorlandoc_NodeCreated(XNode &node, void *data) {
   ChunkerContextStack &stack = env->getContextStack();
   createDone(stack, DocPropertyTable::NODE_INFO);
   XNode *tables = stack.createNode(StyleTables::NODE_INFO);
-  for (const XNodeInfo *table : STYLE_TABLES) {
-    if (table == &TxFontGroupTable::NODE_INFO && env->shouldRemoveFontGroups()) continue;
-    createDone(stack, *table);
+  // The tables are made in the order the document context declares them.
+  if (Context *context = stack.getContext(CONTEXT_DOCUMENT)) {
+    for (int32_t i = 0; i < context->getTrackerCount(); ++i) {
+      ELEMENTTRACKERtag &tracker = context->getTracker(i);
+      if (tracker.parent == nullptr || !sameElement(*tracker.parent->nodeInfo, StyleTables::NODE_INFO)) continue;
+      if (sameElement(*tracker.nodeInfo, TxFontGroupTable::NODE_INFO) && env->shouldRemoveFontGroups()) continue;
+      createDone(stack, *tracker.nodeInfo);
+    }
   }
   if (tables != nullptr) {
     markAttributesDone(*tables);
