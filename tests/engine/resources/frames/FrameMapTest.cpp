@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-#include "engine/contexts/ChunkerContextStack.h"
-#include "engine/contexts/ChunkerContextTypes.h"
+#include "../../ChunkerDocument.h"
 #include "engine/resources/factories/BorderFactory.h"
 #include "engine/resources/factories/BrushFactory.h"
 #include "engine/resources/factories/GradientFactory.h"
@@ -13,28 +12,12 @@
 #include "engine/resources/factories/LinetypeFactory.h"
 #include "engine/resources/factories/PenFactory.h"
 #include "engine/state/AttributeFactory.h"
-#include "platform/xo.h"
 #include "types/CellValues.h"
-#include "vocabulary/QuorlandocElements.h"
-#include "vocabulary/QuorlandocNodeFactory.h"
 #include "xtree/NodeReference.h"
-#include "xtree/XRootNode.h"
-#include "xtree/XTextNode.h"
-#include "xtree/XTree.h"
 
 namespace {
 
-struct FakeChunker {
-  int unused;
-};
-
-// The paragraph that word-processing frames go into; in the engine the node
-// hooks place them.
-XNode *g_holder = nullptr;
-
-void attachToHolder(XNode &node, void *) {
-  if (!node.isNodeAttached() && g_holder != nullptr) g_holder->appendChild(node);
-}
+using enginetest::ChunkerDocument;
 
 class Services : public ResourceServices {
  public:
@@ -63,30 +46,18 @@ class Services : public ResourceServices {
 class FrameMapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    xo = XOCreateTree();
-    tree = new XTree(xo);
-    tree->getRootNode().suspendWrite();
-    tree->addNodeFactory(new QuorlandocNodeFactory());
-    stack = new ChunkerContextStack(*reinterpret_cast<QuorChunker *>(&fake), *tree);
-    tree->setNodeCreatedHook(WpFrameGroup::NODE_INFO, attachToHolder);
-    tree->setNodeCreatedHook(WpFrame::NODE_INFO, attachToHolder);
+    doc.placeInHolder({&WpFrameGroup::NODE_INFO, &WpFrame::NODE_INFO});
     services.stack = stack;
     borders = new BorderFactory(services);
     map = new FrameMap(services, *borders);
-    stack->startContext(CONTEXT_DOCUMENT, 0);
-    stack->setDocumentElement(*stack->openNode(Quorlandoc::NODE_INFO));
   }
   void TearDown() override {
     delete map;
     delete borders;
-    g_holder = nullptr;
-    delete stack;
-    delete tree;
-    XODestroyTree(xo);
   }
   void wordProcessing() {
     stack->startContext(CONTEXT_WP_DOCUMENT, 0);
-    g_holder = stack->openNode(TxP::NODE_INFO);
+    ChunkerDocument::holder() = stack->openNode(TxP::NODE_INFO);
   }
   void spreadsheet() {
     stack->startContext(CONTEXT_WORKBOOK_DOCUMENT, 0);
@@ -96,11 +67,9 @@ class FrameMapTest : public ::testing::Test {
   // The frame's text, holding one text node, which is answered.
   XNode *frameText(uint32_t id) {
     map->beginFrame(id);
-    static const wchar16 TEXT[] = {'b', 'o', 'x', 0};
     XNode *story = stack->openNode(TxS::NODE_INFO);
     EXPECT_NE(nullptr, story);
-    XNode *text = stack->createTextNode(TEXT, 3);
-    story->appendChild(*text);
+    doc.appendText(*story);
     map->endFrame();
     EXPECT_FALSE(stack->isContextStarted(CONTEXT_WP_FRAME_TAG));
     EXPECT_FALSE(stack->isContextStarted(CONTEXT_SS_FRAME_TAG));
@@ -118,10 +87,8 @@ class FrameMapTest : public ::testing::Test {
     owned.clear();
   }
 
-  FakeChunker fake{};
-  void *xo = nullptr;
-  XTree *tree = nullptr;
-  ChunkerContextStack *stack = nullptr;
+  ChunkerDocument doc;
+  ChunkerContextStack *stack = doc.stack;
   Services services;
   BorderFactory *borders = nullptr;
   FrameMap *map = nullptr;

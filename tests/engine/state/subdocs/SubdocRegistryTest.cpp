@@ -5,34 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/contexts/ChunkerContextStack.h"
-#include "engine/contexts/ChunkerContextTypes.h"
+#include "../../ChunkerDocument.h"
 #include "engine/state/AttributeFactory.h"
-#include "platform/xo.h"
-#include "vocabulary/QuorlandocElements.h"
-#include "vocabulary/QuorlandocNodeFactory.h"
 #include "xtree/NodeReference.h"
-#include "xtree/XRootNode.h"
-#include "xtree/XTextNode.h"
-#include "xtree/XTree.h"
 
 namespace {
 
-struct FakeChunker {
-  int unused;
-};
-
-// The paragraph free word-processing elements go into; in the engine the
-// node hooks place them.
-XNode *g_holder = nullptr;
-
-void attachToHolder(XNode &node, void *) {
-  if (!node.isNodeAttached() && g_holder != nullptr) g_holder->appendChild(node);
-}
-
-const XNodeInfo *const PLACED[] = {&WpHeader::NODE_INFO,    &WpFooter::NODE_INFO, &WpHeaderRef::NODE_INFO,
-                                   &WpFooterRef::NODE_INFO, &WpNote::NODE_INFO,   &WpNoteRef::NODE_INFO,
-                                   &WpNoteSlot::NODE_INFO};
+using enginetest::ChunkerDocument;
 
 class Services : public SubdocServices {
  public:
@@ -49,36 +28,21 @@ class Services : public SubdocServices {
 class SubdocRegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    xo = XOCreateTree();
-    tree = new XTree(xo);
-    tree->getRootNode().suspendWrite();
-    tree->addNodeFactory(new QuorlandocNodeFactory());
-    stack = new ChunkerContextStack(*reinterpret_cast<QuorChunker *>(&fake), *tree);
-    for (const XNodeInfo *element : PLACED) tree->setNodeCreatedHook(*element, attachToHolder);
-    stack->startContext(CONTEXT_DOCUMENT, 0);
-    stack->setDocumentElement(*stack->openNode(Quorlandoc::NODE_INFO));
+    doc.placeInHolder({&WpHeader::NODE_INFO, &WpFooter::NODE_INFO, &WpHeaderRef::NODE_INFO, &WpFooterRef::NODE_INFO,
+                       &WpNote::NODE_INFO, &WpNoteRef::NODE_INFO, &WpNoteSlot::NODE_INFO});
     stack->startContext(CONTEXT_WP_DOCUMENT, 0);
     paragraph = stack->openNode(TxP::NODE_INFO);
-    g_holder = paragraph;
+    ChunkerDocument::holder() = paragraph;
     services.stack = stack;
-    services.footnoteStyle = tree->createNodeReference(900001);
+    services.footnoteStyle = doc.tree->createNodeReference(900001);
     registry = new SubdocRegistry(services);
   }
-  void TearDown() override {
-    delete registry;
-    g_holder = nullptr;
-    delete stack;
-    delete tree;
-    XODestroyTree(xo);
-  }
+  void TearDown() override { delete registry; }
 
   // A subdocument or note text holding one text node, which is answered.
   XNode *deliverText(TxS *story) {
     EXPECT_NE(nullptr, story);
-    static const wchar16 TEXT[] = {'t', 'e', 'x', 't', 0};
-    XNode *text = stack->createTextNode(TEXT, 4);
-    story->appendChild(*text);
-    return text;
+    return doc.appendText(*story);
   }
   XNode *subdocText(uint32_t id) {
     XNode *text = deliverText(registry->beginSubdoc(id));
@@ -99,10 +63,8 @@ class SubdocRegistryTest : public ::testing::Test {
     return out;
   }
 
-  FakeChunker fake{};
-  void *xo = nullptr;
-  XTree *tree = nullptr;
-  ChunkerContextStack *stack = nullptr;
+  ChunkerDocument doc;
+  ChunkerContextStack *stack = doc.stack;
   XNode *paragraph = nullptr;
   Services services;
   SubdocRegistry *registry = nullptr;
@@ -390,7 +352,7 @@ TEST_F(SubdocRegistryTest, DoneReleasesWaitingContainersAndNoteReferencesAndDrop
 }
 
 TEST_F(SubdocRegistryTest, ContainerOutsideTheTreeIsCompletedNotReleased) {
-  g_holder = nullptr;
+  ChunkerDocument::holder() = nullptr;
   XNode *container = stack->createNode(WpNote::NODE_INFO);
   ASSERT_NE(nullptr, container);
   stack->suspendNode(WpNote::NODE_INFO);
