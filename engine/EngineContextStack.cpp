@@ -2,6 +2,7 @@
 
 #include "engine/QuorChunker.h"
 #include "engine/resources/counters/CounterInfoMap.h"
+#include "engine/resources/frames/FrameMap.h"
 #include "engine/resources/maps/TransformMap.h"
 #include "engine/resources/numfmt/FormatSpecMap.h"
 #include "engine/state/registry/StyleRegistry.h"
@@ -15,11 +16,10 @@ void EngineContextStack::done() {
   ChunkerContextStack::done();
 }
 
-// The frame map closes between the transforms and the subdocuments once it
-// exists.
 void EngineContextStack::closeComponents() {
   QuorChunker &chunker = getChunker();
   if (TransformMap *transforms = chunker.getTransformMap()) transforms->close();
+  if (FrameMap *frames = chunker.getFrameMap()) frames->close();
   if (SubdocRegistry *subdocs = chunker.getSubdocRegistry()) subdocs->done();
   if (FormatSpecMap *formats = chunker.getFormatSpecMap()) formats->close();
   if (CounterInfoMap *counters = chunker.getCounterInfoMap()) counters->close();

@@ -1,6 +1,5 @@
 // The engine's helper objects, made at the start of a document in field
-// order and deleted in the same order at its end.  A helper whose class is
-// not built yet (the frame map) keeps a null pointer.
+// order and deleted in the same order at its end.
 #include "engine/EngineServices.h"
 #include "engine/QuorChunker.h"
 #include "engine/contexts/ChunkerContextStack.h"
@@ -14,6 +13,7 @@
 #include "engine/resources/factories/PaletteFactory.h"
 #include "engine/resources/factories/PenFactory.h"
 #include "engine/resources/factories/UnderlineFactory.h"
+#include "engine/resources/frames/FrameMap.h"
 #include "engine/resources/locators/LocatorMap.h"
 #include "engine/resources/maps/TransformMap.h"
 #include "engine/resources/numfmt/FormatSpecMap.h"
@@ -50,6 +50,7 @@ void QuorChunker::createComponents() {
   counterInfoMap_ = new CounterInfoMap(*contextStack_);
   formatSpecMap_ = new FormatSpecMap(services);
   locatorMap_ = new LocatorMap(services);
+  frameMap_ = new FrameMap(services, *borderFactory_);
 }
 
 void QuorChunker::deleteComponents() {
@@ -69,4 +70,5 @@ void QuorChunker::deleteComponents() {
   release(counterInfoMap_);
   release(formatSpecMap_);
   release(locatorMap_);
+  release(frameMap_);
 }

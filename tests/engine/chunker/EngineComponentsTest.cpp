@@ -44,11 +44,6 @@ Components components(const QuorChunker &c) {
           {"frames", c.getFrameMap()}};
 }
 
-// Components whose classes are not built yet stay null throughout.
-bool isBuilt(const std::string &name) {
-  return name != "frames";
-}
-
 void expectAllNull(const QuorChunker &c, const char *when) {
   EXPECT_EQ(nullptr, c.getContextStack()) << when;
   for (const auto &entry : components(c)) EXPECT_EQ(nullptr, entry.second) << entry.first << " " << when;
@@ -68,7 +63,7 @@ void readToEnd(QuorChunker &c, Session &s) {
 
 const char TWO_READS[] = "SOPutStringA \"a\" 1\nSOPutBreak 3 0\nSOPutStringA \"b\" 1\nSOPutBreak 2 0\n";
 
-TEST(EngineComponents, TheBuiltComponentsLiveWhileTheDocumentIsOpen) {
+TEST(EngineComponents, TheComponentsLiveWhileTheDocumentIsOpen) {
   Session s(TWO_READS);
   QuorChunker c;
   ASSERT_EQ(0u, c.componentOpen(nullptr, s.filter, 0, 0));
@@ -76,13 +71,7 @@ TEST(EngineComponents, TheBuiltComponentsLiveWhileTheDocumentIsOpen) {
   ASSERT_EQ(0u, c.componentRead(s.filter, s.xo));
   ASSERT_NE(nullptr, c.getContextStack());
   EXPECT_EQ(&c, &c.getContextStack()->getChunker());
-  for (const auto &entry : components(c)) {
-    if (isBuilt(entry.first)) {
-      EXPECT_NE(nullptr, entry.second) << entry.first;
-    } else {
-      EXPECT_EQ(nullptr, entry.second) << entry.first;
-    }
-  }
+  for (const auto &entry : components(c)) EXPECT_NE(nullptr, entry.second) << entry.first;
   EXPECT_EQ(c.getDateFactory(), c.getServices().getDateFactory());
   readToEnd(c, s);
   expectAllNull(c, "after the end");
