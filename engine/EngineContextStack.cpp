@@ -1,5 +1,6 @@
 #include "engine/EngineContextStack.h"
 
+#include "engine/EngineNodeHooks.h"
 #include "engine/QuorChunker.h"
 #include "engine/resources/counters/CounterInfoMap.h"
 #include "engine/resources/frames/FrameMap.h"
@@ -7,6 +8,10 @@
 #include "engine/resources/numfmt/FormatSpecMap.h"
 #include "engine/state/registry/StyleRegistry.h"
 #include "engine/state/subdocs/SubdocRegistry.h"
+
+EngineContextStack::EngineContextStack(QuorChunker &chunker, XTree &tree) : ChunkerContextStack(chunker, tree) {
+  installEngineNodeHooks(tree);
+}
 
 void EngineContextStack::done() {
   if (!isDone() && !closed_) {

@@ -10,7 +10,8 @@
 
 class EngineContextStack : public ChunkerContextStack {
  public:
-  EngineContextStack(QuorChunker &chunker, XTree &tree) : ChunkerContextStack(chunker, tree) {}
+  // Installs the engine's node hooks on the tree.
+  EngineContextStack(QuorChunker &chunker, XTree &tree);
 
   void done() override;
 

@@ -1,0 +1,35 @@
+#include "engine/EngineNodeHooks.h"
+
+#include "engine/QuorChunker.h"
+#include "engine/contexts/ChunkerContextStack.h"
+#include "engine/contexts/hooks/NodeHooks.h"
+
+namespace {
+
+class ChunkerHookEnvironment : public NodeHookEnvironment {
+ public:
+  QuorChunker *chunker = nullptr;
+
+  ChunkerContextStack &getContextStack() override { return *chunker->getContextStack(); }
+  bool shouldRemoveFontGroups() override { return chunker->shouldRemoveFontGroups(); }
+  bool shouldIncludeTextOffsets() override { return chunker->shouldIncludeTextOffsets(); }
+  uint32_t getTextCharacterCount() override { return chunker->getCurrentTextOffset(); }
+  // The style editors are not reachable from the chunker yet; until they
+  // are, no style is in force for the hooks.
+  NodeReference *getActiveCharacterStyle() override { return nullptr; }
+  NodeReference *getActiveParagraphStyle() override { return nullptr; }
+};
+
+// Hooks run on the engine's thread, inside the tree operation of one
+// chunker at a time, so one view per thread, aimed at that chunker, serves.
+NodeHookEnvironment *environmentOf(void *data) {
+  auto *chunker = static_cast<QuorChunker *>(data);
+  if (chunker == nullptr || chunker->getContextStack() == nullptr) return nullptr;
+  thread_local ChunkerHookEnvironment environment;
+  environment.chunker = chunker;
+  return &environment;
+}
+
+}  // namespace
+
+void installEngineNodeHooks(XTree &tree) { installNodeHooks(tree, environmentOf); }
