@@ -3,47 +3,16 @@
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/contexts/ContextStack.h"
 #include "engine/resources/maps/FontMap.h"
+#include "engine/state/editors/StyleAttributes.h"
 #include "util/Exception.h"
 #include "xtree/NodeReference.h"
 
 namespace {
 
+using namespace styleattr;
+
 const PendingStyleEditor<TxCharStyle>::Kind CHAR_STYLE = {CONTEXT_CHARACTER_STYLE_TAG, nullptr,
                                                           &StyleRegistry::saveCharStyle, true};
-
-bool sameReference(const NodeReference *a, const NodeReference *b) {
-  return a == b || (a != nullptr && b != nullptr && a->equals(*b));
-}
-
-// Attribute slots of a style: set, equal when both are set, and unset.
-bool isSet(const AttrValue<PhysicalLength> &a) { return a.isSet != 0; }
-bool isSet(const AttrValue<uint16_t> &a) { return a.isSet != 0; }
-template <class T>
-bool isSet(T *const &a) {
-  return a != nullptr;
-}
-
-bool same(const AttrValue<PhysicalLength> &a, const AttrValue<PhysicalLength> &b) {
-  return isSet(a) && isSet(b) && a.value.equals(b.value);
-}
-bool same(const AttrValue<uint16_t> &a, const AttrValue<uint16_t> &b) {
-  return isSet(a) && isSet(b) && a.value == b.value;
-}
-bool same(NodeReference *a, NodeReference *b) { return a != nullptr && b != nullptr && sameReference(a, b); }
-// Enumeration constants compare by identity.
-template <class E>
-bool same(const E *a, const E *b) {
-  return a != nullptr && a == b;
-}
-
-template <class T>
-void unset(AttrValue<T> &a) {
-  a.isSet = 0;
-}
-template <class T>
-void unset(T *&a) {
-  a = nullptr;
-}
 
 // The attributes compared with the base and tested for emptiness; the font
 // and font group are among them, the predefined style and the baseline shift
@@ -163,9 +132,7 @@ void CharStyleEditor::fullyAttribute() {
 void CharStyleEditor::fullyAttribute(TxCharStyle *base) {
   if (base == nullptr) return;
   TxCharStyle *pending = editStyle();
-  forEachCopied(*pending, *base, [](auto &mine, const auto &theirs) {
-    if (!isSet(mine) && isSet(theirs)) mine = theirs;
-  });
+  forEachCopied(*pending, *base, CopyMissing());
   if (!pending->isFontSet() && !pending->isFontGroupSet()) {
     if (base->isFontSet()) pending->setFont(*base->getFont());
     if (base->isFontGroupSet()) pending->setFontGroup(*base->getFontGroup());
