@@ -3,6 +3,8 @@
 #include "engine/QuorChunker.h"
 #include "engine/contexts/ChunkerContextStack.h"
 #include "engine/contexts/hooks/NodeHooks.h"
+#include "engine/state/registry/StyleRegistry.h"
+#include "engine/state/subdocs/SubdocRegistry.h"
 
 namespace {
 
@@ -18,6 +20,13 @@ class ChunkerHookEnvironment : public NodeHookEnvironment {
   // are, no style is in force for the hooks.
   NodeReference *getActiveCharacterStyle() override { return nullptr; }
   NodeReference *getActiveParagraphStyle() override { return nullptr; }
+  NodeReference *getDefaultDrawStyle() override {
+    StyleRegistry *styles = chunker->getStyleRegistry();
+    return styles != nullptr ? styles->getDefaultDrawStyleReference() : nullptr;
+  }
+  void releaseNoteSlots() override {
+    if (SubdocRegistry *subdocs = chunker->getSubdocRegistry()) subdocs->releaseNoteSlots();
+  }
 };
 
 // Hooks run on the engine's thread, inside the tree operation of one

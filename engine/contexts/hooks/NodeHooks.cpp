@@ -70,6 +70,7 @@ void installNodeHooks(XTree &tree, NodeHookEnvironmentOf resolver) {
   tree.setNodeCreatedHook(SsWorksheet::NODE_INFO, SsWorksheet_NodeCreated);
   tree.setNodeCreatedHook(SsColMajorWorksheet::NODE_INFO, SsColMajorWorksheet_NodeCreated);
   tree.setNodeCreatedHook(Quorlandoc::NODE_INFO, Quorlandoc_NodeCreated);
+  tree.setNodeCreatedHook(DrCanvas::NODE_INFO, DrCanvas_NodeCreated);
   for (const XNodeInfo *element : {&ArArchive::NODE_INFO, &DrImage::NODE_INFO, &ChChart::NODE_INFO, &WpDoc::NODE_INFO,
                                    &DrDrawing::NODE_INFO, &PrSlide::NODE_INFO}) {
     tree.setNodeCreatedHook(*element, AbstractObject_NodeCreated);
@@ -80,6 +81,7 @@ void installNodeHooks(XTree &tree, NodeHookEnvironmentOf resolver) {
   tree.setNodeReleasedHook(TxAnnotationEnd::NODE_INFO, TxAnnotationEnd_NodeReleased);
   tree.setNodeReleasedHook(TxBookmarkEnd::NODE_INFO, TxBookmarkEnd_NodeReleased);
   tree.setNodeReleasedHook(TxHyperlinkEnd::NODE_INFO, TxHyperlinkEnd_NodeReleased);
+  tree.setNodeReleasedHook(TxP::NODE_INFO, TxP_NodeReleased);
   for (const XNodeInfo *element :
        {&ArArchive::NODE_INFO, &DrImage::NODE_INFO, &SsWorksheet::NODE_INFO, &SsColMajorWorksheet::NODE_INFO,
         &ChChart::NODE_INFO, &WpDoc::NODE_INFO, &DrDrawing::NODE_INFO, &PrSlide::NODE_INFO}) {
@@ -280,4 +282,14 @@ void SsView_NodeCreated(XNode &node, void *data) {
   if (worksheet == nullptr || worksheet->areAttributesDone()) return;
   auto &abstractSheet = static_cast<SsAbstractWorksheet &>(*worksheet);
   if (!abstractSheet.isDefaultViewSet()) abstractSheet.setDefaultView(*node.getNodeReference());
+}
+
+void TxP_NodeReleased(XNode &, void *data) {
+  if (NodeHookEnvironment *env = environment(data)) env->releaseNoteSlots();
+}
+
+void DrCanvas_NodeCreated(XNode &node, void *data) {
+  NodeHookEnvironment *env = environment(data);
+  if (env == nullptr) return;
+  if (NodeReference *style = env->getDefaultDrawStyle()) static_cast<DrCanvas &>(node).setStyle(*style);
 }

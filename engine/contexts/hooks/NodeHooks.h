@@ -27,6 +27,10 @@ class NodeHookEnvironment {
   // The character and paragraph styles in force; null when there is none.
   virtual NodeReference *getActiveCharacterStyle() = 0;
   virtual NodeReference *getActiveParagraphStyle() = 0;
+  // The document's default drawing style; null when it cannot be had.
+  virtual NodeReference *getDefaultDrawStyle() = 0;
+  // Lets the note slots made for the last paragraph go to the writer.
+  virtual void releaseNoteSlots() = 0;
 };
 
 typedef NodeHookEnvironment *(*NodeHookEnvironmentOf)(void *hookData);
@@ -50,6 +54,7 @@ void WpSection_NodeCreated(XNode &node, void *data);
 void TxCell_NodeCreated(XNode &node, void *data);
 void SsFormatRun_NodeCreated(XNode &node, void *data);
 void SsView_NodeCreated(XNode &node, void *data);
+void DrCanvas_NodeCreated(XNode &node, void *data);
 
 // Attributes done.
 void TxP_NodeAttributesDone(XNode &node, void *data);
@@ -59,6 +64,7 @@ void TxAnnotationEnd_NodeReleased(XNode &node, void *data);
 void TxBookmarkEnd_NodeReleased(XNode &node, void *data);
 void TxHyperlinkEnd_NodeReleased(XNode &node, void *data);
 void AbstractObject_NodeReleased(XNode &node, void *data);
+void TxP_NodeReleased(XNode &node, void *data);
 
 // Shared by several hooks.
 void AttachTxSChild(XNode &node, NodeHookEnvironment &env);

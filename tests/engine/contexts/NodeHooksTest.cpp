@@ -32,6 +32,8 @@ class TestEnvironment : public NodeHookEnvironment {
   uint32_t getTextCharacterCount() override { return textCount; }
   NodeReference *getActiveCharacterStyle() override { return charStyle; }
   NodeReference *getActiveParagraphStyle() override { return paraStyle; }
+  NodeReference *getDefaultDrawStyle() override { return drawStyle; }
+  void releaseNoteSlots() override { ++noteSlotReleases; }
 
   ChunkerContextStack *stack = nullptr;
   bool removeFontGroups = false;
@@ -39,6 +41,8 @@ class TestEnvironment : public NodeHookEnvironment {
   uint32_t textCount = 0;
   NodeReference *charStyle = nullptr;
   NodeReference *paraStyle = nullptr;
+  NodeReference *drawStyle = nullptr;
+  int noteSlotReleases = 0;
 };
 
 FakeChunker fake{};
@@ -298,6 +302,29 @@ TEST_F(NodeHooksTest, AWorksheetGetsItsRowsAndColumnsAndItsFirstViewAsDefault) {
   open(SsView::NODE_INFO);
   EXPECT_EQ(firstReference, sheet->getDefaultView());
   (void)first;
+}
+
+TEST_F(NodeHooksTest, AReleasedParagraphLetsTheNoteSlotsGo) {
+  startWordProcessing();
+  open(TxP::NODE_INFO);
+  EXPECT_EQ(0, env.noteSlotReleases);
+  stack->releaseNode(TxP::NODE_INFO);
+  EXPECT_EQ(1, env.noteSlotReleases);
+}
+
+TEST_F(NodeHooksTest, ACanvasTakesTheDefaultDrawingStyle) {
+  for (bool withDefault : {false, true}) {
+    SCOPED_TRACE(withDefault ? "default style" : "none");
+    TearDown();
+    SetUp();
+    startDocument();
+    stack->startContext(CONTEXT_EASEL_DOCUMENT, 0);
+    stack->startContext(CONTEXT_VECTOR_SECTION, 0);
+    env.drawStyle = withDefault ? &styleReference() : nullptr;
+    auto *canvas = static_cast<DrCanvas *>(open(DrCanvas::NODE_INFO));
+    ASSERT_NE(nullptr, canvas);
+    EXPECT_EQ(env.drawStyle, canvas->getStyle());
+  }
 }
 
 TEST_F(NodeHooksTest, HooksWithoutAnEnvironmentLeaveTheTreeAlone) {
