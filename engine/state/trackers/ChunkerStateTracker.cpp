@@ -1,0 +1,321 @@
+#include "engine/state/trackers/ChunkerStateTracker.h"
+
+#include <cstring>
+
+#include "engine/contexts/ChunkerContextTypes.h"
+#include "engine/contexts/ContextStack.h"
+#include "types/Enumerations.h"
+#include "util/Exception.h"
+#include "vocabulary/QuorlandocElements.h"
+#include "xtree/NodeReference.h"
+
+ChunkerStateTracker::ChunkerStateTracker(StateTrackerServices &services)
+    : services_(&services), polyTracker_(services.getContextStack(), *this) {}
+
+ChunkerStateTracker::ChunkerStateTracker(const ChunkerStateTracker &other)
+    : services_(other.services_), polyTracker_(other.services_->getContextStack(), *this) {
+  charset_ = other.charset_;
+  language_ = other.language_;
+}
+
+ChunkerStateTracker::~ChunkerStateTracker() {
+  freeDrawingArrays();
+  dropChartParts();
+}
+
+uint32_t ChunkerStateTracker::getActiveCharset() const {
+  return charset_ != 0 ? charset_ : services_->getDefaultCharset();
+}
+
+NodeReference *ChunkerStateTracker::getCurrentCounter(const ECounterType &type) const {
+  return counters_.get(static_cast<int32_t>(type.getValue()));
+}
+
+void ChunkerStateTracker::setCurrentCounter(const ECounterType &type, NodeReference *counter) {
+  int32_t index = static_cast<int32_t>(type.getValue());
+  if (counter == nullptr) {
+    counters_.remove(index);
+  } else {
+    counters_.set(index, counter);
+  }
+}
+
+void ChunkerStateTracker::onPageAttributeChange() {
+  if (stack().isNodeOpen(TxR::NODE_INFO)) stack().releaseNode(TxR::NODE_INFO);
+}
+
+// Tables.
+
+void ChunkerStateTracker::startTableRows() {
+  cellStyles_.clear();
+  cells_.clear();
+  newRow_ = true;
+  nextCell_ = 0;
+}
+
+void ChunkerStateTracker::beginTable() { startTableRows(); }
+
+void ChunkerStateTracker::endTable() { startTableRows(); }
+
+void ChunkerStateTracker::addTableCellStyle(TxCellStyle &style) {
+  if (newRow_) {
+    cellStyles_.clear();
+    newRow_ = false;
+  }
+  cellStyles_.add(style.getNodeReference());
+  assignTableCellStyles(false);
+}
+
+void ChunkerStateTracker::addTableCell(TxCell &cell) {
+  cells_.add(&cell);
+  assignTableCellStyles(false);
+}
+
+void ChunkerStateTracker::endTableRow() { assignTableCellStyles(true); }
+
+NodeReference *ChunkerStateTracker::getEmptyCellStyle() {
+  if (emptyCellStyle_ == nullptr) {
+    if (stack().createNode(TxCellStyle::NODE_INFO) == nullptr) {
+      throw QelErrException(15, "TxCellStyle is null in ChunkerStateTracker::assignTableCellStyles");
+    }
+    emptyCellStyle_ = stack().releaseNode(TxCellStyle::NODE_INFO);
+  }
+  return emptyCellStyle_;
+}
+
+void ChunkerStateTracker::assignTableCellStyles(bool rowEnd) {
+  if (!rowEnd) {
+    if (newRow_) return;
+    for (; nextCell_ < cellStyles_.size() && nextCell_ < cells_.size(); ++nextCell_) {
+      TxCell &cell = *cells_.get(nextCell_);
+      if (cell.areAttributesDone()) continue;
+      cell.setStyle(*cellStyles_.get(nextCell_));
+      cell.attributesDone();
+    }
+    return;
+  }
+  // A row whose styles never came takes those of the row before.
+  for (; nextCell_ < cells_.size(); ++nextCell_) {
+    TxCell &cell = *cells_.get(nextCell_);
+    if (cell.areAttributesDone()) continue;
+    NodeReference *style = nextCell_ < cellStyles_.size() ? cellStyles_.get(nextCell_) : getEmptyCellStyle();
+    cell.setStyle(*style);
+  }
+  for (int32_t i = 0; i < cells_.size(); ++i) {
+    if (!cells_.get(i)->isProducerReleased()) cells_.get(i)->producerRelease();
+  }
+  cells_.clear();
+  newRow_ = true;
+  nextCell_ = 0;
+}
+
+// Transforms, brush and palette.
+
+void ChunkerStateTracker::setCurrentTransform(const SOTRANSFORMtag *records, int32_t count) {
+  delete[] transforms_;
+  transforms_ = nullptr;
+  transformCount_ = 0;
+  if (records != nullptr && count > 0) {
+    transforms_ = new SOTRANSFORMtag[count];
+    std::memcpy(transforms_, records, sizeof(SOTRANSFORMtag) * static_cast<size_t>(count));
+    transformCount_ = count;
+  }
+  cachedTransform_ = nullptr;
+}
+
+NodeReference *ChunkerStateTracker::getCurrentTransform() {
+  if (cachedTransform_ == nullptr && transformCount_ > 0) {
+    cachedTransform_ = services_->createTransform(transforms_, transformCount_, 0.0f, 0.0f, 0.0f);
+  }
+  return cachedTransform_;
+}
+
+NodeReference *ChunkerStateTracker::getRotatedTransform(float x, float y, float angle) {
+  return services_->createTransform(transforms_, transformCount_, x, y, angle);
+}
+
+void ChunkerStateTracker::setCurrentLogBrush(const SOLOGBRUSHtag &brush) {
+  logBrush_ = brush;
+  cachedBrush_ = nullptr;
+  services_->editDrawStyle();
+}
+
+void ChunkerStateTracker::setDrawingBackColor(uint32_t color) {
+  backColor_ = color;
+  cachedBrush_ = nullptr;
+  services_->editDrawStyle();
+}
+
+void ChunkerStateTracker::setDrawingBackMode(int32_t mode) {
+  backMode_ = mode;
+  cachedBrush_ = nullptr;
+  services_->editDrawStyle();
+}
+
+NodeReference *ChunkerStateTracker::getDrawingBrush() {
+  if (cachedBrush_ == nullptr) cachedBrush_ = services_->createBrush(logBrush_, backColor_, backMode_);
+  return cachedBrush_;
+}
+
+void ChunkerStateTracker::setPalette(const uint32_t *colors, int32_t count) {
+  delete[] palette_;
+  palette_ = nullptr;
+  delete[] alphaPalette_;
+  alphaPalette_ = nullptr;
+  paletteCount_ = 0;
+  if (colors != nullptr && count > 0) {
+    palette_ = new uint32_t[count];
+    std::memcpy(palette_, colors, sizeof(uint32_t) * static_cast<size_t>(count));
+    paletteCount_ = count;
+  }
+  cachedPalette_ = nullptr;
+  services_->editDrawStyle();
+}
+
+void ChunkerStateTracker::setAlphaPalette(const uint8_t *alpha, int32_t count) {
+  if (count != paletteCount_) {
+    throw QelErrException(15, "Alpha palette must be the same size as the main palette");
+  }
+  delete[] alphaPalette_;
+  alphaPalette_ = nullptr;
+  if (alpha != nullptr && count > 0) {
+    alphaPalette_ = new uint8_t[count];
+    std::memcpy(alphaPalette_, alpha, static_cast<size_t>(count));
+  }
+  cachedPalette_ = nullptr;
+  services_->editDrawStyle();
+}
+
+NodeReference *ChunkerStateTracker::getCurrentPalette() {
+  if (cachedPalette_ == nullptr && paletteCount_ > 0) {
+    cachedPalette_ = services_->createPalette(palette_, alphaPalette_, paletteCount_, paletteCount_);
+  }
+  return cachedPalette_;
+}
+
+void ChunkerStateTracker::markCanvasDone() {
+  if (canvasDone_) return;
+  canvasDone_ = true;
+  XNode *canvas = stack().openNode(DrCanvas::NODE_INFO);
+  if (canvas == nullptr || canvas->areAttributesDone()) return;
+  NodeReference *palette = getCurrentPalette();
+  if (palette != nullptr) static_cast<DrCanvas *>(canvas)->setPalette(*palette);
+  canvas->attributesDone();
+}
+
+void ChunkerStateTracker::setBitmapHeader(const tagSOBITMAPHEADER &header) {
+  bitmapHeader_ = header;
+  bitmapHeaderSet_ = true;
+}
+
+// Charts.
+
+void ChunkerStateTracker::addChartNode(XNode &node) {
+  if (!stack().isContextStarted(CONTEXT_CHART_SECTION)) return;
+  const XNodeInfo *element = &node.getNodeInfo();
+  if (element == &ChBarGraphStyle::NODE_INFO || element == &ChHiloGraphStyle::NODE_INFO ||
+      element == &ChPieGraphStyle::NODE_INFO) {
+    if (graphStyle_ == nullptr) graphStyle_ = &node;
+  } else if (element == &ChThreeDGraphStyle::NODE_INFO) {
+    if (threeDGraphStyle_ == nullptr) threeDGraphStyle_ = &node;
+  } else if (element == &ChLegend::NODE_INFO) {
+    if (legend_ == nullptr) legend_ = &node;
+  } else if (element == &ChTitle::NODE_INFO) {
+    titles_.add(&node);
+  } else if (element == &ChAxis::NODE_INFO) {
+    axes_.add(&node);
+  } else if (element == &ChSeries::NODE_INFO) {
+    series_.add(&node);
+  } else if (element == &ChCategory::NODE_INFO) {
+    categories_.add(&node);
+  }
+}
+
+namespace {
+
+void handOver(ChGraph &graph, XNode *part) {
+  if (part == nullptr) return;
+  if (!part->isNodeAttached()) graph.appendChild(*part);
+  if (!part->isProducerReleased()) part->producerRelease();
+}
+
+void handOver(ChGraph &graph, ArrayList<XNode *> &parts) {
+  for (int32_t i = 0; i < parts.size(); ++i) handOver(graph, parts.get(i));
+  parts.clear();
+}
+
+// A kept part never attached has no other owner.
+void drop(XNode *&part) {
+  if (part != nullptr && !part->isNodeAttached()) delete part;
+  part = nullptr;
+}
+
+void drop(ArrayList<XNode *> &parts) {
+  for (int32_t i = 0; i < parts.size(); ++i) drop(parts.get(i));
+  parts.clear();
+}
+
+}  // namespace
+
+void ChunkerStateTracker::finishChart(ChGraph &graph) {
+  handOver(graph, graphStyle_);
+  graphStyle_ = nullptr;
+  handOver(graph, threeDGraphStyle_);
+  threeDGraphStyle_ = nullptr;
+  handOver(graph, titles_);
+  handOver(graph, legend_);
+  legend_ = nullptr;
+  handOver(graph, axes_);
+  handOver(graph, series_);
+  handOver(graph, categories_);
+}
+
+void ChunkerStateTracker::dropChartParts() {
+  drop(graphStyle_);
+  drop(threeDGraphStyle_);
+  drop(titles_);
+  drop(legend_);
+  drop(axes_);
+  drop(series_);
+  drop(categories_);
+}
+
+// Sections.
+
+void ChunkerStateTracker::freeDrawingArrays() {
+  delete[] palette_;
+  palette_ = nullptr;
+  delete[] alphaPalette_;
+  alphaPalette_ = nullptr;
+  delete[] transforms_;
+  transforms_ = nullptr;
+}
+
+void ChunkerStateTracker::sectionReset() {
+  freeDrawingArrays();
+  counters_.clear();
+  dropChartParts();
+  currentPointX_ = 0.0f;
+  currentPointY_ = 0.0f;
+  std::memset(&bitmapHeader_, 0, sizeof bitmapHeader_);
+  bitmapY_ = 0;
+  paletteCount_ = 0;
+  cachedPalette_ = nullptr;
+  currentPath_ = nullptr;
+  cachedTransform_ = nullptr;
+  transformCount_ = 0;
+  backColor_ = NO_COLOR;
+  backMode_ = 0;
+  cachedBrush_ = nullptr;
+  drawingMode_ = DEFAULT_DRAWING_MODE;
+  clipMode_ = 0;
+  usePaletteColors_ = false;
+  charset_ = 0;
+  language_ = nullptr;
+  canvasDone_ = false;
+  documentPropertyFormatTagId_ = NO_FORMAT_TAG;
+  graphFrameFlags_ = DEFAULT_FRAME_FLAGS;
+  legendFrameFlags_ = DEFAULT_FRAME_FLAGS;
+  logBrush_ = SOLOGBRUSHtag{};
+  tileInfo_ = SOTILEINFOtag{};
+}
