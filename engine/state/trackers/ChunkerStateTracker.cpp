@@ -111,15 +111,23 @@ void ChunkerStateTracker::assignTableCellStyles(bool rowEnd) {
 
 // Transforms, brush and palette.
 
+namespace {
+
+// Replaces an owned array by a copy of count records; none for no records.
+template <class T>
+int32_t replaceCopy(T *&owned, const T *records, int32_t count) {
+  delete[] owned;
+  owned = nullptr;
+  if (records == nullptr || count <= 0) return 0;
+  owned = new T[count];
+  std::memcpy(owned, records, sizeof(T) * static_cast<size_t>(count));
+  return count;
+}
+
+}  // namespace
+
 void ChunkerStateTracker::setCurrentTransform(const SOTRANSFORMtag *records, int32_t count) {
-  delete[] transforms_;
-  transforms_ = nullptr;
-  transformCount_ = 0;
-  if (records != nullptr && count > 0) {
-    transforms_ = new SOTRANSFORMtag[count];
-    std::memcpy(transforms_, records, sizeof(SOTRANSFORMtag) * static_cast<size_t>(count));
-    transformCount_ = count;
-  }
+  transformCount_ = replaceCopy(transforms_, records, count);
   cachedTransform_ = nullptr;
 }
 
@@ -158,16 +166,9 @@ NodeReference *ChunkerStateTracker::getDrawingBrush() {
 }
 
 void ChunkerStateTracker::setPalette(const uint32_t *colors, int32_t count) {
-  delete[] palette_;
-  palette_ = nullptr;
-  delete[] alphaPalette_;
-  alphaPalette_ = nullptr;
-  paletteCount_ = 0;
-  if (colors != nullptr && count > 0) {
-    palette_ = new uint32_t[count];
-    std::memcpy(palette_, colors, sizeof(uint32_t) * static_cast<size_t>(count));
-    paletteCount_ = count;
-  }
+  paletteCount_ = replaceCopy(palette_, colors, count);
+  // An alpha palette of the old size would be read past its end.
+  replaceCopy<uint8_t>(alphaPalette_, nullptr, 0);
   cachedPalette_ = nullptr;
   services_->editDrawStyle();
 }
@@ -176,12 +177,7 @@ void ChunkerStateTracker::setAlphaPalette(const uint8_t *alpha, int32_t count) {
   if (count != paletteCount_) {
     throw QelErrException(15, "Alpha palette must be the same size as the main palette");
   }
-  delete[] alphaPalette_;
-  alphaPalette_ = nullptr;
-  if (alpha != nullptr && count > 0) {
-    alphaPalette_ = new uint8_t[count];
-    std::memcpy(alphaPalette_, alpha, static_cast<size_t>(count));
-  }
+  replaceCopy(alphaPalette_, alpha, count);
   cachedPalette_ = nullptr;
   services_->editDrawStyle();
 }

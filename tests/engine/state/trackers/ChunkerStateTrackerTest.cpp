@@ -184,6 +184,14 @@ TEST_F(StateTrackerTest, PaletteAndAlphaPalette) {
   ASSERT_EQ(2u, services->palettes.size());
   EXPECT_EQ((std::vector<uint8_t>{10, 20, 30}), services->palettes[1].alpha);
 
+  // A new palette drops the alpha bytes sized for the old one.
+  tracker->setPalette(colors, 2);
+  EXPECT_EQ(nullptr, tracker->getAlphaPalette());
+  tracker->getCurrentPalette();
+  ASSERT_EQ(3u, services->palettes.size());
+  EXPECT_TRUE(services->palettes[2].alpha.empty());
+  EXPECT_EQ(2, services->palettes[2].sourceCount);
+
   tracker->setPalette(colors, 0);
   EXPECT_EQ(nullptr, tracker->getPalette());
   EXPECT_EQ(nullptr, tracker->getAlphaPalette());

@@ -59,10 +59,4 @@ Fixture::~Fixture() {
   XODestroyTree(xo);
 }
 
-std::vector<XNode *> Fixture::children(const XNode &node) {
-  std::vector<XNode *> out;
-  for (int32_t i = 0; i < node.getChildCount(); ++i) out.push_back(node.getChildNode(i));
-  return out;
-}
-
 }  // namespace trackertest

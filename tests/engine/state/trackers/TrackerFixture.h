@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../contexts/ContextFixture.h"
+#include "../StateFixture.h"
 #include "engine/state/trackers/ChunkerStateTracker.h"
 #include "engine/state/trackers/StateTrackerServices.h"
 #include "vocabulary/QuorlandocElements.h"
@@ -64,7 +65,7 @@ class Services : public StateTrackerServices {
 struct Fixture : ::testing::Test {
   Fixture();
   ~Fixture() override;
-  static std::vector<XNode *> children(const XNode &node);
+  static std::vector<XNode *> children(const XNode &node) { return statetest::Fixture::children(node); }
   // A node of the element, attached under parent (left loose for null).
   template <class T>
   T &make(XNode *parent) {
