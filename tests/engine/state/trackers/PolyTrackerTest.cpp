@@ -67,7 +67,9 @@ TEST_F(PolyTrackerTest, EachKindEmitsItsPrimitive) {
       points = &b.getPoints();
       x1Set = b.isX1Set() && b.isY1Set();
       EXPECT_EQ(c.closed, b.isClosedSet());
-      if (c.closed) EXPECT_EQ(1, b.getClosed());
+      if (c.closed) {
+        EXPECT_EQ(1, b.getClosed());
+      }
     } else if (c.element == &DrPolygon::NODE_INFO) {
       DrPolygon &p = static_cast<DrPolygon &>(node);
       points = &p.getPoints();
