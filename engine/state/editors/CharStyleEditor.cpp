@@ -14,16 +14,12 @@ using namespace styleattr;
 const PendingStyleEditor<TxCharStyle>::Kind CHAR_STYLE = {CONTEXT_CHARACTER_STYLE_TAG, nullptr,
                                                           &StyleRegistry::saveCharStyle, true};
 
-// The attributes compared with the base and tested for emptiness; the font
-// and font group are among them, the predefined style and the baseline shift
-// are not.
+// The attributes both compared with the base and copied from it.
 template <class F>
-void forEachReduced(TxCharStyle &p, const TxCharStyle &b, F f) {
+void forEachCommon(TxCharStyle &p, const TxCharStyle &b, F &f) {
   f(p.m_auto_kern_above, b.m_auto_kern_above);
   f(p.m_auto_kerning, b.m_auto_kerning);
   f(p.m_back_brush, b.m_back_brush);
-  f(p.m_font, b.m_font);
-  f(p.m_font_group, b.m_font_group);
   f(p.m_kerning, b.m_kerning);
   f(p.m_text_brush, b.m_text_brush);
   f(p.m_text_effect, b.m_text_effect);
@@ -34,21 +30,21 @@ void forEachReduced(TxCharStyle &p, const TxCharStyle &b, F f) {
   f(p.m_underline, b.m_underline);
 }
 
-// What full attribution copies, except the font pair, which goes as one.
+// Compared with the base and tested for emptiness: also the font and font
+// group, but not the predefined style; never the baseline shift.
+template <class F>
+void forEachReduced(TxCharStyle &p, const TxCharStyle &b, F f) {
+  forEachCommon(p, b, f);
+  f(p.m_font, b.m_font);
+  f(p.m_font_group, b.m_font_group);
+}
+
+// Copied by full attribution: also the predefined style; the font pair goes
+// as one.
 template <class F>
 void forEachCopied(TxCharStyle &p, const TxCharStyle &b, F f) {
-  f(p.m_auto_kern_above, b.m_auto_kern_above);
-  f(p.m_auto_kerning, b.m_auto_kerning);
-  f(p.m_back_brush, b.m_back_brush);
-  f(p.m_kerning, b.m_kerning);
+  forEachCommon(p, b, f);
   f(p.m_predefined, b.m_predefined);
-  f(p.m_text_brush, b.m_text_brush);
-  f(p.m_text_effect, b.m_text_effect);
-  f(p.m_text_hidden, b.m_text_hidden);
-  f(p.m_text_position, b.m_text_position);
-  f(p.m_text_protected, b.m_text_protected);
-  f(p.m_text_strikethrough, b.m_text_strikethrough);
-  f(p.m_underline, b.m_underline);
 }
 
 }  // namespace
