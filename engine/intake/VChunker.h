@@ -4,11 +4,16 @@
 // buffered reaches the routines before any other change does.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/intake/ChangeItems.h"
+#include "engine/intake/PropertyString.h"
+#include "engine/resources/factories/SoDrawingRecords.h"
 #include "engine/intake/SoRecords.h"
 #include "platform/filter.h"
 #include "util/DataBuffer.h"
+#include "util/DwordHashMap.h"
 
 class VChunker {
  public:
@@ -57,6 +62,24 @@ class VChunker {
   void incrementTextItemId(uint16_t count);
   void incrementTextItemId(uint16_t *text, int32_t count);
 
+  // Document-wide texts, fonts, gradients and tags the routines consult.
+  // Property ids are offsets in the running total of property text.
+  uint32_t addPropertyTextW(const uint16_t *text, int32_t count, uint32_t charset);
+  uint32_t addPropertyTextA(const uint8_t *text, int32_t count, uint32_t charset);
+  const PropertyString *getPropertyStringById(uint32_t id) const { return propertyById_.get(id); }
+  const PropertyString *getPropertyStringByChangeItem(uint32_t changeItem) const {
+    return propertyByChangeItem_.get(changeItem);
+  }
+  const SOFONTENTRYtag *getFontTableEntryById(uint32_t id) const { return fontById_.get(id); }
+  const SOGRADIENTtag *getGradientById(uint32_t id) const { return gradientById_.get(id); }
+  static constexpr uint32_t TAG_STACK_DEPTH = 128;
+  static constexpr uint32_t NO_TAG_VALUE = 0xFFFFFFFF;
+  void pushTagStack(uint32_t tag, uint32_t value);
+  // NO_TAG_VALUE removes the topmost entry of the tag whatever its value.
+  void popTagStack(uint32_t tag, uint32_t value);
+  uint32_t getTagId(uint32_t tag) const;
+  uint32_t getTagDepth() const { return tagDepth_; }
+
   // The content-stream methods, one per routine the filter can call.
 #include "engine/intake/SoMethods.inc"
 
@@ -83,6 +106,7 @@ class VChunker {
   // the colour plane's combined routine.
   void storeScanLine(Plane plane, const uint8_t *line, const uint8_t *alphaLine, uint32_t alphaFormat);
   static uint32_t alphaRowSize(uint32_t tileWidth, uint32_t format);
+  uint32_t storePropertyString(std::unique_ptr<PropertyString> string, int32_t count);
   void endPalette(void (*routine)(VChunker &, const uint32_t *, uint32_t));
 
   const CHANGEITEMMAPtag &changeItems_;
@@ -110,4 +134,20 @@ class VChunker {
     uint32_t w4 = 0;
   } emptyCells_;
   void *exportHandle_ = nullptr;
+
+  // The maps only refer; these lists own, so a replaced entry stays valid
+  // for the other map still holding it.
+  std::vector<std::unique_ptr<PropertyString>> propertyStrings_;
+  DwordHashMap<PropertyString *> propertyById_{127};
+  DwordHashMap<PropertyString *> propertyByChangeItem_{127};
+  std::vector<std::unique_ptr<SOFONTENTRYtag>> fontList_;
+  DwordHashMap<SOFONTENTRYtag *> fontById_{127};
+  std::vector<std::unique_ptr<SOGRADIENTtag>> gradients_;
+  DwordHashMap<SOGRADIENTtag *> gradientById_{127};
+  struct TagEntry {
+    uint32_t tag;
+    uint32_t value;
+  };
+  TagEntry tagStack_[TAG_STACK_DEPTH] = {};
+  uint32_t tagDepth_ = 0;
 };
