@@ -1,0 +1,30 @@
+// Output of embedded objects: which objects are copied or converted, and the
+// small images written in place of a conversion that could not be made.
+#pragma once
+#include <cstdint>
+
+#include "util/DataBuffer.h"
+
+// 1 when the extract list, scanned in order, holds the all-types id or type.
+uint32_t shouldExtractEmbedding(const DataBuffer<uint32_t> &extractList, uint16_t type);
+
+// The conversion target of an object: none when it is extracted; the graphic
+// output format when the convert list names the all-types id or type; else none.
+uint32_t shouldConvertEmbedding(const DataBuffer<uint32_t> &extractList, const DataBuffer<uint32_t> &convertList,
+                                uint16_t graphicOutputFormat, uint16_t type);
+
+// The placeholder image for a target file type id (any unknown id gets the GIF).
+struct EmbeddedPlaceholder {
+  const uint8_t *bytes;
+  uint32_t size;
+  uint32_t (*write)(void *stream);
+};
+const EmbeddedPlaceholder &embeddedPlaceholderFor(uint32_t targetType);
+
+// Each takes a host output stream (HIOFILE), seeks it to 0 and, when the seek
+// succeeds, writes its image.  Answers IOMapIOERR of the seek's or the write's code.
+uint32_t EUWriteGrayJPEG(void *stream);
+uint32_t EUWriteGrayPNG(void *stream);
+uint32_t EUWriteBlackWBMP(void *stream);
+uint32_t EUWriteBlackBMP(void *stream);
+uint32_t EUWriteGrayGIF(void *stream);
