@@ -1,18 +1,171 @@
-// The break routine.  Only the end of the document is translated so far;
-// paragraph, record, row, cell, column and section breaks join with the
-// contexts they open and release.
+// The break and section routines: they give the document its skeleton.  The
+// section routine alone decides which document and section contexts exist.
+#include "engine/translate/Skeleton.h"
+
 #include "engine/QuorChunker.h"
+#include "engine/contexts/ChunkerContextStack.h"
+#include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/intake/ChangeItems.h"
+#include "types/Enumerations.h"
+#include "vocabulary/QuorlandocElements.h"
+#include "xtree/XNode.h"
 
 namespace {
 
-constexpr uint16_t BREAK_END_OF_DOCUMENT = 2;
+enum : uint16_t {
+  BREAK_PARAGRAPH = 1,
+  BREAK_END_OF_DOCUMENT = 2,
+  BREAK_TABLE_ROW = 19,
+  BREAK_TABLE_CELL = 20,
+  BREAK_COLUMN = 21,
+  BREAK_SECTION_END = 22,
+};
+
+struct SectionPlan {
+  uint32_t finish[3];  // NO_CONTEXT ends the list
+  uint32_t start;      // started unless it exists; then `nested` is started
+  uint32_t nested;     // NO_CONTEXT: always `start`
+};
+
+constexpr uint32_t NONE = ContextStack::NO_CONTEXT;
+
+SectionPlan planFor(uint32_t type) {
+  switch (type) {
+    case 0: return {{3, 5, 6}, CONTEXT_WP_DOCUMENT, NONE};
+    case 1: return {{3, 5, NONE}, CONTEXT_WORKBOOK_DOCUMENT, CONTEXT_ROW_MAJOR_WORKSHEET_SECTION};
+    case 2: return {{3, 5, 6}, CONTEXT_DROPPED_SECTION, NONE};
+    case 4: return {{5, 6, NONE}, CONTEXT_EASEL_DOCUMENT, CONTEXT_BITMAP_SECTION};
+    case 5: return {{3, 5, 6}, CONTEXT_ARCHIVE_DOCUMENT, NONE};
+    case 6: return {{5, 6, NONE}, CONTEXT_EASEL_DOCUMENT, CONTEXT_VECTOR_SECTION};
+    case 7: return {{3, 6, NONE}, CONTEXT_PRESENTATION_DOCUMENT, CONTEXT_PRESENTATION_SECTION};
+    case 8: return {{3, 5, NONE}, CONTEXT_WORKBOOK_DOCUMENT, CONTEXT_CHART_SECTION};
+    default: return {{3, 5, 6}, CONTEXT_SUBDOCUMENT, NONE};
+  }
+}
+
+void openSectionElements(ChunkerContextStack &stack, uint32_t type) {
+  switch (type) {
+    case 0: stack.openNode(WpDoc::NODE_INFO); break;
+    case 1: stack.openNode(SsWorkbook::NODE_INFO); break;
+    case 4:
+    case 6: stack.openNode(DrEasel::NODE_INFO); break;
+    case 5: stack.openNode(ArArchive::NODE_INFO); break;
+    case 7:
+      stack.openNode(PrPresentation::NODE_INFO);
+      stack.openNode(PrSlide::NODE_INFO);
+      break;
+    case 8: stack.openNode(ChChart::NODE_INFO); break;
+    default: break;
+  }
+}
 
 }  // namespace
 
-void XlBreak(VChunker &chunker, uint16_t type, uint16_t character) {
-  // Any chunker may carry this table; only the engine has a document to end.
+void AppendBreak(ChunkerContextStack &stack, const EBreakType &type) {
+  XNode *node = stack.createNode(TxTextBreak::NODE_INFO);
+  if (node == nullptr) return;
+  static_cast<TxTextBreak *>(node)->setType(type);
+  stack.releaseNode(TxTextBreak::NODE_INFO);
+}
+
+void FinishAllContexts(ChunkerContextStack &stack, Context *last) {
+  while (Context *current = stack.getCurrentContext()) {
+    stack.finishContext(current);
+    if (current == last) return;
+  }
+}
+
+void FinishSection(ChunkerContextStack &stack) {
+  if (stack.getParagraphContent().size() > 0) stack.createNode(TxP::NODE_INFO);
+  // The first section context met decides; opening its element makes an
+  // empty section still produce it.
+  static const uint32_t SECTION_TYPES[] = {CONTEXT_ARCHIVE_DOCUMENT, CONTEXT_BITMAP_SECTION,
+                                           CONTEXT_CHART_SECTION, CONTEXT_WP_DOCUMENT,
+                                           CONTEXT_PRESENTATION_SECTION, CONTEXT_VECTOR_SECTION,
+                                           CONTEXT_DROPPED_SECTION, CONTEXT_SUBDOCUMENT,
+                                           CONTEXT_COLUMN_MAJOR_WORKSHEET_SECTION,
+                                           CONTEXT_ROW_MAJOR_WORKSHEET_SECTION};
+  Context *section = nullptr;
+  uint32_t sectionType = NONE;
+  for (uint32_t type : SECTION_TYPES) {
+    section = stack.getContext(type);
+    if (section != nullptr) {
+      sectionType = type;
+      break;
+    }
+  }
+  switch (sectionType) {
+    case CONTEXT_ARCHIVE_DOCUMENT: stack.openNode(ArArchive::NODE_INFO); break;
+    case CONTEXT_BITMAP_SECTION: stack.openNode(DrImage::NODE_INFO); break;
+    case CONTEXT_CHART_SECTION:
+      if (stack.openNode(ChChart::NODE_INFO) != nullptr) stack.releaseNode(ChChart::NODE_INFO);
+      break;
+    case CONTEXT_WP_DOCUMENT: stack.openNode(WpDoc::NODE_INFO); break;
+    case CONTEXT_VECTOR_SECTION: stack.openNode(DrDrawing::NODE_INFO); break;
+    default: break;
+  }
+  if (section != nullptr) FinishAllContexts(stack, section);
+  stack.setXIsLeft(false);
+  stack.setYIsUp(false);
+}
+
+void XlSection(VChunker &chunker, uint32_t type, uint32_t, uint32_t) {
+  QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
+  if (engine == nullptr || engine->getContextStack() == nullptr) return;
+  ChunkerContextStack &stack = *engine->getContextStack();
+  if (stack.getContext(CONTEXT_VECTOR_SAVE_TAG) != nullptr) {
+    if (Context *save = stack.getContext(CONTEXT_VECTOR_SAVE_SECTION, 0)) stack.finishContext(save);
+    stack.startContext(CONTEXT_VECTOR_SAVE_SECTION, 0);
+    return;
+  }
+  FinishSection(stack);
+  SectionPlan plan = planFor(type);
+  for (uint32_t finished : plan.finish) {
+    if (finished == NONE) break;
+    if (Context *context = stack.getContext(finished, 0)) stack.finishContext(context);
+  }
+  uint32_t started = plan.start;
+  if (plan.nested != NONE && stack.getContext(plan.start) != nullptr) started = plan.nested;
+  stack.startContext(started, 0);
+  openSectionElements(stack, type);
+}
+
+void XlBreak(VChunker &chunker, uint16_t type, uint16_t) {
+  // Any chunker may carry this table; only the engine has a document.
   QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
   if (engine == nullptr) return;
-  if (type == BREAK_END_OF_DOCUMENT) engine->done();
+  if (type == BREAK_END_OF_DOCUMENT) {
+    engine->done();
+    return;
+  }
+  ChunkerContextStack *stack = engine->getContextStack();
+  if (stack == nullptr) return;
+  switch (type) {
+    case BREAK_PARAGRAPH:
+      if (stack->openNode(TxP::NODE_INFO) != nullptr) {
+        stack->releaseNode(TxP::NODE_INFO);
+      } else {
+        AppendBreak(*stack, EBreakType::HARD_LINE);
+      }
+      break;
+    case BREAK_TABLE_ROW:
+      if (stack->isNodeOpen(TxCell::NODE_INFO)) {
+        XNode *cell = stack->openNode(TxCell::NODE_INFO);
+        cell->allChildrenAttached();
+        stack->suspendNode(TxCell::NODE_INFO);
+      }
+      stack->releaseNode(TxRow::NODE_INFO);
+      break;
+    case BREAK_TABLE_CELL:
+      if (XNode *cell = stack->openNode(TxCell::NODE_INFO)) {
+        stack->suspendNode(TxCell::NODE_INFO);
+        cell->allChildrenAttached();
+      }
+      break;
+    case BREAK_COLUMN: AppendBreak(*stack, EBreakType::HARD_COLUMN); break;
+    case BREAK_SECTION_END:
+      if (!stack->isNodeOpen(TxTable::NODE_INFO)) stack->releaseNode(WpSection::NODE_INFO);
+      break;
+    default: break;
+  }
 }

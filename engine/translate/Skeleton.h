@@ -1,0 +1,24 @@
+// Helpers shared by the translation routines that build the document's
+// skeleton and put characters into it.
+#pragma once
+#include <cstdint>
+
+class ChunkerContextStack;
+class Context;
+class EBreakType;
+class ESpecialChar;
+class EFontGroupEntryType;
+class ELanguage;
+
+// A text break of the type in the current context; nothing when the context
+// does not allow one.
+void AppendBreak(ChunkerContextStack &stack, const EBreakType &type);
+// The same with a special character.
+void AppendInsertSpecialChar(ChunkerContextStack &stack, const ESpecialChar &ch);
+// Finishes the current context until `last` is finished or none is left.
+void FinishAllContexts(ChunkerContextStack &stack, Context *last);
+// Ends the current section: its element is opened so that an empty section
+// is still written, then its context and all above it are finished.
+void FinishSection(ChunkerContextStack &stack);
+// The font group of one text unit.
+const EFontGroupEntryType &FontGroupOf(uint16_t unit, bool farEast);

@@ -1,0 +1,240 @@
+// The text and special-character routines: they decide which element takes
+// the characters and, when font groups are removed, split text into one run
+// per font group.
+#include "engine/translate/Skeleton.h"
+
+#include "engine/QuorChunker.h"
+#include "engine/contexts/ChunkerContextStack.h"
+#include "engine/contexts/ChunkerContextTypes.h"
+#include "engine/intake/ChangeItems.h"
+#include "engine/resources/numfmt/FormatSpecMap.h"
+#include "types/Enumerations.h"
+#include "util/WString.h"
+#include "vocabulary/QuorlandocElements.h"
+#include "xtree/XNode.h"
+#include "xtree/XTextNode.h"
+
+namespace {
+
+bool onStack(const ChunkerContextStack &stack, uint32_t type) { return stack.getContext(type) != nullptr; }
+
+// Where text goes when no note reference takes it: a run while one is
+// wanted, else straight into the paragraph; then a field run or a
+// document property.
+XNode *findInlineContainer(ChunkerContextStack &stack) {
+  XNode *container = nullptr;
+  if (onStack(stack, CONTEXT_GENERATED_FIELD_TAG) || onStack(stack, CONTEXT_WORKBOOK_DOCUMENT)) {
+    container = stack.openNode(TxR::NODE_INFO);
+  } else {
+    stack.releaseNode(TxR::NODE_INFO);
+    container = stack.openNode(TxP::NODE_INFO);
+  }
+  if (container == nullptr) container = stack.openNode(TxFieldRun::NODE_INFO);
+  if (container == nullptr) container = stack.openNode(DocProperty::NODE_INFO);
+  return container;
+}
+
+bool inNoteReference(const ChunkerContextStack &stack) {
+  return onStack(stack, CONTEXT_NOTE_REFERENCE_TAG) || onStack(stack, CONTEXT_NOTE_REFERENCE_TAG_2);
+}
+
+XNode *findContainer(ChunkerContextStack &stack) {
+  XNode *container = nullptr;
+  if (inNoteReference(stack)) container = stack.openNode(TxS::NODE_INFO);
+  if (container == nullptr) container = findInlineContainer(stack);
+  return container;
+}
+
+void appendText(ChunkerContextStack &stack, XNode &container, const wchar16 *text, uint32_t length) {
+  if (length == 0) return;
+  XTextNode *node = stack.createTextNode(text, length);
+  if (node == nullptr) return;
+  container.appendChild(*node);
+  node->producerRelease();
+}
+
+bool splitsByFontGroup(const XNode &container) {
+  const XNodeInfo *info = &container.getNodeInfo();
+  return info == &TxP::NODE_INFO || info == &TxR::NODE_INFO || info == &TxFieldRun::NODE_INFO;
+}
+
+void appendByFontGroup(ChunkerContextStack &stack, XNode *container, const wchar16 *text, uint32_t length,
+                       bool farEast) {
+  const EFontGroupEntryType *group = &FontGroupOf(text[0], farEast);
+  uint32_t start = 0;
+  for (uint32_t i = 1; i < length; ++i) {
+    const EFontGroupEntryType &next = FontGroupOf(text[i], farEast);
+    if (&next == group) continue;
+    appendText(stack, *container, text + start, i - start);
+    start = i;
+    group = &next;
+    container = nullptr;
+    if (inNoteReference(stack) && stack.isNodeOpen(WpNoteRef::NODE_INFO)) {
+      container = stack.openNode(WpNoteRef::NODE_INFO);
+    }
+    if (container == nullptr) container = findInlineContainer(stack);
+    // Nowhere for the rest to go: dropped, as text with no container is.
+    if (container == nullptr) return;
+  }
+  appendText(stack, *container, text + start, length - start);
+}
+
+void textWithoutContainer(ChunkerContextStack &stack, const wchar16 *text, uint32_t length) {
+  static const uint32_t TYPES[] = {CONTEXT_TAG, CONTEXT_ARCHIVE_DOCUMENT, CONTEXT_NOTE_REFERENCE_TAG,
+                                   CONTEXT_NOTE_REFERENCE_TAG_2, ContextStack::END_OF_TYPES};
+  switch (stack.getActiveContext(TYPES)) {
+    case CONTEXT_TAG:
+      if (XNode *property = stack.openNode(DocProperty::NODE_INFO, CONTEXT_DOCUMENT_PROPERTY_TAG)) {
+        DocProperty &node = static_cast<DocProperty &>(*property);
+        WString name(node.getUserDefinedName());
+        name.append(text, 0, static_cast<int>(length));
+        node.setUserDefinedName(name);
+      }
+      break;
+    case CONTEXT_NOTE_REFERENCE_TAG:
+    case CONTEXT_NOTE_REFERENCE_TAG_2:
+      if (stack.isNodeOpen(WpNoteRef::NODE_INFO)) {
+        if (XNode *note = stack.openNode(WpNoteRef::NODE_INFO)) appendText(stack, *note, text, length);
+      }
+      break;
+    default: break;  // archive fields and anything else: dropped
+  }
+}
+
+bool isFlagged(uint16_t c) {
+  switch (c) {
+    case 0xA1: case 0xA4: case 0xA7: case 0xA8: case 0xAA: case 0xAD: case 0xD7: case 0xF7: return true;
+    default: break;
+  }
+  return (c >= 0xAF && c <= 0xB4) || (c >= 0xB6 && c <= 0xBA) || (c >= 0xBC && c <= 0xBF);
+}
+
+}  // namespace
+
+const EFontGroupEntryType &FontGroupOf(uint16_t c, bool farEast) {
+  const EFontGroupEntryType &flag = farEast ? EFontGroupEntryType::FAR_EAST : EFontGroupEntryType::NON_FAR_EAST;
+  if (c <= 0x7F) return EFontGroupEntryType::LOW_RANGE;
+  if (isFlagged(c)) return flag;
+  if (c <= 0x2AF) return EFontGroupEntryType::NON_FAR_EAST;
+  if ((c >= 0x3D0 && c <= 0x3FF) || (c >= 0x500 && c <= 0x1DFF) || (c >= 0x1F00 && c <= 0x1FFF)) {
+    return EFontGroupEntryType::NON_FAR_EAST;
+  }
+  if (c <= 0x3CF || (c >= 0x400 && c <= 0x4FF) || (c >= 0x1E00 && c <= 0x1EFF) || (c >= 0x2000 && c <= 0x2FFF)) {
+    return flag;
+  }
+  if (c <= 0xDFFF) return EFontGroupEntryType::FAR_EAST;
+  if (c <= 0xF8FF) return flag;
+  if (c <= 0xFAFF) return EFontGroupEntryType::FAR_EAST;
+  if (c <= 0xFE1F) return flag;
+  if (c <= 0xFE6F) return EFontGroupEntryType::FAR_EAST;
+  if (c <= 0xFEFF) return flag;
+  if (c <= 0xFFEF) return EFontGroupEntryType::FAR_EAST;
+  return EFontGroupEntryType::NON_FAR_EAST;
+}
+
+void AppendInsertSpecialChar(ChunkerContextStack &stack, const ESpecialChar &ch) {
+  XNode *node = stack.createNode(TxSchar::NODE_INFO);
+  if (node == nullptr) return;
+  static_cast<TxSchar *>(node)->setCh(ch);
+  stack.releaseNode(TxSchar::NODE_INFO);
+}
+
+void XlText(VChunker &chunker, uint16_t *text, uint32_t count) {
+  QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
+  if (engine == nullptr || engine->getContextStack() == nullptr) return;
+  if (text == nullptr) return;
+  while (count > 0 && text[count - 1] == 0) --count;
+  if (count == 0) return;
+  ChunkerContextStack &stack = *engine->getContextStack();
+  // The state tracker does not reach the stack yet, so the source charset
+  // is taken to be Unicode: no conversion and no far-east flag.
+  const bool farEast = false;
+
+  FormatSpecMap *formats = engine->getFormatSpecMap();
+  if (formats != nullptr && formats->inFormatSpec()) {
+    formats->appendText(text, count);
+    return;
+  }
+  XNode *container = findContainer(stack);
+  if (container == nullptr) {
+    textWithoutContainer(stack, text, count);
+  } else if (!engine->shouldRemoveFontGroups() || !splitsByFontGroup(*container)) {
+    appendText(stack, *container, text, count);
+  } else {
+    appendByFontGroup(stack, container, text, count, farEast);
+  }
+}
+
+namespace {
+
+enum FormatCodeKind { NUMBER, DATE, TIME, FILL_TEXT, FILL, SCALE };
+
+struct FormatCode {
+  uint16_t code;
+  FormatCodeKind kind;
+  const char *text;
+  bool flag;
+  double scale;
+};
+
+const FormatCode FORMAT_CODES[] = {
+    {256, NUMBER, "0", false, 0},       {257, NUMBER, "#", false, 0},       {258, NUMBER, "?", false, 0},
+    {259, NUMBER, ".", false, 0},       {260, NUMBER, "%", false, 0},       {261, NUMBER, "@", false, 0},
+    {262, FILL_TEXT, "*", true, 0},     {263, FILL, nullptr, true, 0},      {264, FILL, nullptr, false, 0},
+    {265, NUMBER, "$", false, 0},       {266, NUMBER, ",", false, 0},       {267, NUMBER, "E", false, 0},
+    {268, NUMBER, "[Boolean]", false, 0}, {269, NUMBER, "[General]", false, 0},
+    {288, DATE, "DDD", false, 0},       {289, DATE, "dd", false, 0},        {290, DATE, "d", false, 0},
+    {291, DATE, "mm", false, 0},        {292, DATE, "m", false, 0},         {293, DATE, "MMMM", false, 0},
+    {294, DATE, "MMM", false, 0},       {295, DATE, "yyyy", false, 0},      {296, DATE, "yy", false, 0},
+    {297, TIME, "hh", false, 0},        {298, TIME, "h", false, 0},         {299, TIME, "mm", false, 0},
+    {300, TIME, "m", false, 0},         {301, TIME, "ss", false, 0},        {302, TIME, "s", false, 0},
+    {303, TIME, "AM", false, 0},        {304, DATE, "/", false, 0},         {305, TIME, ":", false, 0},
+    {306, TIME, "HH", false, 0},        {307, DATE, "DDD", false, 0},       {308, DATE, "[LongDate]", false, 0},
+    {309, DATE, "[ShortDate]", false, 0}, {310, DATE, "[Quarter]", false, 0}, {311, DATE, "[Quarter]", false, 0},
+    {314, DATE, "M", false, 0},
+    {320, SCALE, nullptr, false, 5000}, {321, SCALE, nullptr, false, 1000}, {322, SCALE, nullptr, false, 500},
+    {323, SCALE, nullptr, false, 0.05}, {324, SCALE, nullptr, false, 0.005}, {325, SCALE, nullptr, false, 0.0005},
+    {326, SCALE, nullptr, false, 0.00005}, {327, SCALE, nullptr, false, 0.0625},
+    {328, SCALE, nullptr, false, 0.015625}, {329, SCALE, nullptr, false, 0.01},
+};
+
+void applyFormatCode(FormatSpecMap &formats, const FormatCode &code) {
+  WString text(code.text != nullptr ? code.text : "");
+  switch (code.kind) {
+    case NUMBER: formats.appendNumberFormatCode(text); break;
+    case DATE: formats.appendDateFormatCode(text); break;
+    case TIME: formats.appendTimeFormatCode(text); break;
+    case FILL_TEXT: formats.appendFillFormatCode(text, code.flag); break;
+    case FILL: formats.appendFillFormatCode(code.flag); break;
+    case SCALE: formats.applyScaleFactor(code.scale); break;
+  }
+}
+
+}  // namespace
+
+void XlSpecialChar(VChunker &chunker, uint16_t code) {
+  QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
+  if (engine == nullptr || engine->getContextStack() == nullptr) return;
+  ChunkerContextStack &stack = *engine->getContextStack();
+  switch (code) {
+    case 1: AppendInsertSpecialChar(stack, ESpecialChar::HARD_TAB); return;
+    case 3: AppendInsertSpecialChar(stack, ESpecialChar::SOFT_HYPHEN); return;
+    case 4:
+      AppendBreak(stack, EBreakType::HARD_PAGE);
+      stack.releaseNode(TxP::NODE_INFO);
+      return;
+    case 5: AppendBreak(stack, EBreakType::HARD_LINE); return;
+    case 6: AppendInsertSpecialChar(stack, ESpecialChar::HARD_SPACE); return;
+    case 7: AppendInsertSpecialChar(stack, ESpecialChar::HARD_HYPHEN); return;
+    case 12: AppendBreak(stack, EBreakType::SOFT_PAGE); return;
+    default: break;
+  }
+  FormatSpecMap *formats = engine->getFormatSpecMap();
+  if (formats == nullptr || !formats->inFormatSpec()) return;
+  for (const FormatCode &entry : FORMAT_CODES) {
+    if (entry.code == code) {
+      applyFormatCode(*formats, entry);
+      return;
+    }
+  }
+}
