@@ -1,6 +1,9 @@
 #include "engine/translate/EmbeddedOutput.h"
 
+#include <memory>
+
 #include "engine/QuorChunker.h"
+#include "platform/ex.h"
 #include "platform/io.h"
 
 namespace {
@@ -110,4 +113,41 @@ uint32_t shouldConvertEmbedding(const DataBuffer<uint32_t> &extractList, const D
                                 uint16_t graphicOutputFormat, uint16_t type) {
   if (shouldExtractEmbedding(extractList, type)) return FILE_TYPE_NONE;
   return listNames(convertList, type) ? graphicOutputFormat : FILE_TYPE_NONE;
+}
+
+uint32_t createOutputFileName(void *exportHandle, bool wideNames, uint16_t type, uint32_t *specType, void **spec,
+                              uint16_t *wideName) {
+  // Both forms are far too large for the stack of a deep read.
+  std::unique_ptr<EXNAME> narrow;
+  std::unique_ptr<EXWIDENAME> wide;
+  EXFILENAMEREQUEST request = {};
+  request.flags = EXFILENAME_FLAGS;
+  request.fileType = type;
+  request.specKind = EXSPEC_REQUEST;
+  request.spec = *spec;
+  if (wideNames) {
+    wide.reset(new EXWIDENAME());
+    wide->size = sizeof(EXWIDENAME);
+    request.name = wide.get();
+  } else {
+    narrow.reset(new EXNAME());
+    narrow->size = sizeof(EXNAME);
+    request.name = narrow.get();
+  }
+  uint32_t err = EXGetFilename(exportHandle, &request);
+  if (err != 0) return err;
+  *specType = request.specKind;
+  *spec = request.spec;
+  if (wideName != nullptr) {
+    // A host that fills the whole record without a terminator still gives a
+    // terminated name.
+    uint32_t i = 0;
+    for (; i + 1 < EXNAME_CHARS; ++i) {
+      uint16_t c = wideNames ? wide->name[i] : static_cast<unsigned char>(narrow->name[i]);
+      if (c == 0) break;
+      wideName[i] = c;
+    }
+    wideName[i] = 0;
+  }
+  return 0;
 }

@@ -137,3 +137,46 @@ TEST(PlaceholderSeek, FailedSeekWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class OutputNameTest : public PlaceholderTest {};
+
+TEST_F(OutputNameTest, NamedFileIsCreatedInsideTheOutputDirectory) {
+  for (bool wide : {false, true}) {
+    SCOPED_TRACE(wide);
+    char buffer[1024] = {};
+    void *spec = buffer;
+    uint32_t specType = 0;
+    uint16_t name[2048];
+    ASSERT_EQ(0u, createOutputFileName(nullptr, wide, 1574, &specType, &spec, name));
+    std::string narrow;
+    for (int i = 0; name[i] != 0; ++i) narrow.push_back(static_cast<char>(name[i]));
+    EXPECT_NE(std::string::npos, narrow.find(".png"));
+    HIOFILE out = nullptr;
+    ASSERT_EQ(0u, IOCreate(&out, specType, spec, IOOPEN_CREATE));
+    EXPECT_EQ(0u, EUWriteGrayPNG(out));
+    out->close(out);
+    EXPECT_EQ(83u, contents(narrow).size());
+  }
+}
+
+TEST_F(OutputNameTest, TwoRequestsGiveTwoNamesAndNoWideNameIsOptional) {
+  char a[1024] = {}, b[1024] = {};
+  void *sa = a, *sb = b;
+  uint32_t ta = 0, tb = 0;
+  ASSERT_EQ(0u, createOutputFileName(nullptr, false, 1535, &ta, &sa, nullptr));
+  ASSERT_EQ(0u, createOutputFileName(nullptr, false, 1535, &tb, &sb, nullptr));
+  EXPECT_STRNE(a, b);
+}
+
+TEST_F(OutputNameTest, RefusedRequestIsAnsweredUnchanged) {
+  void *spec = nullptr;  // no spec buffer: the host refuses
+  uint32_t specType = 77;
+  uint16_t name[4] = {1, 1, 1, 1};
+  EXPECT_EQ(15u, createOutputFileName(nullptr, false, 1535, &specType, &spec, name));
+  EXPECT_EQ(77u, specType);
+  EXPECT_EQ(1u, name[0]);
+}
+
+}  // namespace
