@@ -151,3 +151,21 @@ uint32_t createOutputFileName(void *exportHandle, bool wideNames, uint16_t type,
   }
   return 0;
 }
+
+bool writeFailedConversion(void *exportHandle, uint32_t callbackMask, uint32_t specType, const void *spec,
+                           uint32_t targetType, uint32_t openCode, uint32_t sizeLimit) {
+  HIOFILE out = nullptr;
+  if (IOCreate(&out, specType, spec, IOOPEN_CREATE) != IOERR_OK || out == nullptr) return false;
+  uint32_t one1 = 1, one2 = 1, limit = sizeLimit;
+  EmbeddedConversionFailure record = {out, &one1, &one2, targetType, openCode, &limit};
+  uint32_t r = EXERR_NOTHANDLED;
+  if (callbackMask & EMBED_CALLBACK_MASK_FAILED_CONVERSION)
+    r = EXDoCallback(exportHandle, EMBED_CALLBACK_FAILED_CONVERSION, &record);
+  bool wrote = false;
+  if (r == EXERR_NOTHANDLED) {
+    const EmbeddedPlaceholder &p = embeddedPlaceholderFor(targetType);
+    if (sizeLimit == 0 || sizeLimit > p.size) wrote = p.write(out) == 0;
+  }
+  out->close(out);
+  return wrote;
+}

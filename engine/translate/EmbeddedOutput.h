@@ -35,3 +35,23 @@ uint32_t EUWriteGrayGIF(void *stream);
 // name with its terminating 0.  A failed request is answered unchanged.
 uint32_t createOutputFileName(void *exportHandle, bool wideNames, uint16_t type, uint32_t *specType, void **spec,
                               uint16_t *wideName);
+
+// What the host's callback 280 gets when a conversion could not be made.
+struct EmbeddedConversionFailure {
+  void *output;  // the host stream of the named file
+  uint32_t *one1;
+  uint32_t *one2;
+  uint32_t targetType;
+  uint32_t openCode;  // the export service's answer
+  uint32_t *sizeLimit;
+};
+
+constexpr uint32_t EMBED_CALLBACK_FAILED_CONVERSION = 280;
+constexpr uint32_t EMBED_CALLBACK_MASK_FAILED_CONVERSION = 0x10;
+
+// After a failed conversion: creates the named file and lets the host fill it
+// (callback 280, asked only when the callback mask allows it); when the host
+// does not, writes the target's placeholder unless a non-zero size limit is
+// not greater than the placeholder.  Answers true when a placeholder was written.
+bool writeFailedConversion(void *exportHandle, uint32_t callbackMask, uint32_t specType, const void *spec,
+                           uint32_t targetType, uint32_t openCode, uint32_t sizeLimit);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ex.h"
 #include "platform/io.h"
 
 namespace fs = std::filesystem;
@@ -177,6 +178,51 @@ TEST_F(OutputNameTest, RefusedRequestIsAnsweredUnchanged) {
   EXPECT_EQ(15u, createOutputFileName(nullptr, false, 1535, &specType, &spec, name));
   EXPECT_EQ(77u, specType);
   EXPECT_EQ(1u, name[0]);
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t handled = 0;
+uint32_t hostCallback(void *, uint32_t id, void *record) {
+  auto *r = static_cast<EmbeddedConversionFailure *>(record);
+  EXPECT_EQ(280u, id);
+  EXPECT_EQ(1574u, r->targetType);
+  EXPECT_EQ(99u, r->openCode);
+  return handled;
+}
+
+TEST_F(PlaceholderTest, FailedConversionByLimitMaskAndHost) {
+  struct Case {
+    uint32_t limit, mask, hostAnswer;
+    bool placeholder;
+  };
+  const Case cases[] = {
+      {0, 0x10, 50, true},     // host does not handle it
+      {80, 0x10, 50, false},   // 83 bytes exceed the limit
+      {83, 0x10, 50, false},   // a limit equal to the size forbids it too
+      {100, 0x10, 50, true},
+      {0, 0x10, 0, false},     // host wrote the file itself
+      {0, 0x00, 0, true},      // host not asked
+  };
+  void *doc = DACreateDocument();
+  ASSERT_EQ(0u, EXSetCallback(doc, hostCallback, nullptr));
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(n);
+    handled = c.hostAnswer;
+    std::string name = "failed" + std::to_string(n++) + ".png";
+    EXPECT_EQ(c.placeholder, writeFailedConversion(doc, c.mask, IOSPEC_PATH, name.c_str(), 1574, 99, c.limit));
+    EXPECT_TRUE(fs::exists(dir_ + "/" + name));
+    EXPECT_EQ(c.placeholder ? 83u : 0u, contents(name).size());
+  }
+  DADestroyDocument(doc);
+}
+
+TEST_F(PlaceholderTest, FailedConversionWithoutAFileWritesNothing) {
+  EXPECT_FALSE(writeFailedConversion(nullptr, 0, IOSPEC_PATH, "../outside.jpg", 1535, 1, 0));
+  EXPECT_FALSE(fs::exists(fs::path(dir_).parent_path() / "outside.jpg"));
 }
 
 }  // namespace
