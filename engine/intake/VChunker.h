@@ -79,6 +79,10 @@ class VChunker {
   void popTagStack(uint32_t tag, uint32_t value);
   uint32_t getTagId(uint32_t tag) const;
   uint32_t getTagDepth() const { return tagDepth_; }
+  // The database field types announced since the last field-info start.
+  const DataBuffer<uint16_t> &getFieldTypes() const { return fieldTypes_; }
+  uint16_t getFieldIndex() const { return fieldIndex_; }
+  uint16_t getColumnCount() const { return columnCount_; }
 
   // The content-stream methods, one per routine the filter can call.
 #include "engine/intake/SoMethods.inc"
@@ -150,4 +154,5 @@ class VChunker {
   };
   TagEntry tagStack_[TAG_STACK_DEPTH] = {};
   uint32_t tagDepth_ = 0;
+  DataBuffer<uint16_t> fieldTypes_;
 };
