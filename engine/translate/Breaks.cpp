@@ -169,3 +169,10 @@ void XlBreak(VChunker &chunker, uint16_t type, uint16_t) {
     default: break;
   }
 }
+
+void XlSectionName(VChunker &chunker, uint32_t changeItem, uint32_t flags) {
+  QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
+  if (engine == nullptr || engine->getContextStack() == nullptr || (flags & 1u) == 0) return;
+  const PropertyString *name = engine->getPropertyStringByChangeItem(changeItem);
+  if (name != nullptr) engine->getContextStack()->setSectionName(name->getUnits(), name->getCharset());
+}

@@ -168,3 +168,20 @@ TEST(FontGroup, UnitsFallInTheirGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LiveEngine, ASectionNameIsTakenOnlyWhenFlaggedAndKnown) {
+  const uint8_t sheet[] = "Sheet1";
+  engine.addPropertyTextA(sheet, 6, 0);
+  uint32_t item = engine.getCurrentChangeItemId();
+  XlSectionName(engine, item, 0);
+  EXPECT_EQ(0, stack().getSectionName().length());
+  XlSectionName(engine, item + 1, 1);
+  EXPECT_EQ(0, stack().getSectionName().length());
+  XlSectionName(engine, item, 1);
+  EXPECT_TRUE(stack().getSectionName().equals(WString("Sheet1")));
+  finish();
+}
+
+}  // namespace
