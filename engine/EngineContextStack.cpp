@@ -1,6 +1,7 @@
 #include "engine/EngineContextStack.h"
 
 #include "engine/EngineNodeHooks.h"
+#include "engine/EngineServices.h"
 #include "engine/QuorChunker.h"
 #include "engine/resources/counters/CounterInfoMap.h"
 #include "engine/resources/frames/FrameMap.h"
@@ -8,9 +9,23 @@
 #include "engine/resources/numfmt/FormatSpecMap.h"
 #include "engine/state/registry/StyleRegistry.h"
 #include "engine/state/subdocs/SubdocRegistry.h"
+#include "engine/state/trackers/ChunkerStateTracker.h"
+
+namespace {
+
+void deleteStateTracker(ChunkerStateTracker *tracker) { delete tracker; }
+
+}  // namespace
 
 EngineContextStack::EngineContextStack(QuorChunker &chunker, XTree &tree) : ChunkerContextStack(chunker, tree) {
   installEngineNodeHooks(tree);
+}
+
+ChunkerStateTracker *EngineContextStack::createStateTracker(const ChunkerStateTracker *from,
+                                                           StateTrackerDeleter &deleter) {
+  deleter = &deleteStateTracker;
+  if (from != nullptr) return new ChunkerStateTracker(*from);
+  return new ChunkerStateTracker(getChunker().getServices());
 }
 
 void EngineContextStack::done() {

@@ -14,6 +14,7 @@ class EngineContextStack : public ChunkerContextStack {
   EngineContextStack(QuorChunker &chunker, XTree &tree);
 
   void done() override;
+  ChunkerStateTracker *createStateTracker(const ChunkerStateTracker *from, StateTrackerDeleter &deleter) override;
 
  private:
   void closeComponents();

@@ -8,9 +8,12 @@
 #include "engine/resources/factories/GradientFactory.h"
 #include "engine/resources/factories/HatchFactory.h"
 #include "engine/resources/factories/LinetypeFactory.h"
+#include "engine/resources/factories/PaletteFactory.h"
 #include "engine/resources/factories/PenFactory.h"
 #include "engine/resources/factories/UnderlineFactory.h"
+#include "engine/resources/maps/TransformMap.h"
 #include "engine/state/registry/StyleRegistry.h"
+#include "engine/state/trackers/ChunkerStateTracker.h"
 #include "util/Exception.h"
 
 #include <cstdint>
@@ -34,9 +37,13 @@ Angle EngineServices::createNormalizedAngle(int32_t tenths) {
   return required(chunker_.getContextStack()).createNormalizedAngle(tenths);
 }
 
-// The formatting state that holds the drawing mode is not tracked yet, so
-// every drawing is in the mode nothing has changed.
-uint32_t EngineServices::getDrawingMode() { return DEFAULT_DRAWING_MODE; }
+// Outside a document, or before any context holds a formatting state, a
+// drawing is in the mode nothing has changed.
+uint32_t EngineServices::getDrawingMode() {
+  ChunkerContextStack *stack = chunker_.getContextStack();
+  ChunkerStateTracker *tracker = stack != nullptr ? stack->getChunkerStateTracker() : nullptr;
+  return tracker != nullptr ? static_cast<uint32_t>(tracker->getDrawingMode()) : DEFAULT_DRAWING_MODE;
+}
 
 // The intake keeps no gradient definitions yet.
 const SOGRADIENTtag *EngineServices::getGradientById(uint32_t) { return nullptr; }
@@ -128,3 +135,21 @@ NodeReference *EngineServices::getCounterStyle(const ECounterType &type) {
   CounterInfoMap *counters = chunker_.getCounterInfoMap();
   return counters != nullptr ? counters->getCounterStyle(type) : nullptr;
 }
+
+NodeReference *EngineServices::createTransform(const SOTRANSFORMtag *records, int32_t count, float x, float y,
+                                               float angle) {
+  return required(chunker_.getTransformMap()).createTransform(records, count, x, y, angle);
+}
+
+NodeReference *EngineServices::createBrush(const SOLOGBRUSHtag &brush, uint32_t backColor, int32_t backMode) {
+  return getBrushFactory().createBrush(brush, backColor, backMode);
+}
+
+NodeReference *EngineServices::createPalette(const uint32_t *colors, const uint8_t *alpha, int32_t sourceCount,
+                                             int32_t entryCount) {
+  return required(chunker_.getPaletteFactory()).createPalette(colors, alpha, sourceCount, entryCount);
+}
+
+// No drawing style is kept open for editing yet: the next drawing style is
+// made from the tracker's current brush and palette anyway.
+void EngineServices::editDrawStyle() {}

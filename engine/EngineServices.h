@@ -11,6 +11,7 @@
 #include "engine/resources/numfmt/FormatSpecOwner.h"
 #include "engine/state/StyleEnvironment.h"
 #include "engine/state/subdocs/SubdocRegistry.h"
+#include "engine/state/trackers/StateTrackerServices.h"
 
 class QuorChunker;
 
@@ -18,7 +19,8 @@ class EngineServices : public ResourceServices,
                        public StyleEnvironment,
                        public FormatSpecOwner,
                        public LocatorOwner,
-                       public SubdocServices {
+                       public SubdocServices,
+                       public StateTrackerServices {
  public:
   // The drawing mode of a state that no change has touched.
   static constexpr uint32_t DEFAULT_DRAWING_MODE = 13;
@@ -68,6 +70,13 @@ class EngineServices : public ResourceServices,
   void closeDocument(void *document) override;
 
   NodeReference *getCounterStyle(const ECounterType &type) override;
+
+  NodeReference *createTransform(const SOTRANSFORMtag *records, int32_t count, float x, float y,
+                                 float angle) override;
+  NodeReference *createBrush(const SOLOGBRUSHtag &brush, uint32_t backColor, int32_t backMode) override;
+  NodeReference *createPalette(const uint32_t *colors, const uint8_t *alpha, int32_t sourceCount,
+                               int32_t entryCount) override;
+  void editDrawStyle() override;
 
  private:
   EngineServices(const EngineServices &) = delete;

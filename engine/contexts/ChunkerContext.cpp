@@ -10,7 +10,27 @@ ChunkerContext::ChunkerContext(ChunkerContextStack &stack, uint32_t type, uint32
                                uint32_t flags)
     : Context(stack, type, id, parent, static_cast<uint16_t>(flags & 0xFFFFu)) {}
 
-ChunkerContext::~ChunkerContext() {}
+ChunkerContext::~ChunkerContext() {
+  if (stateTracker_ != nullptr && trackerDeleter_ != nullptr) trackerDeleter_(stateTracker_);
+}
+
+ChunkerStateTracker *ChunkerContext::getStateTracker() {
+  Context *owner = this;
+  while (owner->shouldInheritStyle() && owner->parent() != nullptr) owner = owner->parent();
+  ChunkerContext *chunkerOwner = dynamic_cast<ChunkerContext *>(owner);
+  return chunkerOwner != nullptr ? chunkerOwner->ownStateTracker() : nullptr;
+}
+
+ChunkerStateTracker *ChunkerContext::ownStateTracker() {
+  if (stateTracker_ == nullptr) {
+    const ChunkerStateTracker *from = nullptr;
+    if (shouldInheritElements()) {
+      if (ChunkerContext *below = dynamic_cast<ChunkerContext *>(parent())) from = below->getStateTracker();
+    }
+    stateTracker_ = getChunkerContextStack().createStateTracker(from, trackerDeleter_);
+  }
+  return stateTracker_;
+}
 
 ChunkerContextStack &ChunkerContext::getChunkerContextStack() const {
   return static_cast<ChunkerContextStack &>(getContextStack());

@@ -7,6 +7,7 @@
 #include "engine/contexts/Context.h"
 
 class ChunkerContextStack;
+class ChunkerStateTracker;
 
 class ChunkerContext : public Context {
  public:
@@ -22,6 +23,17 @@ class ChunkerContext : public Context {
   virtual void registerGroupElement();
 
   ChunkerContextStack &getChunkerContextStack() const;
+
+  // The formatting state in force here: the one of the nearest context,
+  // from this one down, that does not inherit style.  Made on first use; a
+  // context that inherits elements starts from a copy of its parent's.
+  ChunkerStateTracker *getStateTracker();
+
+ private:
+  ChunkerStateTracker *ownStateTracker();
+
+  ChunkerStateTracker *stateTracker_ = nullptr;
+  void (*trackerDeleter_)(ChunkerStateTracker *) = nullptr;
 };
 
 // A context in which nothing is produced; everything above it is

@@ -105,6 +105,22 @@ ChunkerContextStack::ChunkerContextStack(QuorChunker &chunker, XTree &tree)
   tree.setHookUserData(&chunker);
 }
 
+void ChunkerContextStack::currentContextChanged() { currentTracker_ = nullptr; }
+
+ChunkerStateTracker *ChunkerContextStack::getChunkerStateTracker() {
+  if (currentTracker_ == nullptr) {
+    if (ChunkerContext *context = dynamic_cast<ChunkerContext *>(getCurrentContext())) {
+      currentTracker_ = context->getStateTracker();
+    }
+  }
+  return currentTracker_;
+}
+
+ChunkerStateTracker *ChunkerContextStack::createStateTracker(const ChunkerStateTracker *, StateTrackerDeleter &deleter) {
+  deleter = nullptr;
+  return nullptr;
+}
+
 ChunkerContextStack::~ChunkerContextStack() {
   done();
   for (int32_t i = sectionNames_.getFirst(); i >= 0 && i <= sectionNames_.getLast(); ++i) {

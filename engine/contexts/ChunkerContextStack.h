@@ -14,7 +14,11 @@
 #include "util/IndexedList.h"
 #include "util/WString.h"
 
+class ChunkerStateTracker;
 class QuorChunker;
+
+// Frees a formatting state made by the stack that owns the context.
+using StateTrackerDeleter = void (*)(ChunkerStateTracker *);
 
 // One embedded object queued for extraction or conversion.
 struct EMBEDDINGINFOtag {
@@ -46,6 +50,16 @@ class ChunkerContextStack : public ContextStack {
   void done() override;
   // Null for a type without a context class.
   Context *createContext(uint32_t type, uint32_t id, Context *parent) override;
+  // The formatting state in force changes with the current context.
+  void currentContextChanged() override;
+
+  // The formatting state of the current context, kept until the current
+  // context changes; null while there is none or the stack makes none.
+  ChunkerStateTracker *getChunkerStateTracker();
+  // A new formatting state for a context: a copy of from when given, else a
+  // fresh one; deleter is set to what frees it.  This stack makes none (its
+  // contexts are then without state); the engine's stack makes them.
+  virtual ChunkerStateTracker *createStateTracker(const ChunkerStateTracker *from, StateTrackerDeleter &deleter);
 
   QuorChunker &getChunker() const { return *chunker_; }
   uint32_t isRowMajorSpreadsheet() const;
@@ -89,6 +103,7 @@ class ChunkerContextStack : public ContextStack {
  private:
   QuorChunker *chunker_;
   uint32_t finished_ = 0;
+  ChunkerStateTracker *currentTracker_ = nullptr;
   ArrayList<uint32_t> sectionNodeIds_;
   WString sectionName_;
   uint32_t sectionNameCharset_ = 0;
