@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/intake/IntakeRecorder.h"
+#include "tests/engine/intake/PatchedChunker.h"
 
 using intake_test::log;
 
@@ -17,22 +17,14 @@ void recBeginTag(VChunker &, uint32_t tag, uint32_t value, const void *) {
 void recEndTag(VChunker &, uint32_t tag, uint32_t value) { log().push_back("EndTag " + n(tag) + " " + n(value)); }
 void recGradient(VChunker &, const SOGRADIENTtag &g) { log().push_back("Gradient " + n(g.kind) + " " + n(g.steps)); }
 
-const CHANGEITEMMAPtag &table() {
-  static const CHANGEITEMMAPtag t = [] {
-    CHANGEITEMMAPtag m = intake_test::recordingTable();
+struct Patch {
+  void operator()(CHANGEITEMMAPtag &m) const {
     m.XlBeginTag = &recBeginTag;
     m.XlEndTag = &recEndTag;
     m.XlGradient = &recGradient;
-    return m;
-  }();
-  return t;
-}
-
-class Chunker : public VChunker {
- public:
-  Chunker() : VChunker(table()) { log().clear(); }
-  uint32_t changes() const { return getCurrentChangeItemId() & 0xFFFF; }
+  }
 };
+using Chunker = intake_test::PatchedChunker<Patch>;
 
 std::string text(const PropertyString *p) {
   std::string s;

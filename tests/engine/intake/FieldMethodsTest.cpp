@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/intake/IntakeRecorder.h"
+#include "tests/engine/intake/PatchedChunker.h"
 
 using intake_test::log;
 
@@ -25,23 +25,15 @@ void recColumn(VChunker &, uint32_t a, uint32_t b, uint32_t c) {
   log().push_back("Column " + n(a) + " " + n(b) + " " + n(c));
 }
 
-const CHANGEITEMMAPtag &table() {
-  static const CHANGEITEMMAPtag t = [] {
-    CHANGEITEMMAPtag m = intake_test::recordingTable();
+struct Patch {
+  void operator()(CHANGEITEMMAPtag &m) const {
     m.XlField = &recField;
     m.XlNumber = &recNumber;
     m.XlFieldAttr35 = &recAttr;
     m.XlColumnInfo = &recColumn;
-    return m;
-  }();
-  return t;
-}
-
-class Chunker : public VChunker {
- public:
-  Chunker() : VChunker(table()) { log().clear(); }
-  uint32_t changes() const { return getCurrentChangeItemId() & 0xFFFF; }
+  }
 };
+using Chunker = intake_test::PatchedChunker<Patch>;
 
 std::string number(uint16_t type, std::vector<int> bytes) {
   std::string line = "Number " + n(type);
