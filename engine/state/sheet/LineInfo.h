@@ -1,0 +1,73 @@
+// What the source says about one row or one column of a worksheet.  The
+// nodes that describe them are made later, once the sheet's reading order
+// is known; these hold the settings until then.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "types/Enumerations.h"
+#include "types/Lengths.h"
+#include "engine/intake/PropertyString.h"
+#include "util/WString.h"
+
+class ContextStack;
+
+class RowInfo {
+ public:
+  RowInfo(ContextStack &stack, int32_t index) : stack_(stack), index_(index) {}
+  RowInfo(const RowInfo &) = delete;
+  RowInfo &operator=(const RowInfo &) = delete;
+
+  // Bit 0 of the row flags hides the row.
+  void setRowProperties(uint32_t flags);
+  // Flag 0x2 makes the height a minimum; without it an earlier minimum stays.
+  void setRowHeight(uint32_t flags, uint32_t twips);
+
+  int32_t getIndex() const { return index_; }
+  bool isHidden() const { return hidden_; }
+  const PhysicalLength *getHeight() const { return height_.get(); }
+  const EValueRestriction *getHeightRestriction() const { return heightRestriction_; }
+  ContextStack &getContextStack() const { return stack_; }
+
+ private:
+  ContextStack &stack_;
+  int32_t index_;
+  bool hidden_ = false;
+  std::unique_ptr<PhysicalLength> height_;
+  const EValueRestriction *heightRestriction_ = nullptr;
+};
+
+class ColumnInfo {
+ public:
+  // The platform's Unicode charset: a name never set needs no conversion.
+  static constexpr uint32_t UNICODE_CHARSET = 0x14B00000u;
+
+  ColumnInfo(ContextStack &stack, int32_t index) : stack_(stack), index_(index) {}
+  ColumnInfo(const ColumnInfo &) = delete;
+  ColumnInfo &operator=(const ColumnInfo &) = delete;
+
+  // A negative width leaves the width (and its restriction) alone; flag
+  // 0x10 makes a given width a minimum; flag 0x4 hides the column.
+  void setColumnInfo(int32_t twips, const PropertyString *name, int32_t flags) {
+    setColumnInfo(twips, name != nullptr ? &name->getText() : nullptr, name != nullptr ? name->getCharset() : 0, flags);
+  }
+  // The same with the name's text and charset given apart (null: no name).
+  void setColumnInfo(int32_t twips, const WString *name, uint32_t charset, int32_t flags);
+
+  int32_t getIndex() const { return index_; }
+  bool isHidden() const { return hidden_; }
+  const PhysicalLength &getWidth() const { return width_; }
+  const EValueRestriction *getWidthRestriction() const { return widthRestriction_; }
+  const WString &getName() const { return name_; }
+  uint32_t getNameCharset() const { return nameCharset_; }
+  ContextStack &getContextStack() const { return stack_; }
+
+ private:
+  ContextStack &stack_;
+  int32_t index_;
+  bool hidden_ = false;
+  PhysicalLength width_;
+  const EValueRestriction *widthRestriction_ = nullptr;
+  WString name_;
+  uint32_t nameCharset_ = UNICODE_CHARSET;
+};
