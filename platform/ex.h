@@ -39,8 +39,8 @@ typedef struct EXFILENAMEREQUESTtag {
   uint32_t flags;     // EXFILENAME_FLAGS
   uint32_t fileType;  // type of the file to name
   uint32_t reserved4;
-  uint32_t specKind;  // in: EXSPEC_REQUEST; out: the kind to open the spec with
-  void *spec;         // in: the caller's zeroed EXSPEC_BUFFER_SIZE bytes; out: the spec to open
+  uint32_t specKind;  // in: EXSPEC_REQUEST; out: the kind to open the file spec with
+  void *spec;         // in: the caller's zeroed EXSPEC_BUFFER_SIZE bytes; out: the file spec to open
   void *name;         // EXNAME or EXWIDENAME, told apart by its size word
   uint32_t reserved8;
 } EXFILENAMEREQUEST;

@@ -31,7 +31,7 @@ uint32_t EUWriteGrayGIF(void *stream);
 
 // Asks the host to name an output file of the given type.  *spec points on
 // entry to the caller's zeroed 1,024-byte spec buffer; on 0, specType and spec
-// receive the spec to open and, when wideName is given (2,048 units), the
+// receive the file spec to open and, when wideName is given (2,048 units), the
 // name with its terminating 0.  A failed request is answered unchanged.
 uint32_t createOutputFileName(void *exportHandle, bool wideNames, uint16_t type, uint32_t *specType, void **spec,
                               uint16_t *wideName);

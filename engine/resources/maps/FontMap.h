@@ -100,7 +100,7 @@ class FontMap {
   void setFontFamily(const WString &family);
   void onAttributeChange();
 
-  // Declares the range's font, replacing the spec the range had.
+  // Declares the range's font, replacing the font spec the range had.
   void createAltFont(const WString &name, uint32_t charset, int32_t code);
   void createAltFont(const WString &name, uint32_t charset, const EFontGroupEntryType &type);
   // The setters go to the range's spec until endAltFont.
