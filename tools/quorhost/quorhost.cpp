@@ -2,12 +2,15 @@
 // components by library name from the library directory, binds them through
 // VwGetRtns, gives them a document with options, and runs a pipeline.
 //
-//   quorhost --out DIR [--in FILE] [--main NAME] [--libdir DIR]
+//   quorhost --out DIR [--in FILE | --text FILE | --script FILE] [--main NAME] [--libdir DIR]
 //            [--option ID=NUMBER] [--option16 ID=NUMBER] [--text-option ID=TEXT]
 //
 // With --in, the XML source reads FILE (and the substream files beside it)
 // into the XO tree, which the XML writer then writes to DIR/NAME (default:
 // the input's file name), and the written file's path is printed.
+// With --text (a plain-text file) or --script (a content-stream script), the
+// plain-text or replay filter feeds the engine, which fills the XO tree for
+// the XML writer; the output is DIR/NAME (default: the input's name + ".xml").
 // The pipeline for now: a sample XO tree written by the XML writer into
 // DIR/NAME (default "out.xml").  Files are created only inside DIR.
 #include <stdio.h>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "components/xmlwriter/ExXw.h"
+#include "platform/filter.h"
 #include "platform/da.h"
 #include "platform/ut.h"
 #include "platform/utbail.h"
@@ -32,7 +36,7 @@ const uint32_t HOST_VERSION = 29;
 
 int usage() {
   fprintf(stderr,
-          "usage: quorhost --out DIR [--in FILE] [--main NAME] [--libdir DIR]\n"
+          "usage: quorhost --out DIR [--in FILE | --text FILE | --script FILE] [--main NAME] [--libdir DIR]\n"
           "                [--option ID=NUMBER] [--option16 ID=NUMBER] [--text-option ID=TEXT]\n");
   return 64;
 }
@@ -170,10 +174,60 @@ int runSource(const std::string &libDir, void *document, void *xo, const std::st
   return 0;
 }
 
+// The whole of a file, or false when it cannot be read.
+bool readFile(const std::string &path, std::string *text) {
+  FILE *f = fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
+  bool ok = ferror(f) == 0;
+  fclose(f);
+  return ok;
+}
+
+// The engine as a host drives it over a source filter: open on the filter
+// record, section, read until the document has ended or the filter has
+// nothing more to replay.
+int runEngine(const std::string &libDir, void *document, void *xo, FILTERtag *filter) {
+  Component engine;
+  if (!engine.load(libDir, "libccquor.so")) return 1;
+  using Entry = uint32_t (*)(void *, void *, void *);
+  auto alloc = engine.word<void *(*)()>(10);
+  auto freeProc = engine.word<void *(*)(void *)>(11);
+  auto setUser = engine.word<void (*)(void *, void *, void *)>(12);
+  auto open = engine.word<uint32_t (*)(void *, FILTERtag *, uint32_t, uint32_t, uint32_t, void *)>(22);
+  auto section = engine.word<Entry>(24);
+  auto read = engine.word<Entry>(25);
+  auto close = engine.word<Entry>(28);
+  if (!alloc || !freeProc || !setUser || !open || !section || !read || !close) {
+    fprintf(stderr, "quorhost: the engine lacks component entries\n");
+    return 1;
+  }
+  void *instance = alloc();
+  if (instance == nullptr) return 1;
+  setUser(xo, nullptr, instance);
+  uint32_t st = open(document, filter, 0, 0, 0, instance);
+  if (st == 0) st = section(filter, xo, instance);
+  // One read past the end of the filter lets the engine finish the document.
+  bool ended = false;
+  while (st == 0 && XOGetDocumentState(xo) != 2 && !ended) {
+    ended = FLTAtEnd(filter) != 0;
+    st = read(filter, xo, instance);
+  }
+  close(filter, nullptr, instance);
+  freeProc(instance);
+  if (st != 0) {
+    fprintf(stderr, "quorhost: the conversion failed with status %u\n", st);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string out, in, mainName, libDir = defaultLibDir();
+  std::string out, in, text, script, mainName, libDir = defaultLibDir();
   std::unique_ptr<void, void (*)(void *)> owned(DACreateDocument(), DADestroyDocument);
   void *document = owned.get();
   for (int i = 1; i < argc; ++i) {
@@ -186,6 +240,10 @@ int main(int argc, char **argv) {
       out = v;
     } else if (a == "--in") {
       in = v;
+    } else if (a == "--text") {
+      text = v;
+    } else if (a == "--script") {
+      script = v;
     } else if (a == "--main") {
       mainName = v;
     } else if (a == "--libdir") {
@@ -206,8 +264,17 @@ int main(int argc, char **argv) {
       return usage();
     }
   }
-  if (out.empty()) return usage();
-  if (mainName.empty()) mainName = in.empty() ? "out.xml" : in.substr(in.rfind('/') + 1);
+  if (out.empty() || (!in.empty()) + (!text.empty()) + (!script.empty()) > 1) return usage();
+  const std::string &filterPath = text.empty() ? script : text;
+  if (mainName.empty()) {
+    if (!in.empty()) {
+      mainName = in.substr(in.rfind('/') + 1);
+    } else if (!filterPath.empty()) {
+      mainName = filterPath.substr(filterPath.rfind('/') + 1) + ".xml";
+    } else {
+      mainName = "out.xml";
+    }
+  }
   if (IOSetOutputDirectory(out.c_str()) != 0) {
     fprintf(stderr, "quorhost: no output directory %s\n", out.c_str());
     return 1;
@@ -222,6 +289,23 @@ int main(int argc, char **argv) {
       rc = runSource(libDir, document, xo, in);
       if (rc == 0) rc = runWriter(libDir, document, xo, mainName);
       if (rc == 0) printf("quorhost: wrote %s/%s\n", out.c_str(), mainName.c_str());
+    } else if (!filterPath.empty()) {
+      std::string body;
+      uint32_t st = 0;
+      FILTERtag *filter = nullptr;
+      if (!readFile(filterPath, &body)) {
+        fprintf(stderr, "quorhost: cannot read %s\n", filterPath.c_str());
+      } else {
+        uint32_t length = static_cast<uint32_t>(body.size());
+        filter = text.empty() ? FLTCreateReplay(body.data(), length, &st) : FLTCreatePlainText(body.data(), length, &st);
+        if (filter == nullptr) fprintf(stderr, "quorhost: %s: status %u %s\n", filterPath.c_str(), st, FLTGetError(nullptr));
+      }
+      if (filter != nullptr) {
+        rc = runEngine(libDir, document, xo, filter);
+        if (rc == 0) rc = runWriter(libDir, document, xo, mainName);
+        if (rc == 0) printf("quorhost: wrote %s/%s\n", out.c_str(), mainName.c_str());
+        FLTDestroy(filter);
+      }
     } else {
       uint32_t st = sampleTree(xo);
       if (st != 0) {
