@@ -104,54 +104,66 @@ void VChunker::SOPutNumber(uint32_t a, uint32_t b, void *number, FILTERtag *) {
 void VChunker::SOPutTableRowFormat(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f,
                                    FILTERtag *) {
   flushBuffers();
-  uint32_t words[7] = {0, a, b & 0xFFFF, c & 0xFFFF, d & 0xFFFF, e & 0xFFFF, f & 0xFFFF};
-  callSlot(changeItems_.XlRowFormat, reinterpret_cast<const SOTABLEROWINFOtag *>(words));
+  SOTABLEROWINFOtag row{};
+  row.leftOffset = static_cast<int32_t>(a);
+  row.height = b & 0xFFFF;
+  row.heightKind = c & 0xFFFF;
+  row.word4 = d & 0xFFFF;
+  row.alignment = e & 0xFFFF;
+  row.word6 = f & 0xFFFF;
+  callSlot(changeItems_.XlRowFormat, &row);
   incrementChangeItemId();
 }
 
 void VChunker::SOPutTableCellInfo(void *cell, FILTERtag *) {
   flushBuffers();
-  alignas(4) uint8_t r[128] = {};
-  putWord(r, 0, 128);
-  putWord(r, 4, 2);
+  SOTABLECELLINFOEXtag ex{};
+  ex.structSize = sizeof ex;
+  ex.flags = 2;
+  ex.shade.backColor = 0x00FFFFFF;
+  ex.word10 = 0xFFFFFFFF;
+  ex.alignment = 1;
   if (cell != nullptr) {
-    const uint8_t *c = static_cast<const uint8_t *>(cell);
-    putWord(r, 16, wordAt(c, 0));
-    putWord(r, 20, wordAt(c, 4));
-    uint32_t shade = wordAt(c, 8);
-    putWord(r, 24, shade != 0 ? 13 : 0);
-    putWord(r, 28, shade);
-    std::memcpy(r + 48, c + 12, 80);
+    const auto &c = *static_cast<const SOTABLECELLINFOtag *>(cell);
+    ex.width = c.width;
+    ex.mergeFlags = c.mergeFlags;
+    ex.shade.pattern = c.shadeColor != 0 ? 13 : 0;
+    ex.shade.level = static_cast<int32_t>(c.shadeColor);
+    ex.left = c.left;
+    ex.right = c.right;
+    ex.top = c.top;
+    ex.bottom = c.bottom;
   }
-  putWord(r, 36, 0x00FFFFFF);
-  putWord(r, 40, 0xFFFFFFFF);
-  putWord(r, 44, 1);
-  callSlot(changeItems_.XlCellFormat, reinterpret_cast<const SOTABLECELLINFOEXtag *>(r));
+  callSlot(changeItems_.XlCellFormat, &ex);
   incrementChangeItemId();
 }
 
 void VChunker::SODrawLine(void *position, uint32_t a, uint32_t b, uint32_t c, uint32_t d, FILTERtag *) {
   flushBuffers();
-  alignas(4) uint8_t r[48] = {};
-  if (position != nullptr) std::memcpy(r, position, 32);
-  putWord(r, 32, a);
-  putWord(r, 36, b & 0xFFFF);
-  putWord(r, 40, c);
-  putWord(r, 44, d);
-  callSlot(changeItems_.XlDrawLine, reinterpret_cast<const SODRAWLINEtag *>(r));
+  SODRAWLINEtag line{};
+  if (position != nullptr) line.position = *static_cast<const SOPAGEPOSITIONtag *>(position);
+  line.color = a;
+  line.shading = b & 0xFFFF;
+  line.width = c;
+  line.height = d;
+  callSlot(changeItems_.XlDrawLine, &line);
   incrementChangeItemId();
 }
 
 void VChunker::SOPutTabstopModification(void *modification, uint32_t mode, FILTERtag *) {
   if (mode != 0 && mode != 1) return;
   flushBuffers();
-  const uint8_t *m = static_cast<const uint8_t *>(modification);
-  if (m != nullptr) {
+  if (modification != nullptr) {
+    const auto &m = *static_cast<const SOTABMODtag *>(modification);
     if (mode == 1) {
-      uint32_t words[4] = {wordAt(m, 0), wordAt(m, 8), wordAt(m, 12), wordAt(m, 16)};
-      callSlot(changeItems_.XlTabStop, reinterpret_cast<const SOTABtag *>(words));
+      SOTABtag tab{};
+      tab.type = m.type;
+      tab.alignChar = static_cast<uint16_t>(m.alignChar);
+      tab.leader = m.leader;
+      tab.position = m.position;
+      callSlot(changeItems_.XlTabStop, &tab);
     } else {
-      callSlot(changeItems_.XlTabStopRemove, wordAt(m, 16), wordAt(m, 4));
+      callSlot(changeItems_.XlTabStopRemove, m.position, m.range);
     }
   }
   incrementChangeItemId();
@@ -258,7 +270,10 @@ void VChunker::SOPutGraphicObject(void *object, FILTERtag *filter) {
     putLocator(&locator, g, wordAt(g, 656), true, filter);
     putWord(e, 136, locator);
   }
-  SOPutEmbeddedObject(e, filter);
+  SOEMBEDDEDOBJECTtag embedded;
+  static_assert(sizeof embedded == sizeof e, "the embedded object's bytes");
+  std::memcpy(&embedded, e, sizeof embedded);
+  SOPutEmbeddedObject(&embedded, filter);
 }
 
 // ---------------------------------------------------------------------------
