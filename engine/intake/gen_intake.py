@@ -183,6 +183,8 @@ def change_items(src, out_h, out_cpp, out_trace):
          '#include "engine/intake/SoRecords.h"\n#include "util/Export.h"\n\nclass VChunker;\n\n',
          '// Content-stream records, defined by the steps that read them.\n']
     h += ['struct %s;\n' % r for r in sorted(records)]
+    h.append('// Each is one of the records listed in so_records.txt.\n')
+    h += ['static_assert(sizeof(%s) > 0, "%s is a content-stream record");\n' % (r, r) for r in sorted(records)]
     h.append('\nconstexpr uint32_t CHANGE_ITEM_SLOT_COUNT = %d;\n\n' % SLOT_COUNT)
     h.append('// The translation routines, one per slot that is not empty.\n')
     for slot, e in enumerate(slots):
