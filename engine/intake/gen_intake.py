@@ -430,9 +430,14 @@ def vector_case(item, slots, index):
             e = 'data'
         passed.append(cast_arg(t, e, temps, 'reinterpret_cast'))
     conds = ['changeItems_.%s != nullptr' % name]
-    if need:
+    if form.startswith('record') and temps:
+        # A record is read whole: the data must hold it.
+        record_type = temps[0][0].replace('const ', '').replace('*', '').strip()
+        conds.append('data != nullptr && length >= %s' % ('std::max<uint32_t>(%d, sizeof(%s))' % (need, record_type)
+                                                           if need else 'sizeof(%s)' % record_type))
+    elif need:
         conds.append('data != nullptr && length >= %d' % need)
-    elif temps:
+    elif temps or form == 'record+count8':
         conds.append('data != nullptr')
     out = ['    case 0x%X:\n' % vid, '      if (%s) {\n' % ' && '.join(conds)]
     for pointer, tname, expr in temps:
@@ -446,10 +451,10 @@ def vector_items(src, items_src, out_cpp):
     slots = read_change_items(items_src)
     index = slot_index(slots)
     rows = read_vector_items(src, index)
-    c = [GENERATED % 'vector_items.txt', '#include "engine/intake/VChunker.h"\n\n',
+    c = [GENERATED % 'vector_items.txt', '#include <algorithm>\n\n#include "engine/intake/VChunker.h"\n\n',
          '// Only the slot is called here; the caller delivers what is buffered and\n',
-         '// counts the change, also for an id without a slot or a record too short\n',
-         '// for its arguments.\n']
+         '// counts the change, also for an id without a slot or a record shorter\n',
+         '// than what its arguments read.\n']
     for table, method in (('object', 'dispatchVectorObject'), ('attr', 'dispatchVectorAttr')):
         c.append('void VChunker::%s(uint32_t id, uint32_t length, const uint8_t *data) {\n' % method)
         c.append('  (void)length;\n  switch (id) {\n')

@@ -170,6 +170,18 @@ struct BadScript {
   const char *message;
 };
 
+// Each script is refused with status 18 and its message.
+template <size_t N>
+void expectRefused(const BadScript (&cases)[N]) {
+  for (const BadScript &k : cases) {
+    SCOPED_TRACE(k.script);
+    uint32_t status = 0;
+    EXPECT_EQ(nullptr, FLTCreateReplay(k.script, static_cast<uint32_t>(std::strlen(k.script)), &status));
+    EXPECT_EQ(FLT_ERR_SCRIPT, status);
+    EXPECT_STREQ(k.message, FLTGetError(nullptr));
+  }
+}
+
 TEST(ReplayFilter, AnUnreadableScriptIsRefusedWithItsLine) {
   const BadScript cases[] = {
       {"SOPutBreak 1 0\nSOPutNothing 1\n", "line 2: an unknown routine \"SOPutNothing\""},
@@ -187,13 +199,7 @@ TEST(ReplayFilter, AnUnreadableScriptIsRefusedWithItsLine) {
       {"SOPutScanLineData PALETTE{}\n", "line 1: an unknown value or record \"PALETTE\""},
       {"SOPutStringA u\"\\x100\" 1\nSOPutStringA \"\\x100\" 1\n", "line 2: a character above 0xFF in 8-bit text"},
   };
-  for (const BadScript &k : cases) {
-    SCOPED_TRACE(k.script);
-    uint32_t status = 0;
-    EXPECT_EQ(nullptr, FLTCreateReplay(k.script, static_cast<uint32_t>(std::strlen(k.script)), &status));
-    EXPECT_EQ(FLT_ERR_SCRIPT, status);
-    EXPECT_STREQ(k.message, FLTGetError(nullptr));
-  }
+  expectRefused(cases);
   uint32_t status = 0;
   EXPECT_EQ(nullptr, FLTCreateReplay(nullptr, 4, &status));
   EXPECT_EQ(FLT_ERR_BADPARAM, status);
@@ -370,11 +376,5 @@ TEST(ReplayFilterRecords, AFieldThatIsUnknownOrDoesNotFitIsAScriptError) {
       {"SOPutVectorHeader VECTORHEADER{structSize=49}\n", "line 1: VECTORHEADER holds 48 bytes, its size word says 49"},
       {"SOPutNumber 4 0 NUMBERVALUE{real=two}\n", "line 1: a number is expected for real"},
   };
-  for (const BadScript &k : cases) {
-    SCOPED_TRACE(k.script);
-    uint32_t status = 0;
-    EXPECT_EQ(nullptr, FLTCreateReplay(k.script, static_cast<uint32_t>(std::strlen(k.script)), &status));
-    EXPECT_EQ(FLT_ERR_SCRIPT, status);
-    EXPECT_STREQ(k.message, FLTGetError(nullptr));
-  }
+  expectRefused(cases);
 }
