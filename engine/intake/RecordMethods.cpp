@@ -62,19 +62,18 @@ void VChunker::SOPutMoreText(uint32_t length, const char *text, uint32_t more, F
 
 void VChunker::SOPutDataCell(void *cell, FILTERtag *filter) {
   flushBuffers();
-  // The storage word (the low half its type) and the format detail word
-  // (bits 0xF0 its number flags) say how the value at byte 28 reads.
-  uint32_t storage = wordAt(cell, 4);
-  if (storage == EMPTY_CELL) {
+  if (cell == nullptr) return;
+  const auto &d = *static_cast<const SODATACELLtag *>(cell);
+  if (d.storage == EMPTY_CELL) {
     SOPutEmptyCells(1, 0, 0, 0, filter);
     return;
   }
   ++cellCount_;
-  if (changeItems_.XlDataCell35 != nullptr && cell != nullptr)
-    changeItems_.XlDataCell35(*this, *static_cast<const SODATACELLtag *>(cell));
+  callSlot(changeItems_.XlDataCell35, d);
   incrementChangeItemId();
-  if (cell != nullptr)
-    SOPutNumber(storage & 0xFFFF, wordAt(cell, 12) & 0xF0, static_cast<uint8_t *>(cell) + 28, filter);
+  // The low half of the storage word is the value's type; bits 0xF0 of the
+  // format detail word its number flags.
+  SOPutNumber(d.storage & 0xFFFF, d.formatDetail & 0xF0, const_cast<SONUMBERVALUEtag *>(&d.value), filter);
 }
 
 void VChunker::SOPutNumber(uint32_t a, uint32_t b, void *number, FILTERtag *) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/intake/ChangeItems.h"
@@ -107,9 +108,10 @@ class VChunker {
   void deliverUnbuiltChange();
 
   // Calls the routine of a slot when the table has one.
+  // A record taken by reference reaches the routine itself, not a copy.
   template <typename... P, typename... A>
-  void callSlot(void (*routine)(VChunker &, P...), A... args) {
-    if (routine != nullptr) routine(*this, static_cast<P>(args)...);
+  void callSlot(void (*routine)(VChunker &, P...), A &&...args) {
+    if (routine != nullptr) routine(*this, static_cast<P>(std::forward<A>(args))...);
   }
 
  private:
