@@ -62,7 +62,12 @@ void VChunker::SOPutMoreText(uint32_t length, const char *text, uint32_t more, F
 
 void VChunker::SOPutDataCell(void *cell, FILTERtag *filter) {
   flushBuffers();
-  if (cell == nullptr) return;
+  if (cell == nullptr) {
+    // Without its record the cell still counts, as a forwarded call does.
+    ++cellCount_;
+    incrementChangeItemId();
+    return;
+  }
   const auto &d = *static_cast<const SODATACELLtag *>(cell);
   if (d.storage == EMPTY_CELL) {
     SOPutEmptyCells(1, 0, 0, 0, filter);
