@@ -45,7 +45,8 @@ uint32_t readLength(WAttributeTokenizer &tokens, PackedPhysicalLength &packed)
     uint32_t status = SDquorlandoc_ELinearUnitsFromString(unit.value(), &packed.unit);
     if (status != SD_OK)
         return status;
-    packed.value = QuorlandocType::readFloat(number);
+    if (!QuorlandocType::readFloat(number, packed.value))
+        return SD_BAD_TOKEN;
     return SD_OK;
 }
 
@@ -171,7 +172,8 @@ QUOR_API uint32_t SDquorlandoc_AngleFromString(const wchar16 *text, SDSIZEDVALUE
         uint32_t status = SDquorlandoc_EAngularUnitsFromString(unit.value(), &packed.unit);
         if (status != SD_OK)
             return status;
-        packed.value = QuorlandocType::readFloat(number);
+        if (!QuorlandocType::readFloat(number, packed.value))
+            return SD_BAD_TOKEN;
         return sdWritePacked(out, packed);
     });
 }
@@ -220,7 +222,9 @@ QUOR_API uint32_t SDquorlandoc_PercentFromString(const wchar16 *text, SDSIZEDVAL
 {
     return sdConvert([&]() -> uint32_t {
         WAttributeTokenizer tokens{WString(text)};
-        PackedPercent packed = {QuorlandocType::readFloat(tokens.nextToken())};
+        PackedPercent packed = {0.0f};
+        if (!QuorlandocType::readFloat(tokens.nextToken(), packed.value))
+            return SD_BAD_TOKEN;
         return sdWritePacked(out, packed);
     });
 }
@@ -314,7 +318,8 @@ QUOR_API uint32_t SDquorlandoc_RelativeLengthFromString(const wchar16 *text, SDS
         PackedRelativeLength packed = {RELATIVE_LENGTH_MULTIPLE, 0.0f, 0};
         if (percentFollowsFirstToken(whole, number)) {
             packed.kind = RELATIVE_LENGTH_PERCENT;
-            packed.value = QuorlandocType::readFloat(number);
+            if (!QuorlandocType::readFloat(number, packed.value))
+                return SD_BAD_TOKEN;
         } else if (tokens.hasMoreTokens()) {
             WString joined(number);
             joined.append(tokens.nextToken());
@@ -325,7 +330,8 @@ QUOR_API uint32_t SDquorlandoc_RelativeLengthFromString(const wchar16 *text, SDS
                 return status;
             packed = {RELATIVE_LENGTH_ABSOLUTE, length.value, length.unit};
         } else {
-            packed.value = QuorlandocType::readFloat(number);
+            if (!QuorlandocType::readFloat(number, packed.value))
+                return SD_BAD_TOKEN;
         }
         return sdWritePacked(out, packed);
     });

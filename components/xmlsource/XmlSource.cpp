@@ -274,6 +274,8 @@ uint32_t XmlSource::section() {
     return st != 0 ? st : kStatusFailed;
   }
   registry_ = static_cast<SDINSTANCE *>(handle);
+  elementNames_.clear();
+  attributeNames_.clear();
   std::u16string ns;
   for (const char *p = SD_QUORLANDOC4_URI; *p != 0; ++p) ns.push_back(static_cast<char16_t>(*p));
   if (SDGetNamespaceId(registry_, w(reinterpret_cast<const XML_Char *>(ns.c_str())), &namespaceId_) != 0)
@@ -318,49 +320,51 @@ uint32_t XmlSource::close() {
 // ---------------------------------------------------------------------------
 // Reading
 
-int XmlSource::readNextSegment(VwCharReader *reader, char *buf, uint32_t *count, uint32_t limit) {
-  uint32_t cap = kSegmentBytes;
-  if (limit != UINT32_MAX) {
-    uint32_t pos = VwCharTell(reader);
-    cap = pos >= limit ? 0 : (limit - pos < cap ? limit - pos : cap);
+uint32_t XmlSource::blockSize(const LevelRow &row) {
+  // Bytes handed to the parser that no event has taken yet: the start of a
+  // token still incomplete.  The parser scans such a token from its start
+  // again on every call, so the next block is at least as large as that
+  // part: the part at least doubles per call and a token of any size costs
+  // time linear in its size.
+  int64_t pending = row.fed - row.consumed;
+  if (pending < static_cast<int64_t>(kBlockBytes)) return kBlockBytes;
+  return pending > static_cast<int64_t>(kMaxBlockBytes) ? kMaxBlockBytes : static_cast<uint32_t>(pending);
+}
+
+std::string XmlSource::parseErrorText(const LevelRow &row) const {
+  XML_Error code = XML_GetErrorCode(row.parser);
+  const XML_LChar *reason = XML_ErrorString(code);
+  std::string why = "parse error";
+  if (row.list >= 0 && static_cast<size_t>(row.list) < lists_.size() && lists_[row.list].hasContext) {
+    why += " in ";
+    appendUtf8(&why, reinterpret_cast<const wchar16 *>(lists_[row.list].identifier.c_str()),
+               lists_[row.list].identifier.size());
   }
-  uint32_t n = 0;
-  int result = kSegmentFull;
-  while (n < cap) {
-    int32_t c = VwCharGet(reader);
-    if (c < 0) {
-      result = kSegmentEnd;
-      break;
-    }
-    buf[n++] = static_cast<char>(c);
-    // Line ends stay in the text; they only end the segment, so that a
-    // read stops near a line.
-    if (c == '\n') {
-      result = kSegmentLine;
-      break;
-    }
-  }
-  buf[n] = 0;
-  buf[n + 1] = 0;
-  *count = n;
-  return result;
+  why += " at line " + std::to_string(XML_GetCurrentLineNumber(row.parser)) + ", column " +
+         std::to_string(XML_GetCurrentColumnNumber(row.parser) + 1) + ": " +
+         (reason != nullptr ? std::string(reason) : "error " + std::to_string(static_cast<int>(code)));
+  return why;
 }
 
 bool XmlSource::parseSegment(LevelRow &row, uint32_t limit, bool *ended) {
-  void *buf = XML_GetBuffer(row.parser, kSegmentBuffer);
+  uint32_t size = blockSize(row);
+  if (limit != UINT32_MAX) {
+    uint32_t pos = VwCharTell(row.reader);
+    size = pos >= limit ? 0 : (limit - pos < size ? limit - pos : size);
+  }
+  void *buf = XML_GetBuffer(row.parser, static_cast<int>(size == 0 ? 1 : size));
   if (buf == nullptr) {
     fail("out of memory");
     return false;
   }
-  uint32_t n = 0;
-  int r = readNextSegment(row.reader, static_cast<char *>(buf), &n, limit);
-  bool final = r == kSegmentEnd;
+  uint32_t n = size == 0 ? 0 : VwCharRead(row.reader, buf, size);
+  bool final = n < size;
   row.fed += n;
-  if (XML_ParseBuffer(row.parser, static_cast<int>(n), final) == XML_STATUS_ERROR || failed_) {
-    if (!failed_) {
-      fail(std::string("parse error at line ") + std::to_string(XML_GetCurrentLineNumber(row.parser)) + ": " +
-           std::to_string(XML_GetErrorCode(row.parser)));
-    }
+  inParse_ = true;
+  XML_Status parsed = XML_ParseBuffer(row.parser, static_cast<int>(n), final);
+  inParse_ = false;
+  if (parsed == XML_STATUS_ERROR || failed_) {
+    if (!failed_) fail(parseErrorText(row));
     return false;
   }
   *ended = final;
@@ -419,8 +423,11 @@ uint32_t XmlSource::read() {
       if (ps.parsing == XML_SUSPENDED) {
         // Back from an entity's file: the rest of the segment that held
         // the reference comes first.
-        if (XML_ResumeParser(row.parser) == XML_STATUS_ERROR || failed_) {
-          fail("parse error after an entity reference");
+        inParse_ = true;
+        XML_Status resumed = XML_ResumeParser(row.parser);
+        inParse_ = false;
+        if (resumed == XML_STATUS_ERROR || failed_) {
+          if (!failed_) fail(parseErrorText(row));
           status = kStatusFailed;
           break;
         }
@@ -469,10 +476,10 @@ void XmlSource::appendSave(const std::string &piece) {
 
 void XmlSource::appendSave16(const char *prefix, const XML_Char *text, const char *suffix) {
   if (!saving_ || !track_) return;
-  std::string piece(prefix);
-  appendUtf8(&piece, w(text), length16(text));
-  piece += suffix;
-  appendSave(piece);
+  piece_.assign(prefix);
+  appendUtf8(&piece_, w(text), length16(text));
+  piece_ += suffix;
+  appendSave(piece_);
 }
 
 void XmlSource::cutSave() {
@@ -490,13 +497,37 @@ void XmlSource::queryBreak() {
   // takes back a break an earlier event of the same segment asked for.
   uint16_t flag = 0;
   XOQueryBreak(xo(), &flag);
-  if (flag != 0) breakFlag_ = 1;
+  if (flag == 0) return;
+  breakFlag_ = 1;
+  // The read ends right after this event: the parser holds the rest of its
+  // block until the next read resumes it.
+  XML_Parser p = levels_[current_].parser;
+  XML_ParsingStatus ps;
+  if (p == nullptr) return;
+  XML_GetParsingStatus(p, &ps);
+  if (inParse_ && ps.parsing == XML_PARSING) XML_StopParser(p, XML_TRUE);
 }
 
 uint32_t XmlSource::elementId(const XML_Char *name) {
+  if (registry_ == nullptr) return 0xFFFFFFFFu;
+  size_t length = 0;
   uint32_t id = 0xFFFFFFFFu;
-  if (registry_ == nullptr || SDGetElementIdFromName(registry_, namespaceId_, w(name), &id) != 0) return 0xFFFFFFFFu;
+  bool known = false;
+  if (elementNames_.find(0, w(name), &length, &id, &known)) return known ? id : 0xFFFFFFFFu;
+  known = SDGetElementIdFromName(registry_, namespaceId_, w(name), &id) == 0;
+  if (!known) id = 0xFFFFFFFFu;
+  elementNames_.add(0, w(name), length, id, known);
   return id;
+}
+
+bool XmlSource::attributeId(uint32_t elementId, const XML_Char *name, uint32_t *id) {
+  if (registry_ == nullptr) return false;
+  size_t length = 0;
+  bool known = false;
+  if (attributeNames_.find(elementId, w(name), &length, id, &known)) return known;
+  known = SDGetAttributeIdFromName(registry_, namespaceId_, elementId, w(name), id) == 0;
+  attributeNames_.add(elementId, w(name), length, known ? *id : 0, known);
+  return known;
 }
 
 FragmentSpec *XmlSource::fragmentSpec(uint32_t elementId) {
@@ -553,8 +584,7 @@ void XmlSource::onStart(const XML_Char *name, const XML_Char **atts) {
 void XmlSource::addAttribute(const XONODEID_tag &node, uint32_t elementId, const XML_Char *name,
                              const XML_Char *value) {
   uint32_t aid = 0;
-  if (registry_ == nullptr || SDGetAttributeIdFromName(registry_, namespaceId_, elementId, w(name), &aid) != 0)
-    return;
+  if (!attributeId(elementId, name, &aid)) return;
   const wchar16 *text = w(value);
   size_t len = length16(value);
   uint32_t st = 0;
@@ -566,13 +596,15 @@ void XmlSource::addAttribute(const XONODEID_tag &node, uint32_t elementId, const
     }
     case SDTYPE_FLOAT: {
       float v;
-      if (!parseFloat(text, len, &v)) return;
+      ValueFault why = ValueFault::kNone;
+      if (!parseFloat(text, len, &v, &why)) return skipAttribute(name, why);
       st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
       break;
     }
     case SDTYPE_DOUBLE: {
       double v;
-      if (!parseDouble(text, len, &v)) return;
+      ValueFault why = ValueFault::kNone;
+      if (!parseDouble(text, len, &v, &why)) return skipAttribute(name, why);
       st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
       break;
     }
@@ -582,13 +614,16 @@ void XmlSource::addAttribute(const XONODEID_tag &node, uint32_t elementId, const
     case SDTYPE_NONNEGATIVEINTEGER:
     case SDTYPE_POSITIVEINTEGER: {
       uint64_t v;
-      if (!parseUnsigned(text, len, SDIdType(aid) == SDTYPE_POSITIVEINTEGER ? 1 : 0, &v)) return;
+      ValueFault why = ValueFault::kNone;
+      if (!parseUnsigned(text, len, SDIdType(aid) == SDTYPE_POSITIVEINTEGER ? 1 : 0, &v, &why))
+        return skipAttribute(name, why);
       st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
       break;
     }
     case SDTYPE_INT: {
       int32_t v;
-      if (!parseInt(text, len, &v)) return;
+      ValueFault why = ValueFault::kNone;
+      if (!parseInt(text, len, &v, &why)) return skipAttribute(name, why);
       st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
       break;
     }
@@ -616,8 +651,7 @@ void XmlSource::addAttribute(const XONODEID_tag &node, uint32_t elementId, const
           attributeBuffer_.assign(bigger, 0);
           continue;
         }
-        if (r != 0) return;
-        if (record.size > attributeBuffer_.size()) return;
+        if (r != 0 || record.size > attributeBuffer_.size()) return skipAttribute(name, ValueFault::kUnreadable);
         st = XOAddAttributeAtElement(xo(), &node, aid, attributeBuffer_.data(), record.size);
         break;
       }
@@ -625,7 +659,8 @@ void XmlSource::addAttribute(const XONODEID_tag &node, uint32_t elementId, const
     }
     case SDTYPE_ENUM: {
       uint32_t v = 0;
-      if (SDAttributeFromString(registry_, namespaceId_, aid, text, &v) != 0) return;
+      if (SDAttributeFromString(registry_, namespaceId_, aid, text, &v) != 0)
+        return skipAttribute(name, ValueFault::kUnreadable);
       st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
       break;
     }
@@ -633,6 +668,14 @@ void XmlSource::addAttribute(const XONODEID_tag &node, uint32_t elementId, const
       return;
   }
   if (st != 0) abortParse("the XO tree refused an attribute");
+}
+
+void XmlSource::skipAttribute(const XML_Char *name, ValueFault why) {
+  ++skipped_;
+  lastSkipped_ = "attribute ";
+  appendUtf8(&lastSkipped_, w(name), length16(name));
+  lastSkipped_ += why == ValueFault::kOutOfRange ? " skipped: its value lies outside the range of its type"
+                                                 : " skipped: its value does not read as its type";
 }
 
 void XmlSource::onEnd(const XML_Char *name) {
@@ -834,9 +877,14 @@ int XmlSource::onExternalEntity(XML_Parser p, const XML_Char *context, const XML
     rel->parent = parent;
     std::memcpy(rel->name, name.c_str(), name.size() + 1);
     HIOFILE file = nullptr;
-    if (parent->open == nullptr || parent->open(&file, IOSPEC_RELATIVE, rel, IOOPEN_READ) != 0 ||
-        file == nullptr) {
-      fail("cannot open the external entity's file " + name);
+    uint32_t opened = parent->open == nullptr ? IOERR_BADPARAM : parent->open(&file, IOSPEC_RELATIVE, rel, IOOPEN_READ);
+    if (opened != 0 || file == nullptr) {
+      if (opened == IOERR_DENIED) {
+        fail("refused external entity file " + name +
+             ": only a regular file in the main file's folder is read, not a link, directory, FIFO or device");
+      } else {
+        fail("cannot open the external entity's file " + name);
+      }
       return XML_STATUS_ERROR;
     }
     VwCharReader *reader = VwBlockToChar(file);

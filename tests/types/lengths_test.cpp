@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <limits>
 
 #include "converter_helpers.h"
@@ -37,7 +38,15 @@ TEST(PhysicalLengthText, Reading)
         {"", 25, 0, 0},
         {"abc pt", 0, 0.0f, 14},  // a token that is no number reads as 0
         {"3yd extra", 0, 3.0f, 17},
+        // A number a float cannot hold is refused, not stored as infinity,
+        // as 0, or as the number its first digits make.
+        {"10000000000000000000000000000000000000000pt", 18, 0, 0},
+        {"-10000000000000000000000000000000000000000pt", 18, 0, 0},
+        {"0.00000000000000000000000000000000000000000000000001pt", 18, 0, 0},
+        {"340000000000000000000000000000000000000pt", 0, 3.4e38f, 14},
     };
+    std::string digits(400, '7');
+    EXPECT_EQ(18u, readValue(SDquorlandoc_PhysicalLengthFromString, (digits + "pt").c_str(), 128).status);
     for (const Case &c : cases) {
         ReadResult r = readValue(SDquorlandoc_PhysicalLengthFromString, c.text);
         EXPECT_EQ(c.status, r.status) << c.text;
