@@ -2,6 +2,7 @@
 // text through the schema-definition registry.
 #include "platform/xo_read.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -136,14 +137,14 @@ void putAscii(std::vector<uint16_t> &out, const char *s) {
 }
 
 template <typename T>
-void putReal(std::vector<uint16_t> &out, T v, int maxDigits) {
+void putReal(std::vector<uint16_t> &out, T v) {
   if (std::isnan(v)) return putAscii(out, "NaN");
   if (std::isinf(v)) return putAscii(out, v < 0 ? "-INF" : "INF");
-  char buf[40];
-  for (int digits = 1; digits <= maxDigits; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
-    if (static_cast<T>(std::strtod(buf, nullptr)) == v) break;
-  }
+  // The shortest text that reads back to the same value of the type: 10,
+  // not 1e+01 (a plain value stays plain where that is no longer).
+  char buf[64];
+  std::to_chars_result r = std::to_chars(buf, buf + sizeof buf - 1, v);
+  *r.ptr = 0;
   putAscii(out, buf);
 }
 
@@ -179,13 +180,13 @@ uint32_t builtInText(const XoTree &t, const XoAttr &a, std::vector<uint16_t> &ou
     case SDTYPE_FLOAT: {
       float v;
       if (!load(t, a, &v)) return xo::BAD_ARGUMENT;
-      putReal(out, v, 9);
+      putReal(out, v);
       return xo::OK;
     }
     case SDTYPE_DOUBLE: {
       double v;
       if (!load(t, a, &v)) return xo::BAD_ARGUMENT;
-      putReal(out, v, 17);
+      putReal(out, v);
       return xo::OK;
     }
     case SDTYPE_INT: {
