@@ -19,13 +19,10 @@ uint32_t nextStamp() {
 // String attributes (type code 50) are sized in 16-bit units, all others in bytes.
 constexpr uint32_t STRING_TYPE = 50;
 
-bool fitsIn32(size_t have, size_t more) { return more <= std::numeric_limits<uint32_t>::max() - have; }
 
 }  // namespace
 
-XoTree::XoTree() : stamp_(nextStamp()) {
-  nodes_.reserve(64);
-}
+XoTree::XoTree() : stamp_(nextStamp()) {}
 
 uint32_t XoTree::indexOf(const XONODEID_tag *id) const {
   if (id == nullptr || id->w2 != stamp_ || id->w1 >= nodes_.size()) return NONE;
@@ -179,10 +176,9 @@ uint32_t XoTree::addValue(const XONODEID_tag *element, uint32_t attributeId, con
   uint64_t bytes = size;
   if ((attributeId >> 24) == STRING_TYPE) bytes *= 2;
   if (bytes > 0 && data == nullptr) return BAD_ARGUMENT;
-  if (!fitsIn32(bytes_.size(), bytes)) return BAD_ARGUMENT;
-  uint32_t off = static_cast<uint32_t>(bytes_.size());
-  const uint8_t *p = static_cast<const uint8_t *>(data);
-  if (bytes > 0) bytes_.insert(bytes_.end(), p, p + bytes);
+  uint32_t off = 0;
+  if (bytes > 0xFFFFFFFFull || !bytes_.append(static_cast<const uint8_t *>(data), static_cast<uint32_t>(bytes), &off))
+    return BAD_ARGUMENT;
   return addAttr(index, XoAttr{attributeId, XO_ATTR_VALUE, off, static_cast<uint32_t>(bytes), 0, NONE});
 }
 
@@ -216,9 +212,8 @@ uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
   if (!started_ || ended_) return BAD_STATE;
   uint32_t parent = current();
   if (parent == NONE) return BAD_STATE;
-  if (!fitsIn32(text_.size(), text->length)) return BAD_ARGUMENT;
-  uint32_t off = static_cast<uint32_t>(text_.size());
-  text_.insert(text_.end(), text->text, text->text + text->length);
+  uint32_t off = 0;
+  if (!text_.append(text->text, text->length, &off)) return BAD_ARGUMENT;
   uint32_t index = newNode(type, parent);
   nodes_[index].a = off;
   nodes_[index].b = text->length;

@@ -6,8 +6,9 @@
 //   - nodes:  one XoNode per document, element, text, CDATA and comment node,
 //             linked to parent, first/last child and next sibling by index;
 //   - attrs:  one XoAttr per attribute, chained per element in call order;
-//   - bytes:  every attribute value's bytes, back to back;
-//   - text:   every character-data node's 16-bit units, back to back.
+//   - bytes:  every attribute value's bytes, each value contiguous;
+//   - text:   every character-data node's 16-bit units, each node contiguous.
+// All four grow in chunks (xo_arena.h), never by copying to a larger block.
 // Node index 0 is the document node.  An XONODEID_tag handed out is
 // {node index, tree stamp}; the stamp is never 0, so no valid id equals
 // the all-zero "not written yet" id, and ids of another tree are refused.
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "platform/xo.h"
+#include "platform/xo_arena.h"
 
 namespace xo {
 
@@ -120,8 +122,8 @@ class XoTree {
   const XoNode &node(uint32_t index) const { return nodes_[index]; }
   XoNode &mutableNode(uint32_t index) { return nodes_[index]; }
   const XoAttr &attr(uint32_t index) const { return attrs_[index]; }
-  const uint8_t *bytes(uint32_t off) const { return bytes_.data() + off; }
-  const uint16_t *text(uint32_t off) const { return text_.data() + off; }
+  const uint8_t *bytes(uint32_t off) const { return bytes_.at(off); }
+  const uint16_t *text(uint32_t off) const { return text_.at(off); }
   // The node index of a handle of this tree, or NONE.
   uint32_t indexOf(const XONODEID_tag *id) const;
   XONODEID_tag idOf(uint32_t index) const { return XONODEID_tag{index, stamp_}; }
@@ -153,10 +155,10 @@ class XoTree {
   bool started_ = false;
   bool ended_ = false;
   uint32_t active_ = 0;
-  std::vector<XoNode> nodes_;
-  std::vector<XoAttr> attrs_;
-  std::vector<uint8_t> bytes_;
-  std::vector<uint16_t> text_;
+  ChunkedArray<XoNode> nodes_;
+  ChunkedArray<XoAttr> attrs_;
+  ChunkedRuns<uint8_t> bytes_;
+  ChunkedRuns<uint16_t> text_;
   std::vector<XoFragment> fragments_;
   std::unordered_map<uint32_t, uint32_t> ids_;
   std::unordered_map<std::u16string, uint32_t> idNames_;

@@ -165,16 +165,23 @@ bool QuorlandocType::readFloat(const WString &token, float &out)
 {
     // The whole token, not a prefix cut to a fixed length: a long run of
     // digits must not read as a different, shorter number.
-    std::string narrow;
-    narrow.reserve(static_cast<size_t>(token.length()));
-    for (int32_t i = 0; i < token.length(); ++i) {
-        wchar16 c = token.value()[i];
-        narrow.push_back(c < 0x80 ? static_cast<char>(c) : '\x7F');
+    char shortText[64];
+    std::string longText;
+    const size_t n = static_cast<size_t>(token.length());
+    char *narrow = shortText;
+    if (n >= sizeof shortText) {
+        longText.resize(n);
+        narrow = &longText[0];
     }
+    for (size_t i = 0; i < n; ++i) {
+        wchar16 c = token.value()[i];
+        narrow[i] = c < 0x80 ? static_cast<char>(c) : '\x7F';
+    }
+    narrow[n] = 0;
     char *stop = nullptr;
     errno = 0;
-    double d = std::strtod(narrow.c_str(), &stop);
-    if (stop == narrow.c_str()) {
+    double d = std::strtod(narrow, &stop);
+    if (stop == narrow) {
         out = 0.0f;
         return true;
     }

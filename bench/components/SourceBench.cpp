@@ -2,8 +2,10 @@
 // expat alone parsing the same bytes with empty handlers.
 #include <benchmark/benchmark.h>
 #include <expat.h>
+#include <malloc.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -53,6 +55,130 @@ SourceFixture &fixture() {
   return f;
 }
 
+// Reads a file whole into a fresh tree; false when a read failed.
+bool readWithSource(const std::string &path) {
+  void *xo = XOCreateTree();
+  vxquor::SaveData save;
+  HIOFILE file = nullptr;
+  IOCreate(&file, IOSPEC_PATH, path.c_str(), IOOPEN_READ);
+  bool ok = true;
+  {
+    vxquor::XmlSource source(&xo, &save);
+    source.open(file, 0);
+    source.section();
+    while (ok && XOGetDocumentState(xo) != 2) ok = source.read() == 0;
+  }
+  file->close(file);
+  XODestroyTree(xo);
+  return ok;
+}
+
+void XMLCALL noStart(void *, const XML_Char *, const XML_Char **) {}
+void XMLCALL noEnd(void *, const XML_Char *) {}
+void XMLCALL noText(void *, const XML_Char *, int) {}
+
+bool parseWithExpat(const std::string &bytes) {
+  XML_Parser p = XML_ParserCreate(nullptr);
+  XML_SetElementHandler(p, noStart, noEnd);
+  XML_SetCharacterDataHandler(p, noText);
+  size_t off = 0;
+  bool ok = true;
+  while (ok && off < bytes.size()) {
+    size_t n = std::min<size_t>(65536, bytes.size() - off);
+    ok = XML_Parse(p, bytes.data() + off, static_cast<int>(n), off + n == bytes.size()) != XML_STATUS_ERROR;
+    off += n;
+  }
+  XML_ParserFree(p);
+  return ok;
+}
+
+// Both in the same iteration, so that the ratio holds while the machine's
+// speed drifts: source MB/s, expat MB/s and source / expat (target 0.7 or
+// more).
+void BM_SourceAgainstExpat(benchmark::State &state) {
+  SourceFixture &f = fixture();
+  double sourceSeconds = 0, expatSeconds = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    if (!readWithSource(f.path)) state.SkipWithError("read failed");
+    auto t1 = std::chrono::steady_clock::now();
+    if (!parseWithExpat(f.bytes)) state.SkipWithError("expat failed");
+    auto t2 = std::chrono::steady_clock::now();
+    sourceSeconds += std::chrono::duration<double>(t1 - t0).count();
+    expatSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  double mb = static_cast<double>(f.bytes.size()) * static_cast<double>(state.iterations()) / 1e6;
+  state.counters["source_MBps"] = mb / sourceSeconds;
+  state.counters["expat_MBps"] = mb / expatSeconds;
+  state.counters["ratio"] = expatSeconds / sourceSeconds;
+}
+BENCHMARK(BM_SourceAgainstExpat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One attribute value of n MiB: the time per byte must stay flat as n grows
+// (linear parse time), where feeding the parser small blocks made it grow
+// with n (every block rescanned the unfinished token from its start).
+void BM_XmlSourceHugeAttribute(benchmark::State &state) {
+  const size_t size = static_cast<size_t>(state.range(0)) << 20;
+  std::string dir;
+  {
+    char tmpl[] = "/tmp/quor-source-huge-XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  std::string path = dir + "/huge.xml";
+  {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    std::string head = "<?xml version=\"1.0\"?>\n<quorlandoc xmlns=\"" SD_QUORLANDOC4_URI "\"><wp.doc unknown=\"";
+    std::fwrite(head.data(), 1, head.size(), f);
+    std::string chunk(1 << 20, 'v');
+    for (size_t done = 0; done < size; done += chunk.size()) std::fwrite(chunk.data(), 1, chunk.size(), f);
+    std::string tail = "\"/></quorlandoc>\n";
+    std::fwrite(tail.data(), 1, tail.size(), f);
+    std::fclose(f);
+  }
+  for (auto _ : state) {
+    if (!readWithSource(path)) state.SkipWithError("read failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+  state.counters["ns_per_byte"] = benchmark::Counter(static_cast<double>(size) * static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_XmlSourceHugeAttribute)->Arg(1)->Arg(16)->Arg(64)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Heap the XO tree holds once the file is read, over the file's size
+// (target 1.5 or less).  The tree's storage grows in chunks, so this is its
+// peak as well.
+void BM_XmlSourceTreeMemory(benchmark::State &state) {
+  SourceFixture &f = fixture();
+  double ratio = 0;
+  for (auto _ : state) {
+    size_t before = mallinfo2().uordblks;
+    void *xo = XOCreateTree();
+    vxquor::SaveData save;
+    HIOFILE file = nullptr;
+    IOCreate(&file, IOSPEC_PATH, f.path.c_str(), IOOPEN_READ);
+    {
+      vxquor::XmlSource source(&xo, &save);
+      source.open(file, 0);
+      source.section();
+      while (XOGetDocumentState(xo) != 2) {
+        if (source.read() != 0) {
+          state.SkipWithError("read failed");
+          break;
+        }
+      }
+    }
+    file->close(file);
+    size_t after = mallinfo2().uordblks;
+    ratio = static_cast<double>(after - before) / static_cast<double>(f.bytes.size());
+    XODestroyTree(xo);
+  }
+  state.counters["xml_MB"] = static_cast<double>(f.bytes.size()) / 1e6;
+  state.counters["tree_per_xml_byte"] = ratio;
+}
+BENCHMARK(BM_XmlSourceTreeMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_XmlSourceReadsFile(benchmark::State &state) {
   SourceFixture &f = fixture();
   for (auto _ : state) {
@@ -79,10 +205,6 @@ void BM_XmlSourceReadsFile(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.bytes.size()));
 }
 BENCHMARK(BM_XmlSourceReadsFile)->Unit(benchmark::kMillisecond);
-
-void XMLCALL noStart(void *, const XML_Char *, const XML_Char **) {}
-void XMLCALL noEnd(void *, const XML_Char *) {}
-void XMLCALL noText(void *, const XML_Char *, int) {}
 
 void BM_ExpatAloneParsesSameBytes(benchmark::State &state) {
   SourceFixture &f = fixture();
