@@ -1,6 +1,5 @@
 #include "components/xmlsource/NameCache.h"
 
-#include <cstring>
 
 namespace vxquor {
 
@@ -10,6 +9,13 @@ constexpr uint32_t kEmpty = 0xFFFFFFFFu;
 // the vocabulary comes near it, and hostile input must not fill the cache.
 constexpr size_t kLongestKept = 256;
 constexpr size_t kMostKept = 4096;
+// Names are a few units long: a plain loop beats a call.
+bool same(const wchar16 *a, const wchar16 *b, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 uint32_t NameCache::hashOf(uint32_t scope, const wchar16 *name, size_t *length) {
@@ -31,8 +37,7 @@ bool NameCache::find(uint32_t scope, const wchar16 *name, size_t *length, uint32
   for (size_t i = h & mask;; i = (i + 1) & mask) {
     const Slot &s = slots_[i];
     if (s.length == kEmpty) return false;
-    if (s.hash == h && s.scope == scope && s.length == *length &&
-        std::memcmp(units_.data() + s.offset, name, *length * sizeof(wchar16)) == 0) {
+    if (s.hash == h && s.scope == scope && s.length == *length && same(units_.data() + s.offset, name, *length)) {
       *id = s.id;
       *known = s.known;
       return true;

@@ -449,7 +449,7 @@ uint32_t XmlSource::read() {
   }
   breakFlag_ = 0;
   // A read ends with everything it parsed in the tree.
-  if (status == 0) flushCData();
+  if (status == 0) flushPending();
   if (status == 0 && failed_) status = kStatusFailed;
   if (status == 0 && ended) status = fileEnded();
   if (status == 0 && saving_) storeData(current_);
@@ -475,11 +475,18 @@ void XmlSource::appendSave(const std::string &piece) {
 }
 
 void XmlSource::appendSave16(const char *prefix, const XML_Char *text, const char *suffix) {
-  if (!saving_ || !track_) return;
-  piece_.assign(prefix);
-  appendUtf8(&piece_, w(text), length16(text));
-  piece_ += suffix;
-  appendSave(piece_);
+  ReserveList *l = currentList();
+  if (!saving_ || !track_ || l == nullptr) return;
+  // Built in place; a piece that would bring the text to its limit is taken
+  // back and ends saving, as appendSave does.
+  size_t before = l->text.size();
+  l->text += prefix;
+  appendUtf8(&l->text, w(text), length16(text));
+  l->text += suffix;
+  if (l->text.size() >= kSaveTextLimit) {
+    l->text.resize(before);
+    saving_ = false;
+  }
 }
 
 void XmlSource::cutSave() {
@@ -537,7 +544,7 @@ FragmentSpec *XmlSource::fragmentSpec(uint32_t elementId) {
 }
 
 void XmlSource::onStart(const XML_Char *name, const XML_Char **atts) {
-  flushCData();
+  flushPending();
   appendSave16("<", name, ">");
   LevelRow &row = levels_[current_];
   if (++row.depth > kMaxDepth) {
@@ -545,6 +552,7 @@ void XmlSource::onStart(const XML_Char *name, const XML_Char **atts) {
     return;
   }
   uint32_t id = elementId(name);
+  row.openIds.push_back(id);
   FragmentSpec *fs = fragmentSpec(id);
   if (!emit_) {
     // Replaying for a restart: only the fragment nesting is rebuilt; the
@@ -679,11 +687,18 @@ void XmlSource::skipAttribute(const XML_Char *name, ValueFault why) {
 }
 
 void XmlSource::onEnd(const XML_Char *name) {
-  flushCData();
+  flushPending();
   cutSave();
   LevelRow &row = levels_[current_];
   if (row.depth > 0) --row.depth;
-  uint32_t id = elementId(name);
+  // An end tag names the element its start tag named: no second lookup.
+  uint32_t id;
+  if (row.openIds.empty()) {
+    id = elementId(name);
+  } else {
+    id = row.openIds.back();
+    row.openIds.pop_back();
+  }
   FragmentSpec *fs = fragmentSpec(id);
   if (!emit_) {
     if (fs != nullptr && !fs->open.empty()) {
@@ -727,17 +742,31 @@ void XmlSource::onText(const XML_Char *s, int len) {
     }
     if (len == 0) return;
   }
-  XOSIZEDSTRINGtag t{static_cast<uint32_t>(len), const_cast<uint16_t *>(w(s))};
-  if (XOCharacters(xo(), &t) != 0) {
+  if (len > 0) text_.append(reinterpret_cast<const char16_t *>(s), static_cast<size_t>(len));
+}
+
+void XmlSource::flushText() {
+  // The parser hands one run of text over in pieces (at every line end,
+  // entity and block end); the tree gets it as one text node.
+  if (text_.empty()) return;
+  XOSIZEDSTRINGtag t{static_cast<uint32_t>(text_.size()), reinterpret_cast<uint16_t *>(&text_[0])};
+  uint32_t st = XOCharacters(xo(), &t);
+  text_.clear();
+  if (st != 0) {
     abortParse("the XO tree refused text");
     return;
   }
   queryBreak();
 }
 
+void XmlSource::flushPending() {
+  flushText();
+  flushCData();
+}
+
 void XmlSource::onComment(const XML_Char *s) {
   if (!emit_) return;
-  flushCData();
+  flushPending();
   XOSIZEDSTRINGtag t{static_cast<uint32_t>(length16(s)), const_cast<uint16_t *>(w(s))};
   if (XOAddComment(xo(), &t) != 0) {
     abortParse("the XO tree refused a comment");
@@ -750,6 +779,7 @@ void XmlSource::onComment(const XML_Char *s) {
 void XmlSource::onCData(bool start) {
   if (!emit_) return;
   if (start) {
+    flushText();
     // A section that follows another directly continues it: writers split
     // one section where its text holds the section end.
     if (!cdataPending_) cdata_.clear();
@@ -847,7 +877,7 @@ int XmlSource::onExternalEntity(XML_Parser p, const XML_Char *context, const XML
   // Replays for a restart and references inside an entity's file are
   // not followed.
   if (!emit_ || current_ != 0) return XML_STATUS_OK;
-  flushCData();
+  flushPending();
   if (systemId == nullptr) {
     fail("an external entity without a system identifier");
     return XML_STATUS_ERROR;

@@ -103,6 +103,7 @@ struct LevelRow {
   int list = -1;
   XML_Parser parser = nullptr;
   int32_t depth = 0;
+  std::vector<uint32_t> openIds;  // element ids of the open start tags
   bool ended = false;
   // Byte positions: the parser's byte index fedBase is file position
   // fileBase; consumed is the parser index just past the last event.
@@ -198,6 +199,8 @@ class XmlSource {
   void onComment(const XML_Char *s);
   void onCData(bool start);
   void flushCData();
+  void flushText();
+  void flushPending();  // text, then a CDATA section, still held back
   void onStartDoctype(const XML_Char *name, const XML_Char *sysid, const XML_Char *pubid, int internal);
   void onEndDoctype();
   void onEntityDecl(const XML_Char *name, int isParameter, const XML_Char *value, int valueLength,
@@ -229,12 +232,12 @@ class XmlSource {
   bool inCData_ = false;
   bool cdataPending_ = false;  // a section ended; the next may continue it
   std::u16string cdata_;
+  std::u16string text_;  // text read but not yet in the tree
   SDINSTANCE *registry_ = nullptr;
   uint8_t namespaceId_ = 0;
   std::vector<uint8_t> attributeBuffer_;
   NameCache elementNames_;
   NameCache attributeNames_;
-  std::string piece_;  // a piece of save text being built
   uint32_t stamp_;
   std::string error_;
   uint32_t skipped_ = 0;

@@ -163,6 +163,7 @@ uint32_t XmlSource::seek() {
   activeFragment_ = save_->activeFragment;
   lineFeedPending_ = save_->level[deepest_].lineFeedPending != 0;
   inCData_ = cdataPending_ = false;
+  text_.clear();
   return status;
 }
 
@@ -178,6 +179,7 @@ bool XmlSource::resetParser(int level) {
     if (row.parser == nullptr) return false;
   }
   row.fed = row.fedBase = row.consumed = 0;
+  row.openIds.clear();
   row.fileBase = 0;
   row.ended = false;
   return true;
