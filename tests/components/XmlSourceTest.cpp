@@ -514,6 +514,39 @@ TEST_F(XmlSourceTest, RestartAtSavedPositionsGivesTheSameTree) {
   }
 }
 
+// Blocks grow while a token is unfinished; the positions a read reports
+// stay those of the last event, so a restart after a huge token and in the
+// middle of a block continues exactly there.
+TEST_F(XmlSourceTest, RestartAfterAHugeTokenAndInsideABlock) {
+  std::string body = "<wp.doc>\n<!--" + std::string(300 << 10, 'c') + "-->\n";
+  for (int i = 0; i < 3000; ++i) body += "<tx.p>p" + std::to_string(i) + "</tx.p>\n";
+  body += "</wp.doc>\n";
+  std::string expected = parse(root(body));
+  source_.reset();
+  file_->close(file_);
+  file_ = nullptr;
+  for (int stop : {1, 2, 700, 2500}) {
+    SCOPED_TRACE(stop);
+    xo_ = keep(XOCreateTree());
+    ASSERT_EQ(0u, open("main.xml"));
+    XOSetBreakSchedule(xo_, 1, 1);
+    for (int i = 0; i < stop; ++i) ASSERT_EQ(0u, source_->read());
+    ASSERT_EQ(0u, source_->tell());
+    SaveData saved = save_;
+    void *copy = keep(XOCopyTree(xo_));
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(0u, source_->read());
+    save_ = saved;
+    xo_ = copy;
+    ASSERT_EQ(0u, source_->seek()) << source_->lastError();
+    ASSERT_EQ(0u, readAll()) << source_->lastError();
+    EXPECT_EQ(expected, dumpOf(copy));
+    source_.reset();
+    file_->close(file_);
+    file_ = nullptr;
+  }
+  xo_ = keep(XOCreateTree());
+}
+
 TEST_F(XmlSourceTest, RestartInsideAnEntityFile) {
   std::string entity = "<wp.header>\n";
   for (int i = 0; i < 40; ++i) entity += "<tx.p>h" + std::to_string(i) + "</tx.p>\n";
