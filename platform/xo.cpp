@@ -36,17 +36,25 @@ uint32_t XoTree::findId(uint32_t id) const {
 
 uint32_t XoTree::newNode(uint8_t type, uint32_t parent) {
   uint32_t index = static_cast<uint32_t>(nodes_.size());
-  nodes_.push_back(XoNode{type, 0, 0, parent, NONE, NONE, NONE, 0, 0, NONE, NONE});
+  nodes_.push_back(XoNode{type, 0, 0, parent, NONE, NONE, 0, 0, NONE});
   if (parent != NONE) {
-    XoNode &p = nodes_[parent];
-    if (p.lastChild == NONE) {
-      p.firstChild = index;
+    // New nodes go under the current element (or the document), whose last
+    // child the open elements keep.
+    XoFragment &f = fragments_[active_];
+    uint32_t &last = !f.stack.empty() && f.stack.back() == parent ? f.last.back() : documentLast_;
+    if (last == NONE) {
+      nodes_[parent].firstChild = index;
     } else {
-      nodes_[p.lastChild].next = index;
+      nodes_[last].next = index;
     }
-    p.lastChild = index;
+    last = index;
   }
   return index;
+}
+
+uint32_t XoTree::fragmentOf(uint32_t index) const {
+  auto it = fragmentRoots_.find(index);
+  return it == fragmentRoots_.end() ? NONE : it->second;
 }
 
 uint32_t XoTree::current() const {
@@ -60,7 +68,7 @@ uint32_t XoTree::startDocument() {
   started_ = true;
   uint32_t doc = newNode(XO_NODE_DOCUMENT, NONE);
   nodes_[doc].open = 1;
-  fragments_.push_back(XoFragment{doc, false, {}});
+  fragments_.push_back(XoFragment{doc, false, {}, {}});
   return OK;
 }
 
@@ -87,6 +95,7 @@ uint32_t XoTree::startElement(uint32_t elementId, XONODEID_tag *out) {
   n.a = elementId;
   n.b = NONE;
   fragments_[active_].stack.push_back(index);
+  fragments_[active_].last.push_back(NONE);
   *out = idOf(index);
   return OK;
 }
@@ -102,8 +111,8 @@ uint32_t XoTree::startFragment(uint32_t elementId, XONODEID_tag *out, uint32_t *
   n.open = 1;
   n.a = elementId;
   n.b = NONE;
-  n.fragment = id;
-  fragments_.push_back(XoFragment{index, false, {index}});
+  fragmentRoots_[index] = id;
+  fragments_.push_back(XoFragment{index, false, {index}, {NONE}});
   *out = idOf(index);
   *fragmentId = id;
   return OK;
@@ -116,6 +125,7 @@ uint32_t XoTree::endElement() {
   if (f.stack.empty() || (active_ != 0 && f.stack.size() == 1)) return BAD_STATE;
   nodes_[f.stack.back()].open = 0;
   f.stack.pop_back();
+  f.last.pop_back();
   return OK;
 }
 
@@ -126,6 +136,7 @@ uint32_t XoTree::endFragment(uint32_t fragmentId) {
   if (f.ended || f.stack.size() != 1) return BAD_STATE;
   nodes_[f.root].open = 0;
   f.stack.clear();
+  f.last.clear();
   f.ended = true;
   return OK;
 }

@@ -50,13 +50,15 @@ void quoted(std::string &s, const uint16_t *units, size_t n);
 // TOO_SMALL when cap is smaller (buf may then be null).
 uint32_t copyOut(const std::string &s, char *buf, uint32_t cap, uint32_t *needed);
 
+// Kept small: a document holds millions.  The last child, needed only to
+// append to an element still open, lives with the open elements
+// (XoFragment::last); the fragment of a fragment root in a map.
 struct XoNode {
   uint8_t type;       // XO_NODE_* of platform/xo.h
   uint8_t open;       // element or document not yet ended
   uint16_t unused;    // 1 once XOSetNodeType retyped the node: it has no character data
   uint32_t parent;
   uint32_t firstChild;
-  uint32_t lastChild;
   uint32_t next;
   // element: element id; character data: offset into text
   uint32_t a;
@@ -64,9 +66,8 @@ struct XoNode {
   uint32_t b;
   // element: last attribute (appending stays O(1))
   uint32_t c;
-  // element: fragment id when it is a fragment root, else NONE
-  uint32_t fragment;
 };
+static_assert(sizeof(XoNode) == 28, "node record");
 
 struct XoAttr {
   uint32_t id;     // attribute id
@@ -81,6 +82,7 @@ struct XoFragment {
   uint32_t root;                // the fragment's root element; 0 (document) for fragment 0
   bool ended;
   std::vector<uint32_t> stack;  // open elements of this fragment, innermost last
+  std::vector<uint32_t> last;   // the last child of each, or NONE
 };
 
 class XoTree {
@@ -129,6 +131,8 @@ class XoTree {
   XONODEID_tag idOf(uint32_t index) const { return XONODEID_tag{index, stamp_}; }
   // The element that carries the given numeric ID, or NONE.
   uint32_t findId(uint32_t id) const;
+  // The fragment whose root the node is, or NONE.
+  uint32_t fragmentOf(uint32_t index) const;
 
   // The number of an ID given by name (xo_names.cpp): "id" and a decimal
   // number below 2^31 without leading zeros is that number, the form the
@@ -161,6 +165,8 @@ class XoTree {
   ChunkedRuns<uint16_t> text_;
   std::vector<XoFragment> fragments_;
   std::unordered_map<uint32_t, uint32_t> ids_;
+  std::unordered_map<uint32_t, uint32_t> fragmentRoots_;  // root node -> fragment
+  uint32_t documentLast_ = NONE;                          // the document's last child
   std::unordered_map<std::u16string, uint32_t> idNames_;
   uint32_t nextNamedId_ = 0x80000000u;
   uint32_t queries_ = 0;

@@ -116,7 +116,7 @@ void dumpNode(const XoTree &t, uint32_t index, size_t depth, std::string &s) {
     case XO_NODE_ELEMENT:
       s += "element ";
       hex32(s, n.a);
-      if (n.fragment != NONE) s += " fragment " + std::to_string(n.fragment);
+      if (t.fragmentOf(index) != NONE) s += " fragment " + std::to_string(t.fragmentOf(index));
       break;
     default:
       s += n.type == XO_NODE_TEXT ? "text " : n.type == XO_NODE_CDATA ? "cdata " : "comment ";
@@ -175,7 +175,7 @@ PLAT_API uint32_t XOWalkNodeInfo(void *xo, const XONODEID_tag *node, XONODEINFOt
   *out = XONODEINFOtag{n.type, 0, NONE, 0, nullptr, 0};
   if (n.type == XO_NODE_ELEMENT) {
     out->elementId = n.a;
-    out->fragmentId = n.fragment;
+    out->fragmentId = t.fragmentOf(i);
     for (uint32_t a = n.b; a != NONE; a = t.attr(a).next) ++out->attributeCount;
   } else if (n.type != XO_NODE_DOCUMENT) {
     out->text = n.b > 0 ? t.text(n.a) : empty;
