@@ -166,22 +166,8 @@ void BM_XmlSourceTreeMemory(benchmark::State &state) {
   double ratio = 0;
   for (auto _ : state) {
     size_t before = mallinfo2().uordblks;
-    void *xo = XOCreateTree();
-    vxquor::SaveData save;
-    HIOFILE file = nullptr;
-    IOCreate(&file, IOSPEC_PATH, f.path.c_str(), IOOPEN_READ);
-    {
-      vxquor::XmlSource source(&xo, &save);
-      source.open(file, 0);
-      source.section();
-      while (XOGetDocumentState(xo) != 2) {
-        if (source.read() != 0) {
-          state.SkipWithError("read failed");
-          break;
-        }
-      }
-    }
-    file->close(file);
+    void *xo = nullptr;
+    if (!readWithSource(f.path, &xo)) state.SkipWithError("read failed");
     size_t after = mallinfo2().uordblks;
     ratio = static_cast<double>(after - before) / static_cast<double>(f.bytes.size());
     XODestroyTree(xo);

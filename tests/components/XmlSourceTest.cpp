@@ -116,6 +116,28 @@ class XmlSourceTest : public ::testing::Test {
     return dumpOf(xo_);
   }
 
+  // With a break after every event: `stop` reads, tell, `more` reads, back
+  // to the told position in a copy of the tree, read to the end; the copy
+  // must come out as the uninterrupted read did.
+  void restartAfter(int stop, int more, const std::string &expected) {
+    xo_ = keep(XOCreateTree());
+    ASSERT_EQ(0u, open("main.xml"));
+    XOSetBreakSchedule(xo_, 1, 1);
+    for (int i = 0; i < stop; ++i) ASSERT_EQ(0u, source_->read());
+    ASSERT_EQ(0u, source_->tell());
+    SaveData saved = save_;
+    void *copy = keep(XOCopyTree(xo_));
+    for (int i = 0; i < more; ++i) ASSERT_EQ(0u, source_->read());
+    save_ = saved;
+    xo_ = copy;
+    ASSERT_EQ(0u, source_->seek()) << source_->lastError();
+    ASSERT_EQ(0u, readAll()) << source_->lastError();
+    EXPECT_EQ(expected, dumpOf(copy));
+    source_.reset();
+    file_->close(file_);
+    file_ = nullptr;
+  }
+
   void *keep(void *tree) {
     trees_.push_back(tree);
     return tree;
@@ -527,22 +549,7 @@ TEST_F(XmlSourceTest, RestartAfterAHugeTokenAndInsideABlock) {
   file_ = nullptr;
   for (int stop : {1, 2, 700, 2500}) {
     SCOPED_TRACE(stop);
-    xo_ = keep(XOCreateTree());
-    ASSERT_EQ(0u, open("main.xml"));
-    XOSetBreakSchedule(xo_, 1, 1);
-    for (int i = 0; i < stop; ++i) ASSERT_EQ(0u, source_->read());
-    ASSERT_EQ(0u, source_->tell());
-    SaveData saved = save_;
-    void *copy = keep(XOCopyTree(xo_));
-    for (int i = 0; i < 5; ++i) ASSERT_EQ(0u, source_->read());
-    save_ = saved;
-    xo_ = copy;
-    ASSERT_EQ(0u, source_->seek()) << source_->lastError();
-    ASSERT_EQ(0u, readAll()) << source_->lastError();
-    EXPECT_EQ(expected, dumpOf(copy));
-    source_.reset();
-    file_->close(file_);
-    file_ = nullptr;
+    restartAfter(stop, 5, expected);
   }
   xo_ = keep(XOCreateTree());
 }
@@ -562,22 +569,7 @@ TEST_F(XmlSourceTest, RestartInsideAnEntityFile) {
 
   for (int stop : {2, 6, 12, 16}) {
     SCOPED_TRACE(stop);
-    xo_ = keep(XOCreateTree());
-    ASSERT_EQ(0u, open("main.xml"));
-    XOSetBreakSchedule(xo_, 1, 1);
-    for (int i = 0; i < stop; ++i) ASSERT_EQ(0u, source_->read());
-    ASSERT_EQ(0u, source_->tell());
-    SaveData saved = save_;
-    void *copy = keep(XOCopyTree(xo_));
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(0u, source_->read());
-    save_ = saved;
-    xo_ = copy;
-    ASSERT_EQ(0u, source_->seek()) << source_->lastError();
-    ASSERT_EQ(0u, readAll()) << source_->lastError();
-    EXPECT_EQ(expected, dumpOf(copy));
-    source_.reset();
-    file_->close(file_);
-    file_ = nullptr;
+    restartAfter(stop, 3, expected);
   }
   xo_ = keep(XOCreateTree());
 }
