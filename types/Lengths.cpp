@@ -1,5 +1,6 @@
 #include "types/Lengths.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -176,7 +177,9 @@ bool readPlainLength(const wchar16 *text, PackedPhysicalLength &packed, uint32_t
     for (ptrdiff_t i = 0; i < numberEnd - number; ++i)
         digits[i] = static_cast<char>(number[i]);
     digits[numberEnd - number] = 0;
-    double d = std::strtod(digits, nullptr);
+    // The double strtod would give (both round correctly), found faster.
+    double d = 0.0;
+    std::from_chars(digits, digits + (numberEnd - number), d);
     float f = static_cast<float>(d);
     // Fifteen digits stay within a float's range; only a value too small
     // for it is refused (as the tokenizer's way refuses it).

@@ -79,6 +79,28 @@ TEST(PhysicalLengthText, WritingAndCapacity)
         EXPECT_EQ(0xEE, small.bytes[i]);
 }
 
+// The text reader takes a short way for the common shapes; it must read
+// every text exactly as the tokenizer's way does.
+TEST(PhysicalLengthText, ShortWayReadsAsTheTokenizer)
+{
+    for (const char *text : {"12.5pt", " 12.5 pt ", "-0.25in", "7.pt", "0pt", "-0mm", "000123.4500cm",
+                             "1pt ", "12.5PT", "12.5 p t", "1.2.3pt", "-pt", "99999999999999pt",
+                             "0.00000000001pt", "16777217 tp", "3 yd", "2 zz"}) {
+        ReadResult shortWay = readValue(SDquorlandoc_PhysicalLengthFromString, text);
+        WString whole{W(text)};
+        WAttributeTokenizer tokens(whole);
+        PackedPhysicalLength p = {0.0f, 0};
+        SDSIZEDVALUEtag out = {sizeof p, &p};
+        uint32_t status = SDPhysicalLengthFromString(tokens, &out);
+        EXPECT_EQ(status, shortWay.status) << text;
+        if (status == 0 && shortWay.status == 0) {
+            auto q = shortWay.as<PackedPhysicalLength>();
+            EXPECT_EQ(p.value, q.value) << text;
+            EXPECT_EQ(p.unit, q.unit) << text;
+        }
+    }
+}
+
 TEST(PhysicalLengthText, TokenLevelReaderContinuesTheTokenizer)
 {
     WAttributeTokenizer tokens{WString("left 2cm 3mm")};
