@@ -85,18 +85,23 @@ void XMLCALL noStart(void *, const XML_Char *, const XML_Char **) {}
 void XMLCALL noEnd(void *, const XML_Char *) {}
 void XMLCALL noText(void *, const XML_Char *, int) {}
 
-bool parseWithExpat(const std::string &bytes) {
+// expat alone as a program of its own would use it: the same file read in
+// 64 KiB blocks straight into the parser's buffer, empty handlers.
+bool parseWithExpat(const std::string &path) {
+  FILE *f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
   XML_Parser p = XML_ParserCreate(nullptr);
   XML_SetElementHandler(p, noStart, noEnd);
   XML_SetCharacterDataHandler(p, noText);
-  size_t off = 0;
   bool ok = true;
-  while (ok && off < bytes.size()) {
-    size_t n = std::min<size_t>(65536, bytes.size() - off);
-    ok = XML_Parse(p, bytes.data() + off, static_cast<int>(n), off + n == bytes.size()) != XML_STATUS_ERROR;
-    off += n;
+  for (bool last = false; ok && !last;) {
+    void *buf = XML_GetBuffer(p, 65536);
+    size_t n = buf == nullptr ? 0 : std::fread(buf, 1, 65536, f);
+    last = n < 65536;
+    ok = buf != nullptr && XML_ParseBuffer(p, static_cast<int>(n), last) != XML_STATUS_ERROR;
   }
   XML_ParserFree(p);
+  std::fclose(f);
   return ok;
 }
 
@@ -114,7 +119,7 @@ void BM_SourceAgainstExpat(benchmark::State &state) {
     auto t1 = std::chrono::steady_clock::now();
     XODestroyTree(xo);
     auto t2 = std::chrono::steady_clock::now();
-    if (!parseWithExpat(f.bytes)) state.SkipWithError("expat failed");
+    if (!parseWithExpat(f.path)) state.SkipWithError("expat failed");
     auto t3 = std::chrono::steady_clock::now();
     sourceSeconds += std::chrono::duration<double>(t1 - t0).count();
     expatSeconds += std::chrono::duration<double>(t3 - t2).count();

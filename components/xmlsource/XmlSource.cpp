@@ -1,4 +1,5 @@
-// Parsing: the read loop, the segments, the handlers that become XO calls.
+// Parsing: the read loop, the blocks fed to the parser, the handlers that
+// become XO calls.
 #include "components/xmlsource/XmlSource.h"
 
 #include <atomic>
@@ -421,8 +422,8 @@ uint32_t XmlSource::read() {
       XML_ParsingStatus ps;
       XML_GetParsingStatus(row.parser, &ps);
       if (ps.parsing == XML_SUSPENDED) {
-        // Back from an entity's file: the rest of the segment that held
-        // the reference comes first.
+        // Back from an entity's file or from a break: the rest of the block
+        // that held the reference or the break comes first.
         inParse_ = true;
         XML_Status resumed = XML_ResumeParser(row.parser);
         inParse_ = false;
@@ -501,7 +502,7 @@ void XmlSource::cutSave() {
 
 void XmlSource::queryBreak() {
   // A query answers whether this event should end the read; it never
-  // takes back a break an earlier event of the same segment asked for.
+  // takes back a break an earlier event of the same read asked for.
   uint16_t flag = 0;
   XOQueryBreak(xo(), &flag);
   if (flag == 0) return;
@@ -947,7 +948,7 @@ int XmlSource::onExternalEntity(XML_Parser p, const XML_Char *context, const XML
   row.parser = l.parser;
   current_ = deepest_ = 1;
   if (saving_) storeData(1);
-  // The rest of this segment follows the entity's content: hold it.
+  // The rest of this block follows the entity's content: hold it.
   XML_StopParser(p, XML_TRUE);
   return XML_STATUS_OK;
 }

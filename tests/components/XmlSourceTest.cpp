@@ -318,7 +318,8 @@ TEST_F(XmlSourceTest, LongLinesArriveWhole) {
   int reads = 0;
   ASSERT_EQ(0u, readAll(&reads));
   EXPECT_EQ(std::u16string(text.begin(), text.end()), allText(xo_));
-  // One line of 3,000 bytes and more is read in segments of 1,022 bytes.
+  // The text arrives whole; with a break after every event the document
+  // still takes several reads.
   EXPECT_GE(reads, 3);
 }
 
