@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -163,22 +165,46 @@ void BM_XmlSourceHugeAttribute(benchmark::State &state) {
 }
 BENCHMARK(BM_XmlSourceHugeAttribute)->Arg(1)->Arg(16)->Arg(64)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Heap the XO tree holds once the file is read, over the file's size
-// (target 1.5 or less).  The tree's storage grows in chunks, so this is its
-// peak as well.
+// Resident memory in kB of this process: "VmRSS" now, "VmHWM" its peak.
+long statusKb(const char *field) {
+  FILE *f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
+  std::fclose(f);
+  return kb;
+}
+
+// What reading the file costs in memory, over the file's size (target 1.5
+// or less): the heap the finished tree holds, and the peak the resident
+// memory reached while reading (the peak is reset first; run this benchmark
+// alone, so that no heap freed by an earlier one hides the growth).
 void BM_XmlSourceTreeMemory(benchmark::State &state) {
   SourceFixture &f = fixture();
-  double ratio = 0;
+  double held = 0, peak = 0;
   for (auto _ : state) {
-    size_t before = mallinfo2().uordblks;
+    FILE *reset = std::fopen("/proc/self/clear_refs", "w");
+    if (reset != nullptr) {
+      std::fputs("5", reset);
+      std::fclose(reset);
+    }
+    struct mallinfo2 m0 = mallinfo2();
+    long rss0 = statusKb("VmRSS");
     void *xo = nullptr;
     if (!readWithSource(f.path, &xo)) state.SkipWithError("read failed");
-    size_t after = mallinfo2().uordblks;
-    ratio = static_cast<double>(after - before) / static_cast<double>(f.bytes.size());
+    struct mallinfo2 m1 = mallinfo2();
+    long hwm = statusKb("VmHWM");
+    held = static_cast<double>((m1.uordblks + m1.hblkhd) - (m0.uordblks + m0.hblkhd));
+    peak = static_cast<double>(hwm - rss0) * 1024.0;
     XODestroyTree(xo);
   }
-  state.counters["xml_MB"] = static_cast<double>(f.bytes.size()) / 1e6;
-  state.counters["tree_per_xml_byte"] = ratio;
+  double size = static_cast<double>(f.bytes.size());
+  state.counters["xml_MB"] = size / 1e6;
+  state.counters["held_per_xml_byte"] = held / size;
+  state.counters["peak_per_xml_byte"] = peak / size;
 }
 BENCHMARK(BM_XmlSourceTreeMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
