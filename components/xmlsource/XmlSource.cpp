@@ -14,8 +14,8 @@ namespace vxquor {
 
 namespace {
 
-XML_Parser parserOf(void *arg) { return static_cast<XML_Parser>(arg); }
-XmlSource *sourceOf(void *arg) { return static_cast<XmlSource *>(XML_GetUserData(parserOf(arg))); }
+// The handlers' argument is the source itself (the parser's user data).
+XmlSource *sourceOf(void *arg) { return static_cast<XmlSource *>(arg); }
 
 size_t length16(const XML_Char *s) {
   size_t n = 0;
@@ -42,66 +42,66 @@ std::u16string fragmentSpecText() {
 struct Handlers {
   static void XMLCALL start(void *a, const XML_Char *name, const XML_Char **atts) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onStart(name, atts);
   }
   static void XMLCALL end(void *a, const XML_Char *name) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onEnd(name);
   }
   static void XMLCALL text(void *a, const XML_Char *t, int len) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onText(t, len);
   }
   static void XMLCALL comment(void *a, const XML_Char *t) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onComment(t);
   }
   static void XMLCALL startDoctype(void *a, const XML_Char *name, const XML_Char *sysid, const XML_Char *pubid,
                                    int internal) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onStartDoctype(name, sysid, pubid, internal);
   }
   static void XMLCALL endDoctype(void *a) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onEndDoctype();
   }
   static void XMLCALL entityDecl(void *a, const XML_Char *name, int isParameter, const XML_Char *value,
                                  int valueLength, const XML_Char *base, const XML_Char *systemId,
                                  const XML_Char *publicId, const XML_Char *notation) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onEntityDecl(name, isParameter, value, valueLength, systemId, publicId);
   }
   static void XMLCALL xmlDecl(void *a, const XML_Char *version, const XML_Char *encoding, int standalone) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onXmlDecl(version, encoding);
   }
   static void XMLCALL startCData(void *a) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onCData(true);
   }
   static void XMLCALL endCData(void *a) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onCData(false);
   }
   static void XMLCALL other(void *a, const XML_Char *, int) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
   }
   // Called with the parser itself, not the handler argument.
   static int XMLCALL externalEntity(XML_Parser p, const XML_Char *context, const XML_Char *base,
                                     const XML_Char *systemId, const XML_Char *publicId) {
     XmlSource *s = static_cast<XmlSource *>(XML_GetUserData(p));
-    s->markEvent(p);
+    s->markEvent();
     return s->onExternalEntity(p, context, systemId);
   }
 };
@@ -126,7 +126,6 @@ void XmlSource::abortParse(const std::string &why) {
 
 void XmlSource::setHandlers(XML_Parser p, bool withDecl) {
   XML_SetUserData(p, this);
-  XML_UseParserAsHandlerArg(p);
   XML_SetElementHandler(p, &Handlers::start, &Handlers::end);
   XML_SetCharacterDataHandler(p, &Handlers::text);
   XML_SetCommentHandler(p, &Handlers::comment);
@@ -376,9 +375,13 @@ uint32_t XmlSource::position(const LevelRow &row) const {
   return static_cast<uint32_t>(row.fileBase + (row.consumed - row.fedBase));
 }
 
-void XmlSource::markEvent(XML_Parser p) {
+void XmlSource::markEvent() {
+  // Events come from the current level's parser: a reference moves to the
+  // entity's level only after its own event, and the parser it came from
+  // stays suspended until the level comes back.
   LevelRow &row = levels_[current_];
-  if (row.parser != p) return;
+  XML_Parser p = row.parser;
+  if (p == nullptr) return;
   XML_Index index = XML_GetCurrentByteIndex(p);
   if (index < 0) return;
   int64_t end = static_cast<int64_t>(index) + XML_GetCurrentByteCount(p);

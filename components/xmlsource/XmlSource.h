@@ -166,7 +166,7 @@ class XmlSource {
   uint32_t fileEnded();
 
   uint32_t position(const LevelRow &row) const;
-  void markEvent(XML_Parser p);
+  void markEvent();
   void fail(const std::string &why);
   void abortParse(const std::string &why);
 
