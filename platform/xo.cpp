@@ -36,7 +36,7 @@ uint32_t XoTree::findId(uint32_t id) const {
 
 uint32_t XoTree::newNode(uint8_t type, uint32_t parent) {
   uint32_t index = static_cast<uint32_t>(nodes_.size());
-  nodes_.push_back(XoNode{type, 0, 0, parent, NONE, NONE, 0, 0, NONE});
+  nodes_.push_back(XoNode{type, 0, 0, parent, NONE, NONE, 0, 0});
   if (parent != NONE) {
     // New nodes go under the current element (or the document), whose last
     // child the open elements keep.
@@ -160,7 +160,9 @@ uint32_t XoTree::element(const XONODEID_tag *id, uint32_t *index) const {
 uint32_t XoTree::addAttr(uint32_t index, const XoAttr &attr) {
   XoNode &n = nodes_[index];
   // A second value for the same attribute replaces the first in its place:
-  // an element cannot carry one attribute twice.
+  // an element cannot carry one attribute twice.  The walk that checks this
+  // also finds the last attribute, where a new one is chained.
+  uint32_t last = NONE;
   for (uint32_t a = n.b; a != NONE; a = attrs_[a].next) {
     if (attrs_[a].id == attr.id) {
       uint32_t next = attrs_[a].next;
@@ -168,15 +170,15 @@ uint32_t XoTree::addAttr(uint32_t index, const XoAttr &attr) {
       attrs_[a].next = next;
       return OK;
     }
+    last = a;
   }
   uint32_t a = static_cast<uint32_t>(attrs_.size());
   attrs_.push_back(attr);
-  if (n.b == NONE) {
+  if (last == NONE) {
     n.b = a;
   } else {
-    attrs_[n.c].next = a;
+    attrs_[last].next = a;
   }
-  n.c = a;
   return OK;
 }
 
@@ -190,7 +192,7 @@ uint32_t XoTree::addValue(const XONODEID_tag *element, uint32_t attributeId, con
   uint32_t off = 0;
   if (bytes > 0xFFFFFFFFull || !bytes_.append(static_cast<const uint8_t *>(data), static_cast<uint32_t>(bytes), &off))
     return BAD_ARGUMENT;
-  return addAttr(index, XoAttr{attributeId, XO_ATTR_VALUE, off, static_cast<uint32_t>(bytes), 0, NONE});
+  return addAttr(index, XoAttr{attributeId, XO_ATTR_VALUE, off, static_cast<uint32_t>(bytes), NONE});
 }
 
 uint32_t XoTree::addId(const XONODEID_tag *element, uint32_t attributeId, uint32_t id) {
@@ -203,19 +205,19 @@ uint32_t XoTree::addId(const XONODEID_tag *element, uint32_t attributeId, uint32
   if (it != ids_.end() && it->second != index) return BAD_STATE;
   // A new ID of the same element replaces the old one, which then names nothing.
   for (uint32_t a = nodes_[index].b; a != NONE; a = attrs_[a].next) {
-    if (attrs_[a].kind == XO_ATTR_ID && attrs_[a].id == attributeId && attrs_[a].number != id) {
-      ids_.erase(attrs_[a].number);
+    if (attrs_[a].kind == XO_ATTR_ID && attrs_[a].id == attributeId && attrs_[a].number() != id) {
+      ids_.erase(attrs_[a].number());
     }
   }
   ids_[id] = index;
-  return addAttr(index, XoAttr{attributeId, XO_ATTR_ID, 0, 0, id, NONE});
+  return addAttr(index, XoAttr{attributeId, XO_ATTR_ID, id, 0, NONE});
 }
 
 uint32_t XoTree::addIdRef(const XONODEID_tag *element, uint32_t attributeId, uint32_t id) {
   uint32_t index = 0;
   uint32_t st = this->element(element, &index);
   if (st != OK) return st;
-  return addAttr(index, XoAttr{attributeId, XO_ATTR_IDREF, 0, 0, id, NONE});
+  return addAttr(index, XoAttr{attributeId, XO_ATTR_IDREF, id, 0, NONE});
 }
 
 uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {

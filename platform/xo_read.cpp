@@ -151,7 +151,7 @@ void putReal(std::vector<uint16_t> &out, T v) {
 template <typename T>
 bool load(const XoTree &t, const XoAttr &a, T *v) {
   if (a.size != sizeof(T)) return false;
-  std::memcpy(v, t.bytes(a.off), sizeof(T));
+  std::memcpy(v, t.bytes(a.off()), sizeof(T));
   return true;
 }
 
@@ -165,7 +165,7 @@ bool isStringLike(uint32_t type) {
 uint32_t builtInText(const XoTree &t, const XoAttr &a, std::vector<uint16_t> &out) {
   char buf[32];
   if (a.kind == XO_ATTR_ID || a.kind == XO_ATTR_IDREF) {
-    std::snprintf(buf, sizeof buf, "id%u", a.number);
+    std::snprintf(buf, sizeof buf, "id%u", a.number());
     putAscii(out, buf);
     return xo::OK;
   }
@@ -207,7 +207,7 @@ uint32_t builtInText(const XoTree &t, const XoAttr &a, std::vector<uint16_t> &ou
     default:
       if (isStringLike(type)) {
         out.resize(a.size / 2);
-        if (!out.empty()) std::memcpy(out.data(), t.bytes(a.off), out.size() * 2);
+        if (!out.empty()) std::memcpy(out.data(), t.bytes(a.off()), out.size() * 2);
         return xo::OK;
       }
       return SDERR_NOTSUPPORTED;
@@ -219,7 +219,7 @@ uint32_t registryText(XoTree &t, const XoAttr &a, std::vector<uint16_t> &out) {
   uint32_t st = r.bind();
   if (st != 0) return st;
   uint32_t type = SDIdType(a.id);
-  PackedValue packed{a.size, const_cast<uint8_t *>(t.bytes(a.off))};
+  PackedValue packed{a.size, const_cast<uint8_t *>(t.bytes(a.off()))};
   const void *value = &packed;
   if (type == SDTYPE_ENUM) {
     uint32_t word;

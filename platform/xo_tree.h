@@ -64,19 +64,20 @@ struct XoNode {
   uint32_t a;
   // element: first attribute; character data: length in units
   uint32_t b;
-  // element: last attribute (appending stays O(1))
-  uint32_t c;
 };
-static_assert(sizeof(XoNode) == 28, "node record");
+static_assert(sizeof(XoNode) == 24, "node record");
 
 struct XoAttr {
   uint32_t id;     // attribute id
   uint32_t kind;   // XO_ATTR_* of platform/xo.h
-  uint32_t off;    // offset into bytes (XO_ATTR_VALUE)
+  // XO_ATTR_VALUE: offset into bytes; XO_ATTR_ID, XO_ATTR_IDREF: the number
+  uint32_t value;
   uint32_t size;   // byte count (XO_ATTR_VALUE), else 0
-  uint32_t number; // the numeric id (XO_ATTR_ID, XO_ATTR_IDREF)
   uint32_t next;   // next attribute of the same element, or NONE
+  uint32_t off() const { return value; }
+  uint32_t number() const { return value; }
 };
+static_assert(sizeof(XoAttr) == 20, "attribute record");
 
 struct XoFragment {
   uint32_t root;                // the fragment's root element; 0 (document) for fragment 0
