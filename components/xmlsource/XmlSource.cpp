@@ -50,11 +50,9 @@ struct Handlers {
     s->markEvent();
     s->onEnd(name);
   }
-  static void XMLCALL text(void *a, const XML_Char *t, int len) {
-    XmlSource *s = sourceOf(a);
-    s->markEvent();
-    s->onText(t, len);
-  }
+  // Text moves no position: it reaches the tree only with the next event,
+  // which marks, so a read never stops right after text.
+  static void XMLCALL text(void *a, const XML_Char *t, int len) { sourceOf(a)->onText(t, len); }
   static void XMLCALL comment(void *a, const XML_Char *t) {
     XmlSource *s = sourceOf(a);
     s->markEvent();
@@ -125,6 +123,7 @@ void XmlSource::abortParse(const std::string &why) {
 }
 
 void XmlSource::setHandlers(XML_Parser p, bool withDecl) {
+  forgetAttributeAddresses();
   XML_SetUserData(p, this);
   XML_SetElementHandler(p, &Handlers::start, &Handlers::end);
   XML_SetCharacterDataHandler(p, &Handlers::text);
@@ -156,6 +155,7 @@ XML_Parser XmlSource::newEntityParser(const ReserveList &list) {
 
 void XmlSource::recreateEntityParser(ReserveList &list) {
   if (list.parser != nullptr) XML_ParserFree(list.parser);
+  forgetAttributeAddresses();
   list.parser = newEntityParser(list);
 }
 
@@ -184,6 +184,7 @@ int XmlSource::listByIdentifier(const std::u16string &identifier) const {
 }
 
 void XmlSource::freeLists() {
+  forgetAttributeAddresses();
   // Entity parsers share their parent's tables: free them first.
   for (ReserveList &l : lists_) {
     if (l.hasContext && l.parser != nullptr) XML_ParserFree(l.parser);
@@ -485,7 +486,17 @@ void XmlSource::appendSave16(const char *prefix, const XML_Char *text, const cha
   // back and ends saving, as appendSave does.
   size_t before = l->text.size();
   l->text += prefix;
-  appendUtf8(&l->text, w(text), length16(text));
+  // Names are ASCII nearly always: copied unit by unit, converted otherwise.
+  size_t n = 0;
+  const XML_Char *t = text;
+  while (t[n] != 0 && t[n] < 0x80) ++n;
+  if (t[n] == 0) {
+    size_t at = l->text.size();
+    l->text.resize(at + n);
+    for (size_t i = 0; i < n; ++i) l->text[at + i] = static_cast<char>(t[i]);
+  } else {
+    appendUtf8(&l->text, w(text), length16(text));
+  }
   l->text += suffix;
   if (l->text.size() >= kSaveTextLimit) {
     l->text.resize(before);
@@ -533,6 +544,26 @@ uint32_t XmlSource::elementId(const XML_Char *name) {
 
 bool XmlSource::attributeId(uint32_t elementId, const XML_Char *name, uint32_t *id) {
   if (registry_ == nullptr) return false;
+  // The parser keeps one copy of each attribute name for its whole life and
+  // hands out that copy: the address finds the answer without reading the
+  // name.  (Forgotten whenever a parser is made, reset or freed.)
+  XML_Parser parser = levels_[current_].parser;
+  uintptr_t key = reinterpret_cast<uintptr_t>(name) ^ (static_cast<uintptr_t>(elementId) * 0x9E3779B1u);
+  AttributeByAddress &slot = attributesByAddress_[(key >> 3) % kAttributesByAddress];
+  if (slot.name == name && slot.element == elementId && slot.parser == parser) {
+    *id = slot.id;
+    return slot.known;
+  }
+  bool found = lookUpAttribute(elementId, name, id);
+  slot = AttributeByAddress{name, parser, elementId, found ? *id : 0, found};
+  return found;
+}
+
+void XmlSource::forgetAttributeAddresses() {
+  for (AttributeByAddress &slot : attributesByAddress_) slot = AttributeByAddress{};
+}
+
+bool XmlSource::lookUpAttribute(uint32_t elementId, const XML_Char *name, uint32_t *id) {
   size_t length = 0;
   bool known = false;
   if (attributeNames_.find(elementId, w(name), &length, id, &known)) return known;
@@ -735,7 +766,7 @@ void XmlSource::onText(const XML_Char *s, int len) {
     cdata_.append(reinterpret_cast<const char16_t *>(s), static_cast<size_t>(len));
     return;
   }
-  flushCData();
+  if (cdataPending_) flushCData();
   // Text writers follow every element and comment child with a line feed of
   // their own; it is layout, not content.
   if (lineFeedPending_) {

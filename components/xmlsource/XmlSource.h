@@ -178,6 +178,8 @@ class XmlSource {
   void queryBreak();
   uint32_t elementId(const XML_Char *name);
   bool attributeId(uint32_t elementId, const XML_Char *name, uint32_t *id);
+  bool lookUpAttribute(uint32_t elementId, const XML_Char *name, uint32_t *id);
+  void forgetAttributeAddresses();
   FragmentSpec *fragmentSpec(uint32_t elementId);
   void addAttribute(const XONODEID_tag &node, uint32_t elementId, const XML_Char *name, const XML_Char *value);
   void skipAttribute(const XML_Char *name, ValueFault why);
@@ -238,6 +240,15 @@ class XmlSource {
   std::vector<uint8_t> attributeBuffer_;
   NameCache elementNames_;
   NameCache attributeNames_;
+  struct AttributeByAddress {
+    const XML_Char *name = nullptr;
+    XML_Parser parser = nullptr;
+    uint32_t element = 0;
+    uint32_t id = 0;
+    bool known = false;
+  };
+  static constexpr size_t kAttributesByAddress = 256;
+  AttributeByAddress attributesByAddress_[kAttributesByAddress];
   uint32_t stamp_;
   std::string error_;
   uint32_t skipped_ = 0;

@@ -123,6 +123,7 @@ uint32_t XmlSource::seek() {
     if (l.hasContext && l.parser != nullptr) {
       XML_ParserFree(l.parser);
       l.parser = nullptr;
+      forgetAttributeAddresses();
     }
   }
   for (FragmentSpec &f : fragments_) f.open.clear();

@@ -133,6 +133,18 @@ bool parseInt(const wchar16 *text, size_t length, int32_t *out, ValueFault *faul
 }
 
 bool parseUnsigned(const wchar16 *text, size_t length, uint64_t minimum, uint64_t *out, ValueFault *fault) {
+  // The common form, up to 19 plain digits, read directly (it cannot
+  // overflow 64 bits); anything else the general way.
+  if (length > 0 && length <= 19) {
+    uint64_t v = 0;
+    size_t i = 0;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
+    if (i == length) {
+      if (v < minimum) return refuse(fault, ValueFault::kOutOfRange);
+      *out = v;
+      return true;
+    }
+  }
   std::string s;
   bool negative = false;
   uint64_t m = 0;
