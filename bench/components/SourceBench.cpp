@@ -137,6 +137,7 @@ BENCHMARK(BM_SourceAgainstExpat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // (linear parse time), where feeding the parser small blocks made it grow
 // with n (every block rescanned the unfinished token from its start).
 void BM_XmlSourceHugeAttribute(benchmark::State &state) {
+  fixture();  // finds the libraries
   const size_t size = static_cast<size_t>(state.range(0)) << 20;
   std::string dir;
   {
