@@ -482,22 +482,24 @@ void XmlSource::appendSave(const std::string &piece) {
 void XmlSource::appendSave16(const char *prefix, const XML_Char *text, const char *suffix) {
   ReserveList *l = currentList();
   if (!saving_ || !track_ || l == nullptr) return;
-  // Built in place; a piece that would bring the text to its limit is taken
-  // back and ends saving, as appendSave does.
   size_t before = l->text.size();
-  l->text += prefix;
-  // Names are ASCII nearly always: copied unit by unit, converted otherwise.
+  // A short ASCII piece (a start tag's name nearly always) is put together
+  // on the stack and appended at once; anything else is converted.
+  char piece[96];
   size_t n = 0;
+  for (const char *p = prefix; *p != 0 && n < sizeof piece; ++p) piece[n++] = *p;
   const XML_Char *t = text;
-  while (t[n] != 0 && t[n] < 0x80) ++n;
-  if (t[n] == 0) {
-    size_t at = l->text.size();
-    l->text.resize(at + n);
-    for (size_t i = 0; i < n; ++i) l->text[at + i] = static_cast<char>(t[i]);
+  while (*t != 0 && *t < 0x80 && n < sizeof piece - 8) piece[n++] = static_cast<char>(*t++);
+  if (*t == 0) {
+    for (const char *p = suffix; *p != 0 && n < sizeof piece; ++p) piece[n++] = *p;
+    l->text.append(piece, n);
   } else {
+    l->text += prefix;
     appendUtf8(&l->text, w(text), length16(text));
+    l->text += suffix;
   }
-  l->text += suffix;
+  // A piece that would bring the text to its limit is taken back and ends
+  // saving, as appendSave does.
   if (l->text.size() >= kSaveTextLimit) {
     l->text.resize(before);
     saving_ = false;

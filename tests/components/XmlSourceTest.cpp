@@ -493,7 +493,10 @@ class XmlSourceRestartTest : public XmlSourceTest, public ::testing::WithParamIn
 TEST_F(XmlSourceTest, RestartAtSavedPositionsGivesTheSameTree) {
   std::string deepWrap;
   for (int i = 0; i < 30; ++i) deepWrap += "<wp.section>";  // more than 199 bytes of open tags
-  const RestartCase cases[] = {{"shallow", "<wp.doc><wp.section>"}, {"through a snapshot", deepWrap}};
+  const RestartCase cases[] = {{"shallow", "<wp.doc><wp.section>"},
+                               {"through a snapshot", deepWrap},
+                               {"names outside ASCII and long",
+                                "<wp.doc><\xC3\xA9t\xC3\xA9><" + std::string(100, 'n') + ">"}};
   for (const RestartCase &c : cases) {
     SCOPED_TRACE(c.what);
     std::string doc = longDocument(200, c.wrap);
