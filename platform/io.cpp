@@ -7,6 +7,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -235,6 +236,32 @@ uint32_t outputPath(const std::string &name, std::string *full) {
   return IOERR_OK;
 }
 
+// A file named by another file's content (an external entity) is read only
+// when it is a regular file right in that file's folder: the folder is
+// resolved, the name itself must not be a link (it could point anywhere),
+// and a FIFO or device must not block the open or the reads.
+uint32_t openBeside(const std::string &name, std::string *full, int *fd) {
+  *fd = -1;
+  size_t slash = name.rfind('/');
+  std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  char resolved[PATH_MAX];
+  if (realpath(parent.c_str(), resolved) == nullptr) return errnoCode(errno);
+  std::string r(resolved);
+  std::string path = (r == "/" ? r : r + "/") + name.substr(slash == std::string::npos ? 0 : slash + 1);
+  int f = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (f < 0) return errnoCode(errno);
+  struct stat st;
+  if (fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(f);
+    return IOERR_DENIED;
+  }
+  int fl = fcntl(f, F_GETFL);
+  if (fl >= 0) fcntl(f, F_SETFL, fl & ~O_NONBLOCK);
+  *full = path;
+  *fd = f;
+  return IOERR_OK;
+}
+
 const IORTNS kRoutines = {fileClose, fileRead, fileWrite, fileSeek, fileTell, fileGetInfo, IOCreate};
 
 }  // namespace
@@ -294,6 +321,9 @@ PLAT_API uint32_t IOCreate(HIOFILE *out, uint32_t specKind, const void *spec, ui
     uint32_t st = outputPath(name, &path);
     if (st != IOERR_OK) return st;
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  } else if (specKind == IOSPEC_RELATIVE) {
+    uint32_t st = openBeside(name, &path, &fd);
+    if (st != IOERR_OK) return st;
   } else {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   }

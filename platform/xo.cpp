@@ -19,13 +19,10 @@ uint32_t nextStamp() {
 // String attributes (type code 50) are sized in 16-bit units, all others in bytes.
 constexpr uint32_t STRING_TYPE = 50;
 
-bool fitsIn32(size_t have, size_t more) { return more <= std::numeric_limits<uint32_t>::max() - have; }
 
 }  // namespace
 
-XoTree::XoTree() : stamp_(nextStamp()) {
-  nodes_.reserve(64);
-}
+XoTree::XoTree() : stamp_(nextStamp()) {}
 
 uint32_t XoTree::indexOf(const XONODEID_tag *id) const {
   if (id == nullptr || id->w2 != stamp_ || id->w1 >= nodes_.size()) return NONE;
@@ -39,17 +36,25 @@ uint32_t XoTree::findId(uint32_t id) const {
 
 uint32_t XoTree::newNode(uint8_t type, uint32_t parent) {
   uint32_t index = static_cast<uint32_t>(nodes_.size());
-  nodes_.push_back(XoNode{type, 0, 0, parent, NONE, NONE, NONE, 0, 0, NONE, NONE});
+  nodes_.push_back(XoNode{type, 0, 0, parent, NONE, NONE, 0, 0});
   if (parent != NONE) {
-    XoNode &p = nodes_[parent];
-    if (p.lastChild == NONE) {
-      p.firstChild = index;
+    // New nodes go under the current element (or the document), whose last
+    // child the open elements keep.
+    XoFragment &f = fragments_[active_];
+    uint32_t &last = !f.stack.empty() && f.stack.back() == parent ? f.last.back() : documentLast_;
+    if (last == NONE) {
+      nodes_[parent].firstChild = index;
     } else {
-      nodes_[p.lastChild].next = index;
+      nodes_[last].next = index;
     }
-    p.lastChild = index;
+    last = index;
   }
   return index;
+}
+
+uint32_t XoTree::fragmentOf(uint32_t index) const {
+  auto it = fragmentRoots_.find(index);
+  return it == fragmentRoots_.end() ? NONE : it->second;
 }
 
 uint32_t XoTree::current() const {
@@ -63,7 +68,7 @@ uint32_t XoTree::startDocument() {
   started_ = true;
   uint32_t doc = newNode(XO_NODE_DOCUMENT, NONE);
   nodes_[doc].open = 1;
-  fragments_.push_back(XoFragment{doc, false, {}});
+  fragments_.push_back(XoFragment{doc, false, {}, {}});
   return OK;
 }
 
@@ -90,6 +95,7 @@ uint32_t XoTree::startElement(uint32_t elementId, XONODEID_tag *out) {
   n.a = elementId;
   n.b = NONE;
   fragments_[active_].stack.push_back(index);
+  fragments_[active_].last.push_back(NONE);
   *out = idOf(index);
   return OK;
 }
@@ -105,8 +111,8 @@ uint32_t XoTree::startFragment(uint32_t elementId, XONODEID_tag *out, uint32_t *
   n.open = 1;
   n.a = elementId;
   n.b = NONE;
-  n.fragment = id;
-  fragments_.push_back(XoFragment{index, false, {index}});
+  fragmentRoots_[index] = id;
+  fragments_.push_back(XoFragment{index, false, {index}, {NONE}});
   *out = idOf(index);
   *fragmentId = id;
   return OK;
@@ -119,6 +125,7 @@ uint32_t XoTree::endElement() {
   if (f.stack.empty() || (active_ != 0 && f.stack.size() == 1)) return BAD_STATE;
   nodes_[f.stack.back()].open = 0;
   f.stack.pop_back();
+  f.last.pop_back();
   return OK;
 }
 
@@ -129,6 +136,7 @@ uint32_t XoTree::endFragment(uint32_t fragmentId) {
   if (f.ended || f.stack.size() != 1) return BAD_STATE;
   nodes_[f.root].open = 0;
   f.stack.clear();
+  f.last.clear();
   f.ended = true;
   return OK;
 }
@@ -152,7 +160,9 @@ uint32_t XoTree::element(const XONODEID_tag *id, uint32_t *index) const {
 uint32_t XoTree::addAttr(uint32_t index, const XoAttr &attr) {
   XoNode &n = nodes_[index];
   // A second value for the same attribute replaces the first in its place:
-  // an element cannot carry one attribute twice.
+  // an element cannot carry one attribute twice.  The walk that checks this
+  // also finds the last attribute, where a new one is chained.
+  uint32_t last = NONE;
   for (uint32_t a = n.b; a != NONE; a = attrs_[a].next) {
     if (attrs_[a].id == attr.id) {
       uint32_t next = attrs_[a].next;
@@ -160,15 +170,15 @@ uint32_t XoTree::addAttr(uint32_t index, const XoAttr &attr) {
       attrs_[a].next = next;
       return OK;
     }
+    last = a;
   }
   uint32_t a = static_cast<uint32_t>(attrs_.size());
   attrs_.push_back(attr);
-  if (n.b == NONE) {
+  if (last == NONE) {
     n.b = a;
   } else {
-    attrs_[n.c].next = a;
+    attrs_[last].next = a;
   }
-  n.c = a;
   return OK;
 }
 
@@ -179,11 +189,10 @@ uint32_t XoTree::addValue(const XONODEID_tag *element, uint32_t attributeId, con
   uint64_t bytes = size;
   if ((attributeId >> 24) == STRING_TYPE) bytes *= 2;
   if (bytes > 0 && data == nullptr) return BAD_ARGUMENT;
-  if (!fitsIn32(bytes_.size(), bytes)) return BAD_ARGUMENT;
-  uint32_t off = static_cast<uint32_t>(bytes_.size());
-  const uint8_t *p = static_cast<const uint8_t *>(data);
-  if (bytes > 0) bytes_.insert(bytes_.end(), p, p + bytes);
-  return addAttr(index, XoAttr{attributeId, XO_ATTR_VALUE, off, static_cast<uint32_t>(bytes), 0, NONE});
+  uint32_t off = 0;
+  if (bytes > 0xFFFFFFFFull || !bytes_.append(static_cast<const uint8_t *>(data), static_cast<uint32_t>(bytes), &off))
+    return BAD_ARGUMENT;
+  return addAttr(index, XoAttr{attributeId, XO_ATTR_VALUE, off, static_cast<uint32_t>(bytes), NONE});
 }
 
 uint32_t XoTree::addId(const XONODEID_tag *element, uint32_t attributeId, uint32_t id) {
@@ -196,19 +205,19 @@ uint32_t XoTree::addId(const XONODEID_tag *element, uint32_t attributeId, uint32
   if (it != ids_.end() && it->second != index) return BAD_STATE;
   // A new ID of the same element replaces the old one, which then names nothing.
   for (uint32_t a = nodes_[index].b; a != NONE; a = attrs_[a].next) {
-    if (attrs_[a].kind == XO_ATTR_ID && attrs_[a].id == attributeId && attrs_[a].number != id) {
-      ids_.erase(attrs_[a].number);
+    if (attrs_[a].kind == XO_ATTR_ID && attrs_[a].id == attributeId && attrs_[a].number() != id) {
+      ids_.erase(attrs_[a].number());
     }
   }
   ids_[id] = index;
-  return addAttr(index, XoAttr{attributeId, XO_ATTR_ID, 0, 0, id, NONE});
+  return addAttr(index, XoAttr{attributeId, XO_ATTR_ID, id, 0, NONE});
 }
 
 uint32_t XoTree::addIdRef(const XONODEID_tag *element, uint32_t attributeId, uint32_t id) {
   uint32_t index = 0;
   uint32_t st = this->element(element, &index);
   if (st != OK) return st;
-  return addAttr(index, XoAttr{attributeId, XO_ATTR_IDREF, 0, 0, id, NONE});
+  return addAttr(index, XoAttr{attributeId, XO_ATTR_IDREF, id, 0, NONE});
 }
 
 uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
@@ -216,9 +225,8 @@ uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
   if (!started_ || ended_) return BAD_STATE;
   uint32_t parent = current();
   if (parent == NONE) return BAD_STATE;
-  if (!fitsIn32(text_.size(), text->length)) return BAD_ARGUMENT;
-  uint32_t off = static_cast<uint32_t>(text_.size());
-  text_.insert(text_.end(), text->text, text->text + text->length);
+  uint32_t off = 0;
+  if (!text_.append(text->text, text->length, &off)) return BAD_ARGUMENT;
   uint32_t index = newNode(type, parent);
   nodes_[index].a = off;
   nodes_[index].b = text->length;

@@ -2,6 +2,7 @@
 // text through the schema-definition registry.
 #include "platform/xo_read.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -136,21 +137,21 @@ void putAscii(std::vector<uint16_t> &out, const char *s) {
 }
 
 template <typename T>
-void putReal(std::vector<uint16_t> &out, T v, int maxDigits) {
+void putReal(std::vector<uint16_t> &out, T v) {
   if (std::isnan(v)) return putAscii(out, "NaN");
   if (std::isinf(v)) return putAscii(out, v < 0 ? "-INF" : "INF");
-  char buf[40];
-  for (int digits = 1; digits <= maxDigits; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
-    if (static_cast<T>(std::strtod(buf, nullptr)) == v) break;
-  }
+  // The shortest text that reads back to the same value of the type: 10,
+  // not 1e+01 (a plain value stays plain where that is no longer).
+  char buf[64];
+  std::to_chars_result r = std::to_chars(buf, buf + sizeof buf - 1, v);
+  *r.ptr = 0;
   putAscii(out, buf);
 }
 
 template <typename T>
 bool load(const XoTree &t, const XoAttr &a, T *v) {
   if (a.size != sizeof(T)) return false;
-  std::memcpy(v, t.bytes(a.off), sizeof(T));
+  std::memcpy(v, t.bytes(a.off()), sizeof(T));
   return true;
 }
 
@@ -164,7 +165,7 @@ bool isStringLike(uint32_t type) {
 uint32_t builtInText(const XoTree &t, const XoAttr &a, std::vector<uint16_t> &out) {
   char buf[32];
   if (a.kind == XO_ATTR_ID || a.kind == XO_ATTR_IDREF) {
-    std::snprintf(buf, sizeof buf, "id%u", a.number);
+    std::snprintf(buf, sizeof buf, "id%u", a.number());
     putAscii(out, buf);
     return xo::OK;
   }
@@ -179,13 +180,13 @@ uint32_t builtInText(const XoTree &t, const XoAttr &a, std::vector<uint16_t> &ou
     case SDTYPE_FLOAT: {
       float v;
       if (!load(t, a, &v)) return xo::BAD_ARGUMENT;
-      putReal(out, v, 9);
+      putReal(out, v);
       return xo::OK;
     }
     case SDTYPE_DOUBLE: {
       double v;
       if (!load(t, a, &v)) return xo::BAD_ARGUMENT;
-      putReal(out, v, 17);
+      putReal(out, v);
       return xo::OK;
     }
     case SDTYPE_INT: {
@@ -206,7 +207,7 @@ uint32_t builtInText(const XoTree &t, const XoAttr &a, std::vector<uint16_t> &ou
     default:
       if (isStringLike(type)) {
         out.resize(a.size / 2);
-        if (!out.empty()) std::memcpy(out.data(), t.bytes(a.off), out.size() * 2);
+        if (!out.empty()) std::memcpy(out.data(), t.bytes(a.off()), out.size() * 2);
         return xo::OK;
       }
       return SDERR_NOTSUPPORTED;
@@ -218,7 +219,7 @@ uint32_t registryText(XoTree &t, const XoAttr &a, std::vector<uint16_t> &out) {
   uint32_t st = r.bind();
   if (st != 0) return st;
   uint32_t type = SDIdType(a.id);
-  PackedValue packed{a.size, const_cast<uint8_t *>(t.bytes(a.off))};
+  PackedValue packed{a.size, const_cast<uint8_t *>(t.bytes(a.off()))};
   const void *value = &packed;
   if (type == SDTYPE_ENUM) {
     uint32_t word;

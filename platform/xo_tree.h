@@ -6,8 +6,9 @@
 //   - nodes:  one XoNode per document, element, text, CDATA and comment node,
 //             linked to parent, first/last child and next sibling by index;
 //   - attrs:  one XoAttr per attribute, chained per element in call order;
-//   - bytes:  every attribute value's bytes, back to back;
-//   - text:   every character-data node's 16-bit units, back to back.
+//   - bytes:  every attribute value's bytes, each value contiguous;
+//   - text:   every character-data node's 16-bit units, each node contiguous.
+// All four grow in chunks (xo_arena.h), never by copying to a larger block.
 // Node index 0 is the document node.  An XONODEID_tag handed out is
 // {node index, tree stamp}; the stamp is never 0, so no valid id equals
 // the all-zero "not written yet" id, and ids of another tree are refused.
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "platform/xo.h"
+#include "platform/xo_arena.h"
 
 namespace xo {
 
@@ -48,37 +50,40 @@ void quoted(std::string &s, const uint16_t *units, size_t n);
 // TOO_SMALL when cap is smaller (buf may then be null).
 uint32_t copyOut(const std::string &s, char *buf, uint32_t cap, uint32_t *needed);
 
+// Kept small: a document holds millions.  The last child, needed only to
+// append to an element still open, lives with the open elements
+// (XoFragment::last); the fragment of a fragment root in a map.
 struct XoNode {
   uint8_t type;       // XO_NODE_* of platform/xo.h
   uint8_t open;       // element or document not yet ended
   uint16_t unused;    // 1 once XOSetNodeType retyped the node: it has no character data
   uint32_t parent;
   uint32_t firstChild;
-  uint32_t lastChild;
   uint32_t next;
   // element: element id; character data: offset into text
   uint32_t a;
   // element: first attribute; character data: length in units
   uint32_t b;
-  // element: last attribute (appending stays O(1))
-  uint32_t c;
-  // element: fragment id when it is a fragment root, else NONE
-  uint32_t fragment;
 };
+static_assert(sizeof(XoNode) == 24, "node record");
 
 struct XoAttr {
   uint32_t id;     // attribute id
   uint32_t kind;   // XO_ATTR_* of platform/xo.h
-  uint32_t off;    // offset into bytes (XO_ATTR_VALUE)
+  // XO_ATTR_VALUE: offset into bytes; XO_ATTR_ID, XO_ATTR_IDREF: the number
+  uint32_t value;
   uint32_t size;   // byte count (XO_ATTR_VALUE), else 0
-  uint32_t number; // the numeric id (XO_ATTR_ID, XO_ATTR_IDREF)
   uint32_t next;   // next attribute of the same element, or NONE
+  uint32_t off() const { return value; }
+  uint32_t number() const { return value; }
 };
+static_assert(sizeof(XoAttr) == 20, "attribute record");
 
 struct XoFragment {
   uint32_t root;                // the fragment's root element; 0 (document) for fragment 0
   bool ended;
   std::vector<uint32_t> stack;  // open elements of this fragment, innermost last
+  std::vector<uint32_t> last;   // the last child of each, or NONE
 };
 
 class XoTree {
@@ -120,13 +125,15 @@ class XoTree {
   const XoNode &node(uint32_t index) const { return nodes_[index]; }
   XoNode &mutableNode(uint32_t index) { return nodes_[index]; }
   const XoAttr &attr(uint32_t index) const { return attrs_[index]; }
-  const uint8_t *bytes(uint32_t off) const { return bytes_.data() + off; }
-  const uint16_t *text(uint32_t off) const { return text_.data() + off; }
+  const uint8_t *bytes(uint32_t off) const { return bytes_.at(off); }
+  const uint16_t *text(uint32_t off) const { return text_.at(off); }
   // The node index of a handle of this tree, or NONE.
   uint32_t indexOf(const XONODEID_tag *id) const;
   XONODEID_tag idOf(uint32_t index) const { return XONODEID_tag{index, stamp_}; }
   // The element that carries the given numeric ID, or NONE.
   uint32_t findId(uint32_t id) const;
+  // The fragment whose root the node is, or NONE.
+  uint32_t fragmentOf(uint32_t index) const;
 
   // The number of an ID given by name (xo_names.cpp): "id" and a decimal
   // number below 2^31 without leading zeros is that number, the form the
@@ -153,12 +160,14 @@ class XoTree {
   bool started_ = false;
   bool ended_ = false;
   uint32_t active_ = 0;
-  std::vector<XoNode> nodes_;
-  std::vector<XoAttr> attrs_;
-  std::vector<uint8_t> bytes_;
-  std::vector<uint16_t> text_;
+  ChunkedArray<XoNode> nodes_;
+  ChunkedArray<XoAttr> attrs_;
+  ChunkedRuns<uint8_t> bytes_;
+  ChunkedRuns<uint16_t> text_;
   std::vector<XoFragment> fragments_;
   std::unordered_map<uint32_t, uint32_t> ids_;
+  std::unordered_map<uint32_t, uint32_t> fragmentRoots_;  // root node -> fragment
+  uint32_t documentLast_ = NONE;                          // the document's last child
   std::unordered_map<std::u16string, uint32_t> idNames_;
   uint32_t nextNamedId_ = 0x80000000u;
   uint32_t queries_ = 0;

@@ -73,11 +73,11 @@ void dumpAttr(const XoTree &t, const XoAttr &a, std::string &s) {
   hex32(s, a.id);
   switch (a.kind) {
     case XO_ATTR_ID:
-      s += " id " + std::to_string(a.number);
+      s += " id " + std::to_string(a.number());
       break;
     case XO_ATTR_IDREF: {
-      s += " idref " + std::to_string(a.number) + " -> ";
-      uint32_t target = t.findId(a.number);
+      s += " idref " + std::to_string(a.number()) + " -> ";
+      uint32_t target = t.findId(a.number());
       if (target == NONE) {
         s += "unresolved";
       } else {
@@ -89,12 +89,12 @@ void dumpAttr(const XoTree &t, const XoAttr &a, std::string &s) {
       if ((a.id >> 24) == 50) {
         // String values are stored as their 16-bit units.
         std::vector<uint16_t> units(a.size / 2);
-        if (!units.empty()) std::memcpy(units.data(), t.bytes(a.off), units.size() * 2);
+        if (!units.empty()) std::memcpy(units.data(), t.bytes(a.off()), units.size() * 2);
         s += " string ";
         quoted(s, units.data(), units.size());
       } else {
         s += " bytes";
-        const uint8_t *p = t.bytes(a.off);
+        const uint8_t *p = t.bytes(a.off());
         for (uint32_t i = 0; i < a.size; ++i) {
           char buf[4];
           std::snprintf(buf, sizeof buf, " %02x", p[i]);
@@ -116,7 +116,7 @@ void dumpNode(const XoTree &t, uint32_t index, size_t depth, std::string &s) {
     case XO_NODE_ELEMENT:
       s += "element ";
       hex32(s, n.a);
-      if (n.fragment != NONE) s += " fragment " + std::to_string(n.fragment);
+      if (t.fragmentOf(index) != NONE) s += " fragment " + std::to_string(t.fragmentOf(index));
       break;
     default:
       s += n.type == XO_NODE_TEXT ? "text " : n.type == XO_NODE_CDATA ? "cdata " : "comment ";
@@ -175,7 +175,7 @@ PLAT_API uint32_t XOWalkNodeInfo(void *xo, const XONODEID_tag *node, XONODEINFOt
   *out = XONODEINFOtag{n.type, 0, NONE, 0, nullptr, 0};
   if (n.type == XO_NODE_ELEMENT) {
     out->elementId = n.a;
-    out->fragmentId = n.fragment;
+    out->fragmentId = t.fragmentOf(i);
     for (uint32_t a = n.b; a != NONE; a = t.attr(a).next) ++out->attributeCount;
   } else if (n.type != XO_NODE_DOCUMENT) {
     out->text = n.b > 0 ? t.text(n.a) : empty;
@@ -196,9 +196,9 @@ PLAT_API uint32_t XOWalkAttribute(void *xo, const XONODEID_tag *node, uint32_t i
   for (uint32_t k = 0; a != NONE && k < index; ++k) a = t.attr(a).next;
   if (a == NONE) return xo::NOT_FOUND;
   const XoAttr &at = t.attr(a);
-  *out = XOATTRINFOtag{at.id, at.kind, nullptr, 0, at.number};
+  *out = XOATTRINFOtag{at.id, at.kind, nullptr, 0, at.kind == XO_ATTR_VALUE ? 0 : at.number()};
   if (at.kind == XO_ATTR_VALUE) {
-    out->data = t.bytes(at.off);
+    out->data = t.bytes(at.off());
     out->size = at.size;
   }
   return xo::OK;

@@ -135,17 +135,27 @@ QUOR_API uint32_t SDquorlandoc_ColorValueFromString(const wchar16 *text, SDSIZED
             for (size_t i = 0; i < 3 && status == SD_OK; ++i) {
                 if (!tokens.hasMoreTokens())
                     status = SD_BAD_TOKEN;
-                else
-                    bytes[offsetof(PackedColorValue, data.rgb.red) + i] =
-                        static_cast<uint8_t>(WString::wstrtol(tokens.nextToken().value(), nullptr, 10));
+                else {
+                    // A component beyond 0 to 255 is refused, not wrapped.
+                    int64_t component = 0;
+                    if (!QuorlandocType::readInteger(tokens.nextToken(), 0, 255, component))
+                        status = SD_BAD_TOKEN;
+                    else
+                        bytes[offsetof(PackedColorValue, data.rgb.red) + i] = static_cast<uint8_t>(component);
+                }
             }
         } else if (kind.equals(WString(PaletteColor::COLOR_TYPE))) {
             storeKind(PaletteColor::COLOR_TYPE);
             if (!tokens.hasMoreTokens()) {
                 status = SD_BAD_TOKEN;
             } else {
-                uint16_t index = static_cast<uint16_t>(WString::wstrtol(tokens.nextToken().value(), nullptr, 10));
-                std::memcpy(bytes + data, &index, sizeof index);
+                int64_t read = 0;
+                if (!QuorlandocType::readInteger(tokens.nextToken(), 0, 0xFFFF, read)) {
+                    status = SD_BAD_TOKEN;
+                } else {
+                    uint16_t index = static_cast<uint16_t>(read);
+                    std::memcpy(bytes + data, &index, sizeof index);
+                }
             }
         } else {
             status = SD_NO_COLOR_KIND;

@@ -220,7 +220,12 @@ QUOR_API uint32_t SDquorlandoc_DateTimeFromString(const wchar16 *text, SDSIZEDVA
       }
       WString token = tokens.nextToken();
       if (i % 2 == 0) {
-        field[i / 2] = static_cast<uint16_t>(WString::wstrtol(token.value(), nullptr, 10));
+        // A field beyond 16 bits is refused, not wrapped into range.
+        int64_t value = 0;
+        if (QuorlandocType::readInteger(token, 0, 0xFFFF, value))
+          field[i / 2] = static_cast<uint16_t>(value);
+        else
+          bad = true;
       } else if (!token.equals(WString(kDelimiters[i / 2]))) {
         bad = true;
       }

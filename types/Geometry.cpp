@@ -301,7 +301,8 @@ QUOR_API uint32_t SDquorlandoc_LogicalRectangleFromString(const wchar16 *text, S
     uint8_t *bytes = static_cast<uint8_t *>(out->data);
     for (size_t i = 0; i < 4; ++i) {
       if (!tokens.hasMoreTokens()) return SD_BAD_TOKEN;
-      float value = QuorlandocType::readFloat(tokens.nextToken());
+      float value = 0.0f;
+      if (!QuorlandocType::readFloat(tokens.nextToken(), value)) return SD_BAD_TOKEN;
       std::memcpy(bytes + i * sizeof value, &value, sizeof value);
     }
     return SD_OK;
@@ -326,7 +327,8 @@ QUOR_API uint32_t SDquorlandoc_PhysicalRectangleFromString(const wchar16 *text, 
     uint8_t *bytes = static_cast<uint8_t *>(out->data);
     for (size_t i = 0; i < 4; ++i) {
       uint8_t *side = bytes + i * sizeof(PackedPhysicalLength);
-      float value = QuorlandocType::readFloat(tokens.nextToken());
+      float value = 0.0f;
+      if (!QuorlandocType::readFloat(tokens.nextToken(), value)) return SD_BAD_TOKEN;
       std::memcpy(side + offsetof(PackedPhysicalLength, value), &value, sizeof value);
       uint32_t unit = 0;
       uint32_t status = SDquorlandoc_ELinearUnitsFromString(tokens.nextToken().value(), &unit);

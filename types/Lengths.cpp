@@ -1,5 +1,9 @@
 #include "types/Lengths.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
 #include "util/Exception.h"
 #include "util/Tokenizer.h"
 #include "util/WString.h"
@@ -45,7 +49,8 @@ uint32_t readLength(WAttributeTokenizer &tokens, PackedPhysicalLength &packed)
     uint32_t status = SDquorlandoc_ELinearUnitsFromString(unit.value(), &packed.unit);
     if (status != SD_OK)
         return status;
-    packed.value = QuorlandocType::readFloat(number);
+    if (!QuorlandocType::readFloat(number, packed.value))
+        return SD_BAD_TOKEN;
     return SD_OK;
 }
 
@@ -120,9 +125,82 @@ QUOR_API uint32_t SDPhysicalLengthFromString(WAttributeTokenizer &tokens, void *
     });
 }
 
+namespace {
+
+bool isBlank(wchar16 c) { return c == ' '; }
+bool isDigit(wchar16 c) { return c >= '0' && c <= '9'; }
+bool isLetter(wchar16 c) { return c >= 'a' && c <= 'z'; }
+
+// The common shape of a length, "12.5pt" or "-0.25 in", read without
+// building a tokenizer and its strings: blanks, an optional minus, digits,
+// an optional point and digits, blanks, a lower-case unit name, blanks, the
+// end.  false for any other text, which then goes the tokenizer's way (the
+// two read every text of this shape alike).
+bool readPlainLength(const wchar16 *text, PackedPhysicalLength &packed, uint32_t &status)
+{
+    if (!text)
+        return false;
+    const wchar16 *p = text;
+    while (isBlank(*p))
+        ++p;
+    const wchar16 *number = p;
+    if (*p == '-')
+        ++p;
+    if (!isDigit(*p))
+        return false;
+    while (isDigit(*p))
+        ++p;
+    if (*p == '.') {
+        ++p;
+        while (isDigit(*p))
+            ++p;
+    }
+    const wchar16 *numberEnd = p;
+    while (isBlank(*p))
+        ++p;
+    const wchar16 *unit = p;
+    while (isLetter(*p))
+        ++p;
+    const wchar16 *unitEnd = p;
+    while (isBlank(*p))
+        ++p;
+    constexpr ptrdiff_t kLongest = 15;
+    if (*p != 0 || unitEnd == unit || unitEnd - unit > kLongest || numberEnd - number > kLongest)
+        return false;
+    wchar16 unitText[kLongest + 1];
+    std::memcpy(unitText, unit, static_cast<size_t>(unitEnd - unit) * sizeof(wchar16));
+    unitText[unitEnd - unit] = 0;
+    status = SDquorlandoc_ELinearUnitsFromString(unitText, &packed.unit);
+    if (status != SD_OK)
+        return true;
+    char digits[kLongest + 1];
+    for (ptrdiff_t i = 0; i < numberEnd - number; ++i)
+        digits[i] = static_cast<char>(number[i]);
+    digits[numberEnd - number] = 0;
+    // The double strtod would give (both round correctly), found faster.
+    double d = 0.0;
+    std::from_chars(digits, digits + (numberEnd - number), d);
+    float f = static_cast<float>(d);
+    // Fifteen digits stay within a float's range; only a value too small
+    // for it is refused (as the tokenizer's way refuses it).
+    if (d != 0.0 && f == 0.0f) {
+        status = SD_BAD_TOKEN;
+        return true;
+    }
+    packed.value = f;
+    status = SD_OK;
+    return true;
+}
+
+}  // namespace
+
 QUOR_API uint32_t SDquorlandoc_PhysicalLengthFromString(const wchar16 *text, SDSIZEDVALUEtag *out)
 {
     return sdConvert([&]() -> uint32_t {
+        PackedPhysicalLength packed;
+        uint32_t status = SD_OK;
+        if (readPlainLength(text, packed, status))
+            return status != SD_OK ? status : sdWritePacked(out, packed);
         WAttributeTokenizer tokens{WString(text)};
         return SDPhysicalLengthFromString(tokens, out);
     });
@@ -134,10 +212,27 @@ QUOR_API uint32_t SDquorlandoc_PhysicalLengthToString(const SDSIZEDVALUEtag *val
         PackedPhysicalLength packed;
         if (!sdReadPacked(value, packed))
             return SD_BAD_SHAPE;
-        WString text;
-        if (!appendPackedLength(packed, text))
+        if (packed.unit >= ELinearUnits::VALUE_COUNT)
             return SD_NOT_FOUND;
-        return QuorlandocType::putText(text, out);
+        // Formatted in place: the number and its unit fit a small buffer.
+        const XEnumeration *unit = ELinearUnits::VALUES[packed.unit];
+        wchar16 buffer[QuorlandocType::MAX_NUMBER_UNITS + 32];
+        if (!out)
+            return SD_BAD_SHAPE;
+        if (unit && unit->length() > 31) {
+            WString text;
+            appendPackedLength(packed, text);
+            return QuorlandocType::putText(text, out);
+        }
+        QuorlandocType::formatNumber(packed.value, unit ? unit->value() : nullptr, 4, buffer);
+        uint32_t length = 0;
+        while (buffer[length] != 0)
+            ++length;
+        if (length >= out->length || !out->text)
+            return SD_TOO_SMALL;
+        std::memcpy(out->text, buffer, (length + 1) * sizeof(wchar16));
+        out->length = length;
+        return SD_OK;
     });
 }
 
@@ -171,7 +266,8 @@ QUOR_API uint32_t SDquorlandoc_AngleFromString(const wchar16 *text, SDSIZEDVALUE
         uint32_t status = SDquorlandoc_EAngularUnitsFromString(unit.value(), &packed.unit);
         if (status != SD_OK)
             return status;
-        packed.value = QuorlandocType::readFloat(number);
+        if (!QuorlandocType::readFloat(number, packed.value))
+            return SD_BAD_TOKEN;
         return sdWritePacked(out, packed);
     });
 }
@@ -220,7 +316,9 @@ QUOR_API uint32_t SDquorlandoc_PercentFromString(const wchar16 *text, SDSIZEDVAL
 {
     return sdConvert([&]() -> uint32_t {
         WAttributeTokenizer tokens{WString(text)};
-        PackedPercent packed = {QuorlandocType::readFloat(tokens.nextToken())};
+        PackedPercent packed = {0.0f};
+        if (!QuorlandocType::readFloat(tokens.nextToken(), packed.value))
+            return SD_BAD_TOKEN;
         return sdWritePacked(out, packed);
     });
 }
@@ -314,7 +412,8 @@ QUOR_API uint32_t SDquorlandoc_RelativeLengthFromString(const wchar16 *text, SDS
         PackedRelativeLength packed = {RELATIVE_LENGTH_MULTIPLE, 0.0f, 0};
         if (percentFollowsFirstToken(whole, number)) {
             packed.kind = RELATIVE_LENGTH_PERCENT;
-            packed.value = QuorlandocType::readFloat(number);
+            if (!QuorlandocType::readFloat(number, packed.value))
+                return SD_BAD_TOKEN;
         } else if (tokens.hasMoreTokens()) {
             WString joined(number);
             joined.append(tokens.nextToken());
@@ -325,7 +424,8 @@ QUOR_API uint32_t SDquorlandoc_RelativeLengthFromString(const wchar16 *text, SDS
                 return status;
             packed = {RELATIVE_LENGTH_ABSOLUTE, length.value, length.unit};
         } else {
-            packed.value = QuorlandocType::readFloat(number);
+            if (!QuorlandocType::readFloat(number, packed.value))
+                return SD_BAD_TOKEN;
         }
         return sdWritePacked(out, packed);
     });

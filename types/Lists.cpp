@@ -227,10 +227,10 @@ QUOR_API uint32_t SDquorlandoc_LogicalPointListFromString(const wchar16 *text, S
     while (tokens.hasMoreTokens()) {
       if (capacity < out->size + sizeof(PackedLogicalPoint)) return SD_TOO_SMALL;
       PackedLogicalPoint p;
-      p.x = QuorlandocType::readFloat(tokens.nextToken());
+      if (!QuorlandocType::readFloat(tokens.nextToken(), p.x)) return SD_BAD_TOKEN;
       std::memcpy(bytes + out->size, &p.x, sizeof p.x);
       if (!tokens.hasMoreTokens()) return SD_BAD_TOKEN;  // odd number of coordinates
-      p.y = QuorlandocType::readFloat(tokens.nextToken());
+      if (!QuorlandocType::readFloat(tokens.nextToken(), p.y)) return SD_BAD_TOKEN;
       std::memcpy(bytes + out->size + sizeof p.x, &p.y, sizeof p.y);
       ++n;
       std::memcpy(bytes, &n, sizeof n);

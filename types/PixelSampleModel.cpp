@@ -1,5 +1,7 @@
 #include "types/PixelSampleModel.h"
 
+#include <cstdint>
+
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -376,7 +378,11 @@ QUOR_API uint32_t SDquorlandoc_PixelSampleModelFromString(const wchar16 *text, S
             if (packedSampleModelSize(k + 1) > capacity)
                 return SD_TOO_SMALL;
             WString token = tokens.nextToken();
-            PackedPixelSample record = {WString::wstrtol(token.value(), nullptr, 10), nullptr, nullptr};
+            // A size beyond 32 bits (or below 0) is refused, not wrapped.
+            int64_t bits = 0;
+            if (!QuorlandocType::readInteger(token, 0, INT32_MAX, bits))
+                return SD_BAD_TOKEN;
+            PackedPixelSample record = {static_cast<int32_t>(bits), nullptr, nullptr};
             for (int32_t i = 0; i < token.length(); ++i) {
                 switch (token[i]) {
                 case 'A': record.modifier = PixelSampleModel::MODIFIER_ALPHA; break;

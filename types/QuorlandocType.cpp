@@ -1,7 +1,10 @@
 #include "types/QuorlandocType.h"
 
 #include <cfloat>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 
 #include "util/WString.h"
@@ -156,4 +159,73 @@ float QuorlandocType::toFloat(double value)
     if (value < -FLT_MAX)
         return -HUGE_VALF;
     return static_cast<float>(value);
+}
+
+bool QuorlandocType::readFloat(const WString &token, float &out)
+{
+    // The whole token, not a prefix cut to a fixed length: a long run of
+    // digits must not read as a different, shorter number.
+    char shortText[64];
+    std::string longText;
+    const size_t n = static_cast<size_t>(token.length());
+    char *narrow = shortText;
+    if (n >= sizeof shortText) {
+        longText.resize(n);
+        narrow = &longText[0];
+    }
+    for (size_t i = 0; i < n; ++i) {
+        wchar16 c = token.value()[i];
+        narrow[i] = c < 0x80 ? static_cast<char>(c) : '\x7F';
+    }
+    narrow[n] = 0;
+    char *stop = nullptr;
+    errno = 0;
+    double d = std::strtod(narrow, &stop);
+    if (stop == narrow) {
+        out = 0.0f;
+        return true;
+    }
+    if (std::isinf(d) && errno != ERANGE) {
+        out = static_cast<float>(d);
+        return true;
+    }
+    if (errno == ERANGE || !(std::fabs(d) <= FLT_MAX))
+        return false;
+    float f = static_cast<float>(d);
+    if (d != 0.0 && f == 0.0f)
+        return false;
+    out = f;
+    return true;
+}
+
+bool QuorlandocType::readInteger(const WString &token, int64_t minimum, int64_t maximum, int64_t &out)
+{
+    const wchar16 *p = token.value();
+    int32_t n = token.length();
+    int32_t i = 0;
+    bool negative = false;
+    if (i < n && (p[i] == '+' || p[i] == '-')) {
+        negative = p[i] == '-';
+        ++i;
+    }
+    if (i == n || p[i] < '0' || p[i] > '9') {
+        out = WString::wstrtol(p, nullptr, 10);
+        return out >= minimum && out <= maximum;
+    }
+    // Digits beyond any range still count as out of range.
+    uint64_t magnitude = 0;
+    bool huge = false;
+    for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) {
+        if (magnitude > 1000000000000000000ull)
+            huge = true;
+        else
+            magnitude = magnitude * 10 + static_cast<uint64_t>(p[i] - '0');
+    }
+    if (huge)
+        return false;
+    int64_t v = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+    if (v < minimum || v > maximum)
+        return false;
+    out = v;
+    return true;
 }

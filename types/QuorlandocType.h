@@ -77,6 +77,14 @@ public:
     // Reads a number token the way every reader does: wstrtod narrowed to
     // float, 0 for a token that is no number.
     static float readFloat(const WString &token);
+    // The same, but false for a number whose value float cannot hold (beyond
+    // its range, or so small it would read as 0): such a value is refused,
+    // never stored changed.  A token that is no number still reads as 0.
+    static bool readFloat(const WString &token, float &out);
+    // A decimal integer token (optional sign, digits) within [minimum,
+    // maximum]; false for one outside it.  A token that is no such number
+    // reads as wstrtol reads it.
+    static bool readInteger(const WString &token, int64_t minimum, int64_t maximum, int64_t &out);
     // Narrows a double to float; beyond the float range (where the plain
     // conversion is undefined) it gives the infinity of the sign.
     static float toFloat(double value);

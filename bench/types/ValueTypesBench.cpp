@@ -4,6 +4,7 @@
 // the XML source reads or the writer writes.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "types/Enumerations.h"
@@ -77,5 +78,41 @@ void LengthRoundTrip(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(LengthRoundTrip);
+
+// The round trip beside the number formatting inside it, timed in the same
+// run: round_trip_ns / format_ns says what the conversion costs beyond the
+// digits themselves.
+void LengthRoundTripAgainstFormat(benchmark::State &state)
+{
+    const std::vector<wchar16> text = wide("12.5 pt");
+    const std::vector<wchar16> pt = wide("pt");
+    PackedPhysicalLength packed;
+    wchar16 buffer[64];
+    constexpr int kBatch = 1000;
+    double tripSeconds = 0, formatSeconds = 0;
+    float v = 12.5f;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            SDSIZEDVALUEtag value = {sizeof packed, &packed};
+            SDquorlandoc_PhysicalLengthFromString(text.data(), &value);
+            XOSIZEDSTRINGtag out = {64, buffer};
+            benchmark::DoNotOptimize(SDquorlandoc_PhysicalLengthToString(&value, &out));
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            QuorlandocType::formatNumber(v, pt.data(), 4, buffer);
+            benchmark::DoNotOptimize(buffer);
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        tripSeconds += std::chrono::duration<double>(t1 - t0).count();
+        formatSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    double n = static_cast<double>(state.iterations()) * kBatch;
+    state.counters["round_trip_ns"] = tripSeconds * 1e9 / n;
+    state.counters["format_ns"] = formatSeconds * 1e9 / n;
+    state.counters["ratio"] = tripSeconds / formatSeconds;
+}
+BENCHMARK(LengthRoundTripAgainstFormat);
 
 }  // namespace

@@ -59,6 +59,48 @@ int32_t VwCharGet(VwCharReader *r) {
   return refill(r);
 }
 
+uint32_t VwCharRead(VwCharReader *r, void *buffer, uint32_t size) {
+  uint8_t *out = static_cast<uint8_t *>(buffer);
+  uint32_t done = 0;
+  if (r->left > 0) {
+    uint32_t n = static_cast<uint32_t>(r->left) < size ? static_cast<uint32_t>(r->left) : size;
+    std::memcpy(out, r->cursor, n);
+    r->cursor += n;
+    r->left = static_cast<int16_t>(r->left - n);
+    done = n;
+  }
+  if (done == size) return done;
+  // The buffer is used up.  A large rest goes straight from the file into
+  // the caller's memory; a small one through the buffer.
+  if (size - done < VW_READER_BUFFER) {
+    while (done < size) {
+      int32_t c = refill(r);
+      if (c < 0) break;
+      out[done++] = static_cast<uint8_t>(c);
+      uint32_t n = static_cast<uint32_t>(r->left) < size - done ? static_cast<uint32_t>(r->left) : size - done;
+      std::memcpy(out + done, r->cursor, n);
+      r->cursor += n;
+      r->left = static_cast<int16_t>(r->left - n);
+      done += n;
+    }
+    return done;
+  }
+  uint32_t at = VwCharTell(r);
+  r->position = at;
+  r->count = 0;
+  r->left = 0;
+  r->cursor = r->buffer;
+  uint32_t host = 0;
+  if (!hostTell(r->file, &host) || host != at) hostSeek(r->file, 0, static_cast<int32_t>(at));
+  while (done < size) {
+    uint32_t got = 0;
+    if (r->file->read(r->file, out + done, size - done, &got) != 0 || got == 0 || got > size - done) break;
+    done += got;
+    r->position += got;
+  }
+  return done;
+}
+
 int32_t VwCharSeek(VwCharReader *r, int32_t offset, uint16_t whence) {
   int64_t target;
   if (whence == 1) {

@@ -129,6 +129,9 @@ uint32_t VwCharTell(VwCharReader *reader);
 int32_t VwCharSeek(VwCharReader *reader, int32_t offset, uint16_t whence);
 // The next byte, or -1 at the end of the file.
 int32_t VwCharGet(VwCharReader *reader);
+// Up to size bytes from the cursor on; fewer only at the end of the file
+// (or when the file fails to read).  Answers the count.
+uint32_t VwCharRead(VwCharReader *reader, void *buffer, uint32_t size);
 
 // A new block file, or (HIOFILE)-1.
 HIOFILE VwBlockOpen(HIOFILE parent, const char *name);

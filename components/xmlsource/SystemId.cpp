@@ -5,6 +5,10 @@ namespace vxquor {
 void appendUtf8(std::string *out, const wchar16 *text, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     uint32_t c = text[i];
+    if (c < 0x80) {
+      out->push_back(static_cast<char>(c));
+      continue;
+    }
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;

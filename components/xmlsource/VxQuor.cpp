@@ -1,6 +1,8 @@
 // The XML source's exported entries: the frame and open, section, read,
 // tell, seek, close.
 #include <cstddef>
+#include <cstring>
+#include <string>
 #include <mutex>
 #include <new>
 #include <unordered_set>
@@ -96,6 +98,19 @@ QUOR_API uint32_t VwComponentClose(uint32_t x, uint32_t y, void *instance) {
   static_cast<Instance *>(instance)->source = nullptr;
   static_cast<Instance *>(instance)->magic = 0;
   return st;
+}
+
+// Why the instance's last failing call failed, as NUL-terminated UTF-8 cut
+// to the buffer; answers the full length (0 when nothing failed).
+QUOR_API uint32_t VxGetErrorText(void *instance, char *buffer, uint32_t size) {
+  XmlSource *s = sourceOf(instance);
+  const std::string why = s == nullptr ? std::string() : s->lastError();
+  if (buffer != nullptr && size > 0) {
+    size_t n = why.size() < size - 1 ? why.size() : size - 1;
+    std::memcpy(buffer, why.data(), n);
+    buffer[n] = 0;
+  }
+  return static_cast<uint32_t>(why.size());
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// Parsing: the read loop, the segments, the handlers that become XO calls.
+// Parsing: the read loop, the blocks fed to the parser, the handlers that
+// become XO calls.
 #include "components/xmlsource/XmlSource.h"
 
 #include <atomic>
@@ -13,8 +14,8 @@ namespace vxquor {
 
 namespace {
 
-XML_Parser parserOf(void *arg) { return static_cast<XML_Parser>(arg); }
-XmlSource *sourceOf(void *arg) { return static_cast<XmlSource *>(XML_GetUserData(parserOf(arg))); }
+// The handlers' argument is the source itself (the parser's user data).
+XmlSource *sourceOf(void *arg) { return static_cast<XmlSource *>(arg); }
 
 size_t length16(const XML_Char *s) {
   size_t n = 0;
@@ -41,66 +42,64 @@ std::u16string fragmentSpecText() {
 struct Handlers {
   static void XMLCALL start(void *a, const XML_Char *name, const XML_Char **atts) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onStart(name, atts);
   }
   static void XMLCALL end(void *a, const XML_Char *name) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onEnd(name);
   }
-  static void XMLCALL text(void *a, const XML_Char *t, int len) {
-    XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
-    s->onText(t, len);
-  }
+  // Text moves no position: it reaches the tree only with the next event,
+  // which marks, so a read never stops right after text.
+  static void XMLCALL text(void *a, const XML_Char *t, int len) { sourceOf(a)->onText(t, len); }
   static void XMLCALL comment(void *a, const XML_Char *t) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onComment(t);
   }
   static void XMLCALL startDoctype(void *a, const XML_Char *name, const XML_Char *sysid, const XML_Char *pubid,
                                    int internal) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onStartDoctype(name, sysid, pubid, internal);
   }
   static void XMLCALL endDoctype(void *a) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onEndDoctype();
   }
   static void XMLCALL entityDecl(void *a, const XML_Char *name, int isParameter, const XML_Char *value,
                                  int valueLength, const XML_Char *base, const XML_Char *systemId,
                                  const XML_Char *publicId, const XML_Char *notation) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onEntityDecl(name, isParameter, value, valueLength, systemId, publicId);
   }
   static void XMLCALL xmlDecl(void *a, const XML_Char *version, const XML_Char *encoding, int standalone) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onXmlDecl(version, encoding);
   }
   static void XMLCALL startCData(void *a) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onCData(true);
   }
   static void XMLCALL endCData(void *a) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
     s->onCData(false);
   }
   static void XMLCALL other(void *a, const XML_Char *, int) {
     XmlSource *s = sourceOf(a);
-    s->markEvent(parserOf(a));
+    s->markEvent();
   }
   // Called with the parser itself, not the handler argument.
   static int XMLCALL externalEntity(XML_Parser p, const XML_Char *context, const XML_Char *base,
                                     const XML_Char *systemId, const XML_Char *publicId) {
     XmlSource *s = static_cast<XmlSource *>(XML_GetUserData(p));
-    s->markEvent(p);
+    s->markEvent();
     return s->onExternalEntity(p, context, systemId);
   }
 };
@@ -124,8 +123,8 @@ void XmlSource::abortParse(const std::string &why) {
 }
 
 void XmlSource::setHandlers(XML_Parser p, bool withDecl) {
+  forgetAttributeAddresses();
   XML_SetUserData(p, this);
-  XML_UseParserAsHandlerArg(p);
   XML_SetElementHandler(p, &Handlers::start, &Handlers::end);
   XML_SetCharacterDataHandler(p, &Handlers::text);
   XML_SetCommentHandler(p, &Handlers::comment);
@@ -156,6 +155,7 @@ XML_Parser XmlSource::newEntityParser(const ReserveList &list) {
 
 void XmlSource::recreateEntityParser(ReserveList &list) {
   if (list.parser != nullptr) XML_ParserFree(list.parser);
+  forgetAttributeAddresses();
   list.parser = newEntityParser(list);
 }
 
@@ -184,6 +184,7 @@ int XmlSource::listByIdentifier(const std::u16string &identifier) const {
 }
 
 void XmlSource::freeLists() {
+  forgetAttributeAddresses();
   // Entity parsers share their parent's tables: free them first.
   for (ReserveList &l : lists_) {
     if (l.hasContext && l.parser != nullptr) XML_ParserFree(l.parser);
@@ -274,6 +275,8 @@ uint32_t XmlSource::section() {
     return st != 0 ? st : kStatusFailed;
   }
   registry_ = static_cast<SDINSTANCE *>(handle);
+  elementNames_.clear();
+  attributeNames_.clear();
   std::u16string ns;
   for (const char *p = SD_QUORLANDOC4_URI; *p != 0; ++p) ns.push_back(static_cast<char16_t>(*p));
   if (SDGetNamespaceId(registry_, w(reinterpret_cast<const XML_Char *>(ns.c_str())), &namespaceId_) != 0)
@@ -318,49 +321,51 @@ uint32_t XmlSource::close() {
 // ---------------------------------------------------------------------------
 // Reading
 
-int XmlSource::readNextSegment(VwCharReader *reader, char *buf, uint32_t *count, uint32_t limit) {
-  uint32_t cap = kSegmentBytes;
-  if (limit != UINT32_MAX) {
-    uint32_t pos = VwCharTell(reader);
-    cap = pos >= limit ? 0 : (limit - pos < cap ? limit - pos : cap);
+uint32_t XmlSource::blockSize(const LevelRow &row) {
+  // Bytes handed to the parser that no event has taken yet: the start of a
+  // token still incomplete.  The parser scans such a token from its start
+  // again on every call, so the next block is at least as large as that
+  // part: the part at least doubles per call and a token of any size costs
+  // time linear in its size.
+  int64_t pending = row.fed - row.consumed;
+  if (pending < static_cast<int64_t>(kBlockBytes)) return kBlockBytes;
+  return pending > static_cast<int64_t>(kMaxBlockBytes) ? kMaxBlockBytes : static_cast<uint32_t>(pending);
+}
+
+std::string XmlSource::parseErrorText(const LevelRow &row) const {
+  XML_Error code = XML_GetErrorCode(row.parser);
+  const XML_LChar *reason = XML_ErrorString(code);
+  std::string why = "parse error";
+  if (row.list >= 0 && static_cast<size_t>(row.list) < lists_.size() && lists_[row.list].hasContext) {
+    why += " in ";
+    appendUtf8(&why, reinterpret_cast<const wchar16 *>(lists_[row.list].identifier.c_str()),
+               lists_[row.list].identifier.size());
   }
-  uint32_t n = 0;
-  int result = kSegmentFull;
-  while (n < cap) {
-    int32_t c = VwCharGet(reader);
-    if (c < 0) {
-      result = kSegmentEnd;
-      break;
-    }
-    buf[n++] = static_cast<char>(c);
-    // Line ends stay in the text; they only end the segment, so that a
-    // read stops near a line.
-    if (c == '\n') {
-      result = kSegmentLine;
-      break;
-    }
-  }
-  buf[n] = 0;
-  buf[n + 1] = 0;
-  *count = n;
-  return result;
+  why += " at line " + std::to_string(XML_GetCurrentLineNumber(row.parser)) + ", column " +
+         std::to_string(XML_GetCurrentColumnNumber(row.parser) + 1) + ": " +
+         (reason != nullptr ? std::string(reason) : "error " + std::to_string(static_cast<int>(code)));
+  return why;
 }
 
 bool XmlSource::parseSegment(LevelRow &row, uint32_t limit, bool *ended) {
-  void *buf = XML_GetBuffer(row.parser, kSegmentBuffer);
+  uint32_t size = blockSize(row);
+  if (limit != UINT32_MAX) {
+    uint32_t pos = VwCharTell(row.reader);
+    size = pos >= limit ? 0 : (limit - pos < size ? limit - pos : size);
+  }
+  void *buf = XML_GetBuffer(row.parser, static_cast<int>(size == 0 ? 1 : size));
   if (buf == nullptr) {
     fail("out of memory");
     return false;
   }
-  uint32_t n = 0;
-  int r = readNextSegment(row.reader, static_cast<char *>(buf), &n, limit);
-  bool final = r == kSegmentEnd;
+  uint32_t n = size == 0 ? 0 : VwCharRead(row.reader, buf, size);
+  bool final = n < size;
   row.fed += n;
-  if (XML_ParseBuffer(row.parser, static_cast<int>(n), final) == XML_STATUS_ERROR || failed_) {
-    if (!failed_) {
-      fail(std::string("parse error at line ") + std::to_string(XML_GetCurrentLineNumber(row.parser)) + ": " +
-           std::to_string(XML_GetErrorCode(row.parser)));
-    }
+  inParse_ = true;
+  XML_Status parsed = XML_ParseBuffer(row.parser, static_cast<int>(n), final);
+  inParse_ = false;
+  if (parsed == XML_STATUS_ERROR || failed_) {
+    if (!failed_) fail(parseErrorText(row));
     return false;
   }
   *ended = final;
@@ -371,9 +376,13 @@ uint32_t XmlSource::position(const LevelRow &row) const {
   return static_cast<uint32_t>(row.fileBase + (row.consumed - row.fedBase));
 }
 
-void XmlSource::markEvent(XML_Parser p) {
+void XmlSource::markEvent() {
+  // Events come from the current level's parser: a reference moves to the
+  // entity's level only after its own event, and the parser it came from
+  // stays suspended until the level comes back.
   LevelRow &row = levels_[current_];
-  if (row.parser != p) return;
+  XML_Parser p = row.parser;
+  if (p == nullptr) return;
   XML_Index index = XML_GetCurrentByteIndex(p);
   if (index < 0) return;
   int64_t end = static_cast<int64_t>(index) + XML_GetCurrentByteCount(p);
@@ -417,10 +426,13 @@ uint32_t XmlSource::read() {
       XML_ParsingStatus ps;
       XML_GetParsingStatus(row.parser, &ps);
       if (ps.parsing == XML_SUSPENDED) {
-        // Back from an entity's file: the rest of the segment that held
-        // the reference comes first.
-        if (XML_ResumeParser(row.parser) == XML_STATUS_ERROR || failed_) {
-          fail("parse error after an entity reference");
+        // Back from an entity's file or from a break: the rest of the block
+        // that held the reference or the break comes first.
+        inParse_ = true;
+        XML_Status resumed = XML_ResumeParser(row.parser);
+        inParse_ = false;
+        if (resumed == XML_STATUS_ERROR || failed_) {
+          if (!failed_) fail(parseErrorText(row));
           status = kStatusFailed;
           break;
         }
@@ -442,7 +454,7 @@ uint32_t XmlSource::read() {
   }
   breakFlag_ = 0;
   // A read ends with everything it parsed in the tree.
-  if (status == 0) flushCData();
+  if (status == 0) flushPending();
   if (status == 0 && failed_) status = kStatusFailed;
   if (status == 0 && ended) status = fileEnded();
   if (status == 0 && saving_) storeData(current_);
@@ -468,11 +480,30 @@ void XmlSource::appendSave(const std::string &piece) {
 }
 
 void XmlSource::appendSave16(const char *prefix, const XML_Char *text, const char *suffix) {
-  if (!saving_ || !track_) return;
-  std::string piece(prefix);
-  appendUtf8(&piece, w(text), length16(text));
-  piece += suffix;
-  appendSave(piece);
+  ReserveList *l = currentList();
+  if (!saving_ || !track_ || l == nullptr) return;
+  size_t before = l->text.size();
+  // A short ASCII piece (a start tag's name nearly always) is put together
+  // on the stack and appended at once; anything else is converted.
+  char piece[96];
+  size_t n = 0;
+  for (const char *p = prefix; *p != 0 && n < sizeof piece; ++p) piece[n++] = *p;
+  const XML_Char *t = text;
+  while (*t != 0 && *t < 0x80 && n < sizeof piece - 8) piece[n++] = static_cast<char>(*t++);
+  if (*t == 0) {
+    for (const char *p = suffix; *p != 0 && n < sizeof piece; ++p) piece[n++] = *p;
+    l->text.append(piece, n);
+  } else {
+    l->text += prefix;
+    appendUtf8(&l->text, w(text), length16(text));
+    l->text += suffix;
+  }
+  // A piece that would bring the text to its limit is taken back and ends
+  // saving, as appendSave does.
+  if (l->text.size() >= kSaveTextLimit) {
+    l->text.resize(before);
+    saving_ = false;
+  }
 }
 
 void XmlSource::cutSave() {
@@ -487,16 +518,60 @@ void XmlSource::cutSave() {
 
 void XmlSource::queryBreak() {
   // A query answers whether this event should end the read; it never
-  // takes back a break an earlier event of the same segment asked for.
+  // takes back a break an earlier event of the same read asked for.
   uint16_t flag = 0;
   XOQueryBreak(xo(), &flag);
-  if (flag != 0) breakFlag_ = 1;
+  if (flag == 0) return;
+  breakFlag_ = 1;
+  // The read ends right after this event: the parser holds the rest of its
+  // block until the next read resumes it.
+  XML_Parser p = levels_[current_].parser;
+  XML_ParsingStatus ps;
+  if (p == nullptr) return;
+  XML_GetParsingStatus(p, &ps);
+  if (inParse_ && ps.parsing == XML_PARSING) XML_StopParser(p, XML_TRUE);
 }
 
 uint32_t XmlSource::elementId(const XML_Char *name) {
+  if (registry_ == nullptr) return 0xFFFFFFFFu;
+  size_t length = 0;
   uint32_t id = 0xFFFFFFFFu;
-  if (registry_ == nullptr || SDGetElementIdFromName(registry_, namespaceId_, w(name), &id) != 0) return 0xFFFFFFFFu;
+  bool known = false;
+  if (elementNames_.find(0, w(name), &length, &id, &known)) return known ? id : 0xFFFFFFFFu;
+  known = SDGetElementIdFromName(registry_, namespaceId_, w(name), &id) == 0;
+  if (!known) id = 0xFFFFFFFFu;
+  elementNames_.add(0, w(name), length, id, known);
   return id;
+}
+
+bool XmlSource::attributeId(uint32_t elementId, const XML_Char *name, uint32_t *id) {
+  if (registry_ == nullptr) return false;
+  // The parser keeps one copy of each attribute name for its whole life and
+  // hands out that copy: the address finds the answer without reading the
+  // name.  (Forgotten whenever a parser is made, reset or freed.)
+  XML_Parser parser = levels_[current_].parser;
+  uintptr_t key = reinterpret_cast<uintptr_t>(name) ^ (static_cast<uintptr_t>(elementId) * 0x9E3779B1u);
+  AttributeByAddress &slot = attributesByAddress_[(key >> 3) % kAttributesByAddress];
+  if (slot.name == name && slot.element == elementId && slot.parser == parser) {
+    *id = slot.id;
+    return slot.known;
+  }
+  bool found = lookUpAttribute(elementId, name, id);
+  slot = AttributeByAddress{name, parser, elementId, found ? *id : 0, found};
+  return found;
+}
+
+void XmlSource::forgetAttributeAddresses() {
+  for (AttributeByAddress &slot : attributesByAddress_) slot = AttributeByAddress{};
+}
+
+bool XmlSource::lookUpAttribute(uint32_t elementId, const XML_Char *name, uint32_t *id) {
+  size_t length = 0;
+  bool known = false;
+  if (attributeNames_.find(elementId, w(name), &length, id, &known)) return known;
+  known = SDGetAttributeIdFromName(registry_, namespaceId_, elementId, w(name), id) == 0;
+  attributeNames_.add(elementId, w(name), length, known ? *id : 0, known);
+  return known;
 }
 
 FragmentSpec *XmlSource::fragmentSpec(uint32_t elementId) {
@@ -506,7 +581,7 @@ FragmentSpec *XmlSource::fragmentSpec(uint32_t elementId) {
 }
 
 void XmlSource::onStart(const XML_Char *name, const XML_Char **atts) {
-  flushCData();
+  flushPending();
   appendSave16("<", name, ">");
   LevelRow &row = levels_[current_];
   if (++row.depth > kMaxDepth) {
@@ -514,6 +589,7 @@ void XmlSource::onStart(const XML_Char *name, const XML_Char **atts) {
     return;
   }
   uint32_t id = elementId(name);
+  row.openIds.push_back(id);
   FragmentSpec *fs = fragmentSpec(id);
   if (!emit_) {
     // Replaying for a restart: only the fragment nesting is rebuilt; the
@@ -553,8 +629,7 @@ void XmlSource::onStart(const XML_Char *name, const XML_Char **atts) {
 void XmlSource::addAttribute(const XONODEID_tag &node, uint32_t elementId, const XML_Char *name,
                              const XML_Char *value) {
   uint32_t aid = 0;
-  if (registry_ == nullptr || SDGetAttributeIdFromName(registry_, namespaceId_, elementId, w(name), &aid) != 0)
-    return;
+  if (!attributeId(elementId, name, &aid)) return;
   const wchar16 *text = w(value);
   size_t len = length16(value);
   uint32_t st = 0;
@@ -566,13 +641,15 @@ void XmlSource::addAttribute(const XONODEID_tag &node, uint32_t elementId, const
     }
     case SDTYPE_FLOAT: {
       float v;
-      if (!parseFloat(text, len, &v)) return;
+      ValueFault why = ValueFault::kNone;
+      if (!parseFloat(text, len, &v, &why)) return skipAttribute(name, why);
       st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
       break;
     }
     case SDTYPE_DOUBLE: {
       double v;
-      if (!parseDouble(text, len, &v)) return;
+      ValueFault why = ValueFault::kNone;
+      if (!parseDouble(text, len, &v, &why)) return skipAttribute(name, why);
       st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
       break;
     }
@@ -582,13 +659,16 @@ void XmlSource::addAttribute(const XONODEID_tag &node, uint32_t elementId, const
     case SDTYPE_NONNEGATIVEINTEGER:
     case SDTYPE_POSITIVEINTEGER: {
       uint64_t v;
-      if (!parseUnsigned(text, len, SDIdType(aid) == SDTYPE_POSITIVEINTEGER ? 1 : 0, &v)) return;
+      ValueFault why = ValueFault::kNone;
+      if (!parseUnsigned(text, len, SDIdType(aid) == SDTYPE_POSITIVEINTEGER ? 1 : 0, &v, &why))
+        return skipAttribute(name, why);
       st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
       break;
     }
     case SDTYPE_INT: {
       int32_t v;
-      if (!parseInt(text, len, &v)) return;
+      ValueFault why = ValueFault::kNone;
+      if (!parseInt(text, len, &v, &why)) return skipAttribute(name, why);
       st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
       break;
     }
@@ -616,8 +696,7 @@ void XmlSource::addAttribute(const XONODEID_tag &node, uint32_t elementId, const
           attributeBuffer_.assign(bigger, 0);
           continue;
         }
-        if (r != 0) return;
-        if (record.size > attributeBuffer_.size()) return;
+        if (r != 0 || record.size > attributeBuffer_.size()) return skipAttribute(name, ValueFault::kUnreadable);
         st = XOAddAttributeAtElement(xo(), &node, aid, attributeBuffer_.data(), record.size);
         break;
       }
@@ -625,7 +704,8 @@ void XmlSource::addAttribute(const XONODEID_tag &node, uint32_t elementId, const
     }
     case SDTYPE_ENUM: {
       uint32_t v = 0;
-      if (SDAttributeFromString(registry_, namespaceId_, aid, text, &v) != 0) return;
+      if (SDAttributeFromString(registry_, namespaceId_, aid, text, &v) != 0)
+        return skipAttribute(name, ValueFault::kUnreadable);
       st = XOAddAttributeAtElement(xo(), &node, aid, &v, sizeof v);
       break;
     }
@@ -635,12 +715,27 @@ void XmlSource::addAttribute(const XONODEID_tag &node, uint32_t elementId, const
   if (st != 0) abortParse("the XO tree refused an attribute");
 }
 
+void XmlSource::skipAttribute(const XML_Char *name, ValueFault why) {
+  ++skipped_;
+  lastSkipped_ = "attribute ";
+  appendUtf8(&lastSkipped_, w(name), length16(name));
+  lastSkipped_ += why == ValueFault::kOutOfRange ? " skipped: its value lies outside the range of its type"
+                                                 : " skipped: its value does not read as its type";
+}
+
 void XmlSource::onEnd(const XML_Char *name) {
-  flushCData();
+  flushPending();
   cutSave();
   LevelRow &row = levels_[current_];
   if (row.depth > 0) --row.depth;
-  uint32_t id = elementId(name);
+  // An end tag names the element its start tag named: no second lookup.
+  uint32_t id;
+  if (row.openIds.empty()) {
+    id = elementId(name);
+  } else {
+    id = row.openIds.back();
+    row.openIds.pop_back();
+  }
   FragmentSpec *fs = fragmentSpec(id);
   if (!emit_) {
     if (fs != nullptr && !fs->open.empty()) {
@@ -673,7 +768,7 @@ void XmlSource::onText(const XML_Char *s, int len) {
     cdata_.append(reinterpret_cast<const char16_t *>(s), static_cast<size_t>(len));
     return;
   }
-  flushCData();
+  if (cdataPending_) flushCData();
   // Text writers follow every element and comment child with a line feed of
   // their own; it is layout, not content.
   if (lineFeedPending_) {
@@ -684,17 +779,31 @@ void XmlSource::onText(const XML_Char *s, int len) {
     }
     if (len == 0) return;
   }
-  XOSIZEDSTRINGtag t{static_cast<uint32_t>(len), const_cast<uint16_t *>(w(s))};
-  if (XOCharacters(xo(), &t) != 0) {
+  if (len > 0) text_.append(reinterpret_cast<const char16_t *>(s), static_cast<size_t>(len));
+}
+
+void XmlSource::flushText() {
+  // The parser hands one run of text over in pieces (at every line end,
+  // entity and block end); the tree gets it as one text node.
+  if (text_.empty()) return;
+  XOSIZEDSTRINGtag t{static_cast<uint32_t>(text_.size()), reinterpret_cast<uint16_t *>(&text_[0])};
+  uint32_t st = XOCharacters(xo(), &t);
+  text_.clear();
+  if (st != 0) {
     abortParse("the XO tree refused text");
     return;
   }
   queryBreak();
 }
 
+void XmlSource::flushPending() {
+  flushText();
+  flushCData();
+}
+
 void XmlSource::onComment(const XML_Char *s) {
   if (!emit_) return;
-  flushCData();
+  flushPending();
   XOSIZEDSTRINGtag t{static_cast<uint32_t>(length16(s)), const_cast<uint16_t *>(w(s))};
   if (XOAddComment(xo(), &t) != 0) {
     abortParse("the XO tree refused a comment");
@@ -707,6 +816,7 @@ void XmlSource::onComment(const XML_Char *s) {
 void XmlSource::onCData(bool start) {
   if (!emit_) return;
   if (start) {
+    flushText();
     // A section that follows another directly continues it: writers split
     // one section where its text holds the section end.
     if (!cdataPending_) cdata_.clear();
@@ -804,7 +914,7 @@ int XmlSource::onExternalEntity(XML_Parser p, const XML_Char *context, const XML
   // Replays for a restart and references inside an entity's file are
   // not followed.
   if (!emit_ || current_ != 0) return XML_STATUS_OK;
-  flushCData();
+  flushPending();
   if (systemId == nullptr) {
     fail("an external entity without a system identifier");
     return XML_STATUS_ERROR;
@@ -834,9 +944,14 @@ int XmlSource::onExternalEntity(XML_Parser p, const XML_Char *context, const XML
     rel->parent = parent;
     std::memcpy(rel->name, name.c_str(), name.size() + 1);
     HIOFILE file = nullptr;
-    if (parent->open == nullptr || parent->open(&file, IOSPEC_RELATIVE, rel, IOOPEN_READ) != 0 ||
-        file == nullptr) {
-      fail("cannot open the external entity's file " + name);
+    uint32_t opened = parent->open == nullptr ? IOERR_BADPARAM : parent->open(&file, IOSPEC_RELATIVE, rel, IOOPEN_READ);
+    if (opened != 0 || file == nullptr) {
+      if (opened == IOERR_DENIED) {
+        fail("refused external entity file " + name +
+             ": only a regular file in the main file's folder is read, not a link, directory, FIFO or device");
+      } else {
+        fail("cannot open the external entity's file " + name);
+      }
       return XML_STATUS_ERROR;
     }
     VwCharReader *reader = VwBlockToChar(file);
@@ -869,7 +984,7 @@ int XmlSource::onExternalEntity(XML_Parser p, const XML_Char *context, const XML
   row.parser = l.parser;
   current_ = deepest_ = 1;
   if (saving_) storeData(1);
-  // The rest of this segment follows the entity's content: hold it.
+  // The rest of this block follows the entity's content: hold it.
   XML_StopParser(p, XML_TRUE);
   return XML_STATUS_OK;
 }

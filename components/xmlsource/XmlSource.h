@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "components/frame/VwFrame.h"
+#include "components/xmlsource/NameCache.h"
+#include "components/xmlsource/XmlValues.h"
 #include "core/sd/sd.h"
 #include "util/wchar16.h"
 
@@ -23,8 +25,9 @@ namespace vxquor {
 // refused entity, limits).
 constexpr uint32_t kStatusFailed = 18;
 
-constexpr uint32_t kSegmentBuffer = 1024;
-constexpr uint32_t kSegmentBytes = 1022;
+// Bytes handed to the parser at a time; more while a token is incomplete.
+constexpr uint32_t kBlockBytes = 64 * 1024;
+constexpr uint32_t kMaxBlockBytes = 1u << 30;
 constexpr size_t kSaveTextLimit = 1022;  // a save text never reaches this
 constexpr size_t kRecordTextMax = 199;   // longest save text kept in the save data
 constexpr int kSnapshotCount = 5;
@@ -35,11 +38,6 @@ constexpr size_t kIdentifierUnits = 256;
 constexpr int32_t kMaxDepth = 1024;                 // open elements in one file
 constexpr uint32_t kMaxAttributeBuffer = 1u << 20;  // bytes of one structured value
 constexpr size_t kMaxReserveLists = 64;             // distinct files read
-
-// Segment results.
-constexpr int kSegmentLine = 1;
-constexpr int kSegmentEnd = 2;
-constexpr int kSegmentFull = 11;
 
 // The host keeps these 464 bytes between reads (VwGetData / VwSetData).
 // Handles are tokens of the running instance, checked when they come back.
@@ -105,6 +103,7 @@ struct LevelRow {
   int list = -1;
   XML_Parser parser = nullptr;
   int32_t depth = 0;
+  std::vector<uint32_t> openIds;  // element ids of the open start tags
   bool ended = false;
   // Byte positions: the parser's byte index fedBase is file position
   // fileBase; consumed is the parser index just past the last event.
@@ -132,6 +131,10 @@ class XmlSource {
 
   // Why the last failing call failed (for the host's messages and tests).
   const std::string &lastError() const { return error_; }
+  // Attributes dropped because their values did not read, and why the last
+  // one was.
+  uint32_t skippedAttributes() const { return skipped_; }
+  const std::string &lastSkipped() const { return lastSkipped_; }
 
   // Snapshot policy, open for tests: stores the save record of a level.
   void storeData(int level);
@@ -154,15 +157,16 @@ class XmlSource {
   int listByFile(HIOFILE file) const;
   int listByIdentifier(const std::u16string &identifier) const;
 
-  // Reads the next segment of a reader into buf; *count gets its bytes.
-  // limit: the segment stops there (file position), UINT32_MAX for none.
-  static int readNextSegment(VwCharReader *reader, char *buf, uint32_t *count, uint32_t limit);
-  // Parses one segment of the current level; false on a parse failure.
+  // How many bytes the next block of a level's file may hold.
+  static uint32_t blockSize(const LevelRow &row);
+  // Parses the next block of the current level; false on a parse failure.
+  // limit: the block stops there (file position), UINT32_MAX for none.
   bool parseSegment(LevelRow &row, uint32_t limit, bool *ended);
+  std::string parseErrorText(const LevelRow &row) const;
   uint32_t fileEnded();
 
   uint32_t position(const LevelRow &row) const;
-  void markEvent(XML_Parser p);
+  void markEvent();
   void fail(const std::string &why);
   void abortParse(const std::string &why);
 
@@ -173,8 +177,12 @@ class XmlSource {
 
   void queryBreak();
   uint32_t elementId(const XML_Char *name);
+  bool attributeId(uint32_t elementId, const XML_Char *name, uint32_t *id);
+  bool lookUpAttribute(uint32_t elementId, const XML_Char *name, uint32_t *id);
+  void forgetAttributeAddresses();
   FragmentSpec *fragmentSpec(uint32_t elementId);
   void addAttribute(const XONODEID_tag &node, uint32_t elementId, const XML_Char *name, const XML_Char *value);
+  void skipAttribute(const XML_Char *name, ValueFault why);
 
   // Restart.
   uint32_t token(int list, uint32_t kind) const;
@@ -193,6 +201,8 @@ class XmlSource {
   void onComment(const XML_Char *s);
   void onCData(bool start);
   void flushCData();
+  void flushText();
+  void flushPending();  // text, then a CDATA section, still held back
   void onStartDoctype(const XML_Char *name, const XML_Char *sysid, const XML_Char *pubid, int internal);
   void onEndDoctype();
   void onEntityDecl(const XML_Char *name, int isParameter, const XML_Char *value, int valueLength,
@@ -219,15 +229,30 @@ class XmlSource {
   bool emit_ = true;   // handlers reach the XO tree
   bool track_ = true;  // handlers keep the save text
   bool failed_ = false;
+  bool inParse_ = false;  // inside a parser call: handlers may suspend it
   bool lineFeedPending_ = false;  // the next line feed is a writer's layout
   bool inCData_ = false;
   bool cdataPending_ = false;  // a section ended; the next may continue it
   std::u16string cdata_;
+  std::u16string text_;  // text read but not yet in the tree
   SDINSTANCE *registry_ = nullptr;
   uint8_t namespaceId_ = 0;
   std::vector<uint8_t> attributeBuffer_;
+  NameCache elementNames_;
+  NameCache attributeNames_;
+  struct AttributeByAddress {
+    const XML_Char *name = nullptr;
+    XML_Parser parser = nullptr;
+    uint32_t element = 0;
+    uint32_t id = 0;
+    bool known = false;
+  };
+  static constexpr size_t kAttributesByAddress = 256;
+  AttributeByAddress attributesByAddress_[kAttributesByAddress];
   uint32_t stamp_;
   std::string error_;
+  uint32_t skipped_ = 0;
+  std::string lastSkipped_;
 };
 
 }  // namespace vxquor

@@ -123,6 +123,7 @@ uint32_t XmlSource::seek() {
     if (l.hasContext && l.parser != nullptr) {
       XML_ParserFree(l.parser);
       l.parser = nullptr;
+      forgetAttributeAddresses();
     }
   }
   for (FragmentSpec &f : fragments_) f.open.clear();
@@ -163,6 +164,7 @@ uint32_t XmlSource::seek() {
   activeFragment_ = save_->activeFragment;
   lineFeedPending_ = save_->level[deepest_].lineFeedPending != 0;
   inCData_ = cdataPending_ = false;
+  text_.clear();
   return status;
 }
 
@@ -178,6 +180,7 @@ bool XmlSource::resetParser(int level) {
     if (row.parser == nullptr) return false;
   }
   row.fed = row.fedBase = row.consumed = 0;
+  row.openIds.clear();
   row.fileBase = 0;
   row.ended = false;
   return true;

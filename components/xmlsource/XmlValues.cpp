@@ -49,10 +49,15 @@ bool isDecimalForm(const std::string &s) {
   return i == n;
 }
 
+bool refuse(ValueFault *fault, ValueFault why) {
+  if (fault != nullptr) *fault = why;
+  return false;
+}
+
 template <typename T>
-bool parseReal(const wchar16 *text, size_t length, T *out) {
+bool parseReal(const wchar16 *text, size_t length, T *out, ValueFault *fault) {
   std::string s;
-  if (!trimmedAscii(text, length, &s)) return false;
+  if (!trimmedAscii(text, length, &s)) return refuse(fault, ValueFault::kUnreadable);
   if (s == "INF" || s == "+INF") {
     *out = std::numeric_limits<T>::infinity();
     return true;
@@ -65,45 +70,37 @@ bool parseReal(const wchar16 *text, size_t length, T *out) {
     *out = std::numeric_limits<T>::quiet_NaN();
     return true;
   }
-  if (!isDecimalForm(s)) return false;
+  if (!isDecimalForm(s)) return refuse(fault, ValueFault::kUnreadable);
   // from_chars takes no leading plus.
   const char *b = s.data() + (s[0] == '+' ? 1 : 0);
   const char *e = s.data() + s.size();
   T v{};
   auto r = std::from_chars(b, e, v, std::chars_format::general);
-  if (r.ptr != e) return false;
-  // Out of range: the value rounds to infinity or to zero, as the
-  // datatypes' value spaces say.
-  if (r.ec == std::errc::result_out_of_range) {
-    bool negative = s[0] == '-';
-    size_t ePos = s.find_first_of("eE");
-    bool hugeExponent = ePos != std::string::npos && s[ePos + 1] != '-';
-    v = hugeExponent ? std::numeric_limits<T>::infinity() : T(0);
-    if (negative) v = -v;
-  } else if (r.ec != std::errc()) {
-    return false;
-  }
+  if (r.ec == std::errc::result_out_of_range) return refuse(fault, ValueFault::kOutOfRange);
+  if (r.ptr != e || r.ec != std::errc()) return refuse(fault, ValueFault::kUnreadable);
   *out = v;
   return true;
 }
 
 // Sign and digits; *negative set for a minus sign.  false when there are no
 // digits or something else follows, or the magnitude exceeds 64 bits.
-bool parseMagnitude(const std::string &s, bool *negative, uint64_t *magnitude) {
+bool parseMagnitude(const std::string &s, bool *negative, uint64_t *magnitude, ValueFault *fault) {
   size_t i = 0;
   *negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
     *negative = s[i] == '-';
     ++i;
   }
-  if (i == s.size()) return false;
+  if (i == s.size()) return refuse(fault, ValueFault::kUnreadable);
   uint64_t v = 0;
+  bool tooLarge = false;
   for (; i < s.size(); ++i) {
-    if (!isDigit(s[i])) return false;
+    if (!isDigit(s[i])) return refuse(fault, ValueFault::kUnreadable);
     uint64_t d = static_cast<uint64_t>(s[i] - '0');
-    if (v > (std::numeric_limits<uint64_t>::max() - d) / 10) return false;
-    v = v * 10 + d;
+    if (v > (std::numeric_limits<uint64_t>::max() - d) / 10) tooLarge = true;
+    if (!tooLarge) v = v * 10 + d;
   }
+  if (tooLarge) return refuse(fault, ValueFault::kOutOfRange);
   *magnitude = v;
   return true;
 }
@@ -116,27 +113,44 @@ uint16_t parseBoolean(const wchar16 *text, size_t length) {
   return (s == "true" || s == "1") ? 1 : 0;
 }
 
-bool parseFloat(const wchar16 *text, size_t length, float *out) { return parseReal(text, length, out); }
+bool parseFloat(const wchar16 *text, size_t length, float *out, ValueFault *fault) {
+  return parseReal(text, length, out, fault);
+}
 
-bool parseDouble(const wchar16 *text, size_t length, double *out) { return parseReal(text, length, out); }
+bool parseDouble(const wchar16 *text, size_t length, double *out, ValueFault *fault) {
+  return parseReal(text, length, out, fault);
+}
 
-bool parseInt(const wchar16 *text, size_t length, int32_t *out) {
+bool parseInt(const wchar16 *text, size_t length, int32_t *out, ValueFault *fault) {
   std::string s;
   bool negative = false;
   uint64_t m = 0;
-  if (!trimmedAscii(text, length, &s) || !parseMagnitude(s, &negative, &m)) return false;
-  if (negative ? m > 0x80000000ull : m > 0x7FFFFFFFull) return false;
+  if (!trimmedAscii(text, length, &s)) return refuse(fault, ValueFault::kUnreadable);
+  if (!parseMagnitude(s, &negative, &m, fault)) return false;
+  if (negative ? m > 0x80000000ull : m > 0x7FFFFFFFull) return refuse(fault, ValueFault::kOutOfRange);
   *out = negative ? static_cast<int32_t>(-static_cast<int64_t>(m)) : static_cast<int32_t>(m);
   return true;
 }
 
-bool parseUnsigned(const wchar16 *text, size_t length, uint64_t minimum, uint64_t *out) {
+bool parseUnsigned(const wchar16 *text, size_t length, uint64_t minimum, uint64_t *out, ValueFault *fault) {
+  // The common form, up to 19 plain digits, read directly (it cannot
+  // overflow 64 bits); anything else the general way.
+  if (length > 0 && length <= 19) {
+    uint64_t v = 0;
+    size_t i = 0;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
+    if (i == length) {
+      if (v < minimum) return refuse(fault, ValueFault::kOutOfRange);
+      *out = v;
+      return true;
+    }
+  }
   std::string s;
   bool negative = false;
   uint64_t m = 0;
-  if (!trimmedAscii(text, length, &s) || !parseMagnitude(s, &negative, &m)) return false;
-  if (negative && m != 0) return false;
-  if (m < minimum) return false;
+  if (!trimmedAscii(text, length, &s)) return refuse(fault, ValueFault::kUnreadable);
+  if (!parseMagnitude(s, &negative, &m, fault)) return false;
+  if ((negative && m != 0) || m < minimum) return refuse(fault, ValueFault::kOutOfRange);
   *out = m;
   return true;
 }

@@ -265,6 +265,36 @@ TEST(FrameTest, CharacterReaderReadsSeeksAndTells) {
   EXPECT_EQ(f.handle(), VwCharToBlock(r));
 }
 
+// Bulk reads: what the buffer holds first, then small rests through the
+// buffer and large ones straight from the file; positions as byte reads
+// would leave them, fewer bytes only at the end.
+TEST(FrameTest, CharacterReaderReadsBlocks) {
+  MemoryFile f(pattern(100000));
+  VwCharReader *r = VwBlockToChar(f.handle());
+  ASSERT_NE(r, nullptr);
+  std::string buf(70000, '\0');
+  EXPECT_EQ('a', VwCharGet(r));
+  EXPECT_EQ(100u, VwCharRead(r, &buf[0], 100));  // from the buffer
+  EXPECT_EQ(f.data.substr(1, 100), buf.substr(0, 100));
+  EXPECT_EQ(101u, VwCharTell(r));
+  EXPECT_EQ(3000u, VwCharRead(r, &buf[0], 3000));  // buffer, then the file
+  EXPECT_EQ(f.data.substr(101, 3000), buf.substr(0, 3000));
+  EXPECT_EQ(3101u, VwCharTell(r));
+  EXPECT_EQ(f.data[3101], VwCharGet(r));
+  EXPECT_EQ(0, VwCharSeek(r, 7, 0));
+  EXPECT_EQ(70000u, VwCharRead(r, &buf[0], 70000));
+  EXPECT_EQ(f.data.substr(7, 70000), buf);
+  EXPECT_EQ(70007u, VwCharTell(r));
+  EXPECT_EQ(f.data[70007], VwCharGet(r));
+  EXPECT_EQ(0, VwCharSeek(r, 70000, 0));  // back inside nothing buffered
+  EXPECT_EQ(30000u, VwCharRead(r, &buf[0], 70000));
+  EXPECT_EQ(f.data.substr(70000), buf.substr(0, 30000));
+  EXPECT_EQ(100000u, VwCharTell(r));
+  EXPECT_EQ(0u, VwCharRead(r, &buf[0], 10));
+  EXPECT_EQ(-1, VwCharGet(r));
+  EXPECT_EQ(f.handle(), VwCharToBlock(r));
+}
+
 TEST(FrameTest, BlockOpenRetriesWithTheBaseNameBesideTheParent) {
   MemoryFile parent("");
   EXPECT_EQ(VW_INVALID_FILE, VwBlockOpen(parent.handle(), ""));

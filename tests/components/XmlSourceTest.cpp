@@ -2,7 +2,11 @@
 // handling, the limits, and restarts from saved positions.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -112,6 +116,28 @@ class XmlSourceTest : public ::testing::Test {
     return dumpOf(xo_);
   }
 
+  // With a break after every event: `stop` reads, tell, `more` reads, back
+  // to the told position in a copy of the tree, read to the end; the copy
+  // must come out as the uninterrupted read did.
+  void restartAfter(int stop, int more, const std::string &expected) {
+    xo_ = keep(XOCreateTree());
+    ASSERT_EQ(0u, open("main.xml"));
+    XOSetBreakSchedule(xo_, 1, 1);
+    for (int i = 0; i < stop; ++i) ASSERT_EQ(0u, source_->read());
+    ASSERT_EQ(0u, source_->tell());
+    SaveData saved = save_;
+    void *copy = keep(XOCopyTree(xo_));
+    for (int i = 0; i < more; ++i) ASSERT_EQ(0u, source_->read());
+    save_ = saved;
+    xo_ = copy;
+    ASSERT_EQ(0u, source_->seek()) << source_->lastError();
+    ASSERT_EQ(0u, readAll()) << source_->lastError();
+    EXPECT_EQ(expected, dumpOf(copy));
+    source_.reset();
+    file_->close(file_);
+    file_ = nullptr;
+  }
+
   void *keep(void *tree) {
     trees_.push_back(tree);
     return tree;
@@ -140,7 +166,9 @@ TEST(XmlValuesTest, BuiltInLexicalForms) {
   const Case doubles[] = {
       {u"1.5", true, 1.5},   {u" -2e3 ", true, -2000}, {u"+.5", true, 0.5}, {u"7.", true, 7},
       {u"1,5", false, 0},    {u"", false, 0},          {u"e5", false, 0},   {u"1e", false, 0},
-      {u"0x10", false, 0},   {u"1.5abc", false, 0},    {u"inf", false, 0},  {u"1e400", true, HUGE_VAL},
+      {u"0x10", false, 0},   {u"1.5abc", false, 0},    {u"inf", false, 0},
+      // Beyond the type's range: refused, never stored as infinity or 0.
+      {u"1e400", false, 0},  {u"-1e400", false, 0},     {u"1e-400", false, 0},
   };
   for (const Case &c : doubles) {
     double v = 0;
@@ -157,6 +185,17 @@ TEST(XmlValuesTest, BuiltInLexicalForms) {
   float f = 0;
   ASSERT_TRUE(vxquor::parseFloat(reinterpret_cast<const wchar16 *>(u"0.1"), 3, &f));
   EXPECT_EQ(0.1f, f);
+  // A 400-digit decimal, and a double's range in a float: refused, and the
+  // fault says why.
+  std::u16string digits(400, u'7');
+  vxquor::ValueFault why = vxquor::ValueFault::kNone;
+  EXPECT_FALSE(d(digits.c_str(), &v));
+  EXPECT_FALSE(vxquor::parseDouble(reinterpret_cast<const wchar16 *>(digits.data()), digits.size(), &v, &why));
+  EXPECT_EQ(vxquor::ValueFault::kOutOfRange, why);
+  EXPECT_FALSE(vxquor::parseFloat(reinterpret_cast<const wchar16 *>(u"1e39"), 4, &f, &why));
+  EXPECT_EQ(vxquor::ValueFault::kOutOfRange, why);
+  EXPECT_FALSE(vxquor::parseFloat(reinterpret_cast<const wchar16 *>(u"1,5"), 3, &f, &why));
+  EXPECT_EQ(vxquor::ValueFault::kUnreadable, why);
 }
 
 TEST(XmlValuesTest, IntegersAndBooleans) {
@@ -279,7 +318,8 @@ TEST_F(XmlSourceTest, LongLinesArriveWhole) {
   int reads = 0;
   ASSERT_EQ(0u, readAll(&reads));
   EXPECT_EQ(std::u16string(text.begin(), text.end()), allText(xo_));
-  // One line of 3,000 bytes and more is read in segments of 1,022 bytes.
+  // The text arrives whole; with a break after every event the document
+  // still takes several reads.
   EXPECT_GE(reads, 3);
 }
 
@@ -336,6 +376,96 @@ TEST_F(XmlSourceTest, RefusedInput) {
   }
 }
 
+// Entity files are read like output files are written: a regular file in
+// the main file's folder, never a link out of it, and never a file whose
+// open or read would block or read as nothing.
+TEST_F(XmlSourceTest, EntityFilesMustBeRegularFilesInTheFolder) {
+  ctest::OutputDir outside;
+  {
+    FILE *f = std::fopen(outside.file("secret.txt").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("<tx.p>root:x:0:0:secret</tx.p>", f);
+    std::fclose(f);
+  }
+  struct Case {
+    const char *what;
+    void (*make)(const std::string &at, const std::string &outsideFile);
+  };
+  const Case cases[] = {
+      {"link out of the folder",
+       [](const std::string &at, const std::string &target) { ASSERT_EQ(0, symlink(target.c_str(), at.c_str())); }},
+      {"link to a file beside it",
+       [](const std::string &at, const std::string &) {
+         std::string real = at.substr(0, at.rfind('/')) + "/real.xml";
+         FILE *f = std::fopen(real.c_str(), "wb");
+         std::fputs("<tx.p>real</tx.p>", f);
+         std::fclose(f);
+         ASSERT_EQ(0, symlink(real.c_str(), at.c_str()));
+       }},
+      {"FIFO", [](const std::string &at, const std::string &) { ASSERT_EQ(0, mkfifo(at.c_str(), 0600)); }},
+      {"directory", [](const std::string &at, const std::string &) { ASSERT_EQ(0, mkdir(at.c_str(), 0700)); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlSourceTest::TearDown();
+    XmlSourceTest::SetUp();
+    file_ = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_.file("sub.xml"), ec);
+    c.make(dir_.file("sub.xml"), outside.file("secret.txt"));
+    write("main.xml", DECL + "<!DOCTYPE quorlandoc [<!ENTITY e SYSTEM \"sub.xml\">]><quorlandoc xmlns=\"" + URI +
+                          "\"><wp.doc>&e;</wp.doc></quorlandoc>\n");
+    ASSERT_EQ(0u, open("main.xml"));
+    EXPECT_EQ(vxquor::kStatusFailed, readAll());
+    EXPECT_NE(source_->lastError().find("refused external entity file sub.xml"), std::string::npos)
+        << source_->lastError();
+    EXPECT_EQ(std::u16string::npos, allText(xo_).find(u"secret"));
+  }
+  // A regular file beside the main file is still read.
+  XmlSourceTest::TearDown();
+  XmlSourceTest::SetUp();
+  file_ = nullptr;
+  write("plain.xml", "<tx.p>plain</tx.p>");
+  write("main.xml", DECL + "<!DOCTYPE quorlandoc [<!ENTITY e SYSTEM \"plain.xml\">]><quorlandoc xmlns=\"" + URI +
+                        "\"><wp.doc>&e;</wp.doc></quorlandoc>\n");
+  ASSERT_EQ(0u, open("main.xml"));
+  EXPECT_EQ(0u, readAll()) << source_->lastError();
+  EXPECT_EQ(u"plain", allText(xo_));
+}
+
+TEST_F(XmlSourceTest, ParseErrorsSayWhereAndWhy) {
+  write("main.xml", root("\n<tx.p>\n  <tx.r>a</tx.p>"));
+  ASSERT_EQ(0u, open("main.xml"));
+  EXPECT_EQ(vxquor::kStatusFailed, readAll());
+  EXPECT_EQ("parse error at line 4, column 12: mismatched tag", source_->lastError());
+}
+
+// Numbers outside their type's range are refused like any value that does
+// not read: the attribute is skipped and the source says why.
+TEST_F(XmlSourceTest, OutOfRangeNumbersSkipTheirAttribute) {
+  std::string digits(400, '9');
+  std::string d = parse(root("<wp.doc><tx.p text_offset=\"" + digits + "\">x</tx.p><ch.graph h=\"1e400\"/>"
+                             "<ar.file length=\"2147483648\"/><tx.p text_offset=\"3\">y</tx.p></wp.doc>"));
+  EXPECT_EQ(std::string::npos, d.find("attr 0x2D010008")) << d;  // h
+  EXPECT_EQ(std::string::npos, d.find("attr 0x4001000E")) << d;  // length
+  // Only the second paragraph's offset arrives.
+  EXPECT_NE(d.find("attr 0x3E010000 bytes 03 00"), std::string::npos) << d;
+  EXPECT_EQ(d.find("attr 0x3E010000"), d.rfind("attr 0x3E010000")) << d;
+  EXPECT_EQ(3u, source_->skippedAttributes());
+  EXPECT_EQ("attribute length skipped: its value lies outside the range of its type", source_->lastSkipped());
+}
+
+// One token of several MiB (an attribute value, a comment) arrives whole,
+// and a read that breaks after it continues where it stopped.
+TEST_F(XmlSourceTest, HugeTokensArriveWhole) {
+  std::string big(3 << 20, 'v');
+  for (size_t i = 0; i < big.size(); i += 4099) big[i] = 'a' + (i % 26);
+  std::string doc = root("<wp.doc name=\"" + big + "\"><!--" + big + "--><tx.p>after</tx.p></wp.doc>");
+  std::string d = parse(doc);
+  EXPECT_NE(d.find("comment \"" + big.substr(0, 64)), std::string::npos);
+  EXPECT_EQ(u"after", allText(xo_));
+}
+
 // ---------------------------------------------------------------------------
 // Restart
 
@@ -363,7 +493,10 @@ class XmlSourceRestartTest : public XmlSourceTest, public ::testing::WithParamIn
 TEST_F(XmlSourceTest, RestartAtSavedPositionsGivesTheSameTree) {
   std::string deepWrap;
   for (int i = 0; i < 30; ++i) deepWrap += "<wp.section>";  // more than 199 bytes of open tags
-  const RestartCase cases[] = {{"shallow", "<wp.doc><wp.section>"}, {"through a snapshot", deepWrap}};
+  const RestartCase cases[] = {{"shallow", "<wp.doc><wp.section>"},
+                               {"through a snapshot", deepWrap},
+                               {"names outside ASCII and long",
+                                "<wp.doc><\xC3\xA9t\xC3\xA9><" + std::string(100, 'n') + ">"}};
   for (const RestartCase &c : cases) {
     SCOPED_TRACE(c.what);
     std::string doc = longDocument(200, c.wrap);
@@ -407,6 +540,24 @@ TEST_F(XmlSourceTest, RestartAtSavedPositionsGivesTheSameTree) {
   }
 }
 
+// Blocks grow while a token is unfinished; the positions a read reports
+// stay those of the last event, so a restart after a huge token and in the
+// middle of a block continues exactly there.
+TEST_F(XmlSourceTest, RestartAfterAHugeTokenAndInsideABlock) {
+  std::string body = "<wp.doc>\n<!--" + std::string(300 << 10, 'c') + "-->\n";
+  for (int i = 0; i < 3000; ++i) body += "<tx.p>p" + std::to_string(i) + "</tx.p>\n";
+  body += "</wp.doc>\n";
+  std::string expected = parse(root(body));
+  source_.reset();
+  file_->close(file_);
+  file_ = nullptr;
+  for (int stop : {1, 2, 700, 2500}) {
+    SCOPED_TRACE(stop);
+    restartAfter(stop, 5, expected);
+  }
+  xo_ = keep(XOCreateTree());
+}
+
 TEST_F(XmlSourceTest, RestartInsideAnEntityFile) {
   std::string entity = "<wp.header>\n";
   for (int i = 0; i < 40; ++i) entity += "<tx.p>h" + std::to_string(i) + "</tx.p>\n";
@@ -422,22 +573,7 @@ TEST_F(XmlSourceTest, RestartInsideAnEntityFile) {
 
   for (int stop : {2, 6, 12, 16}) {
     SCOPED_TRACE(stop);
-    xo_ = keep(XOCreateTree());
-    ASSERT_EQ(0u, open("main.xml"));
-    XOSetBreakSchedule(xo_, 1, 1);
-    for (int i = 0; i < stop; ++i) ASSERT_EQ(0u, source_->read());
-    ASSERT_EQ(0u, source_->tell());
-    SaveData saved = save_;
-    void *copy = keep(XOCopyTree(xo_));
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(0u, source_->read());
-    save_ = saved;
-    xo_ = copy;
-    ASSERT_EQ(0u, source_->seek()) << source_->lastError();
-    ASSERT_EQ(0u, readAll()) << source_->lastError();
-    EXPECT_EQ(expected, dumpOf(copy));
-    source_.reset();
-    file_->close(file_);
-    file_ = nullptr;
+    restartAfter(stop, 3, expected);
   }
   xo_ = keep(XOCreateTree());
 }

@@ -105,3 +105,36 @@ TEST_F(XoReadTest, SchemaDefIsOneHandlePerTree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Floats come out as the shortest text that reads back to the same value:
+// plain numbers stay plain.
+TEST_F(XoReadTest, FloatsAreWrittenShortestAndPlain) {
+  constexpr uint32_t GRAPH_H = 0x2D010008;  // a float attribute
+  struct Case {
+    float value;
+    const char16_t *text;
+  };
+  const Case cases[] = {{10.0f, u"10"},     {100.0f, u"100"}, {-20.0f, u"-20"},   {1000.0f, u"1000"},
+                        {2.5f, u"2.5"},     {0.1f, u"0.1"},   {1e20f, u"1e+20"},  {16777216.0f, u"16777216"},
+                        {0.0f, u"0"},       {3.4028235e38f, u"3.4028235e+38"}};
+  for (const Case &c : cases) {
+    XODestroyTree(xo_);
+    xo_ = XOCreateTree();
+    ASSERT_EQ(0u, XOStartDocument(xo_, 0));
+    XONODEID_tag root{}, p{};
+    ASSERT_EQ(0u, XOStartElement(xo_, QUORLANDOC, &root));
+    ASSERT_EQ(0u, XOStartElement(xo_, TX_P, &p));
+    ASSERT_EQ(0u, XOAddAttributeAtElement(xo_, &p, GRAPH_H, &c.value, sizeof c.value));
+    ASSERT_EQ(0u, XOEndElement(xo_));
+    ASSERT_EQ(0u, XOEndElement(xo_));
+    ASSERT_EQ(0u, XOGetNodeById(xo_, &p, nullptr));
+    uint32_t position = 0;
+    XOSIZEDSTRINGtag n{}, v{};
+    ASSERT_EQ(0u, XOGetNextAttrAsString(xo_, &position, &n, &v));
+    EXPECT_EQ(std::u16string(c.text), std::u16string(reinterpret_cast<const char16_t *>(v.text), v.length));
+  }
+}
+
+}  // namespace

@@ -32,10 +32,18 @@ TEST(ColorText, Reading)
         {"rgb(255,0,128)", 0, "rgb", 255, 0, 128},
         {"rgb 1 2 3", 0, "rgb", 1, 2, 3},
         {"rgb( 1 , 2 , 3 )", 0, "rgb", 1, 2, 3},
-        {"rgb(256,-1,+5)", 0, "rgb", 0, 0, 0},
+        // Components outside 0 to 255 are refused, not wrapped: the fields
+        // read before the bad one stay, and the status drops the colour.
+        {"rgb(256,-1,+5)", 18, "rgb", 0, 0, 0},
+        {"rgb(999,-1,300)", 18, "rgb", 0, 0, 0},
+        {"rgb(1,-1,3)", 18, "rgb", 1, 0, 0},
+        {"rgb(1,2,300)", 18, "rgb", 1, 2, 0},
+        {"rgb(0,+5,255)", 0, "rgb", 0, 5, 255},
         {"rgb(1,2)", 18, "rgb", 1, 2, 0},
         {"pal(12)", 0, "pal", 12, 0, 0},
-        {"pal(70000)", 0, "pal", 70000 & 0xFF, 70000 >> 8 & 0xFF, 0},
+        {"pal(70000)", 18, "pal", 0, 0, 0},
+        {"pal(65535)", 0, "pal", 0xFF, 0xFF, 0},
+        {"pal(-1)", 18, "pal", 0, 0, 0},
         {"pal", 18, "pal", 0, 0, 0},
         {"auto", 0, "auto", 0, 0, 0},
         {"auto rgb(1,2,3)", 0, "auto", 0, 0, 0},
@@ -69,7 +77,7 @@ TEST(ColorText, Writing)
 {
     EXPECT_EQ("rgb(255,0,128)",
               roundTrip(SDquorlandoc_ColorValueFromString, SDquorlandoc_ColorValueToString, "rgb(255,0,128)"));
-    EXPECT_EQ("pal(4464)", roundTrip(SDquorlandoc_ColorValueFromString, SDquorlandoc_ColorValueToString, "pal(70000)"));
+    EXPECT_EQ("status 18", roundTrip(SDquorlandoc_ColorValueFromString, SDquorlandoc_ColorValueToString, "pal(70000)"));
     EXPECT_EQ("auto", roundTrip(SDquorlandoc_ColorValueFromString, SDquorlandoc_ColorValueToString, "auto 1"));
     // Kinds go by the name's text: another module's copy of "rgb" reads alike.
     static const char otherRgb[] = "rgb";

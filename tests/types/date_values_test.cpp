@@ -28,6 +28,8 @@ TEST(DateTimeTest, ReaderTakesUtcAndChecksEveryField) {
       {"2004-01-00T03:04:05", 18},   {"2004-01-02T24:00:00", 18},  {"2004-01-02T03:60:05", 18},
       {"2004-01-02T03:04:60", 18},   {"2004-01-02", 18},           {"2004/01/02T03:04:05", 18},
       {"2004-01-02 03:04:05", 18},   {"", 18},                     {"2004-01-02T03-04:05", 18},
+      // Fields beyond 16 bits are refused, not wrapped: 65537 is no January.
+      {"2004-65537-02T03:04:05", 18}, {"2004-01-65538T03:04:05", 18}, {"2004-01-02T03:04:4294967301", 18},
   };
   for (const Case &c : cases) {
     ReadResult r = readValue(SDquorlandoc_DateTimeFromString, c.text);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <limits>
 
 #include "converter_helpers.h"
@@ -37,7 +38,15 @@ TEST(PhysicalLengthText, Reading)
         {"", 25, 0, 0},
         {"abc pt", 0, 0.0f, 14},  // a token that is no number reads as 0
         {"3yd extra", 0, 3.0f, 17},
+        // A number a float cannot hold is refused, not stored as infinity,
+        // as 0, or as the number its first digits make.
+        {"10000000000000000000000000000000000000000pt", 18, 0, 0},
+        {"-10000000000000000000000000000000000000000pt", 18, 0, 0},
+        {"0.00000000000000000000000000000000000000000000000001pt", 18, 0, 0},
+        {"340000000000000000000000000000000000000pt", 0, 3.4e38f, 14},
     };
+    std::string digits(400, '7');
+    EXPECT_EQ(18u, readValue(SDquorlandoc_PhysicalLengthFromString, (digits + "pt").c_str(), 128).status);
     for (const Case &c : cases) {
         ReadResult r = readValue(SDquorlandoc_PhysicalLengthFromString, c.text);
         EXPECT_EQ(c.status, r.status) << c.text;
@@ -68,6 +77,28 @@ TEST(PhysicalLengthText, WritingAndCapacity)
     EXPECT_EQ(46u, small.status);
     for (size_t i = 7; i < small.bytes.size(); ++i)
         EXPECT_EQ(0xEE, small.bytes[i]);
+}
+
+// The text reader takes a short way for the common shapes; it must read
+// every text exactly as the tokenizer's way does.
+TEST(PhysicalLengthText, ShortWayReadsAsTheTokenizer)
+{
+    for (const char *text : {"12.5pt", " 12.5 pt ", "-0.25in", "7.pt", "0pt", "-0mm", "000123.4500cm",
+                             "1pt ", "12.5PT", "12.5 p t", "1.2.3pt", "-pt", "99999999999999pt",
+                             "0.00000000001pt", "16777217 tp", "3 yd", "2 zz"}) {
+        ReadResult shortWay = readValue(SDquorlandoc_PhysicalLengthFromString, text);
+        WString whole{W(text)};
+        WAttributeTokenizer tokens(whole);
+        PackedPhysicalLength p = {0.0f, 0};
+        SDSIZEDVALUEtag out = {sizeof p, &p};
+        uint32_t status = SDPhysicalLengthFromString(tokens, &out);
+        EXPECT_EQ(status, shortWay.status) << text;
+        if (status == 0 && shortWay.status == 0) {
+            auto q = shortWay.as<PackedPhysicalLength>();
+            EXPECT_EQ(p.value, q.value) << text;
+            EXPECT_EQ(p.unit, q.unit) << text;
+        }
+    }
 }
 
 TEST(PhysicalLengthText, TokenLevelReaderContinuesTheTokenizer)

@@ -73,6 +73,8 @@ TEST(SampleModelText, Statuses)
         {"rgb(8rA,4P)", 0},   {"RGB(8r)", 18},  {"rgb 8r", 18},     {"rgb[8r]", 18},  {"rgb(8r", 18},
         {"rgb(8r)x", 18},     {"rgb()", 18},    {"rgb(", 18},       {"", 18},         {"rgb(8r;8g)", 0},
         {"(8r)", 18},         {"rgb(8r))", 18}, {"rgb(8r,,8g)", 18},
+        // Sizes beyond 32 bits are refused, not wrapped (4294967304 is no 8).
+        {"rgb(4294967304r)", 18}, {"rgb(2147483648r)", 18}, {"rgb(2147483647r)", 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.status, readValue(SDquorlandoc_PixelSampleModelFromString, c.text, 256).status) << c.text;

@@ -167,11 +167,16 @@ int runSource(const std::string &libDir, void *document, void *xo, const std::st
   uint32_t st = open(document, in, 0, 0, 0, instance);
   if (st == 0) st = section(0, 0, instance);
   while (st == 0 && XOGetDocumentState(xo) != 2) st = read(0, 0, instance);
+  // The source says why it failed (the parser's reason, line and column).
+  auto errorText = reinterpret_cast<uint32_t (*)(void *, char *, uint32_t)>(
+      UTGetEntryFunctionPointer(source.library, "VxGetErrorText"));
+  char why[512] = "";
+  if (st != 0 && errorText != nullptr) errorText(instance, why, sizeof why);
   close(0, 0, instance);
   freeProc(instance);
   in->close(in);
   if (st != 0) {
-    fprintf(stderr, "quorhost: reading %s failed with status %u\n", inPath.c_str(), st);
+    fprintf(stderr, "quorhost: reading %s failed with status %u%s%s\n", inPath.c_str(), st, why[0] ? ": " : "", why);
     return 1;
   }
   return 0;

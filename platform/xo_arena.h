@@ -1,0 +1,96 @@
+// Storage of the XO tree that grows in chunks: a growing document never
+// has its nodes or text copied to a block twice the size with both alive
+// (the peak memory of doubling arrays is about three times their content).
+// Internal to the platform library.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace xo {
+
+// Records by index, in chunks of a fixed count.
+template <typename T, uint32_t kShift = 12>
+class ChunkedArray {
+ public:
+  static constexpr uint32_t kChunk = 1u << kShift;
+  size_t size() const { return size_; }
+  T &operator[](size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+  const T &operator[](size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
+  void push_back(const T &v) {
+    if ((size_ & (kChunk - 1)) == 0) {
+      chunks_.emplace_back();
+      chunks_.back().reserve(kChunk);
+    }
+    chunks_.back().push_back(v);
+    ++size_;
+  }
+
+ private:
+  std::vector<std::vector<T>> chunks_;
+  size_t size_ = 0;
+};
+
+// Runs of units (text, attribute bytes), each run contiguous, addressed by
+// a 32-bit offset.  Short runs share chunks; a long one gets a block of its
+// own that spans as many offset chunks as it needs, so the offset of a run
+// stays a plain number whatever block holds it.
+template <typename T, uint32_t kShift = 15>
+class ChunkedRuns {
+ public:
+  static constexpr uint32_t kChunk = 1u << kShift;
+  // Appends n units; false when the offsets would pass 32 bits.
+  bool append(const T *p, uint32_t n, uint32_t *off) {
+    if (n == 0) {
+      *off = 0;
+      return true;
+    }
+    if (n <= kChunk / 4) {
+      if (left_ < n) {
+        if (!newSlots(kChunk, 1)) return false;
+        left_ = kChunk;
+      }
+      Slot s = slots_.back();
+      std::vector<T> &c = blocks_[s.block];
+      *off = static_cast<uint32_t>(((slots_.size() - 1) << kShift) + (kChunk - left_));
+      c.insert(c.end(), p, p + n);
+      left_ -= n;
+      return true;
+    }
+    uint32_t spans = (n + kChunk - 1) >> kShift;
+    if (!newSlots(n, spans)) return false;
+    left_ = 0;
+    *off = static_cast<uint32_t>((slots_.size() - spans) << kShift);
+    blocks_.back().assign(p, p + n);
+    return true;
+  }
+  const T *at(uint32_t off) const {
+    // An empty run has offset 0 and may be asked for before any run exists.
+    static const T kNone[1] = {};
+    size_t k = off >> kShift;
+    if (k >= slots_.size()) return kNone;
+    const Slot &s = slots_[k];
+    return blocks_[s.block].data() + s.base + (off & (kChunk - 1));
+  }
+
+ private:
+  struct Slot {
+    uint32_t block;  // index into blocks_
+    uint32_t base;   // units of the block before this offset chunk
+  };
+  bool newSlots(uint32_t reserve, uint32_t spans) {
+    if (((static_cast<uint64_t>(slots_.size()) + spans) << kShift) > 0xFFFFFFFFull) return false;
+    blocks_.emplace_back();
+    blocks_.back().reserve(reserve);
+    for (uint32_t j = 0; j < spans; ++j)
+      slots_.push_back(Slot{static_cast<uint32_t>(blocks_.size() - 1), j << kShift});
+    return true;
+  }
+
+  std::vector<std::vector<T>> blocks_;
+  std::vector<Slot> slots_;
+  uint32_t left_ = 0;  // units still free in the last shared chunk
+};
+
+}  // namespace xo
