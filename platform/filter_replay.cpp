@@ -1,4 +1,4 @@
-// The replay and plain-text source filters.
+// The replay source filter, and the filter record both filters share.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/filter.h"
+#include "platform/filter_internal.h"
 
 namespace {
 
@@ -406,6 +407,22 @@ void addCall(Filter &f, uint16_t id, std::vector<uintptr_t> args) { f.calls.push
 
 }  // namespace
 
+namespace flt {
+
+FILTERtag *newRecord() { return &newFilter()->record; }
+
+void addCall(FILTERtag *record, const char *routine, std::vector<uintptr_t> args) {
+  ::addCall(*stateOf(record), findRoutine(routine)->id, std::move(args));
+}
+
+void *keep(FILTERtag *record, size_t bytes) {
+  Filter *f = stateOf(record);
+  f->storage.emplace_back(new uint8_t[bytes == 0 ? 1 : bytes]());
+  return f->storage.back().get();
+}
+
+}  // namespace flt
+
 PLAT_API FILTERtag *FLTCreateReplay(const char *script, uint32_t length, uint32_t *status) {
   if (status != nullptr) *status = FLT_OK;
   if (script == nullptr && length != 0) {
@@ -430,39 +447,6 @@ PLAT_API FILTERtag *FLTCreateReplay(const char *script, uint32_t length, uint32_
     }
     start = end + 1;
   }
-  return &f->record;
-}
-
-PLAT_API FILTERtag *FLTCreatePlainText(const char *text, uint32_t length, uint32_t *status) {
-  if (status != nullptr) *status = FLT_OK;
-  if (text == nullptr && length != 0) {
-    if (status != nullptr) *status = FLT_ERR_BADPARAM;
-    return nullptr;
-  }
-  Filter *f = newFilter();
-  const RoutineName *section = findRoutine("SOPutSectionInfo");
-  const RoutineName *chars = findRoutine("SOPutStringA");
-  const RoutineName *brk = findRoutine("SOPutBreak");
-  addCall(*f, section->id, {0, 0, 0});
-  std::string all(text == nullptr ? "" : text, length);
-  size_t start = 0;
-  while (start < all.size()) {
-    size_t end = all.find('\n', start);
-    if (end == std::string::npos) end = all.size();
-    size_t stop = end;
-    if (stop > start && all[stop - 1] == '\r') --stop;
-    // The string routine takes a 16-bit count: long lines go in pieces.
-    for (size_t at = start; at < stop; at += 0xFFFF) {
-      size_t count = std::min<size_t>(0xFFFF, stop - at);
-      uint8_t *p = new uint8_t[count + 1]();
-      std::memcpy(p, all.data() + at, count);
-      f->storage.emplace_back(p);
-      addCall(*f, chars->id, {reinterpret_cast<uintptr_t>(p), count});
-    }
-    addCall(*f, brk->id, {1, 0});
-    start = end + 1;
-  }
-  addCall(*f, brk->id, {2, 0});
   return &f->record;
 }
 
