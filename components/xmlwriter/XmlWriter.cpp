@@ -53,6 +53,35 @@ uint32_t encodeUtf8(uint32_t cp, uint8_t *b) {
   return 4;
 }
 
+// Character classes of ASCII for the escaping modes that run hot (text,
+// attribute values, names): a set bit means the character is copied as it
+// stands in that mode.
+constexpr uint8_t PLAIN_NONE = 1, PLAIN_TEXT = 2, PLAIN_ATTR = 4;
+
+struct AsciiClasses {
+  uint8_t bits[128];
+  constexpr AsciiClasses() : bits() {
+    for (int c = 0; c < 128; ++c) {
+      bool xmlChar = c >= 0x20 || c == 0x09 || c == 0x0A || c == 0x0D;
+      if (!xmlChar) continue;
+      uint8_t b = PLAIN_NONE;
+      if (c != '&' && c != '<' && c != '>' && c != 0x0D) b |= PLAIN_TEXT;
+      if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'') b |= PLAIN_ATTR;
+      bits[c] = b;
+    }
+  }
+};
+constexpr AsciiClasses kAscii;
+
+uint8_t plainBit(Esc mode) {
+  switch (mode) {
+    case Esc::None: return PLAIN_NONE;
+    case Esc::Text: return PLAIN_TEXT;
+    case Esc::Attr: return PLAIN_ATTR;
+    default: return 0;
+  }
+}
+
 // The instance's output buffer in front of the current target file.  The
 // first failure is kept; later output is dropped.
 class Out {
@@ -91,18 +120,70 @@ class Out {
   void ascii(const char *s) { bytes(s, std::strlen(s)); }
 
   void codePoint(uint32_t cp) {
-    uint8_t b[4];
-    uint32_t n = encodeUtf8(cp, b);
     // A character's bytes never straddle two writes.
-    if (p_.bufferCount + n >= BUFFER_BYTES) flush();
-    std::memcpy(p_.buffer + p_.bufferCount, b, n);
-    p_.bufferCount += n;
+    if (p_.bufferCount + 4 > BUFFER_BYTES) flush();
+    p_.bufferCount += encodeUtf8(cp, p_.buffer + p_.bufferCount);
   }
 
   // 16-bit text as UTF-8.  Whatever the mode, the result is XML 1.0
   // character data: lone surrogates and characters XML does not allow
-  // become U+FFFD.
+  // become U+FFFD.  Runs of characters that need no escaping are copied
+  // straight into the buffer; only the others take the careful path.
   void text(const uint16_t *t, uint32_t n, Esc mode) {
+    uint8_t plain = plainBit(mode);
+    if (plain == 0) return escapedText(t, n, mode);
+    uint32_t i = 0;
+    while (i < n) {
+      if (p_.bufferCount >= BUFFER_BYTES) flush();
+      uint8_t *dst = p_.buffer + p_.bufferCount;
+      uint32_t room = BUFFER_BYTES - p_.bufferCount;
+      uint32_t limit = n - i < room ? n - i : room;
+      uint32_t k = 0;
+      while (k < limit) {
+        uint16_t u = t[i + k];
+        if (u >= 0x80 || (kAscii.bits[u] & plain) == 0) break;
+        dst[k] = static_cast<uint8_t>(u);
+        ++k;
+      }
+      p_.bufferCount += k;
+      i += k;
+      if (i >= n || k == limit) continue;
+      uint32_t u = t[i];
+      if (u < 0x80) {
+        escapedText(t + i, 1, mode);
+        ++i;
+        continue;
+      }
+      uint32_t cp = u;
+      ++i;
+      if (u >= 0xD800 && u < 0xDC00 && i < n && t[i] >= 0xDC00 && t[i] < 0xE000) {
+        cp = ((u - 0xD800) << 10) + (t[i] - 0xDC00) + 0x10000;
+        ++i;
+      } else if ((u >= 0xD800 && u < 0xE000) || u == 0xFFFE || u == 0xFFFF) {
+        cp = 0xFFFD;
+      }
+      codePoint(cp);
+    }
+  }
+
+  void text(const XOSIZEDSTRINGtag &s, Esc mode) { text(s.text, s.length, mode); }
+
+  // A system literal from 8-bit text: quotes, controls and bytes outside
+  // ASCII are percent-encoded, as in any URI.
+  void systemLiteral(const char *s) {
+    for (const unsigned char *q = reinterpret_cast<const unsigned char *>(s); *q != 0; ++q) {
+      if (*q == '"' || *q < 0x20 || *q >= 0x7F) {
+        char esc[4] = {'%', gpHex[*q >> 4], gpHex[*q & 0xF], 0};
+        ascii(esc);
+      } else {
+        byte(*q);
+      }
+    }
+  }
+
+ private:
+  // One character at a time, with every rule of every mode.
+  void escapedText(const uint16_t *t, uint32_t n, Esc mode) {
     bool dash = false;     // comment: the last character was '-'
     uint32_t brackets = 0; // CDATA: run of ']' just written
     for (uint32_t i = 0; i < n; ++i) {
@@ -160,22 +241,6 @@ class Out {
     if (mode == Esc::Comment && dash) byte(' ');
   }
 
-  void text(const XOSIZEDSTRINGtag &s, Esc mode) { text(s.text, s.length, mode); }
-
-  // A system literal from 8-bit text: quotes, controls and bytes outside
-  // ASCII are percent-encoded, as in any URI.
-  void systemLiteral(const char *s) {
-    for (const unsigned char *q = reinterpret_cast<const unsigned char *>(s); *q != 0; ++q) {
-      if (*q == '"' || *q < 0x20 || *q >= 0x7F) {
-        char esc[4] = {'%', gpHex[*q >> 4], gpHex[*q & 0xF], 0};
-        ascii(esc);
-      } else {
-        byte(*q);
-      }
-    }
-  }
-
- private:
   Private &p_;
 };
 
@@ -295,84 +360,117 @@ void toLittleUnicode(const char *in, uint8_t *out, size_t capBytes) {
 // ---------------------------------------------------------------------------
 // Creating files.
 
-uint32_t createNewFile(Private &p, bool mainFile, uint32_t openArg, uint32_t specType, const void *spec,
-                       HIOFILE *file, Occurrence *occ, const char *element, uint32_t occurrence) {
-  *file = reinterpret_cast<HIOFILE>(static_cast<intptr_t>(-1));
-  std::unique_ptr<XWPATHBLOCK> block(new XWPATHBLOCK());
-  std::memset(block.get(), 0, sizeof *block);
+void fillRequest(Private &p, bool mainFile, uint32_t openArg, uint32_t specType, const void *spec,
+                 XWPATHBLOCK *block, XWCREATEFILE *rec) {
+  std::memset(block, 0, sizeof *block);
   block->size = p.wideNames ? 4104 : 2056;
-  XWCREATEFILE rec{};
-  rec.parent = mainFile ? nullptr : p.mainFile;
-  rec.format = mainFile ? 0 : XW_FORMAT;
-  rec.fileKind = mainFile ? XW_FILE_MAIN : XW_FILE_SUBSTREAM;
-  rec.openArg = mainFile ? (openArg & 0xFFFF) : XW_FORMAT;
-  rec.reserved = 0;
-  rec.specType = specType;
-  rec.spec = spec;
-  rec.path = block.get();
+  *rec = XWCREATEFILE{};
+  rec->parent = mainFile ? nullptr : p.mainFile;
+  rec->format = mainFile ? 0 : XW_FORMAT;
+  rec->fileKind = mainFile ? XW_FILE_MAIN : XW_FILE_SUBSTREAM;
+  rec->openArg = mainFile ? (openArg & 0xFFFF) : XW_FORMAT;
+  rec->reserved = 0;
+  rec->specType = specType;
+  rec->spec = spec;
+  rec->path = block;
+}
 
+// The host's say before a file is made (callback 257, when asked); 0 to go on.
+uint32_t askHost(Private &p, bool mainFile, XWCREATEFILE *rec) {
   bool ask = (p.callbackMask & XW_CALLBACK_ASK) != 0;
-  if (mainFile && spec == nullptr && !ask) return XW_ERR_NOFILESPEC;
-  if ((mainFile && spec == nullptr) || (!mainFile && ask)) {
-    uint32_t st = EXDoCallback(p.document, XW_CALLBACK_CREATE, &rec);
+  if (mainFile && rec->spec == nullptr && !ask) return XW_ERR_NOFILESPEC;
+  if ((mainFile && rec->spec == nullptr) || (!mainFile && ask)) {
+    uint32_t st = EXDoCallback(p.document, XW_CALLBACK_CREATE, rec);
     if (st == EXERR_NOTHANDLED) st = 0;
     if (st != 0) return st;
   }
-  HIOFILE created = nullptr;
-  uint32_t st = IOMapIOERR(EXCreate(&created, rec.specType, rec.spec, IOOPEN_CREATE));
-  if (st != 0 || created == nullptr) return st != 0 ? st : IO_STATUS_BADPARAM;
-  *file = created;
-
-  if (mainFile) {
-    std::string path;
-    char encoded[XW_PATH_BYTES];
-    if (queryText(created, IOGETINFO_PATH, &path) == 0 && URLEncode(encoded, sizeof encoded, path.c_str())) {
-      if (p.wideNames) {
-        toLittleUnicode(encoded, block->path, sizeof block->path);
-      } else {
-        std::memcpy(block->path, encoded, std::strlen(encoded) + 1);
-      }
-    }
-  } else {
-    bool filled = block->path[0] != 0 || (p.wideNames && block->path[1] != 0);
-    if (filled) {
-      if (p.wideNames) {
-        std::vector<uint16_t> w;
-        size_t n = unitsUpToNul(block->path, XW_PATH_BYTES, &w);
-        if (!toUtf8(w.data(), n, occ->systemId, sizeof occ->systemId)) return XW_ERR_NOVALUE;
-      } else {
-        size_t n = strnlen(reinterpret_cast<const char *>(block->path), XW_PATH_BYTES - 1);
-        std::memcpy(occ->systemId, block->path, n);
-        occ->systemId[n] = 0;
-      }
-    } else {
-      st = createSystemId(p.mainFile, element, occurrence, occ->systemId, sizeof occ->systemId);
-      if (st != 0) return st;
-      if (p.wideNames) {
-        toLittleUnicode(occ->systemId, block->path, sizeof block->path);
-      } else {
-        std::memcpy(block->path, occ->systemId, std::strlen(occ->systemId) + 1);
-      }
-    }
-  }
-  if ((p.callbackMask & XW_CALLBACK_REPORT) != 0) EXDoCallback(p.document, XW_CALLBACK_CREATED, &rec);
   return 0;
 }
 
-uint32_t createOccurrenceFile(Private &p, Spec &spec, uint32_t k) {
-  Occurrence &o = spec.occurrences[k];
-  uint32_t st = createOutputFileName(p.mainFile, spec.elementName, k, o.fileName, sizeof o.fileName);
-  if (st != 0) return st;
-  return createNewFile(p, false, 0, IOSPEC_PATH_ALT, o.fileName, &o.file, &o, spec.elementName, k);
+// The file of a request the host has answered; the report (callback 258)
+// follows once it exists.
+uint32_t makeFile(Private &p, XWCREATEFILE *rec, HIOFILE *file) {
+  *file = reinterpret_cast<HIOFILE>(static_cast<intptr_t>(-1));
+  HIOFILE created = nullptr;
+  uint32_t st = IOMapIOERR(EXCreate(&created, rec->specType, rec->spec, IOOPEN_CREATE));
+  if (st != 0 || created == nullptr) return st != 0 ? st : IO_STATUS_BADPARAM;
+  *file = created;
+  return 0;
 }
 
-Occurrence blankOccurrence() {
-  Occurrence o;
-  std::memset(&o, 0, sizeof o);
-  o.node = XONODEID_tag{0xFFFFFFFFu, 0xFFFFFFFFu};
-  o.file = reinterpret_cast<HIOFILE>(static_cast<intptr_t>(-1));
-  return o;
+void reportMade(Private &p, XWCREATEFILE *rec) {
+  if ((p.callbackMask & XW_CALLBACK_REPORT) != 0) EXDoCallback(p.document, XW_CALLBACK_CREATED, rec);
 }
+
+uint32_t createMainFile(Private &p, uint32_t openArg, uint32_t specType, const void *spec) {
+  std::unique_ptr<XWPATHBLOCK> block(new XWPATHBLOCK());
+  XWCREATEFILE rec;
+  fillRequest(p, true, openArg, specType, spec, block.get(), &rec);
+  p.mainFile = reinterpret_cast<HIOFILE>(static_cast<intptr_t>(-1));
+  uint32_t st = askHost(p, true, &rec);
+  if (st == 0) st = makeFile(p, &rec, &p.mainFile);
+  if (st != 0) return st;
+  std::string path;
+  char encoded[XW_PATH_BYTES];
+  if (queryText(p.mainFile, IOGETINFO_PATH, &path) == 0 && URLEncode(encoded, sizeof encoded, path.c_str())) {
+    if (p.wideNames) {
+      toLittleUnicode(encoded, block->path, sizeof block->path);
+    } else {
+      std::memcpy(block->path, encoded, std::strlen(encoded) + 1);
+    }
+  }
+  reportMade(p, &rec);
+  return 0;
+}
+
+// A substream occurrence's file name, the host's request and its system id:
+// everything the DOCTYPE needs, without making the file yet.
+uint32_t nameOccurrence(Private &p, Spec &spec, uint32_t k) {
+  Occurrence &o = *spec.occurrences[k];
+  uint32_t st = createOutputFileName(p.mainFile, spec.elementName, k, o.fileName, sizeof o.fileName);
+  if (st != 0) return st;
+  o.block.reset(new XWPATHBLOCK());
+  fillRequest(p, false, 0, IOSPEC_PATH_ALT, o.fileName, o.block.get(), &o.request);
+  st = askHost(p, false, &o.request);
+  if (st != 0) return st;
+  XWPATHBLOCK *block = o.block.get();
+  bool filled = block->path[0] != 0 || (p.wideNames && block->path[1] != 0);
+  if (filled) {
+    if (p.wideNames) {
+      std::vector<uint16_t> w;
+      size_t n = unitsUpToNul(block->path, XW_PATH_BYTES, &w);
+      if (!toUtf8(w.data(), n, o.systemId, sizeof o.systemId)) return XW_ERR_NOVALUE;
+    } else {
+      size_t n = strnlen(reinterpret_cast<const char *>(block->path), XW_PATH_BYTES - 1);
+      std::memcpy(o.systemId, block->path, n);
+      o.systemId[n] = 0;
+    }
+  } else {
+    st = createSystemId(p.mainFile, spec.elementName, k, o.systemId, sizeof o.systemId);
+    if (st != 0) return st;
+    if (p.wideNames) {
+      toLittleUnicode(o.systemId, block->path, sizeof block->path);
+    } else {
+      std::memcpy(block->path, o.systemId, std::strlen(o.systemId) + 1);
+    }
+  }
+  o.named = true;
+  return 0;
+}
+
+// The name a made file can be removed by, from its own path query.
+bool madeFileOf(HIOFILE f, MadeFile *out) {
+  if (!validFile(f)) return false;
+  uint32_t type = 2;
+  if (f->getInfo(f, IOGETINFO_PATHTYPE, &type) != 0) type = 2;
+  std::vector<uint8_t> buf(2 * IO_PATH_MAX + 2, 0);
+  if (f->getInfo(f, IOGETINFO_PATH, buf.data()) != 0) return false;
+  out->specKind = type == IOSPEC_WIDEPATH ? IOSPEC_WIDEPATH : IOSPEC_PATH;
+  out->spec.swap(buf);
+  return true;
+}
+
+std::unique_ptr<Occurrence> blankOccurrence() { return std::unique_ptr<Occurrence>(new Occurrence()); }
 
 // Substream roots from option 78: pairs of namespace URI and local name.
 uint32_t buildSpecs(Private &p, void *xo, uint32_t *firstError) {
@@ -410,13 +508,8 @@ uint32_t buildSpecs(Private &p, void *xo, uint32_t *firstError) {
     spec.occurrences.push_back(blankOccurrence());
     p.specs->list.push_back(std::move(spec));
     Spec &added = p.specs->list.back();
-    std::snprintf(added.occurrences[0].entityName, ENTITY_BYTES, "subdocument%u", static_cast<uint32_t>(i / 2));
-    uint32_t st = createOutputFileName(p.mainFile, added.elementName, 0, added.occurrences[0].fileName,
-                                       XW_PATH_BYTES);
-    if (st == 0) {
-      st = createNewFile(p, false, 0, IOSPEC_PATH_ALT, added.occurrences[0].fileName, &added.occurrences[0].file,
-                         &added.occurrences[0], added.elementName, 0);
-    }
+    std::snprintf(added.occurrences[0]->entityName, ENTITY_BYTES, "subdocument%u", static_cast<uint32_t>(i / 2));
+    uint32_t st = nameOccurrence(p, added, 0);
     if (st != 0 && *firstError == 0) *firstError = st;
   }
   return 0;
@@ -553,9 +646,9 @@ class TreeWriter {
           // Every occurrence was found before writing; they come in the same order.
           size_t k = spec->met < spec->occurrences.size() ? spec->met : spec->occurrences.size() - 1;
           ++spec->met;
-          spec->occurrences[k].node = id;
+          spec->occurrences[k]->node = id;
           out_.byte('&');
-          out_.ascii(spec->occurrences[k].entityName);
+          out_.ascii(spec->occurrences[k]->entityName);
           out_.byte(';');
           return 0;
         }
@@ -691,14 +784,14 @@ uint32_t findOccurrences(Private &p, void *xo) {
     size_t i = static_cast<size_t>(spec - p.specs->list.data());
     size_t k = found[i]++;
     if (k == 0) {
-      spec->occurrences[0].node = id;
+      spec->occurrences[0]->node = id;
       continue;
     }
     spec->occurrences.push_back(blankOccurrence());
-    Occurrence &o = spec->occurrences.back();
+    Occurrence &o = *spec->occurrences.back();
     o.node = id;
     std::snprintf(o.entityName, sizeof o.entityName, "subdocument%u_%u", spec->pair, static_cast<uint32_t>(k + 1));
-    st = createOccurrenceFile(p, *spec, static_cast<uint32_t>(k));
+    st = nameOccurrence(p, *spec, static_cast<uint32_t>(k));
     if (st != 0) return st;
   }
 done:
@@ -722,11 +815,11 @@ void writeDeclaration(Private &p) {
   if (specs) {
     out.ascii(" [\n");
     for (const Spec &s : p.specs->list) {
-      for (const Occurrence &o : s.occurrences) {
+      for (const std::unique_ptr<Occurrence> &o : s.occurrences) {
         out.ascii("\t<!ENTITY ");
-        out.ascii(o.entityName);
+        out.ascii(o->entityName);
         out.ascii(" SYSTEM \"");
-        out.systemLiteral(o.systemId);
+        out.systemLiteral(o->systemId);
         out.ascii("\">\n");
       }
     }
@@ -791,11 +884,13 @@ uint32_t open(Private &p, void *document, void *xo, const XWFILESPEC *fileSpec, 
   p.openStatus = 0;
   p.target = nullptr;
   p.status = 0;
+  p.finished = 0;
+  if (p.buffer == nullptr) p.buffer = new uint8_t[BUFFER_BYTES];
   p.wideNames = readU16(document, XW_OPTION_WIDE_NAMES, 0);
   p.callbackMask = readU32(document, XW_OPTION_CALLBACK_MASK, 0xFFFFFFFFu);
   p.specs = new Specs();
-  uint32_t st = createNewFile(p, true, c, fileSpec != nullptr ? fileSpec->specType : 0,
-                              fileSpec != nullptr ? fileSpec->spec : nullptr, &p.mainFile, nullptr, nullptr, 0);
+  uint32_t st = createMainFile(p, c, fileSpec != nullptr ? fileSpec->specType : 0,
+                               fileSpec != nullptr ? fileSpec->spec : nullptr);
   if (st != 0) {
     // Nothing is written later to a file that was never made.
     p.openStatus = st;
@@ -809,6 +904,39 @@ uint32_t open(Private &p, void *document, void *xo, const XWFILESPEC *fileSpec, 
   uint32_t added = DAAddPipelineComponent(document, 0xC001, p.mainFile, 0);
   return firstError != 0 ? firstError : added;
 }
+
+namespace {
+
+// Makes an occurrence's file, writes its subtree into it and closes it.
+uint32_t writeOccurrence(Private &p, void *xo, Occurrence &o) {
+  XOSIZEDSTRINGtag value{0, nullptr};
+  uint32_t st = XOGetNodeById(xo, &o.node, &value);
+  uint8_t type = 0;
+  if (st == 0) st = XOGetTypeFromId(xo, &o.node, &type);
+  if (st != 0) return st;
+  if (!o.named) return XW_ERR_NOVALUE;
+  st = makeFile(p, &o.request, &o.file);
+  if (st != 0) return st;
+  MadeFile made;
+  if (madeFileOf(o.file, &made)) p.specs->made.push_back(std::move(made));
+  reportMade(p, &o.request);
+  o.block.reset();
+  p.target = o.file;
+  p.bufferCount = 0;
+  {
+    TreeWriter w(p, xo, nullptr);
+    st = w.write(type, value);
+    if (st != 0 && p.status == 0) p.status = st;
+  }
+  Out(p).flush();
+  uint32_t closed = IOMapIOERR(o.file->close(o.file));
+  o.file = nullptr;
+  p.target = nullptr;
+  if (p.status == 0) p.status = closed;
+  return p.status;
+}
+
+}  // namespace
 
 uint32_t execute(Private &p, void *xo) {
   if (xo == nullptr) return XW_ERR_NOTREE;
@@ -838,39 +966,42 @@ uint32_t execute(Private &p, void *xo) {
   }
   Out(p).flush();
   for (Spec &s : p.specs->list) {
-    for (Occurrence &o : s.occurrences) {
+    for (std::unique_ptr<Occurrence> &o : s.occurrences) {
       if (p.status != 0) return p.status;
-      if (o.node.w1 == 0xFFFFFFFFu && o.node.w2 == 0xFFFFFFFFu) continue;
-      if (!validFile(o.file)) continue;
-      XOSIZEDSTRINGtag value{0, nullptr};
-      st = XOGetNodeById(xo, &o.node, &value);
-      uint8_t type = 0;
-      if (st == 0) st = XOGetTypeFromId(xo, &o.node, &type);
+      if (o->node.w1 == 0xFFFFFFFFu && o->node.w2 == 0xFFFFFFFFu) continue;
+      st = writeOccurrence(p, xo, *o);
       if (st != 0) return st;
-      p.target = o.file;
-      p.bufferCount = 0;
-      TreeWriter w(p, xo, nullptr);
-      st = w.write(type, value);
-      if (st != 0 && p.status == 0) p.status = st;
-      Out(p).flush();
     }
   }
+  if (p.status == 0) p.finished = 1;
   return p.status;
 }
 
+// A conversion that did not write every file takes back what it made, so
+// that nothing is left that looks like a finished document.
 uint32_t close(Private &p) {
+  MadeFile mainMade;
+  bool keep = p.finished != 0;
+  bool removeMain = !keep && madeFileOf(p.mainFile, &mainMade);
   if (p.specs != nullptr) {
     for (Spec &s : p.specs->list) {
-      for (Occurrence &o : s.occurrences) {
-        if (validFile(o.file)) o.file->close(o.file);
-        o.file = nullptr;
+      for (std::unique_ptr<Occurrence> &o : s.occurrences) {
+        if (validFile(o->file)) o->file->close(o->file);
+        o->file = nullptr;
       }
+    }
+    if (!keep) {
+      for (const MadeFile &m : p.specs->made) IORemove(m.specKind, m.spec.data());
     }
     delete p.specs;
     p.specs = nullptr;
   }
   if (validFile(p.mainFile)) p.mainFile->close(p.mainFile);
   p.mainFile = nullptr;
+  if (removeMain) IORemove(mainMade.specKind, mainMade.spec.data());
+  delete[] p.buffer;
+  p.buffer = nullptr;
+  p.finished = 0;
   return 0;
 }
 
