@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/sd/sd.h"
 #include "platform/da.h"
 #include "platform/ex.h"
@@ -53,34 +57,75 @@ uint32_t encodeUtf8(uint32_t cp, uint8_t *b) {
   return 4;
 }
 
-// Character classes of ASCII for the escaping modes that run hot (text,
-// attribute values, names): a set bit means the character is copied as it
-// stands in that mode.
-constexpr uint8_t PLAIN_NONE = 1, PLAIN_TEXT = 2, PLAIN_ATTR = 4;
+// ASCII in the escaping modes that run hot (text, attribute values, names):
+// what each character becomes (null: it stands as it is) and its length.
+struct EscapeTable {
+  const char *text[128];
+  uint8_t length[128];
+};
 
-struct AsciiClasses {
-  uint8_t bits[128];
-  constexpr AsciiClasses() : bits() {
+struct AsciiEscapes {
+  EscapeTable text, attr, none;
+  constexpr AsciiEscapes() : text(), attr(), none() {
     for (int c = 0; c < 128; ++c) {
       bool xmlChar = c >= 0x20 || c == 0x09 || c == 0x0A || c == 0x0D;
-      if (!xmlChar) continue;
-      uint8_t b = PLAIN_NONE;
-      if (c != '&' && c != '<' && c != '>' && c != 0x0D) b |= PLAIN_TEXT;
-      if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'') b |= PLAIN_ATTR;
-      bits[c] = b;
+      // Characters XML does not allow become U+FFFD in every mode.
+      if (!xmlChar) set(c, "\xEF\xBF\xBD", TEXT | ATTR | NONE);
     }
+    set('&', "&amp;", TEXT | ATTR);
+    set('<', "&lt;", TEXT | ATTR);
+    set('>', "&gt;", TEXT | ATTR);
+    // A bare carriage return would be read back as a line feed.
+    set(0x0D, "&#13;", TEXT | ATTR);
+    set('"', "&quot;", ATTR);
+    set('\'', "&apos;", ATTR);
+    // Attribute values are normalised on reading: keep these as references.
+    set(0x09, "&#9;", ATTR);
+    set(0x0A, "&#10;", ATTR);
+  }
+
+ private:
+  static constexpr int TEXT = 1, ATTR = 2, NONE = 4;
+  constexpr void set(int c, const char *e, int modes) {
+    uint8_t n = 0;
+    while (e[n] != 0) ++n;
+    if (modes & TEXT) text.text[c] = e, text.length[c] = n;
+    if (modes & ATTR) attr.text[c] = e, attr.length[c] = n;
+    if (modes & NONE) none.text[c] = e, none.length[c] = n;
   }
 };
-constexpr AsciiClasses kAscii;
+constexpr AsciiEscapes kEscapes;
 
-uint8_t plainBit(Esc mode) {
+const EscapeTable *escapesOf(Esc mode) {
   switch (mode) {
-    case Esc::None: return PLAIN_NONE;
-    case Esc::Text: return PLAIN_TEXT;
-    case Esc::Attr: return PLAIN_ATTR;
-    default: return 0;
+    case Esc::None: return &kEscapes.none;
+    case Esc::Text: return &kEscapes.text;
+    case Esc::Attr: return &kEscapes.attr;
+    default: return nullptr;
   }
 }
+
+#if defined(__SSE2__)
+// Of eight units, a mask with two bits for each that needs more than a
+// copy: outside ASCII, a control other than those the mode keeps, or one of
+// the mode's specials.
+inline uint32_t eightStops(__m128i v, Esc mode) {
+  auto eq = [&](int c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c))); };
+  __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+  __m128i outside = _mm_xor_si128(_mm_cmpeq_epi16(high, _mm_setzero_si128()), _mm_set1_epi16(-1));
+  __m128i control = _mm_cmplt_epi16(v, _mm_set1_epi16(0x20));
+  __m128i special = _mm_or_si128(_mm_or_si128(eq('&'), eq('<')), eq('>'));
+  if (mode == Esc::None) {
+    control = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(eq(0x09), eq(0x0A)), eq(0x0D)), control);
+    special = _mm_setzero_si128();
+  } else if (mode == Esc::Text) {
+    control = _mm_andnot_si128(_mm_or_si128(eq(0x09), eq(0x0A)), control);
+  } else {
+    special = _mm_or_si128(special, _mm_or_si128(eq('"'), eq('\'')));
+  }
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, special), outside)));
+}
+#endif
 
 // The instance's output buffer in front of the current target file.  The
 // first failure is kept; later output is dropped.
@@ -118,6 +163,11 @@ class Out {
   }
 
   void ascii(const char *s) { bytes(s, std::strlen(s)); }
+  // A literal's length is known where it is written.
+  template <size_t N>
+  void lit(const char (&s)[N]) {
+    bytes(s, N - 1);
+  }
 
   void codePoint(uint32_t cp) {
     // A character's bytes never straddle two writes.
@@ -130,32 +180,44 @@ class Out {
   // become U+FFFD.  Runs of characters that need no escaping are copied
   // straight into the buffer; only the others take the careful path.
   void text(const uint16_t *t, uint32_t n, Esc mode) {
-    uint8_t plain = plainBit(mode);
-    if (plain == 0) return escapedText(t, n, mode);
+    const EscapeTable *escapes = escapesOf(mode);
+    if (escapes == nullptr) return escapedText(t, n, mode);
     uint32_t i = 0;
     while (i < n) {
       if (p_.bufferCount >= BUFFER_BYTES) flush();
       uint8_t *dst = p_.buffer + p_.bufferCount;
       uint32_t room = BUFFER_BYTES - p_.bufferCount;
       uint32_t limit = n - i < room ? n - i : room;
+      const uint16_t *src = t + i;
       uint32_t k = 0;
-      while (k < limit) {
-        uint16_t u = t[i + k];
-        if (u >= 0x80 || (kAscii.bits[u] & plain) == 0) break;
+      bool stopped = false;
+#if defined(__SSE2__)
+      for (; k + 8 <= limit; k += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + k));
+        // The eight bytes always fit; only the plain ones before a stop count.
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + k), _mm_packus_epi16(v, v));
+        uint32_t stops = eightStops(v, mode);
+        if (stops != 0) {
+          k += static_cast<uint32_t>(__builtin_ctz(stops)) / 2;
+          stopped = true;
+          break;
+        }
+      }
+#endif
+      for (; !stopped && k < limit; ++k) {
+        uint16_t u = src[k];
+        if (u >= 0x80 || escapes->text[u] != nullptr) break;
         dst[k] = static_cast<uint8_t>(u);
-        ++k;
       }
       p_.bufferCount += k;
       i += k;
       if (i >= n || k == limit) continue;
-      uint32_t u = t[i];
+      uint32_t u = t[i++];
       if (u < 0x80) {
-        escapedText(t + i, 1, mode);
-        ++i;
+        bytes(escapes->text[u], escapes->length[u]);
         continue;
       }
       uint32_t cp = u;
-      ++i;
       if (u >= 0xD800 && u < 0xDC00 && i < n && t[i] >= 0xDC00 && t[i] < 0xE000) {
         cp = ((u - 0xD800) << 10) + (t[i] - 0xDC00) + 0x10000;
         ++i;
@@ -197,22 +259,22 @@ class Out {
       }
       switch (mode) {
         case Esc::Text:
-          if (cp == '&') { ascii("&amp;"); continue; }
-          if (cp == '<') { ascii("&lt;"); continue; }
-          if (cp == '>') { ascii("&gt;"); continue; }
+          if (cp == '&') { lit("&amp;"); continue; }
+          if (cp == '<') { lit("&lt;"); continue; }
+          if (cp == '>') { lit("&gt;"); continue; }
           // A bare carriage return would be read back as a line feed.
-          if (cp == 0x0D) { ascii("&#13;"); continue; }
+          if (cp == 0x0D) { lit("&#13;"); continue; }
           break;
         case Esc::Attr:
-          if (cp == '"') { ascii("&quot;"); continue; }
-          if (cp == '&') { ascii("&amp;"); continue; }
-          if (cp == '\'') { ascii("&apos;"); continue; }
-          if (cp == '<') { ascii("&lt;"); continue; }
-          if (cp == '>') { ascii("&gt;"); continue; }
+          if (cp == '"') { lit("&quot;"); continue; }
+          if (cp == '&') { lit("&amp;"); continue; }
+          if (cp == '\'') { lit("&apos;"); continue; }
+          if (cp == '<') { lit("&lt;"); continue; }
+          if (cp == '>') { lit("&gt;"); continue; }
           // Attribute values are normalised on reading: keep these as references.
-          if (cp == 0x09) { ascii("&#9;"); continue; }
-          if (cp == 0x0A) { ascii("&#10;"); continue; }
-          if (cp == 0x0D) { ascii("&#13;"); continue; }
+          if (cp == 0x09) { lit("&#9;"); continue; }
+          if (cp == 0x0A) { lit("&#10;"); continue; }
+          if (cp == 0x0D) { lit("&#13;"); continue; }
           break;
         case Esc::Comment:
           // "--" may not occur inside a comment.
@@ -221,12 +283,12 @@ class Out {
           break;
         case Esc::CData:
           // "]]>" would end the section: close it and open another.
-          if (cp == '>' && brackets >= 2) ascii("]]><![CDATA[");
+          if (cp == '>' && brackets >= 2) lit("]]><![CDATA[");
           brackets = cp == ']' ? brackets + 1 : 0;
           break;
         case Esc::Location:
           // The literal is quoted with '"', which it may not contain.
-          if (cp == '"') { ascii("%22"); continue; }
+          if (cp == '"') { lit("%22"); continue; }
           break;
         case Esc::None:
           break;
@@ -533,7 +595,7 @@ struct Frame {
 
 class TreeWriter {
  public:
-  TreeWriter(Private &p, void *xo, Specs *specs) : p_(p), out_(p), xo_(xo), specs_(specs) {}
+  TreeWriter(Private &p, void *xo, Specs *specs) : p_(p), out_(p), xo_(xo), specs_(specs) { stack_.reserve(64); }
 
   // Writes the node under the cursor and everything below it.
   uint32_t write(uint8_t type, XOSIZEDSTRINGtag value) {
@@ -567,7 +629,7 @@ class TreeWriter {
         st = XOGetParent(xo_, nullptr);
         if (st != 0) return st;
         if (!f.document) {
-          out_.ascii("</");
+          out_.lit("</");
           out_.text(f.name, Esc::None);
           out_.byte('>');
           type = XO_NODE_ELEMENT;
@@ -613,16 +675,16 @@ class TreeWriter {
   }
 
   void rootStart() {
-    out_.ascii("<quorlandoc xmlns=\"");
-    out_.ascii(kNamespace);
+    out_.lit("<quorlandoc xmlns=\"");
+    out_.lit(kNamespace);
     out_.byte('"');
     std::vector<uint16_t> location;
     if (readU32(p_.document, XW_OPTION_SCHEMA_MODE, XW_SCHEMA_NONE) == XW_SCHEMA_LOCATION &&
         readText(p_.document, XW_OPTION_SCHEMA_LOCATION, XW_PATH_BYTES, &location) && !location.empty()) {
-      out_.ascii(" xmlns:xsi=\"");
-      out_.ascii(kXsiNamespace);
-      out_.ascii("\" xsi:schemaLocation=\"");
-      out_.ascii(kNamespace);
+      out_.lit(" xmlns:xsi=\"");
+      out_.lit(kXsiNamespace);
+      out_.lit("\" xsi:schemaLocation=\"");
+      out_.lit(kNamespace);
       out_.byte(' ');
       out_.text(location.data(), static_cast<uint32_t>(location.size()), Esc::Attr);
       out_.byte('"');
@@ -638,7 +700,7 @@ class TreeWriter {
       // The root's end tag must match the name its start tag was given.
       name = XOSIZEDSTRINGtag{10, const_cast<uint16_t *>(kRoot)};
     } else {
-      if (specs_ != nullptr) {
+      if (specs_ != nullptr && !specs_->list.empty()) {
         uint32_t elementId = 0;
         uint32_t st = XOGetElementIdFromId(xo_, &id, &elementId);
         if (st != 0) return st;
@@ -663,7 +725,7 @@ class TreeWriter {
         if (st != 0) return st;
         out_.byte(' ');
         out_.text(attrName, Esc::None);
-        out_.ascii("=\"");
+        out_.lit("=\"");
         if (attrValue.length > 0) out_.text(attrValue, Esc::Attr);
         out_.byte('"');
       }
@@ -671,7 +733,7 @@ class TreeWriter {
     uint32_t st = firstChild(opened, childType, childValue);
     if (st != 0) return st;
     if (!*opened) {
-      out_.ascii("/>");
+      out_.lit("/>");
       return 0;
     }
     out_.byte('>');
@@ -699,9 +761,9 @@ class TreeWriter {
         return 0;
       case XO_NODE_CDATA:
         if (value.text == nullptr) return XW_ERR_NOVALUE;
-        out_.ascii("<![CDATA[");
+        out_.lit("<![CDATA[");
         out_.text(value, Esc::CData);
-        out_.ascii("]]>");
+        out_.lit("]]>");
         return 0;
       case 5:
         out_.byte('&');
@@ -709,15 +771,15 @@ class TreeWriter {
         out_.byte(';');
         return 0;
       case 7:
-        out_.ascii("<?");
+        out_.lit("<?");
         out_.text(name, Esc::None);
-        out_.ascii("?>");
+        out_.lit("?>");
         return value.text == nullptr ? XW_ERR_NOVALUE : 0;
       case XO_NODE_COMMENT:
         if (value.text == nullptr) return XW_ERR_NOVALUE;
-        out_.ascii("<!--");
+        out_.lit("<!--");
         out_.text(value, Esc::Comment);
-        out_.ascii("-->");
+        out_.lit("-->");
         return 0;
       case XO_NODE_DOCUMENT:
         st = firstChild(opened, childType, childValue);
@@ -800,32 +862,32 @@ done:
 
 void writeDeclaration(Private &p) {
   Out out(p);
-  out.ascii("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  out.lit("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   uint32_t mode = readU32(p.document, XW_OPTION_SCHEMA_MODE, XW_SCHEMA_NONE);
   bool specs = p.specs != nullptr && !p.specs->list.empty();
   if (mode != XW_SCHEMA_DOCTYPE && !specs) return;
-  out.ascii("<!DOCTYPE quorlandoc");
+  out.lit("<!DOCTYPE quorlandoc");
   std::vector<uint16_t> location;
   if (mode == XW_SCHEMA_DOCTYPE && readText(p.document, XW_OPTION_SCHEMA_LOCATION, XW_PATH_BYTES, &location) &&
       !location.empty()) {
-    out.ascii(" SYSTEM \"");
+    out.lit(" SYSTEM \"");
     out.text(location.data(), static_cast<uint32_t>(location.size()), Esc::Location);
     out.byte('"');
   }
   if (specs) {
-    out.ascii(" [\n");
+    out.lit(" [\n");
     for (const Spec &s : p.specs->list) {
       for (const std::unique_ptr<Occurrence> &o : s.occurrences) {
-        out.ascii("\t<!ENTITY ");
+        out.lit("\t<!ENTITY ");
         out.ascii(o->entityName);
-        out.ascii(" SYSTEM \"");
+        out.lit(" SYSTEM \"");
         out.systemLiteral(o->systemId);
-        out.ascii("\">\n");
+        out.lit("\">\n");
       }
     }
     out.byte(']');
   }
-  out.ascii(">\n");
+  out.lit(">\n");
 }
 
 }  // namespace
