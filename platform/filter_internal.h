@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/filter.h"
@@ -13,7 +14,21 @@ namespace flt {
 FILTERtag *newRecord();
 // Appends a call of the named routine (a name the routine table knows).
 void addCall(FILTERtag *record, const char *routine, std::vector<uintptr_t> args);
-// Zeroed bytes that live as long as the filter.
+// Zeroed bytes that live as long as the call that points to them.
 void *keep(FILTERtag *record, size_t bytes);
+
+// Supplies a filter's calls a portion at a time, as the engine reads them,
+// so that a large input is never held whole.  Each portion replaces the
+// calls replayed before it (and the bytes they pointed to).
+class CallSource {
+ public:
+  virtual ~CallSource() = default;
+  // Appends the next portion with addCall and keep; false once the input
+  // is used up (a portion may come with that last answer).
+  virtual bool more(FILTERtag *record) = 0;
+};
+
+// Gives the filter a source, asked whenever its calls run out.
+void setSource(FILTERtag *record, std::unique_ptr<CallSource> source);
 
 }  // namespace flt

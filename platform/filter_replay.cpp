@@ -72,7 +72,25 @@ struct Filter {
   uint32_t callCount = 0;
   uint32_t entryCounts[5] = {};
   uint32_t entryAnswers[5] = {};
+  std::unique_ptr<flt::CallSource> source;  // further calls, read as they are needed
+  bool sourceDone = false;
 };
+
+// Whether every call is replayed and no source has more.
+bool replayedAll(const Filter &f) { return f.position >= f.calls.size() && (!f.source || f.sourceDone); }
+
+// Makes the next portion of a source's calls the filter's calls; false when
+// there is none.
+bool nextPortion(Filter &f) {
+  if (!f.source || f.sourceDone) return false;
+  f.calls.clear();
+  f.storage.clear();
+  f.position = 0;
+  while (f.calls.empty() && !f.sourceDone) {
+    if (!f.source->more(&f.record)) f.sourceDone = true;
+  }
+  return !f.calls.empty();
+}
 
 std::string g_lastError;
 
@@ -114,7 +132,7 @@ uint32_t readEntry(void *handle, void *user) {
   Filter *f = static_cast<Filter *>(handle);
   if (f == nullptr) return FLT_ERR_BADPARAM;
   ++f->entryCounts[FLT_ENTRY_READ];
-  while (f->position < f->calls.size()) {
+  while (f->position < f->calls.size() || nextPortion(*f)) {
     const Call &call = f->calls[f->position++];
     SOROUTINE routine = f->routines[call.id];
     if (routine == nullptr) continue;
@@ -415,6 +433,12 @@ void addCall(FILTERtag *record, const char *routine, std::vector<uintptr_t> args
   ::addCall(*stateOf(record), findRoutine(routine)->id, std::move(args));
 }
 
+void setSource(FILTERtag *record, std::unique_ptr<CallSource> source) {
+  Filter *f = stateOf(record);
+  f->source = std::move(source);
+  f->sourceDone = false;
+}
+
 void *keep(FILTERtag *record, size_t bytes) {
   Filter *f = stateOf(record);
   f->storage.emplace_back(new uint8_t[bytes == 0 ? 1 : bytes]());
@@ -489,7 +513,7 @@ PLAT_API void FLTSetEntryAnswer(FILTERtag *filter, uint32_t which, uint32_t answ
 
 PLAT_API uint32_t FLTAtEnd(const FILTERtag *filter) {
   Filter *f = stateOf(filter);
-  return f == nullptr || f->position >= f->calls.size() ? 1 : 0;
+  return f == nullptr || replayedAll(*f) ? 1 : 0;
 }
 
 PLAT_API uint32_t FLTGetOutWord(const FILTERtag *filter, uint32_t n) {

@@ -2,11 +2,15 @@
 // installed routines receive, and where a read stops.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/filter.h"
+#include "platform/io.h"
 
 namespace {
 
@@ -236,6 +240,93 @@ TEST(PlainTextFilter, ALongLineGoesInPiecesTheStringRoutineCanCount) {
   EXPECT_EQ(std::string("StringA ") + std::string(65535, 'x') + " 65535", g_calls[1]);
   EXPECT_EQ(std::string("StringA ") + std::string(4465, 'x') + " 4465", g_calls[2]);
   FLTDestroy(f);
+}
+
+// The file road cuts the same lines as the text road, wherever the blocks
+// it reads end: carriage returns, long lines and line ends are placed
+// around the 64 KiB block boundaries.
+TEST(PlainTextFilter, AFileReadInBlocksGivesTheSameCallsAsTheWholeText) {
+  const size_t block = 64 * 1024;
+  std::string crossing(block - 3, 'a');
+  crossing += "\r\nb\n";  // "\r\n" straddles nothing; the next line starts in block 1
+  std::string crAtEdge(block - 1, 'c');
+  crAtEdge += "\r\nd";  // the carriage return ends block 0, its line feed starts block 1
+  std::string longLines = std::string(200000, 'x') + "\r\n" + std::string(65535, 'y') + "\n" +
+                          std::string(65536, 'z') + "\r";
+  const std::string cases[] = {"", "one", "one\n", "\n\n", "first\r\n\nthird", crossing, crAtEdge, longLines};
+  char tmpl[] = "/tmp/quor-text-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(tmpl));
+  std::string path = std::string(tmpl) + "/in.txt";
+  for (const std::string &text : cases) {
+    SCOPED_TRACE(text.size());
+    FILTERtag *whole = FLTCreatePlainText(text.data(), static_cast<uint32_t>(text.size()), nullptr);
+    ASSERT_NE(nullptr, whole);
+    bind(whole);
+    readOnce(whole);
+    std::vector<std::string> expected = g_calls;
+    FLTDestroy(whole);
+
+    FILE *out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, out);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    HIOFILE in = nullptr;
+    ASSERT_EQ(0u, IOCreate(&in, IOSPEC_PATH, path.c_str(), IOOPEN_READ));
+    uint32_t status = 9;
+    FILTERtag *f = FLTCreatePlainTextFile(in, &status);
+    ASSERT_NE(nullptr, f);
+    EXPECT_EQ(0u, status);
+    EXPECT_FALSE(FLTAtEnd(f));
+    bind(f);
+    readOnce(f);
+    EXPECT_TRUE(FLTAtEnd(f));
+    EXPECT_EQ(expected, g_calls);
+    EXPECT_EQ(expected.size(), FLTGetCallCount(f));
+    FLTDestroy(f);
+    in->close(in);
+  }
+  std::remove(path.c_str());
+  rmdir(tmpl);
+  uint32_t status = 0;
+  EXPECT_EQ(nullptr, FLTCreatePlainTextFile(nullptr, &status));
+  EXPECT_EQ(FLT_ERR_BADPARAM, status);
+}
+
+// A read ends where a break routine asks for it, and the next read goes on
+// from there, also across the blocks of the file.
+TEST(PlainTextFilter, AFileIsReadOnlyAsFarAsTheEngineAsks) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "line " + std::to_string(i) + "\n";
+  char tmpl[] = "/tmp/quor-text-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(tmpl));
+  std::string path = std::string(tmpl) + "/in.txt";
+  FILE *out = std::fopen(path.c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
+  HIOFILE in = nullptr;
+  ASSERT_EQ(0u, IOCreate(&in, IOSPEC_PATH, path.c_str(), IOOPEN_READ));
+  FILTERtag *f = FLTCreatePlainTextFile(in, nullptr);
+  bind(f);
+  // A break routine that ends the read at every paragraph end.
+  f->installRoutine(5, routine(+[](uintptr_t type, uintptr_t info, void *, FILTERtag *) -> uintptr_t {
+                      g_calls.push_back("Break " + std::to_string(type));
+                      return 1;
+                    }),
+                    f->user);
+  readOnce(f);
+  EXPECT_EQ((std::vector<std::string>{"Section 0", "StringA line 0 6", "Break 1"}), g_calls);
+  uint32_t reads = 1;
+  while (!FLTAtEnd(f) && reads < 40000) {
+    readOnce(f);
+    ++reads;
+  }
+  EXPECT_EQ(30001u, reads);  // one a paragraph, then the end of the document
+  EXPECT_EQ("StringA line 29999 10", g_calls[g_calls.size() - 3]);
+  EXPECT_EQ("Break 2", g_calls.back());
+  FLTDestroy(f);
+  in->close(in);
+  std::remove(path.c_str());
+  rmdir(tmpl);
 }
 
 }  // namespace

@@ -293,11 +293,14 @@ int main(int argc, char **argv) {
       std::string body;
       uint32_t st = 0;
       FILTERtag *filter = nullptr;
-      if (!readFile(filterPath, &body)) {
+      // A text file is read as the engine asks for it, never held whole.
+      HIOFILE textFile = nullptr;
+      if (!text.empty() ? IOCreate(&textFile, IOSPEC_PATH, text.c_str(), IOOPEN_READ) != 0
+                        : !readFile(filterPath, &body)) {
         fprintf(stderr, "quorhost: cannot read %s\n", filterPath.c_str());
       } else {
         uint32_t length = static_cast<uint32_t>(body.size());
-        filter = text.empty() ? FLTCreateReplay(body.data(), length, &st) : FLTCreatePlainText(body.data(), length, &st);
+        filter = text.empty() ? FLTCreateReplay(body.data(), length, &st) : FLTCreatePlainTextFile(textFile, &st);
         if (filter == nullptr) fprintf(stderr, "quorhost: %s: status %u %s\n", filterPath.c_str(), st, FLTGetError(nullptr));
       }
       if (filter != nullptr) {
@@ -306,6 +309,7 @@ int main(int argc, char **argv) {
         if (rc == 0) printf("quorhost: wrote %s/%s\n", out.c_str(), mainName.c_str());
         FLTDestroy(filter);
       }
+      if (textFile != nullptr) textFile->close(textFile);
     } else {
       uint32_t st = sampleTree(xo);
       if (st != 0) {
