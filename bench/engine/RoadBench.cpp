@@ -1,0 +1,175 @@
+// Whole roads, each against its peer in the same run:
+// - a text file through the plain-text filter, the engine, the XO tree and
+//   the writer into an XML file, against the writer alone writing the tree
+//   the road built (the engine's share should not exceed the writer's), with
+//   the live heap blocks at the engine's peak, which must not grow with the
+//   document: nodes are released as the document streams;
+// - the plain-text filter over a large file against a small one: its peak
+//   heap must not grow with the file (QUOR_BENCH_BIG_MB sets the large
+//   file's size, 1024 by default).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/engine/LiveHeap.h"
+#include "bench/util/Paired.h"
+#include "components/xmlwriter/XmlWriter.h"
+#include "engine/QuorChunker.h"
+#include "platform/da.h"
+#include "platform/filter.h"
+#include "platform/io.h"
+#include "platform/ut.h"
+#include "platform/xo.h"
+
+namespace {
+
+struct Place {
+  std::string dir;
+  void *doc = nullptr;
+  Place() {
+    // Modules are found in the library directory beside bin/.
+    std::string exe = UTGetExePath();
+    UTSetExePath((exe.substr(0, exe.rfind('/')) + "/../lib/").c_str());
+    char tmpl[] = "/tmp/quor-road-XXXXXX";
+    dir = mkdtemp(tmpl);
+    IOSetOutputDirectory(dir.c_str());
+    doc = DACreateDocument();
+  }
+  ~Place() {
+    DADestroyDocument(doc);
+    std::filesystem::remove_all(dir);
+  }
+};
+
+Place &place() {
+  static Place p;
+  return p;
+}
+
+// A text file of about `bytes` bytes in lines of about 80 characters, with
+// characters that the writer escapes.
+std::string textFile(const std::string &name, uint64_t bytes) {
+  std::string path = place().dir + "/" + name;
+  if (std::filesystem::exists(path)) return path;
+  std::string block;
+  for (int i = 0; block.size() < (1u << 20); ++i) {
+    block += "Paragraph " + std::to_string(i) + ": plain words, a <tag> & an ampersand, and more words to the end.\n";
+  }
+  FILE *f = std::fopen(path.c_str(), "wb");
+  for (uint64_t written = 0; written < bytes; written += block.size()) std::fwrite(block.data(), 1, block.size(), f);
+  std::fclose(f);
+  return path;
+}
+
+uint32_t runEngine(FILTERtag *filter, void *xo) {
+  QuorChunker c;
+  uint32_t st = c.componentOpen(nullptr, filter, 0, 0);
+  for (int guard = 0; st == 0 && !c.isDocumentComplete() && guard < 1000000; ++guard) {
+    st = c.componentRead(filter, xo);
+  }
+  c.componentClose(filter, nullptr);
+  return st;
+}
+
+uint32_t runWriter(void *xo, const std::string &path) {
+  xw::Private *p = new xw::Private();
+  XWFILESPEC spec{IOSPEC_PATH_ALT, path.c_str()};
+  uint32_t st = xw::open(*p, place().doc, xo, &spec, 0);
+  if (st == 0) st = xw::execute(*p, xo);
+  xw::close(*p);
+  delete p;
+  return st;
+}
+
+void BM_TextToXmlVsWriterAlone(benchmark::State &state) {
+  uint64_t paragraphs = static_cast<uint64_t>(state.range(0));
+  std::string in = textFile("road" + std::to_string(paragraphs) + ".txt", paragraphs * 90);
+  std::string out = place().dir + "/road.xml", again = place().dir + "/again.xml";
+  quorbench::Paired paired;
+  double xmlBytes = 0;
+  int64_t peakBlocks = 0;
+  for (auto _ : state) {
+    void *xo = XOCreateTree();
+    uint32_t st = 0;
+    paired.road([&] {
+      HIOFILE file = nullptr;
+      if (IOCreate(&file, IOSPEC_PATH, in.c_str(), IOOPEN_READ) != 0) {
+        st = 1;
+        return;
+      }
+      FILTERtag *filter = FLTCreatePlainTextFile(file, nullptr);
+      quorbench::resetHeapPeak();
+      quorbench::HeapFigures before = quorbench::heapNow();
+      st = runEngine(filter, xo);
+      peakBlocks = std::max(peakBlocks, quorbench::heapNow().peakBlocks - before.blocks);
+      FLTDestroy(filter);
+      file->close(file);
+      if (st == 0) st = runWriter(xo, out);
+    });
+    if (st != 0) {
+      state.SkipWithError("the road failed");
+      XODestroyTree(xo);
+      return;
+    }
+    xmlBytes = static_cast<double>(std::filesystem::file_size(out));
+    paired.peer([&] { st = runWriter(xo, again); });
+    XODestroyTree(xo);
+  }
+  paired.report(state, xmlBytes, xmlBytes, "text file to XML file", "writer alone, same tree");
+  state.counters["paragraphs"] = static_cast<double>(paragraphs);
+  state.counters["engine_peak_live_blocks"] = static_cast<double>(peakBlocks);
+}
+BENCHMARK(BM_TextToXmlVsWriterAlone)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Routines that take the filter's calls and keep nothing.
+uint64_t g_chars = 0;
+uintptr_t countString(uintptr_t, uintptr_t count, void *, FILTERtag *) {
+  g_chars += count;
+  return 0;
+}
+uintptr_t ignore3(uintptr_t, uintptr_t, uintptr_t, void *, FILTERtag *) { return 0; }
+uintptr_t ignore2(uintptr_t, uintptr_t, void *, FILTERtag *) { return 0; }
+
+// Peak heap of the filter over the whole file, above what was live before.
+int64_t filterPass(const std::string &path) {
+  HIOFILE file = nullptr;
+  if (IOCreate(&file, IOSPEC_PATH, path.c_str(), IOOPEN_READ) != 0) return -1;
+  quorbench::resetHeapPeak();
+  int64_t base = quorbench::heapNow().bytes;
+  FILTERtag *f = FLTCreatePlainTextFile(file, nullptr);
+  f->setUser(f->user, f, f->user);
+  f->installRoutine(5, reinterpret_cast<SOROUTINE>(&ignore2), f->user);
+  f->installRoutine(18, reinterpret_cast<SOROUTINE>(&ignore3), f->user);
+  f->installRoutine(22, reinterpret_cast<SOROUTINE>(&countString), f->user);
+  while (!FLTAtEnd(f)) f->read(f->handle, f->user);
+  int64_t peak = quorbench::heapNow().peakBytes - base;
+  FLTDestroy(f);
+  file->close(file);
+  return peak;
+}
+
+void BM_TextFilterHeapLargeVsSmallFile(benchmark::State &state) {
+  const char *env = std::getenv("QUOR_BENCH_BIG_MB");
+  uint64_t bigMB = env != nullptr ? std::strtoull(env, nullptr, 10) : 1024;
+  std::string small = textFile("small.txt", 10ull << 20);
+  std::string big = textFile("big.txt", bigMB << 20);
+  quorbench::Paired paired;
+  int64_t bigPeak = 0, smallPeak = 0;
+  for (auto _ : state) {
+    paired.road([&] { bigPeak = filterPass(big); });
+    paired.peer([&] { smallPeak = filterPass(small); });
+  }
+  paired.report(state, static_cast<double>(std::filesystem::file_size(big)),
+                static_cast<double>(std::filesystem::file_size(small)),
+                "text filter, " + std::to_string(bigMB) + " MB file", "text filter, 10 MB file");
+  state.counters["peak_heap_MiB"] = static_cast<double>(bigPeak) / 1048576.0;
+  state.counters["peer_peak_heap_MiB"] = static_cast<double>(smallPeak) / 1048576.0;
+  state.counters["heap_ratio"] = smallPeak > 0 ? static_cast<double>(bigPeak) / static_cast<double>(smallPeak) : 0;
+}
+BENCHMARK(BM_TextFilterHeapLargeVsSmallFile)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
