@@ -58,9 +58,9 @@ uint32_t encodeUtf8(uint32_t cp, uint8_t *b) {
 }
 
 // ASCII in the escaping modes that run hot (text, attribute values, names):
-// what each character becomes (null: it stands as it is) and its length.
+// what each character becomes and its length (0: it stands as it is).
 struct EscapeTable {
-  const char *text[128];
+  char text[128][8];  // NUL-padded, so that 8 bytes can always be copied
   uint8_t length[128];
 };
 
@@ -89,9 +89,13 @@ struct AsciiEscapes {
   constexpr void set(int c, const char *e, int modes) {
     uint8_t n = 0;
     while (e[n] != 0) ++n;
-    if (modes & TEXT) text.text[c] = e, text.length[c] = n;
-    if (modes & ATTR) attr.text[c] = e, attr.length[c] = n;
-    if (modes & NONE) none.text[c] = e, none.length[c] = n;
+    if (modes & TEXT) put(text, c, e, n);
+    if (modes & ATTR) put(attr, c, e, n);
+    if (modes & NONE) put(none, c, e, n);
+  }
+  static constexpr void put(EscapeTable &t, int c, const char *e, uint8_t n) {
+    for (uint8_t i = 0; i < n; ++i) t.text[c][i] = e[i];
+    t.length[c] = n;
   }
 };
 constexpr AsciiEscapes kEscapes;
@@ -166,7 +170,22 @@ class Out {
   // A literal's length is known where it is written.
   template <size_t N>
   void lit(const char (&s)[N]) {
-    bytes(s, N - 1);
+    if (p_.bufferCount + (N - 1) <= BUFFER_BYTES) {
+      std::memcpy(p_.buffer + p_.bufferCount, s, N - 1);
+      p_.bufferCount += static_cast<uint32_t>(N - 1);
+    } else {
+      bytes(s, N - 1);
+    }
+  }
+
+  // A short piece (at most 8 bytes) from storage that can be read 8 bytes long.
+  void shortPiece(const char *s, uint32_t n) {
+    if (p_.bufferCount + 8 <= BUFFER_BYTES) {
+      std::memcpy(p_.buffer + p_.bufferCount, s, 8);
+      p_.bufferCount += n;
+    } else {
+      bytes(s, n);
+    }
   }
 
   void codePoint(uint32_t cp) {
@@ -206,7 +225,7 @@ class Out {
 #endif
       for (; !stopped && k < limit; ++k) {
         uint16_t u = src[k];
-        if (u >= 0x80 || escapes->text[u] != nullptr) break;
+        if (u >= 0x80 || escapes->length[u] != 0) break;
         dst[k] = static_cast<uint8_t>(u);
       }
       p_.bufferCount += k;
@@ -214,7 +233,7 @@ class Out {
       if (i >= n || k == limit) continue;
       uint32_t u = t[i++];
       if (u < 0x80) {
-        bytes(escapes->text[u], escapes->length[u]);
+        shortPiece(escapes->text[u], escapes->length[u]);
         continue;
       }
       uint32_t cp = u;
@@ -743,12 +762,17 @@ class TreeWriter {
 
   uint32_t visit(uint8_t type, XOSIZEDSTRINGtag value, bool *opened, uint8_t *childType,
                  XOSIZEDSTRINGtag *childValue) {
-    XONODEID_tag id;
-    uint32_t st = XOGetCurrentNodeId(xo_, &id);
-    if (st != 0) return st;
+    XONODEID_tag id{};
     XOSIZEDSTRINGtag name{0, nullptr};
-    st = XOGetNameFromId(xo_, &id, &name);
-    if (st != 0) return st;
+    uint32_t st = 0;
+    // Only elements, entity references and processing instructions write a
+    // name; character data needs neither the node's id nor its name.
+    if (type != XO_NODE_TEXT && type != XO_NODE_CDATA && type != XO_NODE_COMMENT) {
+      st = XOGetCurrentNodeId(xo_, &id);
+      if (st != 0) return st;
+      st = XOGetNameFromId(xo_, &id, &name);
+      if (st != 0) return st;
+    }
     bool top = !stack_.empty() && stack_.back().document;
     if (top && !fitsDocumentLevel(type, value)) return XW_ERR_NODETYPE;
     switch (type) {
