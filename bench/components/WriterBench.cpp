@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/util/OutputPlace.h"
 #include "bench/util/Paired.h"
 #include "components/xmlwriter/XmlWriter.h"
 #include "platform/da.h"
@@ -28,19 +29,13 @@ constexpr uint32_t ATTR_HIDDEN = 0x2A010013;
 constexpr int PARAGRAPHS = 200000;
 
 struct Fixture {
-  std::string dir;
+  quorbench::OutputPlace place{"quor-bench"};
+  const std::string &dir = place.dir;
+  void *doc = place.doc;
   void *xo = nullptr;
-  void *doc = nullptr;
   std::string written;  // the writer's output, for the plain write
 
   Fixture() {
-    // Modules are found in the library directory beside bin/.
-    std::string exe = UTGetExePath();
-    UTSetExePath((exe.substr(0, exe.rfind('/')) + "/../lib/").c_str());
-    char tmpl[] = "/tmp/quor-bench-XXXXXX";
-    dir = mkdtemp(tmpl);
-    IOSetOutputDirectory(dir.c_str());
-    doc = DACreateDocument();
     xo = XOCreateTree();
     XOStartDocument(xo, 0);
     std::u16string text = u"Paragraph text with <markup> & an \u00E9 or two \u20AC, long enough to matter.";
@@ -61,11 +56,7 @@ struct Fixture {
     XOEndElement(xo);
     XOEndDocument(xo);
   }
-  ~Fixture() {
-    XODestroyTree(xo);
-    DADestroyDocument(doc);
-    std::filesystem::remove_all(dir);
-  }
+  ~Fixture() { XODestroyTree(xo); }
 };
 
 Fixture &fixture() {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bench/engine/LiveHeap.h"
+#include "bench/util/OutputPlace.h"
 #include "bench/util/Paired.h"
 #include "components/xmlwriter/XmlWriter.h"
 #include "engine/QuorChunker.h"
@@ -27,26 +28,8 @@
 
 namespace {
 
-struct Place {
-  std::string dir;
-  void *doc = nullptr;
-  Place() {
-    // Modules are found in the library directory beside bin/.
-    std::string exe = UTGetExePath();
-    UTSetExePath((exe.substr(0, exe.rfind('/')) + "/../lib/").c_str());
-    char tmpl[] = "/tmp/quor-road-XXXXXX";
-    dir = mkdtemp(tmpl);
-    IOSetOutputDirectory(dir.c_str());
-    doc = DACreateDocument();
-  }
-  ~Place() {
-    DADestroyDocument(doc);
-    std::filesystem::remove_all(dir);
-  }
-};
-
-Place &place() {
-  static Place p;
+quorbench::OutputPlace &place() {
+  static quorbench::OutputPlace p("quor-road");
   return p;
 }
 

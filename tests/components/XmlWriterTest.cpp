@@ -604,23 +604,20 @@ TEST_F(XmlWriterTest, AFailedConversionLeavesNoFiles) {
     const char *name;
     std::function<void(XmlWriterTest &)> body;
     uint64_t spaceLimit;
-  } cases[] = {
+  };
+  // 200,000 characters of text in an element: more than the space left.
+  auto bigTextIn = [](uint32_t element) {
+    return [element](XmlWriterTest &t) {
+      t.start(element);
+      t.text(std::u16string(200000, u'x'));
+      t.end();
+    };
+  };
+  const Case cases[] = {
       // An element of a namespace no module serves: its name cannot be had.
       {"foreign element", [](XmlWriterTest &t) { t.leaf(0x01020001); }, UINT64_MAX},
-      {"main file runs out of space",
-       [](XmlWriterTest &t) {
-         t.start(WP_DOC);
-         t.text(std::u16string(200000, u'x'));
-         t.end();
-       },
-       100000},
-      {"substream runs out of space",
-       [](XmlWriterTest &t) {
-         t.start(STYLE_TABLES);
-         t.text(std::u16string(200000, u'x'));
-         t.end();
-       },
-       100000},
+      {"main file runs out of space", bigTextIn(WP_DOC), 100000},
+      {"substream runs out of space", bigTextIn(STYLE_TABLES), 100000},
       {"second substream fails",
        [](XmlWriterTest &t) {
          t.leaf(STYLE_TABLES);

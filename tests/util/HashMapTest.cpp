@@ -267,14 +267,17 @@ TEST(DwordHashMap, IterationFollowsBucketsThenChains)
               (std::vector<uint32_t>{0xFFFFFFFFu, 133, 130, 1000, 65536}));
 }
 
-// Keys whose bucket is 0 at every bucket count up to 65,536.
-std::vector<uint32_t> keysOfBucketZero(size_t n)
+// The first n keys from 1 up whose mixed hash has the given bits under mask.
+std::vector<uint32_t> keysWithHashBits(size_t n, uint32_t mask, uint32_t bits)
 {
     std::vector<uint32_t> out;
     for (uint32_t k = 1; out.size() < n; ++k)
-        if ((mixHash(k) & 0xFFFFu) == 0) out.push_back(k);
+        if ((mixHash(k) & mask) == bits) out.push_back(k);
     return out;
 }
+
+// Keys whose bucket is 0 at every bucket count up to 65,536.
+std::vector<uint32_t> keysOfBucketZero(size_t n) { return keysWithHashBits(n, 0xFFFFu, 0); }
 
 TEST(DwordHashMap, PoolDoublesWhenFull)
 {
@@ -295,13 +298,7 @@ TEST(DwordHashMap, PoolDoublesWhenFull)
 
 // Keys crowding one bucket of a 128-bucket map, with every higher bit
 // pattern, so that each growth splits long chains.
-std::vector<uint32_t> crowdedKeys(size_t n)
-{
-    std::vector<uint32_t> out;
-    for (uint32_t k = 1; out.size() < n; ++k)
-        if ((mixHash(k) & 0x7Fu) == 5) out.push_back(k);
-    return out;
-}
+std::vector<uint32_t> crowdedKeys(size_t n) { return keysWithHashBits(n, 0x7Fu, 5); }
 
 TEST(DwordHashMap, GrowthKeepsEachChainInInsertionOrder)
 {
