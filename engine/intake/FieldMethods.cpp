@@ -7,6 +7,7 @@
 namespace {
 constexpr uint32_t LINE_END = 13;
 constexpr uint16_t TEXT_FIELD = 11;
+constexpr uint32_t NO_FIELD_NAME = 0xFFFFFFFF;
 
 // Bytes of a field value of each type that reach the number routine.
 uint32_t fieldValueSize(uint16_t type) {
@@ -105,5 +106,48 @@ void VChunker::SOEndColumnInfo(FILTERtag *) {
   flushBuffers();
   callSlot(changeItems_.XlEndColumnInfo);
   incrementChangeItemId();
+  incrementChangeItemId();
+}
+
+void VChunker::SOPutColumnInfo(void *column, FILTERtag *filter) {
+  flushBuffers();
+  const uint8_t *c = static_cast<const uint8_t *>(column);
+  uint32_t charset = filter != nullptr ? filter->charset : 0;
+  const char *name = c != nullptr ? reinterpret_cast<const char *>(c + 8) : "";
+  int32_t length = static_cast<int32_t>(std::strlen(name) & 0x7FFFFFFF);
+  uint32_t id = addPropertyTextA(reinterpret_cast<const uint8_t *>(name), length, charset);
+  callSlot(changeItems_.XlPropertyText, id, charset, static_cast<uint32_t>(length));
+  uint32_t text = getCurrentChangeItemId();
+  incrementChangeItemId();
+  callSlot(changeItems_.XlColumnInfo, wordAt(c, 4), text, 1);
+  incrementChangeItemId();
+  callSlot(changeItems_.XlSeparator, 1);
+  incrementChangeItemId();
+  ++columnCount_;
+}
+
+void VChunker::SOPutFieldInfo(void *field, FILTERtag *filter) {
+  flushBuffers();
+  static const SOFIELDtag NO_FIELD{};
+  const SOFIELDtag &f = field != nullptr ? *static_cast<const SOFIELDtag *>(field) : NO_FIELD;
+  uint32_t charset = sourceCharset(filter);
+  // The name ends at its NUL or at the end of its field.
+  uint32_t length = 0;
+  uint32_t id = NO_FIELD_NAME;
+  size_t bytes = strnlen(f.name, sizeof f.name);
+  if (bytes > 0) {
+    DataBuffer<uint16_t> units;
+    length = widenSourceText(f.name, static_cast<uint32_t>(bytes), charset, units);
+    id = addPropertyTextW(units.getData(), static_cast<int32_t>(length), charset);
+  }
+  callSlot(changeItems_.XlPropertyText, id, charset, length);
+  uint32_t text = getCurrentChangeItemId();
+  incrementChangeItemId();
+  callSlot(changeItems_.XlFieldInfo, f.width, text, 1);
+  incrementChangeItemId();
+  // The field type is the low half of the third word.
+  SOPutFieldAttr35(uint32_t{f.attributesHigh} << 16 | f.attributesLow, f.attributes,
+                   uint32_t{f.flagsHigh} << 16 | f.type, filter);
+  callSlot(changeItems_.XlSeparator, 2);
   incrementChangeItemId();
 }
