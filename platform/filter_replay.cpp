@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,7 @@ struct Filter {
   std::vector<Call> calls;
   std::vector<std::unique_ptr<uint8_t[]>> storage;  // strings, bytes and records the calls point to
   std::vector<uint32_t *> outWords;
+  std::deque<uint32_t> outWordStore;  // what & arguments point to: it outlives every portion
   size_t position = 0;
   SOROUTINE routines[kMaxRoutineId + 1] = {};
   std::vector<std::pair<int16_t, SOROUTINE>> installs;
@@ -219,7 +221,8 @@ class LineReader {
     }
     if (c == '&') {
       ++i_;
-      uint32_t *w = static_cast<uint32_t *>(keep(sizeof(uint32_t)));
+      f_.outWordStore.push_back(0);
+      uint32_t *w = &f_.outWordStore.back();
       f_.outWords.push_back(w);
       return reinterpret_cast<uintptr_t>(w);
     }
@@ -607,6 +610,101 @@ void parseLine(Filter &f, const std::string &line) {
   f.calls.push_back(std::move(call));
 }
 
+// Cuts a script into lines as its bytes come, in one piece or block by
+// block, and parses each line; a NUL ends the script.  A line that cannot be
+// read throws its message with the line's number.
+class ScriptLines {
+ public:
+  explicit ScriptLines(Filter &f) : f_(f) {}
+
+  // False once a NUL has ended the script.
+  bool feed(const char *bytes, size_t n) {
+    if (ended_) return false;
+    size_t nul = strnlen(bytes, n);
+    while (true) {
+      const char *nl = static_cast<const char *>(std::memchr(bytes, '\n', nul));
+      if (nl == nullptr) break;
+      line_.append(bytes, static_cast<size_t>(nl - bytes));
+      endLine();
+      size_t used = static_cast<size_t>(nl - bytes) + 1;
+      bytes += used;
+      nul -= used;
+      n -= used;
+    }
+    line_.append(bytes, nul);
+    if (nul < n) ended_ = true;
+    return !ended_;
+  }
+
+  // The last line, which no line feed ends (it may be empty).
+  void finish() { endLine(); }
+
+ private:
+  void endLine() {
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    ++lineNumber_;
+    try {
+      parseLine(f_, line_);
+    } catch (const ScriptError &e) {
+      throw ScriptError{"line " + std::to_string(lineNumber_) + ": " + e.message};
+    }
+    line_.clear();
+  }
+
+  Filter &f_;
+  std::string line_;
+  uint32_t lineNumber_ = 0;
+  bool ended_ = false;
+};
+
+constexpr uint32_t kScriptBlock = 64 * 1024;
+
+// A script file replayed as the engine reads it, a block of lines at a time.
+class ScriptFile : public flt::CallSource {
+ public:
+  ScriptFile(Filter &f, HIOFILE file) : lines_(f), file_(file), block_(new char[kScriptBlock]) {}
+
+  bool more(FILTERtag *) override {
+    try {
+      uint32_t count = 0;
+      if (file_->read(file_, block_.get(), kScriptBlock, &count) == 0 && count > 0 &&
+          lines_.feed(block_.get(), count)) {
+        return true;
+      }
+      lines_.finish();
+    } catch (const ScriptError &e) {
+      // The script was read whole once before: only a file changed since fails here.
+      g_lastError = e.message;
+    }
+    return false;
+  }
+
+  // Reads the whole file once, each line as the replay will; the calls are
+  // dropped as they come.  The message of the first line that fails, or "".
+  static std::string check(Filter &f, HIOFILE file) {
+    ScriptLines lines(f);
+    std::unique_ptr<char[]> block(new char[kScriptBlock]);
+    try {
+      while (true) {
+        uint32_t count = 0;
+        bool more = file->read(file, block.get(), kScriptBlock, &count) == 0 && count > 0 &&
+                    lines.feed(block.get(), count);
+        if (!more) lines.finish();
+        f.calls.clear();
+        f.storage.clear();
+        if (!more) return "";
+      }
+    } catch (const ScriptError &e) {
+      return e.message;
+    }
+  }
+
+ private:
+  ScriptLines lines_;
+  HIOFILE file_;
+  std::unique_ptr<char[]> block_;
+};
+
 FILTERtag *fail(Filter *f, uint32_t *status, const std::string &message) {
   g_lastError = message;
   delete f;
@@ -647,23 +745,33 @@ PLAT_API FILTERtag *FLTCreateReplay(const char *script, uint32_t length, uint32_
     return nullptr;
   }
   Filter *f = newFilter();
-  size_t n = script == nullptr ? 0 : strnlen(script, length);
-  std::string text(script == nullptr ? "" : script, n);
-  size_t start = 0;
-  uint32_t lineNumber = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    ++lineNumber;
-    try {
-      parseLine(*f, line);
-    } catch (const ScriptError &e) {
-      return fail(f, status, "line " + std::to_string(lineNumber) + ": " + e.message);
-    }
-    start = end + 1;
+  ScriptLines lines(*f);
+  try {
+    if (script != nullptr) lines.feed(script, length);
+    lines.finish();
+  } catch (const ScriptError &e) {
+    return fail(f, status, e.message);
   }
+  return &f->record;
+}
+
+PLAT_API FILTERtag *FLTCreateReplayFile(HIOFILE file, uint32_t *status) {
+  if (status != nullptr) *status = FLT_OK;
+  if (file == nullptr) {
+    if (status != nullptr) *status = FLT_ERR_BADPARAM;
+    return nullptr;
+  }
+  Filter *f = newFilter();
+  std::string message = ScriptFile::check(*f, file);
+  if (!message.empty()) return fail(f, status, message);
+  if (file->seek(file, 0, 0) != 0) {
+    delete f;
+    if (status != nullptr) *status = FLT_ERR_BADPARAM;
+    return nullptr;
+  }
+  f->outWords.clear();
+  f->outWordStore.clear();
+  flt::setSource(&f->record, std::unique_ptr<flt::CallSource>(new ScriptFile(*f, file)));
   return &f->record;
 }
 

@@ -250,6 +250,80 @@ TEST(PlainTextFilter, ALongLineGoesInPiecesTheStringRoutineCanCount) {
   FLTDestroy(f);
 }
 
+// A file holding the bytes, opened for reading; removed with its folder.
+struct InputFile {
+  std::string dir, path;
+  HIOFILE file = nullptr;
+  explicit InputFile(const std::string &bytes) {
+    char tmpl[] = "/tmp/quor-filter-XXXXXX";
+    dir = mkdtemp(tmpl);
+    path = dir + "/in";
+    FILE *out = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    EXPECT_EQ(0u, IOCreate(&file, IOSPEC_PATH, path.c_str(), IOOPEN_READ));
+  }
+  ~InputFile() {
+    if (file != nullptr) file->close(file);
+    std::remove(path.c_str());
+    rmdir(dir.c_str());
+  }
+};
+
+// A script file replays what the same script in memory replays, however its
+// lines fall on the blocks it is read in, and keeps the words its &
+// arguments point to after the blocks that named them are gone.
+TEST(ReplayFilter, AScriptFileReplaysAsTheScriptInMemory) {
+  std::string many;
+  for (int i = 0; i < 8000; ++i) many += "SOPutStringA \"line " + std::to_string(i) + "\" 9\r\nSOPutBreak 1 0\n";
+  const std::string cases[] = {
+      "",
+      "SOPutBreak 2 0",
+      "SOGetInfo 21 &\n" + many + "SOGetInfo 22 &\n# the end\nSOPutBreak 2 0\n",
+      "SOPutBreak 1 0\n" + std::string(1, '\0') + "SOPutNothing 1\n",  // a NUL ends the script
+  };
+  for (const std::string &script : cases) {
+    SCOPED_TRACE(script.size());
+    FILTERtag *whole = FLTCreateReplay(script.data(), static_cast<uint32_t>(script.size()), nullptr);
+    ASSERT_NE(nullptr, whole);
+    bind(whole);
+    readOnce(whole);
+    std::vector<std::string> expected = g_calls;
+    FLTDestroy(whole);
+
+    InputFile in(script);
+    uint32_t status = 9;
+    FILTERtag *f = FLTCreateReplayFile(in.file, &status);
+    ASSERT_NE(nullptr, f) << FLTGetError(nullptr);
+    EXPECT_EQ(0u, status);
+    bind(f);
+    readOnce(f);
+    EXPECT_TRUE(FLTAtEnd(f));
+    EXPECT_EQ(expected, g_calls);
+    if (script.size() > 100) {
+      EXPECT_EQ(42u, FLTGetOutWord(f, 0));
+      EXPECT_EQ(44u, FLTGetOutWord(f, 1));
+    }
+    FLTDestroy(f);
+  }
+  uint32_t status = 0;
+  EXPECT_EQ(nullptr, FLTCreateReplayFile(nullptr, &status));
+  EXPECT_EQ(FLT_ERR_BADPARAM, status);
+}
+
+// A line that cannot be read fails the script file at creation, with its
+// line number, even far beyond the first block.
+TEST(ReplayFilter, AnUnreadableScriptFileIsRefusedWithItsLine) {
+  std::string script;
+  for (int i = 0; i < 20000; ++i) script += "SOPutBreak 1 0\n";
+  script += "SOPutNothing 1\n";
+  InputFile in(script);
+  uint32_t status = 0;
+  EXPECT_EQ(nullptr, FLTCreateReplayFile(in.file, &status));
+  EXPECT_EQ(FLT_ERR_SCRIPT, status);
+  EXPECT_STREQ("line 20001: an unknown routine \"SOPutNothing\"", FLTGetError(nullptr));
+}
+
 // The file road cuts the same lines as the text road, wherever the blocks
 // it reads end: carriage returns, long lines and line ends are placed
 // around the 64 KiB block boundaries.
