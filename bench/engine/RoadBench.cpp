@@ -6,7 +6,7 @@
 //   document: nodes are released as the document streams;
 // - the plain-text filter over a large file against a small one: its peak
 //   heap must not grow with the file (QUOR_BENCH_BIG_MB sets the large
-//   file's size, 1024 by default).
+//   file's size, 1024 by default), and the same for the replay filter.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -117,13 +117,32 @@ uintptr_t countString(uintptr_t, uintptr_t count, void *, FILTERtag *) {
 uintptr_t ignore3(uintptr_t, uintptr_t, uintptr_t, void *, FILTERtag *) { return 0; }
 uintptr_t ignore2(uintptr_t, uintptr_t, void *, FILTERtag *) { return 0; }
 
-// Peak heap of the filter over the whole file, above what was live before.
-int64_t filterPass(const std::string &path) {
+// A script of about `bytes` bytes: lines of text, each followed by a
+// paragraph end.
+std::string scriptFile(const std::string &name, uint64_t bytes) {
+  std::string path = place().dir + "/" + name;
+  if (std::filesystem::exists(path)) return path;
+  std::string block;
+  for (int i = 0; block.size() < (1u << 20); ++i) {
+    block += "SOPutStringA \"Paragraph " + std::to_string(i % 10000) + " with plain words\" 24\nSOPutBreak 1 0\n";
+  }
+  FILE *f = std::fopen(path.c_str(), "wb");
+  for (uint64_t written = 0; written < bytes; written += block.size()) std::fwrite(block.data(), 1, block.size(), f);
+  std::fclose(f);
+  return path;
+}
+
+// Peak heap of a filter over the whole file, above what was live before.
+int64_t filterPass(const std::string &path, FILTERtag *(*create)(HIOFILE, uint32_t *)) {
   HIOFILE file = nullptr;
   if (IOCreate(&file, IOSPEC_PATH, path.c_str(), IOOPEN_READ) != 0) return -1;
   quorbench::resetHeapPeak();
   int64_t base = quorbench::heapNow().bytes;
-  FILTERtag *f = FLTCreatePlainTextFile(file, nullptr);
+  FILTERtag *f = create(file, nullptr);
+  if (f == nullptr) {
+    file->close(file);
+    return -1;
+  }
   f->setUser(f->user, f, f->user);
   f->installRoutine(5, reinterpret_cast<SOROUTINE>(&ignore2), f->user);
   f->installRoutine(18, reinterpret_cast<SOROUTINE>(&ignore3), f->user);
@@ -135,24 +154,42 @@ int64_t filterPass(const std::string &path) {
   return peak;
 }
 
-void BM_TextFilterHeapLargeVsSmallFile(benchmark::State &state) {
-  const char *env = std::getenv("QUOR_BENCH_BIG_MB");
-  uint64_t bigMB = env != nullptr ? std::strtoull(env, nullptr, 10) : 1024;
-  std::string small = textFile("small.txt", 10ull << 20);
-  std::string big = textFile("big.txt", bigMB << 20);
+uint64_t bigMB(const char *variable, uint64_t fallback) {
+  const char *env = std::getenv(variable);
+  return env != nullptr ? std::strtoull(env, nullptr, 10) : fallback;
+}
+
+void filterHeap(benchmark::State &state, const std::string &kind, const std::string &small, const std::string &big,
+                uint64_t mb, FILTERtag *(*create)(HIOFILE, uint32_t *)) {
   quorbench::Paired paired;
   int64_t bigPeak = 0, smallPeak = 0;
   for (auto _ : state) {
-    paired.road([&] { bigPeak = filterPass(big); });
-    paired.peer([&] { smallPeak = filterPass(small); });
+    paired.road([&] { bigPeak = filterPass(big, create); });
+    paired.peer([&] { smallPeak = filterPass(small, create); });
   }
+  if (bigPeak < 0 || smallPeak < 0) state.SkipWithError("the filter failed");
   paired.report(state, static_cast<double>(std::filesystem::file_size(big)),
-                static_cast<double>(std::filesystem::file_size(small)),
-                "text filter, " + std::to_string(bigMB) + " MB file", "text filter, 10 MB file");
+                static_cast<double>(std::filesystem::file_size(small)), kind + ", " + std::to_string(mb) + " MB file",
+                kind + ", 10 MB file");
   state.counters["peak_heap_MiB"] = static_cast<double>(bigPeak) / 1048576.0;
   state.counters["peer_peak_heap_MiB"] = static_cast<double>(smallPeak) / 1048576.0;
   state.counters["heap_ratio"] = smallPeak > 0 ? static_cast<double>(bigPeak) / static_cast<double>(smallPeak) : 0;
 }
+
+void BM_TextFilterHeapLargeVsSmallFile(benchmark::State &state) {
+  uint64_t mb = bigMB("QUOR_BENCH_BIG_MB", 1024);
+  filterHeap(state, "text filter", textFile("small.txt", 10ull << 20), textFile("big.txt", mb << 20), mb,
+             &FLTCreatePlainTextFile);
+}
 BENCHMARK(BM_TextFilterHeapLargeVsSmallFile)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The replay filter reads its script twice (once to refuse a bad line):
+// QUOR_BENCH_BIG_SCRIPT_MB sets the large script's size, 1024 by default.
+void BM_ScriptFilterHeapLargeVsSmallFile(benchmark::State &state) {
+  uint64_t mb = bigMB("QUOR_BENCH_BIG_SCRIPT_MB", 1024);
+  filterHeap(state, "replay filter", scriptFile("small.script", 10ull << 20), scriptFile("big.script", mb << 20), mb,
+             &FLTCreateReplayFile);
+}
+BENCHMARK(BM_ScriptFilterHeapLargeVsSmallFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
