@@ -74,7 +74,7 @@ void BM_TextToXmlVsWriterAlone(benchmark::State &state) {
   std::string out = place().dir + "/road.xml", again = place().dir + "/again.xml";
   quorbench::Paired paired;
   double xmlBytes = 0;
-  int64_t peakBlocks = 0;
+  int64_t peakBlocks = 0, treeBlocks = 0;
   for (auto _ : state) {
     void *xo = XOCreateTree();
     uint32_t st = 0;
@@ -88,7 +88,10 @@ void BM_TextToXmlVsWriterAlone(benchmark::State &state) {
       quorbench::resetHeapPeak();
       quorbench::HeapFigures before = quorbench::heapNow();
       st = runEngine(filter, xo);
-      peakBlocks = std::max(peakBlocks, quorbench::heapNow().peakBlocks - before.blocks);
+      quorbench::HeapFigures after = quorbench::heapNow();
+      peakBlocks = std::max(peakBlocks, after.peakBlocks - before.blocks);
+      // What stays once the engine has finished is the XO tree's.
+      treeBlocks = after.blocks - before.blocks;
       FLTDestroy(filter);
       file->close(file);
       if (st == 0) st = runWriter(xo, out);
@@ -105,6 +108,7 @@ void BM_TextToXmlVsWriterAlone(benchmark::State &state) {
   paired.report(state, xmlBytes, xmlBytes, "text file to XML file", "writer alone, same tree");
   state.counters["paragraphs"] = static_cast<double>(paragraphs);
   state.counters["engine_peak_live_blocks"] = static_cast<double>(peakBlocks);
+  state.counters["xo_tree_blocks"] = static_cast<double>(treeBlocks);
 }
 BENCHMARK(BM_TextToXmlVsWriterAlone)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
