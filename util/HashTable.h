@@ -331,7 +331,6 @@ private:
         uint32_t side = target == b ? 0u : 1u;
         if (target != b && target != b + (m_bucketCount >> 1)) {
             strays.push_back(e);
-            side = 2;
         } else if (tails[side] == nullptr) {
             heads[side]->key = e.key;
             heads[side]->value = e.value;

@@ -263,7 +263,7 @@ class Out {
   }
 
  private:
-  // One character at a time, with every rule of every mode.
+  // Comments, CDATA and system literals, one character at a time.
   void escapedText(const uint16_t *t, uint32_t n, Esc mode) {
     bool dash = false;     // comment: the last character was '-'
     uint32_t brackets = 0; // CDATA: run of ']' just written
@@ -277,24 +277,6 @@ class Out {
         cp = 0xFFFD;
       }
       switch (mode) {
-        case Esc::Text:
-          if (cp == '&') { lit("&amp;"); continue; }
-          if (cp == '<') { lit("&lt;"); continue; }
-          if (cp == '>') { lit("&gt;"); continue; }
-          // A bare carriage return would be read back as a line feed.
-          if (cp == 0x0D) { lit("&#13;"); continue; }
-          break;
-        case Esc::Attr:
-          if (cp == '"') { lit("&quot;"); continue; }
-          if (cp == '&') { lit("&amp;"); continue; }
-          if (cp == '\'') { lit("&apos;"); continue; }
-          if (cp == '<') { lit("&lt;"); continue; }
-          if (cp == '>') { lit("&gt;"); continue; }
-          // Attribute values are normalised on reading: keep these as references.
-          if (cp == 0x09) { lit("&#9;"); continue; }
-          if (cp == 0x0A) { lit("&#10;"); continue; }
-          if (cp == 0x0D) { lit("&#13;"); continue; }
-          break;
         case Esc::Comment:
           // "--" may not occur inside a comment.
           if (cp == '-' && dash) byte(' ');
@@ -309,7 +291,7 @@ class Out {
           // The literal is quoted with '"', which it may not contain.
           if (cp == '"') { lit("%22"); continue; }
           break;
-        case Esc::None:
+        default:  // the table-driven modes never come here
           break;
       }
       if (cp < 0x80) {
