@@ -12,8 +12,10 @@ namespace flt {
 
 // A new filter record with no calls yet.
 FILTERtag *newRecord();
-// Appends a call of the named routine (a name the routine table knows).
-void addCall(FILTERtag *record, const char *routine, std::vector<uintptr_t> args);
+// The id of a routine the routine table names.
+uint16_t routineId(const char *routine);
+// Appends a call of the routine with that id.
+void addCall(FILTERtag *record, uint16_t id, std::vector<uintptr_t> args);
 // Zeroed bytes that live as long as the call that points to them.
 void *keep(FILTERtag *record, size_t bytes);
 

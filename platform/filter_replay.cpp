@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/filter.h"
@@ -26,10 +27,16 @@ const RoutineName kRoutines[] = {
 constexpr uint16_t kMaxRoutineId = 118;
 constexpr uint16_t kBreakRoutine = 5;  // SOPutBreak: a non-zero answer ends the read
 
+// Every line of a script names a routine: find it by hash, not by a
+// comparison with each name of the table.
 const RoutineName *findRoutine(const std::string &name) {
-  for (const RoutineName &r : kRoutines)
-    if (name == r.name) return &r;
-  return nullptr;
+  static const std::unordered_map<std::string, const RoutineName *> byName = [] {
+    std::unordered_map<std::string, const RoutineName *> m;
+    for (const RoutineName &r : kRoutines) m.emplace(r.name, &r);
+    return m;
+  }();
+  auto it = byName.find(name);
+  return it == byName.end() ? nullptr : it->second;
 }
 
 // The records a script may give by name, generated with the engine's record
@@ -720,8 +727,10 @@ namespace flt {
 
 FILTERtag *newRecord() { return &newFilter()->record; }
 
-void addCall(FILTERtag *record, const char *routine, std::vector<uintptr_t> args) {
-  ::addCall(*stateOf(record), findRoutine(routine)->id, std::move(args));
+uint16_t routineId(const char *routine) { return findRoutine(routine)->id; }
+
+void addCall(FILTERtag *record, uint16_t id, std::vector<uintptr_t> args) {
+  ::addCall(*stateOf(record), id, std::move(args));
 }
 
 void setSource(FILTERtag *record, std::unique_ptr<CallSource> source) {

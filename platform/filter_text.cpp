@@ -18,9 +18,13 @@ constexpr uint32_t kBlock = 64 * 1024;
 // Cuts bytes into lines and lines into calls, whatever the blocks they come in.
 class LineCutter {
  public:
-  explicit LineCutter(FILTERtag *f) : f_(f) {}
+  explicit LineCutter(FILTERtag *f)
+      : f_(f),
+        section_(flt::routineId("SOPutSectionInfo")),
+        string_(flt::routineId("SOPutStringA")),
+        break_(flt::routineId("SOPutBreak")) {}
 
-  void start() { flt::addCall(f_, "SOPutSectionInfo", {0, 0, 0}); }
+  void start() { flt::addCall(f_, section_, {0, 0, 0}); }
 
   void feed(const char *bytes, size_t n) {
     while (n > 0) {
@@ -44,14 +48,14 @@ class LineCutter {
 
   void finish() {
     if (!line_.empty() || open_) endLine();
-    flt::addCall(f_, "SOPutBreak", {2, 0});
+    flt::addCall(f_, break_, {2, 0});
   }
 
  private:
   void string(const char *p, size_t count) {
     uint8_t *copy = static_cast<uint8_t *>(flt::keep(f_, count + 1));
     std::memcpy(copy, p, count);
-    flt::addCall(f_, "SOPutStringA", {reinterpret_cast<uintptr_t>(copy), count});
+    flt::addCall(f_, string_, {reinterpret_cast<uintptr_t>(copy), count});
     open_ = true;
   }
 
@@ -59,12 +63,13 @@ class LineCutter {
     size_t stop = line_.size();
     if (stop > 0 && line_[stop - 1] == '\r') --stop;
     for (size_t at = 0; at < stop; at += kPiece) string(line_.data() + at, std::min(kPiece, stop - at));
-    flt::addCall(f_, "SOPutBreak", {1, 0});
+    flt::addCall(f_, break_, {1, 0});
     line_.clear();
     open_ = false;
   }
 
   FILTERtag *f_;
+  uint16_t section_, string_, break_;
   std::string line_;   // the current line's bytes not yet passed on
   bool open_ = false;  // pieces of the current line were passed on already
 };
