@@ -336,9 +336,6 @@ TEST(PlainTextFilter, AFileReadInBlocksGivesTheSameCallsAsTheWholeText) {
   std::string longLines = std::string(200000, 'x') + "\r\n" + std::string(65535, 'y') + "\n" +
                           std::string(65536, 'z') + "\r";
   const std::string cases[] = {"", "one", "one\n", "\n\n", "first\r\n\nthird", crossing, crAtEdge, longLines};
-  char tmpl[] = "/tmp/quor-text-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(tmpl));
-  std::string path = std::string(tmpl) + "/in.txt";
   for (const std::string &text : cases) {
     SCOPED_TRACE(text.size());
     FILTERtag *whole = FLTCreatePlainText(text.data(), static_cast<uint32_t>(text.size()), nullptr);
@@ -348,14 +345,9 @@ TEST(PlainTextFilter, AFileReadInBlocksGivesTheSameCallsAsTheWholeText) {
     std::vector<std::string> expected = g_calls;
     FLTDestroy(whole);
 
-    FILE *out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, out);
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-    HIOFILE in = nullptr;
-    ASSERT_EQ(0u, IOCreate(&in, IOSPEC_PATH, path.c_str(), IOOPEN_READ));
+    InputFile in(text);
     uint32_t status = 9;
-    FILTERtag *f = FLTCreatePlainTextFile(in, &status);
+    FILTERtag *f = FLTCreatePlainTextFile(in.file, &status);
     ASSERT_NE(nullptr, f);
     EXPECT_EQ(0u, status);
     EXPECT_FALSE(FLTAtEnd(f));
@@ -365,10 +357,7 @@ TEST(PlainTextFilter, AFileReadInBlocksGivesTheSameCallsAsTheWholeText) {
     EXPECT_EQ(expected, g_calls);
     EXPECT_EQ(expected.size(), FLTGetCallCount(f));
     FLTDestroy(f);
-    in->close(in);
   }
-  std::remove(path.c_str());
-  rmdir(tmpl);
   uint32_t status = 0;
   EXPECT_EQ(nullptr, FLTCreatePlainTextFile(nullptr, &status));
   EXPECT_EQ(FLT_ERR_BADPARAM, status);
@@ -379,15 +368,8 @@ TEST(PlainTextFilter, AFileReadInBlocksGivesTheSameCallsAsTheWholeText) {
 TEST(PlainTextFilter, AFileIsReadOnlyAsFarAsTheEngineAsks) {
   std::string text;
   for (int i = 0; i < 30000; ++i) text += "line " + std::to_string(i) + "\n";
-  char tmpl[] = "/tmp/quor-text-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(tmpl));
-  std::string path = std::string(tmpl) + "/in.txt";
-  FILE *out = std::fopen(path.c_str(), "wb");
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fclose(out);
-  HIOFILE in = nullptr;
-  ASSERT_EQ(0u, IOCreate(&in, IOSPEC_PATH, path.c_str(), IOOPEN_READ));
-  FILTERtag *f = FLTCreatePlainTextFile(in, nullptr);
+  InputFile in(text);
+  FILTERtag *f = FLTCreatePlainTextFile(in.file, nullptr);
   bind(f);
   // A break routine that ends the read at every paragraph end.
   f->installRoutine(5, routine(+[](uintptr_t type, uintptr_t info, void *, FILTERtag *) -> uintptr_t {
@@ -406,9 +388,6 @@ TEST(PlainTextFilter, AFileIsReadOnlyAsFarAsTheEngineAsks) {
   EXPECT_EQ("StringA line 29999 10", g_calls[g_calls.size() - 3]);
   EXPECT_EQ("Break 2", g_calls.back());
   FLTDestroy(f);
-  in->close(in);
-  std::remove(path.c_str());
-  rmdir(tmpl);
 }
 
 }  // namespace
