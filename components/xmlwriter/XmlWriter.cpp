@@ -600,6 +600,9 @@ class TreeWriter {
 
   // Writes the node under the cursor and everything below it.
   uint32_t write(uint8_t type, XOSIZEDSTRINGtag value) {
+    // From here on every move hands back the id of the node it reaches.
+    uint32_t first = XOGetCurrentNodeId(xo_, &current_);
+    if (first != 0) return first;
     for (;;) {
       bool opened = false;
       uint8_t childType = 0;
@@ -624,6 +627,7 @@ class TreeWriter {
           st = XOGetTypeFromId(xo_, &next, &type);
           if (st != 0) return st;
           value = nextValue;
+          current_ = next;
           break;
         }
         if (st != NOT_FOUND) UTBailOut(st & 0xFFFF);
@@ -671,6 +675,7 @@ class TreeWriter {
     if (st != 0) return st;
     st = XOGetTypeFromId(xo_, &child, childType);
     if (st != 0) return st;
+    current_ = child;
     *opened = true;
     return 0;
   }
@@ -744,14 +749,12 @@ class TreeWriter {
 
   uint32_t visit(uint8_t type, XOSIZEDSTRINGtag value, bool *opened, uint8_t *childType,
                  XOSIZEDSTRINGtag *childValue) {
-    XONODEID_tag id{};
+    XONODEID_tag id = current_;
     XOSIZEDSTRINGtag name{0, nullptr};
     uint32_t st = 0;
     // Only elements, entity references and processing instructions write a
-    // name; character data needs neither the node's id nor its name.
+    // name; character data needs none.
     if (type != XO_NODE_TEXT && type != XO_NODE_CDATA && type != XO_NODE_COMMENT) {
-      st = XOGetCurrentNodeId(xo_, &id);
-      if (st != 0) return st;
       st = XOGetNameFromId(xo_, &id, &name);
       if (st != 0) return st;
     }
@@ -806,6 +809,7 @@ class TreeWriter {
   void *xo_;
   Specs *specs_;
   std::vector<Frame> stack_;
+  XONODEID_tag current_{};  // the node under the cursor
 };
 
 // Finds every occurrence of a substream root below the document, in the
