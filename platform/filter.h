@@ -2,6 +2,7 @@
 // engine, and two filters that fill it.  The replay filter reads a script of
 // content-stream calls; the plain-text filter turns text into paragraphs.
 #pragma once
+#include "platform/io.h"
 #include "platform/plat.h"
 
 #ifdef __cplusplus
@@ -91,9 +92,19 @@ struct FILTERtag {
 // answered and *status (when given) is 18, with the message kept for
 // FLTGetError(null) ("line N: ...").
 PLAT_API FILTERtag *FLTCreateReplay(const char *script, uint32_t length, uint32_t *status);
+// The same over a host file opened for reading: the script is read through
+// once at creation (so that a line that cannot be read fails here, as
+// above) and then again a block at a time as the engine reads the filter,
+// so that memory does not grow with the script.  The file must allow a seek
+// back to its start, and stay open until FLTDestroy.
+PLAT_API FILTERtag *FLTCreateReplayFile(HIOFILE file, uint32_t *status);
 // A plain-text filter: a word-processing section, each line of the text as
 // 8-bit characters followed by a paragraph end, and the end of the document.
 PLAT_API FILTERtag *FLTCreatePlainText(const char *text, uint32_t length, uint32_t *status);
+// The same over a host file opened for reading, read a block at a time as
+// the engine reads the filter, so that memory does not grow with the file.
+// The filter does not close the file; it must stay open until FLTDestroy.
+PLAT_API FILTERtag *FLTCreatePlainTextFile(HIOFILE file, uint32_t *status);
 PLAT_API void FLTDestroy(FILTERtag *filter);
 
 // The message of the last script that could not be read, with its line

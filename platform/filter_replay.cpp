@@ -1,13 +1,16 @@
-// The replay and plain-text source filters.
+// The replay source filter, and the filter record both filters share.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/filter.h"
+#include "platform/filter_internal.h"
 
 namespace {
 
@@ -24,10 +27,16 @@ const RoutineName kRoutines[] = {
 constexpr uint16_t kMaxRoutineId = 118;
 constexpr uint16_t kBreakRoutine = 5;  // SOPutBreak: a non-zero answer ends the read
 
+// Every line of a script names a routine: find it by hash, not by a
+// comparison with each name of the table.
 const RoutineName *findRoutine(const std::string &name) {
-  for (const RoutineName &r : kRoutines)
-    if (name == r.name) return &r;
-  return nullptr;
+  static const std::unordered_map<std::string, const RoutineName *> byName = [] {
+    std::unordered_map<std::string, const RoutineName *> m;
+    for (const RoutineName &r : kRoutines) m.emplace(r.name, &r);
+    return m;
+  }();
+  auto it = byName.find(name);
+  return it == byName.end() ? nullptr : it->second;
 }
 
 // The records a script may give by name, generated with the engine's record
@@ -71,6 +80,7 @@ struct Filter {
   std::vector<Call> calls;
   std::vector<std::unique_ptr<uint8_t[]>> storage;  // strings, bytes and records the calls point to
   std::vector<uint32_t *> outWords;
+  std::deque<uint32_t> outWordStore;  // what & arguments point to: it outlives every portion
   size_t position = 0;
   SOROUTINE routines[kMaxRoutineId + 1] = {};
   std::vector<std::pair<int16_t, SOROUTINE>> installs;
@@ -78,7 +88,25 @@ struct Filter {
   uint32_t callCount = 0;
   uint32_t entryCounts[5] = {};
   uint32_t entryAnswers[5] = {};
+  std::unique_ptr<flt::CallSource> source;  // further calls, read as they are needed
+  bool sourceDone = false;
 };
+
+// Whether every call is replayed and no source has more.
+bool replayedAll(const Filter &f) { return f.position >= f.calls.size() && (!f.source || f.sourceDone); }
+
+// Makes the next portion of a source's calls the filter's calls; false when
+// there is none.
+bool nextPortion(Filter &f) {
+  if (!f.source || f.sourceDone) return false;
+  f.calls.clear();
+  f.storage.clear();
+  f.position = 0;
+  while (f.calls.empty() && !f.sourceDone) {
+    if (!f.source->more(&f.record)) f.sourceDone = true;
+  }
+  return !f.calls.empty();
+}
 
 std::string g_lastError;
 
@@ -120,7 +148,7 @@ uint32_t readEntry(void *handle, void *user) {
   Filter *f = static_cast<Filter *>(handle);
   if (f == nullptr) return FLT_ERR_BADPARAM;
   ++f->entryCounts[FLT_ENTRY_READ];
-  while (f->position < f->calls.size()) {
+  while (f->position < f->calls.size() || nextPortion(*f)) {
     const Call &call = f->calls[f->position++];
     SOROUTINE routine = f->routines[call.id];
     if (routine == nullptr) continue;
@@ -200,7 +228,8 @@ class LineReader {
     }
     if (c == '&') {
       ++i_;
-      uint32_t *w = static_cast<uint32_t *>(keep(sizeof(uint32_t)));
+      f_.outWordStore.push_back(0);
+      uint32_t *w = &f_.outWordStore.back();
       f_.outWords.push_back(w);
       return reinterpret_cast<uintptr_t>(w);
     }
@@ -588,6 +617,101 @@ void parseLine(Filter &f, const std::string &line) {
   f.calls.push_back(std::move(call));
 }
 
+// Cuts a script into lines as its bytes come, in one piece or block by
+// block, and parses each line; a NUL ends the script.  A line that cannot be
+// read throws its message with the line's number.
+class ScriptLines {
+ public:
+  explicit ScriptLines(Filter &f) : f_(f) {}
+
+  // False once a NUL has ended the script.
+  bool feed(const char *bytes, size_t n) {
+    if (ended_) return false;
+    size_t nul = strnlen(bytes, n);
+    while (true) {
+      const char *nl = static_cast<const char *>(std::memchr(bytes, '\n', nul));
+      if (nl == nullptr) break;
+      line_.append(bytes, static_cast<size_t>(nl - bytes));
+      endLine();
+      size_t used = static_cast<size_t>(nl - bytes) + 1;
+      bytes += used;
+      nul -= used;
+      n -= used;
+    }
+    line_.append(bytes, nul);
+    if (nul < n) ended_ = true;
+    return !ended_;
+  }
+
+  // The last line, which no line feed ends (it may be empty).
+  void finish() { endLine(); }
+
+ private:
+  void endLine() {
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    ++lineNumber_;
+    try {
+      parseLine(f_, line_);
+    } catch (const ScriptError &e) {
+      throw ScriptError{"line " + std::to_string(lineNumber_) + ": " + e.message};
+    }
+    line_.clear();
+  }
+
+  Filter &f_;
+  std::string line_;
+  uint32_t lineNumber_ = 0;
+  bool ended_ = false;
+};
+
+constexpr uint32_t kScriptBlock = 64 * 1024;
+
+// A script file replayed as the engine reads it, a block of lines at a time.
+class ScriptFile : public flt::CallSource {
+ public:
+  ScriptFile(Filter &f, HIOFILE file) : lines_(f), file_(file), block_(new char[kScriptBlock]) {}
+
+  bool more(FILTERtag *) override {
+    try {
+      uint32_t count = 0;
+      if (file_->read(file_, block_.get(), kScriptBlock, &count) == 0 && count > 0 &&
+          lines_.feed(block_.get(), count)) {
+        return true;
+      }
+      lines_.finish();
+    } catch (const ScriptError &e) {
+      // The script was read whole once before: only a file changed since fails here.
+      g_lastError = e.message;
+    }
+    return false;
+  }
+
+  // Reads the whole file once, each line as the replay will; the calls are
+  // dropped as they come.  The message of the first line that fails, or "".
+  static std::string check(Filter &f, HIOFILE file) {
+    ScriptLines lines(f);
+    std::unique_ptr<char[]> block(new char[kScriptBlock]);
+    try {
+      while (true) {
+        uint32_t count = 0;
+        bool more = file->read(file, block.get(), kScriptBlock, &count) == 0 && count > 0 &&
+                    lines.feed(block.get(), count);
+        if (!more) lines.finish();
+        f.calls.clear();
+        f.storage.clear();
+        if (!more) return "";
+      }
+    } catch (const ScriptError &e) {
+      return e.message;
+    }
+  }
+
+ private:
+  ScriptLines lines_;
+  HIOFILE file_;
+  std::unique_ptr<char[]> block_;
+};
+
 FILTERtag *fail(Filter *f, uint32_t *status, const std::string &message) {
   g_lastError = message;
   delete f;
@@ -599,6 +723,30 @@ void addCall(Filter &f, uint16_t id, std::vector<uintptr_t> args) { f.calls.push
 
 }  // namespace
 
+namespace flt {
+
+FILTERtag *newRecord() { return &newFilter()->record; }
+
+uint16_t routineId(const char *routine) { return findRoutine(routine)->id; }
+
+void addCall(FILTERtag *record, uint16_t id, std::vector<uintptr_t> args) {
+  ::addCall(*stateOf(record), id, std::move(args));
+}
+
+void setSource(FILTERtag *record, std::unique_ptr<CallSource> source) {
+  Filter *f = stateOf(record);
+  f->source = std::move(source);
+  f->sourceDone = false;
+}
+
+void *keep(FILTERtag *record, size_t bytes) {
+  Filter *f = stateOf(record);
+  f->storage.emplace_back(new uint8_t[bytes == 0 ? 1 : bytes]());
+  return f->storage.back().get();
+}
+
+}  // namespace flt
+
 PLAT_API FILTERtag *FLTCreateReplay(const char *script, uint32_t length, uint32_t *status) {
   if (status != nullptr) *status = FLT_OK;
   if (script == nullptr && length != 0) {
@@ -606,56 +754,33 @@ PLAT_API FILTERtag *FLTCreateReplay(const char *script, uint32_t length, uint32_
     return nullptr;
   }
   Filter *f = newFilter();
-  size_t n = script == nullptr ? 0 : strnlen(script, length);
-  std::string text(script == nullptr ? "" : script, n);
-  size_t start = 0;
-  uint32_t lineNumber = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    ++lineNumber;
-    try {
-      parseLine(*f, line);
-    } catch (const ScriptError &e) {
-      return fail(f, status, "line " + std::to_string(lineNumber) + ": " + e.message);
-    }
-    start = end + 1;
+  ScriptLines lines(*f);
+  try {
+    if (script != nullptr) lines.feed(script, length);
+    lines.finish();
+  } catch (const ScriptError &e) {
+    return fail(f, status, e.message);
   }
   return &f->record;
 }
 
-PLAT_API FILTERtag *FLTCreatePlainText(const char *text, uint32_t length, uint32_t *status) {
+PLAT_API FILTERtag *FLTCreateReplayFile(HIOFILE file, uint32_t *status) {
   if (status != nullptr) *status = FLT_OK;
-  if (text == nullptr && length != 0) {
+  if (file == nullptr) {
     if (status != nullptr) *status = FLT_ERR_BADPARAM;
     return nullptr;
   }
   Filter *f = newFilter();
-  const RoutineName *section = findRoutine("SOPutSectionInfo");
-  const RoutineName *chars = findRoutine("SOPutStringA");
-  const RoutineName *brk = findRoutine("SOPutBreak");
-  addCall(*f, section->id, {0, 0, 0});
-  std::string all(text == nullptr ? "" : text, length);
-  size_t start = 0;
-  while (start < all.size()) {
-    size_t end = all.find('\n', start);
-    if (end == std::string::npos) end = all.size();
-    size_t stop = end;
-    if (stop > start && all[stop - 1] == '\r') --stop;
-    // The string routine takes a 16-bit count: long lines go in pieces.
-    for (size_t at = start; at < stop; at += 0xFFFF) {
-      size_t count = std::min<size_t>(0xFFFF, stop - at);
-      uint8_t *p = new uint8_t[count + 1]();
-      std::memcpy(p, all.data() + at, count);
-      f->storage.emplace_back(p);
-      addCall(*f, chars->id, {reinterpret_cast<uintptr_t>(p), count});
-    }
-    addCall(*f, brk->id, {1, 0});
-    start = end + 1;
+  std::string message = ScriptFile::check(*f, file);
+  if (!message.empty()) return fail(f, status, message);
+  if (file->seek(file, 0, 0) != 0) {
+    delete f;
+    if (status != nullptr) *status = FLT_ERR_BADPARAM;
+    return nullptr;
   }
-  addCall(*f, brk->id, {2, 0});
+  f->outWords.clear();
+  f->outWordStore.clear();
+  flt::setSource(&f->record, std::unique_ptr<flt::CallSource>(new ScriptFile(*f, file)));
   return &f->record;
 }
 
@@ -698,7 +823,7 @@ PLAT_API void FLTSetEntryAnswer(FILTERtag *filter, uint32_t which, uint32_t answ
 
 PLAT_API uint32_t FLTAtEnd(const FILTERtag *filter) {
   Filter *f = stateOf(filter);
-  return f == nullptr || f->position >= f->calls.size() ? 1 : 0;
+  return f == nullptr || replayedAll(*f) ? 1 : 0;
 }
 
 PLAT_API uint32_t FLTGetOutWord(const FILTERtag *filter, uint32_t n) {

@@ -351,3 +351,23 @@ PLAT_API uint32_t IOSetOutputDirectory(const char *dir) {
 }
 
 PLAT_API void IOSetSpaceLimit(uint64_t bytes) { g_spaceLeft.store(bytes); }
+
+PLAT_API uint32_t IORemove(uint32_t specKind, const void *spec) {
+  if (spec == nullptr) return IOERR_BADPARAM;
+  std::string name;
+  if (specKind == IOSPEC_PATH || specKind == IOSPEC_PATH_ALT) {
+    name = static_cast<const char *>(spec);
+  } else if (specKind == IOSPEC_WIDEPATH) {
+    name = fromWide(static_cast<const uint16_t *>(spec));
+  } else {
+    return IOERR_BADPARAM;
+  }
+  if (name.empty() || name.size() + 1 > IO_PATH_MAX) return IOERR_BADPARAM;
+  std::string path;
+  uint32_t st = outputPath(name, &path);
+  if (st != IOERR_OK) return st;
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return errnoCode(errno);
+  if (!S_ISREG(info.st_mode)) return IOERR_DENIED;
+  return ::unlink(path.c_str()) == 0 ? IOERR_OK : errnoCode(errno);
+}

@@ -71,3 +71,9 @@ PLAT_API uint32_t IOSetOutputDirectory(const char *dir);
 // Test hook: after `bytes` more bytes written to created files, writes fail
 // with IOERR_DISKFULL, as on a full disk.  UINT64_MAX lifts the limit.
 PLAT_API void IOSetSpaceLimit(uint64_t bytes);
+
+// Removes a file that was created in the output directory (a writer taking
+// back a result it could not finish).  The name follows IOCreate's rules;
+// anything but a regular file inside the output directory is refused.
+// Answers an IOERR_* code.
+PLAT_API uint32_t IORemove(uint32_t specKind, const void *spec);

@@ -9,7 +9,10 @@
 //   bool keysMatch(KeyT searched, KeyT stored) const
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 #include <new>
+#include <type_traits>
+#include <vector>
 
 namespace quor_detail {
 
@@ -47,6 +50,7 @@ template <class Derived, class KeyT, class ValT>
 class ChainedHashTable {
 public:
     typedef HashEntry<KeyT, ValT> Entry;
+    static_assert(std::is_trivially_copyable<Entry>::value, "entries are moved as raw memory");
 
     // Number of keys stored.
     uint32_t count() const { return m_count; }
@@ -91,15 +95,15 @@ protected:
         try {
             m_pool = newEmptyEntries(m_poolCapacity);
         } catch (...) {
-            delete[] m_buckets;
+            std::free(m_buckets);
             throw;
         }
     }
 
     ~ChainedHashTable()
     {
-        delete[] m_buckets;
-        delete[] m_pool;
+        std::free(m_buckets);
+        std::free(m_pool);
         m_buckets = nullptr;
         m_pool = nullptr;
     }
@@ -208,11 +212,23 @@ private:
         for (uint32_t i = 0; i < n; ++i) emptyEntry(entries[i]);
     }
 
+    // The arrays hold plain entries and grow with realloc, which can move a
+    // large array's pages instead of copying and faulting them in again.
     static Entry *newEmptyEntries(uint32_t n)
     {
-        Entry *entries = new Entry[n];
+        Entry *entries = static_cast<Entry *>(std::malloc(sizeof(Entry) * static_cast<size_t>(n)));
+        if (entries == nullptr) throw std::bad_alloc();
         resetEntries(entries, n);
         return entries;
+    }
+
+    // Doubles an array of n entries; the new upper half is empty.
+    static Entry *grownEntries(Entry *entries, uint32_t n)
+    {
+        Entry *grown = static_cast<Entry *>(std::realloc(entries, sizeof(Entry) * 2 * static_cast<size_t>(n)));
+        if (grown == nullptr) throw std::bad_alloc();
+        resetEntries(grown + n, n);
+        return grown;
     }
 
     void poolEntryFreed(uint32_t index)
@@ -231,11 +247,7 @@ private:
         }
         uint32_t oldCapacity = m_poolCapacity;
         if (oldCapacity > 0x7FFFFFFFu) throw std::bad_alloc();
-        Entry *grown = new Entry[oldCapacity * 2];
-        for (uint32_t i = 0; i < oldCapacity; ++i) grown[i] = m_pool[i];
-        resetEntries(grown + oldCapacity, oldCapacity);
-        delete[] m_pool;
-        m_pool = grown;
+        m_pool = grownEntries(m_pool, oldCapacity);
         m_poolCapacity = oldCapacity * 2;
         m_freeHint = oldCapacity + 1;
         return oldCapacity;
@@ -273,42 +285,67 @@ private:
         return ValT();
     }
 
+    // Doubles the bucket array.  The keys of old bucket b can only land in
+    // new bucket b or b + old count, so each old chain is split in place into
+    // those two, each keeping its order: the same chains a fresh re-put of
+    // every key in bucket order would build, without a second pool and
+    // without hashing into a cleared table.  Pool entries keep their place;
+    // a chain entry that becomes a head frees its pool entry.
     void rehash()
     {
         uint32_t oldBucketCount = m_bucketCount;
         if (oldBucketCount > 0x7FFFFFFFu) throw std::bad_alloc();
-        Entry *newBuckets = newEmptyEntries(oldBucketCount * 2);
-        Entry *newPool;
-        try {
-            newPool = newEmptyEntries(m_poolCapacity);
-        } catch (...) {
-            delete[] newBuckets;
-            throw;
-        }
-        Entry *oldBuckets = m_buckets;
-        Entry *oldPool = m_pool;
-        m_buckets = newBuckets;
-        m_pool = newPool;
-        m_bucketCount = oldBucketCount * 2;
-        m_mask = m_bucketCount - 1;
-        m_count = 0;
-        m_freeHint = 0;
-        // Re-put every old chain, heads in bucket order, each followed by its
-        // chain.  The keys of one old bucket split over two new buckets, so
-        // while hashes stay stable the new pool needs no more entries than
-        // the old one held; a pool that runs short still doubles.
+        uint32_t newBucketCount = oldBucketCount * 2;
+        m_buckets = grownEntries(m_buckets, oldBucketCount);
+        m_bucketCount = newBucketCount;
+        m_mask = newBucketCount - 1;
+        // Keys whose hash changed while stored belong to neither half; they
+        // are put again once the split is done.
+        std::vector<Entry> strays;
         for (uint32_t b = 0; b < oldBucketCount; ++b) {
-            const Entry *e = &oldBuckets[b];
-            if (Derived::isEmptyEntry(*e)) continue;
-            for (;;) {
-                insert(e->key, e->value);
-                if (e->next == kChainEnd) break;
-                e = &oldPool[e->next];
-                if (Derived::isEmptyEntry(*e)) break;
+            if (Derived::isEmptyEntry(m_buckets[b])) continue;
+            Entry *heads[2] = {&m_buckets[b], &m_buckets[b + oldBucketCount]};
+            Entry *tails[2] = {nullptr, nullptr};
+            Entry oldHead = m_buckets[b];
+            emptyEntry(m_buckets[b]);
+            place(oldHead, kChainEnd, b, heads, tails, strays);
+            for (uint32_t i = oldHead.next; i != kChainEnd;) {
+                Entry &e = m_pool[i];
+                if (Derived::isEmptyEntry(e)) break;
+                uint32_t next = e.next;
+                place(e, i, b, heads, tails, strays);
+                i = next;
             }
         }
-        delete[] oldBuckets;
-        delete[] oldPool;
+        for (const Entry &e : strays) {
+            --m_count;
+            insert(e.key, e.value);
+        }
+    }
+
+    // Moves one entry of old bucket b (a pool entry at index, or the old
+    // head when index is kChainEnd) to the end of its new chain.
+    void place(Entry &e, uint32_t index, uint32_t b, Entry *heads[2], Entry *tails[2], std::vector<Entry> &strays)
+    {
+        uint32_t target = bucketOf(e.key);
+        uint32_t side = target == b ? 0u : 1u;
+        if (target != b && target != b + (m_bucketCount >> 1)) {
+            strays.push_back(e);
+        } else if (tails[side] == nullptr) {
+            heads[side]->key = e.key;
+            heads[side]->value = e.value;
+            heads[side]->next = kChainEnd;
+            tails[side] = heads[side];
+        } else {
+            e.next = kChainEnd;
+            tails[side]->next = index;
+            tails[side] = &e;
+            return;
+        }
+        if (index != kChainEnd) {
+            emptyEntry(e);
+            poolEntryFreed(index);
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 // The XML writer over a large XO tree (tens of MB of XML), next to a plain
-// buffered write of the same bytes.
+// buffered write of the same bytes: the writer should cost little more than
+// the write itself.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/util/OutputPlace.h"
+#include "bench/util/Paired.h"
 #include "components/xmlwriter/XmlWriter.h"
 #include "platform/da.h"
 #include "platform/ut.h"
@@ -26,19 +29,13 @@ constexpr uint32_t ATTR_HIDDEN = 0x2A010013;
 constexpr int PARAGRAPHS = 200000;
 
 struct Fixture {
-  std::string dir;
+  quorbench::OutputPlace place{"quor-bench"};
+  const std::string &dir = place.dir;
+  void *doc = place.doc;
   void *xo = nullptr;
-  void *doc = nullptr;
   std::string written;  // the writer's output, for the plain write
 
   Fixture() {
-    // Modules are found in the library directory beside bin/.
-    std::string exe = UTGetExePath();
-    UTSetExePath((exe.substr(0, exe.rfind('/')) + "/../lib/").c_str());
-    char tmpl[] = "/tmp/quor-bench-XXXXXX";
-    dir = mkdtemp(tmpl);
-    IOSetOutputDirectory(dir.c_str());
-    doc = DACreateDocument();
     xo = XOCreateTree();
     XOStartDocument(xo, 0);
     std::u16string text = u"Paragraph text with <markup> & an \u00E9 or two \u20AC, long enough to matter.";
@@ -59,11 +56,7 @@ struct Fixture {
     XOEndElement(xo);
     XOEndDocument(xo);
   }
-  ~Fixture() {
-    XODestroyTree(xo);
-    DADestroyDocument(doc);
-    std::filesystem::remove_all(dir);
-  }
+  ~Fixture() { XODestroyTree(xo); }
 };
 
 Fixture &fixture() {
@@ -71,46 +64,45 @@ Fixture &fixture() {
   return f;
 }
 
-void BM_WriterLargeTree(benchmark::State &state) {
+// The writer's whole output of the tree, next to the same bytes written by
+// a plain buffered stdio loop (4,096-byte buffer), the two in turn.
+void BM_WriterVsPlainWrite(benchmark::State &state) {
   Fixture &f = fixture();
   std::string path = f.dir + "/bench.xml";
-  uint64_t bytes = 0;
-  for (auto _ : state) {
+  std::string plainPath = f.dir + "/plain.xml";
+  auto writeTree = [&] {
     xw::Private *p = new xw::Private();
     XWFILESPEC spec{IOSPEC_PATH_ALT, path.c_str()};
-    if (xw::open(*p, f.doc, f.xo, &spec, 0) != 0 || xw::execute(*p, f.xo) != 0) state.SkipWithError("writer failed");
+    bool ok = xw::open(*p, f.doc, f.xo, &spec, 0) == 0 && xw::execute(*p, f.xo) == 0;
     xw::close(*p);
     delete p;
-    bytes = std::filesystem::file_size(path);
+    return ok;
+  };
+  if (!writeTree()) {
+    state.SkipWithError("writer failed");
+    return;
   }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   f.written = s.str();
-}
-BENCHMARK(BM_WriterLargeTree)->Unit(benchmark::kMillisecond);
-
-// The same bytes through a 4,096-byte stdio buffer: the floor the writer
-// is measured against.
-void BM_PlainBufferedWrite(benchmark::State &state) {
-  Fixture &f = fixture();
-  if (f.written.empty()) {
-    state.SkipWithError("run after BM_WriterLargeTree");
-    return;
-  }
-  std::string path = f.dir + "/plain.xml";
+  quorbench::Paired paired;
   for (auto _ : state) {
-    FILE *out = std::fopen(path.c_str(), "wb");
-    std::setvbuf(out, nullptr, _IOFBF, 4096);
-    for (size_t at = 0; at < f.written.size(); at += 4096) {
-      std::fwrite(f.written.data() + at, 1, std::min<size_t>(4096, f.written.size() - at), out);
-    }
-    std::fclose(out);
+    paired.road(writeTree);
+    paired.peer([&] {
+      FILE *out = std::fopen(plainPath.c_str(), "wb");
+      std::setvbuf(out, nullptr, _IOFBF, 4096);
+      for (size_t at = 0; at < f.written.size(); at += 4096) {
+        std::fwrite(f.written.data() + at, 1, std::min<size_t>(4096, f.written.size() - at), out);
+      }
+      std::fclose(out);
+    });
   }
-  state.SetBytesProcessed(static_cast<int64_t>(f.written.size()) * state.iterations());
+  double bytes = static_cast<double>(f.written.size());
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+  state.counters["MB"] = bytes / 1e6;
+  paired.report(state, bytes, bytes, "XML writer", "plain buffered write");
 }
-BENCHMARK(BM_PlainBufferedWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriterVsPlainWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -3,7 +3,10 @@
 // indexed list must keep its memory to the live span of a sliding window.
 #include <benchmark/benchmark.h>
 
+#include <unordered_map>
 #include <vector>
+
+#include "bench/util/Paired.h"
 
 #include "util/DataBuffer.h"
 #include "util/DwordHashMap.h"
@@ -24,6 +27,31 @@ static void DwordPutGet(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(DwordPutGet)->Range(64, 1 << 18);
+
+// The same puts and gets against the standard library's map, in turn, so
+// that the falloff with size can be told from the machine's.
+static void DwordPutGetVsUnorderedMap(benchmark::State &state)
+{
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    quorbench::Paired paired;
+    for (auto _ : state) {
+        paired.road([&] {
+            DwordHashMap<int *> map(127);
+            for (uint32_t k = 0; k < n; ++k) map.put(k * 2654435761u, &g_value);
+            for (uint32_t k = 0; k < n; ++k) benchmark::DoNotOptimize(map.get(k * 2654435761u));
+        });
+        paired.peer([&] {
+            std::unordered_map<uint32_t, int *> map;
+            for (uint32_t k = 0; k < n; ++k) map[k * 2654435761u] = &g_value;
+            for (uint32_t k = 0; k < n; ++k) benchmark::DoNotOptimize(map.find(k * 2654435761u));
+        });
+    }
+    // Operations, not bytes: the MB/s figures read as millions of puts and gets a second.
+    double ops = 2.0 * n;
+    paired.report(state, ops, ops, "DwordHashMap put/get " + std::to_string(n) + " keys (M ops/s)",
+                  "std::unordered_map");
+}
+BENCHMARK(DwordPutGetVsUnorderedMap)->Arg(64)->Arg(1 << 18);
 
 // Steady churn on a full map: every removal frees a pool entry that the next
 // put must find again.

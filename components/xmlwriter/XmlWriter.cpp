@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/sd/sd.h"
 #include "platform/da.h"
 #include "platform/ex.h"
@@ -53,6 +57,80 @@ uint32_t encodeUtf8(uint32_t cp, uint8_t *b) {
   return 4;
 }
 
+// ASCII in the escaping modes that run hot (text, attribute values, names):
+// what each character becomes and its length (0: it stands as it is).
+struct EscapeTable {
+  char text[128][8];  // NUL-padded, so that 8 bytes can always be copied
+  uint8_t length[128];
+};
+
+struct AsciiEscapes {
+  EscapeTable text, attr, none;
+  constexpr AsciiEscapes() : text(), attr(), none() {
+    for (int c = 0; c < 128; ++c) {
+      bool xmlChar = c >= 0x20 || c == 0x09 || c == 0x0A || c == 0x0D;
+      // Characters XML does not allow become U+FFFD in every mode.
+      if (!xmlChar) set(c, "\xEF\xBF\xBD", TEXT | ATTR | NONE);
+    }
+    set('&', "&amp;", TEXT | ATTR);
+    set('<', "&lt;", TEXT | ATTR);
+    set('>', "&gt;", TEXT | ATTR);
+    // A bare carriage return would be read back as a line feed.
+    set(0x0D, "&#13;", TEXT | ATTR);
+    set('"', "&quot;", ATTR);
+    set('\'', "&apos;", ATTR);
+    // Attribute values are normalised on reading: keep these as references.
+    set(0x09, "&#9;", ATTR);
+    set(0x0A, "&#10;", ATTR);
+  }
+
+ private:
+  static constexpr int TEXT = 1, ATTR = 2, NONE = 4;
+  constexpr void set(int c, const char *e, int modes) {
+    uint8_t n = 0;
+    while (e[n] != 0) ++n;
+    if (modes & TEXT) put(text, c, e, n);
+    if (modes & ATTR) put(attr, c, e, n);
+    if (modes & NONE) put(none, c, e, n);
+  }
+  static constexpr void put(EscapeTable &t, int c, const char *e, uint8_t n) {
+    for (uint8_t i = 0; i < n; ++i) t.text[c][i] = e[i];
+    t.length[c] = n;
+  }
+};
+constexpr AsciiEscapes kEscapes;
+
+const EscapeTable *escapesOf(Esc mode) {
+  switch (mode) {
+    case Esc::None: return &kEscapes.none;
+    case Esc::Text: return &kEscapes.text;
+    case Esc::Attr: return &kEscapes.attr;
+    default: return nullptr;
+  }
+}
+
+#if defined(__SSE2__)
+// Of eight units, a mask with two bits for each that needs more than a
+// copy: outside ASCII, a control other than those the mode keeps, or one of
+// the mode's specials.
+inline uint32_t eightStops(__m128i v, Esc mode) {
+  auto eq = [&](int c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c))); };
+  __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+  __m128i outside = _mm_xor_si128(_mm_cmpeq_epi16(high, _mm_setzero_si128()), _mm_set1_epi16(-1));
+  __m128i control = _mm_cmplt_epi16(v, _mm_set1_epi16(0x20));
+  __m128i special = _mm_or_si128(_mm_or_si128(eq('&'), eq('<')), eq('>'));
+  if (mode == Esc::None) {
+    control = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(eq(0x09), eq(0x0A)), eq(0x0D)), control);
+    special = _mm_setzero_si128();
+  } else if (mode == Esc::Text) {
+    control = _mm_andnot_si128(_mm_or_si128(eq(0x09), eq(0x0A)), control);
+  } else {
+    special = _mm_or_si128(special, _mm_or_si128(eq('"'), eq('\'')));
+  }
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, special), outside)));
+}
+#endif
+
 // The instance's output buffer in front of the current target file.  The
 // first failure is kept; later output is dropped.
 class Out {
@@ -89,75 +167,84 @@ class Out {
   }
 
   void ascii(const char *s) { bytes(s, std::strlen(s)); }
+  // A literal's length is known where it is written.
+  template <size_t N>
+  void lit(const char (&s)[N]) {
+    if (p_.bufferCount + (N - 1) <= BUFFER_BYTES) {
+      std::memcpy(p_.buffer + p_.bufferCount, s, N - 1);
+      p_.bufferCount += static_cast<uint32_t>(N - 1);
+    } else {
+      bytes(s, N - 1);
+    }
+  }
+
+  // A short piece (at most 8 bytes) from storage that can be read 8 bytes long.
+  void shortPiece(const char *s, uint32_t n) {
+    if (p_.bufferCount + 8 <= BUFFER_BYTES) {
+      std::memcpy(p_.buffer + p_.bufferCount, s, 8);
+      p_.bufferCount += n;
+    } else {
+      bytes(s, n);
+    }
+  }
 
   void codePoint(uint32_t cp) {
-    uint8_t b[4];
-    uint32_t n = encodeUtf8(cp, b);
     // A character's bytes never straddle two writes.
-    if (p_.bufferCount + n >= BUFFER_BYTES) flush();
-    std::memcpy(p_.buffer + p_.bufferCount, b, n);
-    p_.bufferCount += n;
+    if (p_.bufferCount + 4 > BUFFER_BYTES) flush();
+    p_.bufferCount += encodeUtf8(cp, p_.buffer + p_.bufferCount);
   }
 
   // 16-bit text as UTF-8.  Whatever the mode, the result is XML 1.0
   // character data: lone surrogates and characters XML does not allow
-  // become U+FFFD.
+  // become U+FFFD.  Runs of characters that need no escaping are copied
+  // straight into the buffer; only the others take the careful path.
   void text(const uint16_t *t, uint32_t n, Esc mode) {
-    bool dash = false;     // comment: the last character was '-'
-    uint32_t brackets = 0; // CDATA: run of ']' just written
-    for (uint32_t i = 0; i < n; ++i) {
-      uint32_t cp = t[i];
-      if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < n && t[i + 1] >= 0xDC00 && t[i + 1] < 0xE000) {
-        cp = ((cp - 0xD800) << 10) + (t[i + 1] - 0xDC00) + 0x10000;
+    const EscapeTable *escapes = escapesOf(mode);
+    if (escapes == nullptr) return escapedText(t, n, mode);
+    uint32_t i = 0;
+    while (i < n) {
+      if (p_.bufferCount >= BUFFER_BYTES) flush();
+      uint8_t *dst = p_.buffer + p_.bufferCount;
+      uint32_t room = BUFFER_BYTES - p_.bufferCount;
+      uint32_t limit = n - i < room ? n - i : room;
+      const uint16_t *src = t + i;
+      uint32_t k = 0;
+      bool stopped = false;
+#if defined(__SSE2__)
+      for (; k + 8 <= limit; k += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + k));
+        // The eight bytes always fit; only the plain ones before a stop count.
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + k), _mm_packus_epi16(v, v));
+        uint32_t stops = eightStops(v, mode);
+        if (stops != 0) {
+          k += static_cast<uint32_t>(__builtin_ctz(stops)) / 2;
+          stopped = true;
+          break;
+        }
+      }
+#endif
+      for (; !stopped && k < limit; ++k) {
+        uint16_t u = src[k];
+        if (u >= 0x80 || escapes->length[u] != 0) break;
+        dst[k] = static_cast<uint8_t>(u);
+      }
+      p_.bufferCount += k;
+      i += k;
+      if (i >= n || k == limit) continue;
+      uint32_t u = t[i++];
+      if (u < 0x80) {
+        shortPiece(escapes->text[u], escapes->length[u]);
+        continue;
+      }
+      uint32_t cp = u;
+      if (u >= 0xD800 && u < 0xDC00 && i < n && t[i] >= 0xDC00 && t[i] < 0xE000) {
+        cp = ((u - 0xD800) << 10) + (t[i] - 0xDC00) + 0x10000;
         ++i;
-      } else if ((cp >= 0xD800 && cp < 0xE000) || cp == 0xFFFE || cp == 0xFFFF ||
-                 (cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0D)) {
+      } else if ((u >= 0xD800 && u < 0xE000) || u == 0xFFFE || u == 0xFFFF) {
         cp = 0xFFFD;
       }
-      switch (mode) {
-        case Esc::Text:
-          if (cp == '&') { ascii("&amp;"); continue; }
-          if (cp == '<') { ascii("&lt;"); continue; }
-          if (cp == '>') { ascii("&gt;"); continue; }
-          // A bare carriage return would be read back as a line feed.
-          if (cp == 0x0D) { ascii("&#13;"); continue; }
-          break;
-        case Esc::Attr:
-          if (cp == '"') { ascii("&quot;"); continue; }
-          if (cp == '&') { ascii("&amp;"); continue; }
-          if (cp == '\'') { ascii("&apos;"); continue; }
-          if (cp == '<') { ascii("&lt;"); continue; }
-          if (cp == '>') { ascii("&gt;"); continue; }
-          // Attribute values are normalised on reading: keep these as references.
-          if (cp == 0x09) { ascii("&#9;"); continue; }
-          if (cp == 0x0A) { ascii("&#10;"); continue; }
-          if (cp == 0x0D) { ascii("&#13;"); continue; }
-          break;
-        case Esc::Comment:
-          // "--" may not occur inside a comment.
-          if (cp == '-' && dash) byte(' ');
-          dash = cp == '-';
-          break;
-        case Esc::CData:
-          // "]]>" would end the section: close it and open another.
-          if (cp == '>' && brackets >= 2) ascii("]]><![CDATA[");
-          brackets = cp == ']' ? brackets + 1 : 0;
-          break;
-        case Esc::Location:
-          // The literal is quoted with '"', which it may not contain.
-          if (cp == '"') { ascii("%22"); continue; }
-          break;
-        case Esc::None:
-          break;
-      }
-      if (cp < 0x80) {
-        byte(static_cast<uint8_t>(cp));
-      } else {
-        codePoint(cp);
-      }
+      codePoint(cp);
     }
-    // A comment's text may not end with '-' either.
-    if (mode == Esc::Comment && dash) byte(' ');
   }
 
   void text(const XOSIZEDSTRINGtag &s, Esc mode) { text(s.text, s.length, mode); }
@@ -176,6 +263,47 @@ class Out {
   }
 
  private:
+  // Comments, CDATA and system literals, one character at a time.
+  void escapedText(const uint16_t *t, uint32_t n, Esc mode) {
+    bool dash = false;     // comment: the last character was '-'
+    uint32_t brackets = 0; // CDATA: run of ']' just written
+    for (uint32_t i = 0; i < n; ++i) {
+      uint32_t cp = t[i];
+      if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < n && t[i + 1] >= 0xDC00 && t[i + 1] < 0xE000) {
+        cp = ((cp - 0xD800) << 10) + (t[i + 1] - 0xDC00) + 0x10000;
+        ++i;
+      } else if ((cp >= 0xD800 && cp < 0xE000) || cp == 0xFFFE || cp == 0xFFFF ||
+                 (cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0D)) {
+        cp = 0xFFFD;
+      }
+      switch (mode) {
+        case Esc::Comment:
+          // "--" may not occur inside a comment.
+          if (cp == '-' && dash) byte(' ');
+          dash = cp == '-';
+          break;
+        case Esc::CData:
+          // "]]>" would end the section: close it and open another.
+          if (cp == '>' && brackets >= 2) lit("]]><![CDATA[");
+          brackets = cp == ']' ? brackets + 1 : 0;
+          break;
+        case Esc::Location:
+          // The literal is quoted with '"', which it may not contain.
+          if (cp == '"') { lit("%22"); continue; }
+          break;
+        default:  // the table-driven modes never come here
+          break;
+      }
+      if (cp < 0x80) {
+        byte(static_cast<uint8_t>(cp));
+      } else {
+        codePoint(cp);
+      }
+    }
+    // A comment's text may not end with '-' either.
+    if (mode == Esc::Comment && dash) byte(' ');
+  }
+
   Private &p_;
 };
 
@@ -295,84 +423,117 @@ void toLittleUnicode(const char *in, uint8_t *out, size_t capBytes) {
 // ---------------------------------------------------------------------------
 // Creating files.
 
-uint32_t createNewFile(Private &p, bool mainFile, uint32_t openArg, uint32_t specType, const void *spec,
-                       HIOFILE *file, Occurrence *occ, const char *element, uint32_t occurrence) {
-  *file = reinterpret_cast<HIOFILE>(static_cast<intptr_t>(-1));
-  std::unique_ptr<XWPATHBLOCK> block(new XWPATHBLOCK());
-  std::memset(block.get(), 0, sizeof *block);
+void fillRequest(Private &p, bool mainFile, uint32_t openArg, uint32_t specType, const void *spec,
+                 XWPATHBLOCK *block, XWCREATEFILE *rec) {
+  std::memset(block, 0, sizeof *block);
   block->size = p.wideNames ? 4104 : 2056;
-  XWCREATEFILE rec{};
-  rec.parent = mainFile ? nullptr : p.mainFile;
-  rec.format = mainFile ? 0 : XW_FORMAT;
-  rec.fileKind = mainFile ? XW_FILE_MAIN : XW_FILE_SUBSTREAM;
-  rec.openArg = mainFile ? (openArg & 0xFFFF) : XW_FORMAT;
-  rec.reserved = 0;
-  rec.specType = specType;
-  rec.spec = spec;
-  rec.path = block.get();
+  *rec = XWCREATEFILE{};
+  rec->parent = mainFile ? nullptr : p.mainFile;
+  rec->format = mainFile ? 0 : XW_FORMAT;
+  rec->fileKind = mainFile ? XW_FILE_MAIN : XW_FILE_SUBSTREAM;
+  rec->openArg = mainFile ? (openArg & 0xFFFF) : XW_FORMAT;
+  rec->reserved = 0;
+  rec->specType = specType;
+  rec->spec = spec;
+  rec->path = block;
+}
 
+// The host's say before a file is made (callback 257, when asked); 0 to go on.
+uint32_t askHost(Private &p, bool mainFile, XWCREATEFILE *rec) {
   bool ask = (p.callbackMask & XW_CALLBACK_ASK) != 0;
-  if (mainFile && spec == nullptr && !ask) return XW_ERR_NOFILESPEC;
-  if ((mainFile && spec == nullptr) || (!mainFile && ask)) {
-    uint32_t st = EXDoCallback(p.document, XW_CALLBACK_CREATE, &rec);
+  if (mainFile && rec->spec == nullptr && !ask) return XW_ERR_NOFILESPEC;
+  if ((mainFile && rec->spec == nullptr) || (!mainFile && ask)) {
+    uint32_t st = EXDoCallback(p.document, XW_CALLBACK_CREATE, rec);
     if (st == EXERR_NOTHANDLED) st = 0;
     if (st != 0) return st;
   }
-  HIOFILE created = nullptr;
-  uint32_t st = IOMapIOERR(EXCreate(&created, rec.specType, rec.spec, IOOPEN_CREATE));
-  if (st != 0 || created == nullptr) return st != 0 ? st : IO_STATUS_BADPARAM;
-  *file = created;
-
-  if (mainFile) {
-    std::string path;
-    char encoded[XW_PATH_BYTES];
-    if (queryText(created, IOGETINFO_PATH, &path) == 0 && URLEncode(encoded, sizeof encoded, path.c_str())) {
-      if (p.wideNames) {
-        toLittleUnicode(encoded, block->path, sizeof block->path);
-      } else {
-        std::memcpy(block->path, encoded, std::strlen(encoded) + 1);
-      }
-    }
-  } else {
-    bool filled = block->path[0] != 0 || (p.wideNames && block->path[1] != 0);
-    if (filled) {
-      if (p.wideNames) {
-        std::vector<uint16_t> w;
-        size_t n = unitsUpToNul(block->path, XW_PATH_BYTES, &w);
-        if (!toUtf8(w.data(), n, occ->systemId, sizeof occ->systemId)) return XW_ERR_NOVALUE;
-      } else {
-        size_t n = strnlen(reinterpret_cast<const char *>(block->path), XW_PATH_BYTES - 1);
-        std::memcpy(occ->systemId, block->path, n);
-        occ->systemId[n] = 0;
-      }
-    } else {
-      st = createSystemId(p.mainFile, element, occurrence, occ->systemId, sizeof occ->systemId);
-      if (st != 0) return st;
-      if (p.wideNames) {
-        toLittleUnicode(occ->systemId, block->path, sizeof block->path);
-      } else {
-        std::memcpy(block->path, occ->systemId, std::strlen(occ->systemId) + 1);
-      }
-    }
-  }
-  if ((p.callbackMask & XW_CALLBACK_REPORT) != 0) EXDoCallback(p.document, XW_CALLBACK_CREATED, &rec);
   return 0;
 }
 
-uint32_t createOccurrenceFile(Private &p, Spec &spec, uint32_t k) {
-  Occurrence &o = spec.occurrences[k];
-  uint32_t st = createOutputFileName(p.mainFile, spec.elementName, k, o.fileName, sizeof o.fileName);
-  if (st != 0) return st;
-  return createNewFile(p, false, 0, IOSPEC_PATH_ALT, o.fileName, &o.file, &o, spec.elementName, k);
+// The file of a request the host has answered; the report (callback 258)
+// follows once it exists.
+uint32_t makeFile(Private &p, XWCREATEFILE *rec, HIOFILE *file) {
+  *file = reinterpret_cast<HIOFILE>(static_cast<intptr_t>(-1));
+  HIOFILE created = nullptr;
+  uint32_t st = IOMapIOERR(EXCreate(&created, rec->specType, rec->spec, IOOPEN_CREATE));
+  if (st != 0 || created == nullptr) return st != 0 ? st : IO_STATUS_BADPARAM;
+  *file = created;
+  return 0;
 }
 
-Occurrence blankOccurrence() {
-  Occurrence o;
-  std::memset(&o, 0, sizeof o);
-  o.node = XONODEID_tag{0xFFFFFFFFu, 0xFFFFFFFFu};
-  o.file = reinterpret_cast<HIOFILE>(static_cast<intptr_t>(-1));
-  return o;
+void reportMade(Private &p, XWCREATEFILE *rec) {
+  if ((p.callbackMask & XW_CALLBACK_REPORT) != 0) EXDoCallback(p.document, XW_CALLBACK_CREATED, rec);
 }
+
+uint32_t createMainFile(Private &p, uint32_t openArg, uint32_t specType, const void *spec) {
+  std::unique_ptr<XWPATHBLOCK> block(new XWPATHBLOCK());
+  XWCREATEFILE rec;
+  fillRequest(p, true, openArg, specType, spec, block.get(), &rec);
+  p.mainFile = reinterpret_cast<HIOFILE>(static_cast<intptr_t>(-1));
+  uint32_t st = askHost(p, true, &rec);
+  if (st == 0) st = makeFile(p, &rec, &p.mainFile);
+  if (st != 0) return st;
+  std::string path;
+  char encoded[XW_PATH_BYTES];
+  if (queryText(p.mainFile, IOGETINFO_PATH, &path) == 0 && URLEncode(encoded, sizeof encoded, path.c_str())) {
+    if (p.wideNames) {
+      toLittleUnicode(encoded, block->path, sizeof block->path);
+    } else {
+      std::memcpy(block->path, encoded, std::strlen(encoded) + 1);
+    }
+  }
+  reportMade(p, &rec);
+  return 0;
+}
+
+// A substream occurrence's file name, the host's request and its system id:
+// everything the DOCTYPE needs, without making the file yet.
+uint32_t nameOccurrence(Private &p, Spec &spec, uint32_t k) {
+  Occurrence &o = *spec.occurrences[k];
+  uint32_t st = createOutputFileName(p.mainFile, spec.elementName, k, o.fileName, sizeof o.fileName);
+  if (st != 0) return st;
+  o.block.reset(new XWPATHBLOCK());
+  fillRequest(p, false, 0, IOSPEC_PATH_ALT, o.fileName, o.block.get(), &o.request);
+  st = askHost(p, false, &o.request);
+  if (st != 0) return st;
+  XWPATHBLOCK *block = o.block.get();
+  bool filled = block->path[0] != 0 || (p.wideNames && block->path[1] != 0);
+  if (filled) {
+    if (p.wideNames) {
+      std::vector<uint16_t> w;
+      size_t n = unitsUpToNul(block->path, XW_PATH_BYTES, &w);
+      if (!toUtf8(w.data(), n, o.systemId, sizeof o.systemId)) return XW_ERR_NOVALUE;
+    } else {
+      size_t n = strnlen(reinterpret_cast<const char *>(block->path), XW_PATH_BYTES - 1);
+      std::memcpy(o.systemId, block->path, n);
+      o.systemId[n] = 0;
+    }
+  } else {
+    st = createSystemId(p.mainFile, spec.elementName, k, o.systemId, sizeof o.systemId);
+    if (st != 0) return st;
+    if (p.wideNames) {
+      toLittleUnicode(o.systemId, block->path, sizeof block->path);
+    } else {
+      std::memcpy(block->path, o.systemId, std::strlen(o.systemId) + 1);
+    }
+  }
+  o.named = true;
+  return 0;
+}
+
+// The name a made file can be removed by, from its own path query.
+bool madeFileOf(HIOFILE f, MadeFile *out) {
+  if (!validFile(f)) return false;
+  uint32_t type = 2;
+  if (f->getInfo(f, IOGETINFO_PATHTYPE, &type) != 0) type = 2;
+  std::vector<uint8_t> buf(2 * IO_PATH_MAX + 2, 0);
+  if (f->getInfo(f, IOGETINFO_PATH, buf.data()) != 0) return false;
+  out->specKind = type == IOSPEC_WIDEPATH ? IOSPEC_WIDEPATH : IOSPEC_PATH;
+  out->spec.swap(buf);
+  return true;
+}
+
+std::unique_ptr<Occurrence> blankOccurrence() { return std::unique_ptr<Occurrence>(new Occurrence()); }
 
 // Substream roots from option 78: pairs of namespace URI and local name.
 uint32_t buildSpecs(Private &p, void *xo, uint32_t *firstError) {
@@ -410,13 +571,8 @@ uint32_t buildSpecs(Private &p, void *xo, uint32_t *firstError) {
     spec.occurrences.push_back(blankOccurrence());
     p.specs->list.push_back(std::move(spec));
     Spec &added = p.specs->list.back();
-    std::snprintf(added.occurrences[0].entityName, ENTITY_BYTES, "subdocument%u", static_cast<uint32_t>(i / 2));
-    uint32_t st = createOutputFileName(p.mainFile, added.elementName, 0, added.occurrences[0].fileName,
-                                       XW_PATH_BYTES);
-    if (st == 0) {
-      st = createNewFile(p, false, 0, IOSPEC_PATH_ALT, added.occurrences[0].fileName, &added.occurrences[0].file,
-                         &added.occurrences[0], added.elementName, 0);
-    }
+    std::snprintf(added.occurrences[0]->entityName, ENTITY_BYTES, "subdocument%u", static_cast<uint32_t>(i / 2));
+    uint32_t st = nameOccurrence(p, added, 0);
     if (st != 0 && *firstError == 0) *firstError = st;
   }
   return 0;
@@ -440,10 +596,13 @@ struct Frame {
 
 class TreeWriter {
  public:
-  TreeWriter(Private &p, void *xo, Specs *specs) : p_(p), out_(p), xo_(xo), specs_(specs) {}
+  TreeWriter(Private &p, void *xo, Specs *specs) : p_(p), out_(p), xo_(xo), specs_(specs) { stack_.reserve(64); }
 
   // Writes the node under the cursor and everything below it.
   uint32_t write(uint8_t type, XOSIZEDSTRINGtag value) {
+    // From here on every move hands back the id of the node it reaches.
+    uint32_t first = XOGetCurrentNodeId(xo_, &current_);
+    if (first != 0) return first;
     for (;;) {
       bool opened = false;
       uint8_t childType = 0;
@@ -468,13 +627,14 @@ class TreeWriter {
           st = XOGetTypeFromId(xo_, &next, &type);
           if (st != 0) return st;
           value = nextValue;
+          current_ = next;
           break;
         }
         if (st != NOT_FOUND) UTBailOut(st & 0xFFFF);
         st = XOGetParent(xo_, nullptr);
         if (st != 0) return st;
         if (!f.document) {
-          out_.ascii("</");
+          out_.lit("</");
           out_.text(f.name, Esc::None);
           out_.byte('>');
           type = XO_NODE_ELEMENT;
@@ -515,21 +675,22 @@ class TreeWriter {
     if (st != 0) return st;
     st = XOGetTypeFromId(xo_, &child, childType);
     if (st != 0) return st;
+    current_ = child;
     *opened = true;
     return 0;
   }
 
   void rootStart() {
-    out_.ascii("<quorlandoc xmlns=\"");
-    out_.ascii(kNamespace);
+    out_.lit("<quorlandoc xmlns=\"");
+    out_.lit(kNamespace);
     out_.byte('"');
     std::vector<uint16_t> location;
     if (readU32(p_.document, XW_OPTION_SCHEMA_MODE, XW_SCHEMA_NONE) == XW_SCHEMA_LOCATION &&
         readText(p_.document, XW_OPTION_SCHEMA_LOCATION, XW_PATH_BYTES, &location) && !location.empty()) {
-      out_.ascii(" xmlns:xsi=\"");
-      out_.ascii(kXsiNamespace);
-      out_.ascii("\" xsi:schemaLocation=\"");
-      out_.ascii(kNamespace);
+      out_.lit(" xmlns:xsi=\"");
+      out_.lit(kXsiNamespace);
+      out_.lit("\" xsi:schemaLocation=\"");
+      out_.lit(kNamespace);
       out_.byte(' ');
       out_.text(location.data(), static_cast<uint32_t>(location.size()), Esc::Attr);
       out_.byte('"');
@@ -545,7 +706,7 @@ class TreeWriter {
       // The root's end tag must match the name its start tag was given.
       name = XOSIZEDSTRINGtag{10, const_cast<uint16_t *>(kRoot)};
     } else {
-      if (specs_ != nullptr) {
+      if (specs_ != nullptr && !specs_->list.empty()) {
         uint32_t elementId = 0;
         uint32_t st = XOGetElementIdFromId(xo_, &id, &elementId);
         if (st != 0) return st;
@@ -553,9 +714,9 @@ class TreeWriter {
           // Every occurrence was found before writing; they come in the same order.
           size_t k = spec->met < spec->occurrences.size() ? spec->met : spec->occurrences.size() - 1;
           ++spec->met;
-          spec->occurrences[k].node = id;
+          spec->occurrences[k]->node = id;
           out_.byte('&');
-          out_.ascii(spec->occurrences[k].entityName);
+          out_.ascii(spec->occurrences[k]->entityName);
           out_.byte(';');
           return 0;
         }
@@ -570,7 +731,7 @@ class TreeWriter {
         if (st != 0) return st;
         out_.byte(' ');
         out_.text(attrName, Esc::None);
-        out_.ascii("=\"");
+        out_.lit("=\"");
         if (attrValue.length > 0) out_.text(attrValue, Esc::Attr);
         out_.byte('"');
       }
@@ -578,7 +739,7 @@ class TreeWriter {
     uint32_t st = firstChild(opened, childType, childValue);
     if (st != 0) return st;
     if (!*opened) {
-      out_.ascii("/>");
+      out_.lit("/>");
       return 0;
     }
     out_.byte('>');
@@ -588,12 +749,15 @@ class TreeWriter {
 
   uint32_t visit(uint8_t type, XOSIZEDSTRINGtag value, bool *opened, uint8_t *childType,
                  XOSIZEDSTRINGtag *childValue) {
-    XONODEID_tag id;
-    uint32_t st = XOGetCurrentNodeId(xo_, &id);
-    if (st != 0) return st;
+    XONODEID_tag id = current_;
     XOSIZEDSTRINGtag name{0, nullptr};
-    st = XOGetNameFromId(xo_, &id, &name);
-    if (st != 0) return st;
+    uint32_t st = 0;
+    // Only elements, entity references and processing instructions write a
+    // name; character data needs none.
+    if (type != XO_NODE_TEXT && type != XO_NODE_CDATA && type != XO_NODE_COMMENT) {
+      st = XOGetNameFromId(xo_, &id, &name);
+      if (st != 0) return st;
+    }
     bool top = !stack_.empty() && stack_.back().document;
     if (top && !fitsDocumentLevel(type, value)) return XW_ERR_NODETYPE;
     switch (type) {
@@ -606,9 +770,9 @@ class TreeWriter {
         return 0;
       case XO_NODE_CDATA:
         if (value.text == nullptr) return XW_ERR_NOVALUE;
-        out_.ascii("<![CDATA[");
+        out_.lit("<![CDATA[");
         out_.text(value, Esc::CData);
-        out_.ascii("]]>");
+        out_.lit("]]>");
         return 0;
       case 5:
         out_.byte('&');
@@ -616,15 +780,15 @@ class TreeWriter {
         out_.byte(';');
         return 0;
       case 7:
-        out_.ascii("<?");
+        out_.lit("<?");
         out_.text(name, Esc::None);
-        out_.ascii("?>");
+        out_.lit("?>");
         return value.text == nullptr ? XW_ERR_NOVALUE : 0;
       case XO_NODE_COMMENT:
         if (value.text == nullptr) return XW_ERR_NOVALUE;
-        out_.ascii("<!--");
+        out_.lit("<!--");
         out_.text(value, Esc::Comment);
-        out_.ascii("-->");
+        out_.lit("-->");
         return 0;
       case XO_NODE_DOCUMENT:
         st = firstChild(opened, childType, childValue);
@@ -645,6 +809,7 @@ class TreeWriter {
   void *xo_;
   Specs *specs_;
   std::vector<Frame> stack_;
+  XONODEID_tag current_{};  // the node under the cursor
 };
 
 // Finds every occurrence of a substream root below the document, in the
@@ -691,14 +856,14 @@ uint32_t findOccurrences(Private &p, void *xo) {
     size_t i = static_cast<size_t>(spec - p.specs->list.data());
     size_t k = found[i]++;
     if (k == 0) {
-      spec->occurrences[0].node = id;
+      spec->occurrences[0]->node = id;
       continue;
     }
     spec->occurrences.push_back(blankOccurrence());
-    Occurrence &o = spec->occurrences.back();
+    Occurrence &o = *spec->occurrences.back();
     o.node = id;
     std::snprintf(o.entityName, sizeof o.entityName, "subdocument%u_%u", spec->pair, static_cast<uint32_t>(k + 1));
-    st = createOccurrenceFile(p, *spec, static_cast<uint32_t>(k));
+    st = nameOccurrence(p, *spec, static_cast<uint32_t>(k));
     if (st != 0) return st;
   }
 done:
@@ -707,32 +872,32 @@ done:
 
 void writeDeclaration(Private &p) {
   Out out(p);
-  out.ascii("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  out.lit("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   uint32_t mode = readU32(p.document, XW_OPTION_SCHEMA_MODE, XW_SCHEMA_NONE);
   bool specs = p.specs != nullptr && !p.specs->list.empty();
   if (mode != XW_SCHEMA_DOCTYPE && !specs) return;
-  out.ascii("<!DOCTYPE quorlandoc");
+  out.lit("<!DOCTYPE quorlandoc");
   std::vector<uint16_t> location;
   if (mode == XW_SCHEMA_DOCTYPE && readText(p.document, XW_OPTION_SCHEMA_LOCATION, XW_PATH_BYTES, &location) &&
       !location.empty()) {
-    out.ascii(" SYSTEM \"");
+    out.lit(" SYSTEM \"");
     out.text(location.data(), static_cast<uint32_t>(location.size()), Esc::Location);
     out.byte('"');
   }
   if (specs) {
-    out.ascii(" [\n");
+    out.lit(" [\n");
     for (const Spec &s : p.specs->list) {
-      for (const Occurrence &o : s.occurrences) {
-        out.ascii("\t<!ENTITY ");
-        out.ascii(o.entityName);
-        out.ascii(" SYSTEM \"");
-        out.systemLiteral(o.systemId);
-        out.ascii("\">\n");
+      for (const std::unique_ptr<Occurrence> &o : s.occurrences) {
+        out.lit("\t<!ENTITY ");
+        out.ascii(o->entityName);
+        out.lit(" SYSTEM \"");
+        out.systemLiteral(o->systemId);
+        out.lit("\">\n");
       }
     }
     out.byte(']');
   }
-  out.ascii(">\n");
+  out.lit(">\n");
 }
 
 }  // namespace
@@ -791,11 +956,13 @@ uint32_t open(Private &p, void *document, void *xo, const XWFILESPEC *fileSpec, 
   p.openStatus = 0;
   p.target = nullptr;
   p.status = 0;
+  p.finished = 0;
+  if (p.buffer == nullptr) p.buffer = new uint8_t[BUFFER_BYTES];
   p.wideNames = readU16(document, XW_OPTION_WIDE_NAMES, 0);
   p.callbackMask = readU32(document, XW_OPTION_CALLBACK_MASK, 0xFFFFFFFFu);
   p.specs = new Specs();
-  uint32_t st = createNewFile(p, true, c, fileSpec != nullptr ? fileSpec->specType : 0,
-                              fileSpec != nullptr ? fileSpec->spec : nullptr, &p.mainFile, nullptr, nullptr, 0);
+  uint32_t st = createMainFile(p, c, fileSpec != nullptr ? fileSpec->specType : 0,
+                               fileSpec != nullptr ? fileSpec->spec : nullptr);
   if (st != 0) {
     // Nothing is written later to a file that was never made.
     p.openStatus = st;
@@ -809,6 +976,39 @@ uint32_t open(Private &p, void *document, void *xo, const XWFILESPEC *fileSpec, 
   uint32_t added = DAAddPipelineComponent(document, 0xC001, p.mainFile, 0);
   return firstError != 0 ? firstError : added;
 }
+
+namespace {
+
+// Makes an occurrence's file, writes its subtree into it and closes it.
+uint32_t writeOccurrence(Private &p, void *xo, Occurrence &o) {
+  XOSIZEDSTRINGtag value{0, nullptr};
+  uint32_t st = XOGetNodeById(xo, &o.node, &value);
+  uint8_t type = 0;
+  if (st == 0) st = XOGetTypeFromId(xo, &o.node, &type);
+  if (st != 0) return st;
+  if (!o.named) return XW_ERR_NOVALUE;
+  st = makeFile(p, &o.request, &o.file);
+  if (st != 0) return st;
+  MadeFile made;
+  if (madeFileOf(o.file, &made)) p.specs->made.push_back(std::move(made));
+  reportMade(p, &o.request);
+  o.block.reset();
+  p.target = o.file;
+  p.bufferCount = 0;
+  {
+    TreeWriter w(p, xo, nullptr);
+    st = w.write(type, value);
+    if (st != 0 && p.status == 0) p.status = st;
+  }
+  Out(p).flush();
+  uint32_t closed = IOMapIOERR(o.file->close(o.file));
+  o.file = nullptr;
+  p.target = nullptr;
+  if (p.status == 0) p.status = closed;
+  return p.status;
+}
+
+}  // namespace
 
 uint32_t execute(Private &p, void *xo) {
   if (xo == nullptr) return XW_ERR_NOTREE;
@@ -838,39 +1038,42 @@ uint32_t execute(Private &p, void *xo) {
   }
   Out(p).flush();
   for (Spec &s : p.specs->list) {
-    for (Occurrence &o : s.occurrences) {
+    for (std::unique_ptr<Occurrence> &o : s.occurrences) {
       if (p.status != 0) return p.status;
-      if (o.node.w1 == 0xFFFFFFFFu && o.node.w2 == 0xFFFFFFFFu) continue;
-      if (!validFile(o.file)) continue;
-      XOSIZEDSTRINGtag value{0, nullptr};
-      st = XOGetNodeById(xo, &o.node, &value);
-      uint8_t type = 0;
-      if (st == 0) st = XOGetTypeFromId(xo, &o.node, &type);
+      if (o->node.w1 == 0xFFFFFFFFu && o->node.w2 == 0xFFFFFFFFu) continue;
+      st = writeOccurrence(p, xo, *o);
       if (st != 0) return st;
-      p.target = o.file;
-      p.bufferCount = 0;
-      TreeWriter w(p, xo, nullptr);
-      st = w.write(type, value);
-      if (st != 0 && p.status == 0) p.status = st;
-      Out(p).flush();
     }
   }
+  if (p.status == 0) p.finished = 1;
   return p.status;
 }
 
+// A conversion that did not write every file takes back what it made, so
+// that nothing is left that looks like a finished document.
 uint32_t close(Private &p) {
+  MadeFile mainMade;
+  bool keep = p.finished != 0;
+  bool removeMain = !keep && madeFileOf(p.mainFile, &mainMade);
   if (p.specs != nullptr) {
     for (Spec &s : p.specs->list) {
-      for (Occurrence &o : s.occurrences) {
-        if (validFile(o.file)) o.file->close(o.file);
-        o.file = nullptr;
+      for (std::unique_ptr<Occurrence> &o : s.occurrences) {
+        if (validFile(o->file)) o->file->close(o->file);
+        o->file = nullptr;
       }
+    }
+    if (!keep) {
+      for (const MadeFile &m : p.specs->made) IORemove(m.specKind, m.spec.data());
     }
     delete p.specs;
     p.specs = nullptr;
   }
   if (validFile(p.mainFile)) p.mainFile->close(p.mainFile);
   p.mainFile = nullptr;
+  if (removeMain) IORemove(mainMade.specKind, mainMade.spec.data());
+  delete[] p.buffer;
+  p.buffer = nullptr;
+  p.finished = 0;
   return 0;
 }
 

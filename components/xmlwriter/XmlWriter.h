@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "components/xmlwriter/ExXw.h"
@@ -9,30 +10,47 @@
 
 namespace xw {
 
-constexpr uint32_t BUFFER_BYTES = 4096;
+// Output goes out in writes of this size: large enough that the cost of a
+// write call vanishes beside the conversion.
+constexpr uint32_t BUFFER_BYTES = 64 * 1024;
 constexpr size_t ENTITY_BYTES = 64;
 constexpr size_t ELEMENT_NAME_BYTES = 129;  // 128 and the NUL
 
-// One occurrence of a substream root and the file it goes to.
+// One occurrence of a substream root and the file it goes to.  The host is
+// asked for the file (and its system id found) before the main file is
+// written, since the DOCTYPE names it; the file itself is created only when
+// its subtree is written and closed right after, so that a document with
+// more occurrences than the process has file descriptors still converts.
 struct Occurrence {
-  XONODEID_tag node;
-  HIOFILE file;
-  char fileName[XW_PATH_BYTES];
-  char systemId[XW_PATH_BYTES];
-  char entityName[ENTITY_BYTES];
+  XONODEID_tag node{0xFFFFFFFFu, 0xFFFFFFFFu};
+  HIOFILE file = nullptr;
+  char fileName[XW_PATH_BYTES] = {};
+  char systemId[XW_PATH_BYTES] = {};
+  char entityName[ENTITY_BYTES] = {};
+  bool named = false;                  // the host's request answered
+  XWCREATEFILE request{};              // as the host left it
+  std::unique_ptr<XWPATHBLOCK> block;  // the request's path block, until the file is made
+};
+
+// A file the writer made, by the name it can be removed with.
+struct MadeFile {
+  uint32_t specKind;
+  std::vector<uint8_t> spec;
 };
 
 struct Spec {
   uint32_t elementId;
   uint32_t pair;  // index of the option's (namespace, name) pair
   char elementName[ELEMENT_NAME_BYTES];
-  // The first occurrence's file is made at open; later ones at execute.
-  std::vector<Occurrence> occurrences;
+  // The first occurrence is named at open; later ones at execute.
+  std::vector<std::unique_ptr<Occurrence>> occurrences;
   size_t met = 0;  // occurrences met in the main pass
 };
 
 struct Specs {
   std::vector<Spec> list;
+  // Substream files written so far: a failed conversion takes them back.
+  std::vector<MadeFile> made;
 };
 
 // The writer's private instance data.
@@ -44,12 +62,13 @@ struct Private {
   uint16_t openPhase;  // 0 building, 1 opened, 2 executed
   uint32_t callbackMask;
   uint16_t wideNames;
-  uint8_t buffer[BUFFER_BYTES];
+  uint8_t *buffer;  // BUFFER_BYTES, from open to close
   uint32_t bufferCount;
   uint16_t rootWritten;
   uint32_t openStatus;  // the first creation error of open
   HIOFILE target;       // file the buffer goes to
   uint32_t status;      // the first error of execute
+  uint16_t finished;    // execute wrote every file: close keeps them
 };
 
 struct Instance {

@@ -1,6 +1,7 @@
 // The XML writer as a host drives it: libex_xw loaded by name, options in
 // the document, a tree built through the XO producer calls.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <functional>
@@ -594,6 +595,123 @@ TEST_F(XmlWriterTest, HostCallbacksCreateAndReportFiles) {
   r = run("again.xml");
   EXPECT_EQ(77u, r.open);
   EXPECT_EQ(77u, r.execute);
+}
+
+// A conversion that fails leaves nothing behind that looks like a finished
+// document: neither the main file nor a substream file, however far it got.
+TEST_F(XmlWriterTest, AFailedConversionLeavesNoFiles) {
+  struct Case {
+    const char *name;
+    std::function<void(XmlWriterTest &)> body;
+    uint64_t spaceLimit;
+  };
+  // 200,000 characters of text in an element: more than the space left.
+  auto bigTextIn = [](uint32_t element) {
+    return [element](XmlWriterTest &t) {
+      t.start(element);
+      t.text(std::u16string(200000, u'x'));
+      t.end();
+    };
+  };
+  const Case cases[] = {
+      // An element of a namespace no module serves: its name cannot be had.
+      {"foreign element", [](XmlWriterTest &t) { t.leaf(0x01020001); }, UINT64_MAX},
+      {"main file runs out of space", bigTextIn(WP_DOC), 100000},
+      {"substream runs out of space", bigTextIn(STYLE_TABLES), 100000},
+      {"second substream fails",
+       [](XmlWriterTest &t) {
+         t.leaf(STYLE_TABLES);
+         t.start(STYLE_TABLES);
+         t.leaf(0x01020001);
+         t.end();
+       },
+       UINT64_MAX},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    optionText(XW_OPTION_SUBSTREAMS, u"" SD_QUORLANDOC4_URI ",style_tables");
+    document([&] { c.body(*this); });
+    IOSetSpaceLimit(c.spaceLimit);
+    RunResult r = run();
+    IOSetSpaceLimit(UINT64_MAX);
+    EXPECT_EQ(0u, r.open);
+    EXPECT_NE(0u, r.execute);
+    EXPECT_TRUE(dir_.names().empty()) << dir_.names().front();
+  }
+  // Opened and closed without a run: no document was written either.
+  TearDown();
+  SetUp();
+  document([] {});
+  ctest::Component w("libex_xw.so");
+  void *inst = w.word<void *(*)()>(10)();
+  std::string path = dir_.file("never.xml");
+  XWFILESPEC spec{IOSPEC_PATH_ALT, path.c_str()};
+  EXPECT_EQ(0u, w.word<XWOPENPROC>(22)(doc_, xo_, 0, &spec, 0, inst));
+  EXPECT_EQ(0u, w.word<XWCLOSEPROC>(28)(0, 0, inst));
+  w.word<void *(*)(void *)>(11)(inst);
+  EXPECT_TRUE(dir_.names().empty());
+}
+
+// Each occurrence's file is open only while its subtree is written, so the
+// number of occurrences is not bounded by the process's file descriptors.
+TEST_F(XmlWriterTest, MoreSubstreamOccurrencesThanFileDescriptors) {
+  constexpr int OCCURRENCES = 2000;
+  optionText(XW_OPTION_SUBSTREAMS, u"" SD_QUORLANDOC4_URI ",style_tables");
+  document([this] {
+    for (int i = 0; i < OCCURRENCES; ++i) {
+      start(STYLE_TABLES);
+      text(u"n" + u16(std::to_string(i)));
+      end();
+    }
+  });
+  rlimit saved{};
+  ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &saved));
+  rlimit low = saved;
+  low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 1024);
+  ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &low));
+  roundTrip_ = false;  // reading 2,000 entities back is the source's business
+  RunResult r = run();
+  ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &saved));
+  EXPECT_EQ(0u, r.open);
+  EXPECT_EQ(0u, r.execute);
+  EXPECT_EQ(static_cast<size_t>(OCCURRENCES + 1), dir_.names().size());
+  EXPECT_EQ("<style_tables>n0</style_tables>", ctest::readFile(dir_.file("out.style_tables.xml")));
+  EXPECT_EQ("<style_tables>n1999</style_tables>", ctest::readFile(dir_.file("out.style_tables.2000.xml")));
+  EXPECT_NE(std::string::npos, r.main.find("&subdocument0_2000;"));
+  expectAllWellFormed();
+}
+
+// Runs of plain text and the characters that interrupt them, at every
+// position relative to the output buffer's end.
+TEST_F(XmlWriterTest, EscapingHoldsAcrossEveryBufferPosition) {
+  std::u16string unit = u"ab<c&d>e\"f'g\u00E9\u20AC\xD83D\xDE00\xD800h\r\t\n";
+  std::string utf8 = "ab&lt;c&amp;d&gt;e\"f'g\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBDh&#13;\t\n";
+  std::string attr = "ab&lt;c&amp;d&gt;e&quot;f&apos;g\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBDh&#13;&#9;&#10;";
+  std::u16string body, value;
+  std::string expectedText, expectedValue;
+  // Lengths that are not a divisor of the buffer put every unit at every offset.
+  for (int i = 0; i < 9000; ++i) {
+    std::u16string pad(static_cast<size_t>(i % 7), u'p');
+    body += pad + unit;
+    expectedText += std::string(pad.begin(), pad.end()) + utf8;
+  }
+  for (int i = 0; i < 40; ++i) {
+    value += unit;
+    expectedValue += attr;
+  }
+  document([&] {
+    XONODEID_tag e = start(WP_DOC);
+    attrString(e, ATTR_NAME, value);
+    text(body);
+    end();
+  });
+  RunResult r = run();
+  EXPECT_EQ(0u, r.execute);
+  EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT + "><wp.doc name=\"" + expectedValue + "\">" +
+                expectedText + "</wp.doc>\n</quorlandoc>\n",
+            r.main);
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 // installed routines receive, and where a read stops.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/intake/SoRecordTypes.h"
 #include "platform/filter.h"
+#include "platform/io.h"
 
 namespace {
 
@@ -243,6 +247,146 @@ TEST(PlainTextFilter, ALongLineGoesInPiecesTheStringRoutineCanCount) {
   ASSERT_EQ(5u, g_calls.size());
   EXPECT_EQ(std::string("StringA ") + std::string(65535, 'x') + " 65535", g_calls[1]);
   EXPECT_EQ(std::string("StringA ") + std::string(4465, 'x') + " 4465", g_calls[2]);
+  FLTDestroy(f);
+}
+
+// A file holding the bytes, opened for reading; removed with its folder.
+struct InputFile {
+  std::string dir, path;
+  HIOFILE file = nullptr;
+  explicit InputFile(const std::string &bytes) {
+    char tmpl[] = "/tmp/quor-filter-XXXXXX";
+    dir = mkdtemp(tmpl);
+    path = dir + "/in";
+    FILE *out = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    EXPECT_EQ(0u, IOCreate(&file, IOSPEC_PATH, path.c_str(), IOOPEN_READ));
+  }
+  ~InputFile() {
+    if (file != nullptr) file->close(file);
+    std::remove(path.c_str());
+    rmdir(dir.c_str());
+  }
+};
+
+// A script file replays what the same script in memory replays, however its
+// lines fall on the blocks it is read in, and keeps the words its &
+// arguments point to after the blocks that named them are gone.
+TEST(ReplayFilter, AScriptFileReplaysAsTheScriptInMemory) {
+  std::string many;
+  for (int i = 0; i < 8000; ++i) many += "SOPutStringA \"line " + std::to_string(i) + "\" 9\r\nSOPutBreak 1 0\n";
+  const std::string cases[] = {
+      "",
+      "SOPutBreak 2 0",
+      "SOGetInfo 21 &\n" + many + "SOGetInfo 22 &\n# the end\nSOPutBreak 2 0\n",
+      "SOPutBreak 1 0\n" + std::string(1, '\0') + "SOPutNothing 1\n",  // a NUL ends the script
+  };
+  for (const std::string &script : cases) {
+    SCOPED_TRACE(script.size());
+    FILTERtag *whole = FLTCreateReplay(script.data(), static_cast<uint32_t>(script.size()), nullptr);
+    ASSERT_NE(nullptr, whole);
+    bind(whole);
+    readOnce(whole);
+    std::vector<std::string> expected = g_calls;
+    FLTDestroy(whole);
+
+    InputFile in(script);
+    uint32_t status = 9;
+    FILTERtag *f = FLTCreateReplayFile(in.file, &status);
+    ASSERT_NE(nullptr, f) << FLTGetError(nullptr);
+    EXPECT_EQ(0u, status);
+    bind(f);
+    readOnce(f);
+    EXPECT_TRUE(FLTAtEnd(f));
+    EXPECT_EQ(expected, g_calls);
+    if (script.size() > 100) {
+      EXPECT_EQ(42u, FLTGetOutWord(f, 0));
+      EXPECT_EQ(44u, FLTGetOutWord(f, 1));
+    }
+    FLTDestroy(f);
+  }
+  uint32_t status = 0;
+  EXPECT_EQ(nullptr, FLTCreateReplayFile(nullptr, &status));
+  EXPECT_EQ(FLT_ERR_BADPARAM, status);
+}
+
+// A line that cannot be read fails the script file at creation, with its
+// line number, even far beyond the first block.
+TEST(ReplayFilter, AnUnreadableScriptFileIsRefusedWithItsLine) {
+  std::string script;
+  for (int i = 0; i < 20000; ++i) script += "SOPutBreak 1 0\n";
+  script += "SOPutNothing 1\n";
+  InputFile in(script);
+  uint32_t status = 0;
+  EXPECT_EQ(nullptr, FLTCreateReplayFile(in.file, &status));
+  EXPECT_EQ(FLT_ERR_SCRIPT, status);
+  EXPECT_STREQ("line 20001: an unknown routine \"SOPutNothing\"", FLTGetError(nullptr));
+}
+
+// The file road cuts the same lines as the text road, wherever the blocks
+// it reads end: carriage returns, long lines and line ends are placed
+// around the 64 KiB block boundaries.
+TEST(PlainTextFilter, AFileReadInBlocksGivesTheSameCallsAsTheWholeText) {
+  const size_t block = 64 * 1024;
+  std::string crossing(block - 3, 'a');
+  crossing += "\r\nb\n";  // "\r\n" straddles nothing; the next line starts in block 1
+  std::string crAtEdge(block - 1, 'c');
+  crAtEdge += "\r\nd";  // the carriage return ends block 0, its line feed starts block 1
+  std::string longLines = std::string(200000, 'x') + "\r\n" + std::string(65535, 'y') + "\n" +
+                          std::string(65536, 'z') + "\r";
+  const std::string cases[] = {"", "one", "one\n", "\n\n", "first\r\n\nthird", crossing, crAtEdge, longLines};
+  for (const std::string &text : cases) {
+    SCOPED_TRACE(text.size());
+    FILTERtag *whole = FLTCreatePlainText(text.data(), static_cast<uint32_t>(text.size()), nullptr);
+    ASSERT_NE(nullptr, whole);
+    bind(whole);
+    readOnce(whole);
+    std::vector<std::string> expected = g_calls;
+    FLTDestroy(whole);
+
+    InputFile in(text);
+    uint32_t status = 9;
+    FILTERtag *f = FLTCreatePlainTextFile(in.file, &status);
+    ASSERT_NE(nullptr, f);
+    EXPECT_EQ(0u, status);
+    EXPECT_FALSE(FLTAtEnd(f));
+    bind(f);
+    readOnce(f);
+    EXPECT_TRUE(FLTAtEnd(f));
+    EXPECT_EQ(expected, g_calls);
+    EXPECT_EQ(expected.size(), FLTGetCallCount(f));
+    FLTDestroy(f);
+  }
+  uint32_t status = 0;
+  EXPECT_EQ(nullptr, FLTCreatePlainTextFile(nullptr, &status));
+  EXPECT_EQ(FLT_ERR_BADPARAM, status);
+}
+
+// A read ends where a break routine asks for it, and the next read goes on
+// from there, also across the blocks of the file.
+TEST(PlainTextFilter, AFileIsReadOnlyAsFarAsTheEngineAsks) {
+  std::string text;
+  for (int i = 0; i < 30000; ++i) text += "line " + std::to_string(i) + "\n";
+  InputFile in(text);
+  FILTERtag *f = FLTCreatePlainTextFile(in.file, nullptr);
+  bind(f);
+  // A break routine that ends the read at every paragraph end.
+  f->installRoutine(5, routine(+[](uintptr_t type, uintptr_t info, void *, FILTERtag *) -> uintptr_t {
+                      g_calls.push_back("Break " + std::to_string(type));
+                      return 1;
+                    }),
+                    f->user);
+  readOnce(f);
+  EXPECT_EQ((std::vector<std::string>{"Section 0", "StringA line 0 6", "Break 1"}), g_calls);
+  uint32_t reads = 1;
+  while (!FLTAtEnd(f) && reads < 40000) {
+    readOnce(f);
+    ++reads;
+  }
+  EXPECT_EQ(30001u, reads);  // one a paragraph, then the end of the document
+  EXPECT_EQ("StringA line 29999 10", g_calls[g_calls.size() - 3]);
+  EXPECT_EQ("Break 2", g_calls.back());
   FLTDestroy(f);
 }
 

@@ -114,6 +114,30 @@ TEST_F(IoTest, FilesAreCreatedOnlyInsideTheOutputDirectory) {
   EXPECT_EQ(IOERR_NOFILE, IOSetOutputDirectory((root_ + "/none").c_str()));
 }
 
+TEST_F(IoTest, RemoveTakesBackOnlyRegularFilesInsideTheOutputDirectory) {
+  HIOFILE f = nullptr;
+  ASSERT_EQ(0u, create("made.xml", &f));
+  EXPECT_EQ(0u, f->close(f));
+  std::ofstream(root_ + "/elsewhere/target") << "keep";
+  struct {
+    std::string name;
+    uint32_t expected;
+  } cases[] = {
+      {"made.xml", IOERR_OK},
+      {"made.xml", IOERR_NOFILE},
+      {"../elsewhere/target", IOERR_DENIED},
+      {"link/target", IOERR_DENIED},
+      {"filelink", IOERR_DENIED},
+      {"sub", IOERR_DENIED},
+      {"", IOERR_BADPARAM},
+  };
+  for (const auto &c : cases) EXPECT_EQ(c.expected, IORemove(IOSPEC_PATH, c.name.c_str())) << c.name;
+  EXPECT_FALSE(fs::exists(out_ + "/made.xml"));
+  EXPECT_TRUE(fs::exists(root_ + "/elsewhere/target"));
+  EXPECT_TRUE(fs::is_symlink(out_ + "/filelink"));
+  EXPECT_TRUE(fs::is_directory(out_ + "/sub"));
+}
+
 TEST_F(IoTest, RoutinesWriteReadSeekAndAnswerNames) {
   HIOFILE f = nullptr;
   ASSERT_EQ(0u, create("data.bin", &f));

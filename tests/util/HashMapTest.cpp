@@ -267,14 +267,17 @@ TEST(DwordHashMap, IterationFollowsBucketsThenChains)
               (std::vector<uint32_t>{0xFFFFFFFFu, 133, 130, 1000, 65536}));
 }
 
-// Keys whose bucket is 0 at every bucket count up to 65,536.
-std::vector<uint32_t> keysOfBucketZero(size_t n)
+// The first n keys from 1 up whose mixed hash has the given bits under mask.
+std::vector<uint32_t> keysWithHashBits(size_t n, uint32_t mask, uint32_t bits)
 {
     std::vector<uint32_t> out;
     for (uint32_t k = 1; out.size() < n; ++k)
-        if ((mixHash(k) & 0xFFFFu) == 0) out.push_back(k);
+        if ((mixHash(k) & mask) == bits) out.push_back(k);
     return out;
 }
+
+// Keys whose bucket is 0 at every bucket count up to 65,536.
+std::vector<uint32_t> keysOfBucketZero(size_t n) { return keysWithHashBits(n, 0xFFFFu, 0); }
 
 TEST(DwordHashMap, PoolDoublesWhenFull)
 {
@@ -291,6 +294,57 @@ TEST(DwordHashMap, PoolDoublesWhenFull)
     // The chain keeps insertion order through rehashes.
     std::vector<uint32_t> expected(keys.begin(), keys.end());
     EXPECT_EQ(taken(map.keys(), map.count()), expected);
+}
+
+// Keys crowding one bucket of a 128-bucket map, with every higher bit
+// pattern, so that each growth splits long chains.
+std::vector<uint32_t> crowdedKeys(size_t n) { return keysWithHashBits(n, 0x7Fu, 5); }
+
+TEST(DwordHashMap, GrowthKeepsEachChainInInsertionOrder)
+{
+    std::vector<uint32_t> keys = crowdedKeys(300);
+    for (uint32_t k = 1; keys.size() < 1200; k += 7919) keys.push_back(k * 2654435761u);
+    DwordPeek map(127);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        map.put(keys[i], val(static_cast<int>(i)));
+        if ((i & (i + 1)) == 0) map.expectWellFormed(dwordEmpty);  // after each power of two
+    }
+    ASSERT_EQ(map.getBucketCount(), 4096u);
+    map.expectWellFormed(dwordEmpty);
+    // Without removals a fresh re-put of every key gives chains in insertion
+    // order, buckets in index order: growth must leave exactly that.
+    std::vector<uint32_t> expected = keys;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](uint32_t a, uint32_t b) { return map.bucketFor(a) < map.bucketFor(b); });
+    EXPECT_EQ(taken(map.keys(), map.count()), expected);
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(map.get(keys[i]), val(static_cast<int>(i)));
+}
+
+TEST(DwordHashMap, GrowthAfterRemovalsReusesFreedPoolEntries)
+{
+    std::vector<uint32_t> keys = crowdedKeys(400);
+    DwordPeek map(127);
+    std::unordered_map<uint32_t, int *> model;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        map.put(keys[i], val(static_cast<int>(i)));
+        model[keys[i]] = val(static_cast<int>(i));
+        if (i % 3 == 2) {
+            uint32_t gone = keys[i - 1];
+            EXPECT_EQ(map.remove(gone), model[gone]);
+            model.erase(gone);
+        }
+    }
+    map.expectWellFormed(dwordEmpty);
+    EXPECT_EQ(map.count(), model.size());
+    for (const auto &kv : model) EXPECT_EQ(map.get(kv.first), kv.second);
+    // Every key not in a head holds one pool entry, and the pool never grew
+    // past what the chains needed at their longest.
+    uint32_t heads = 0;
+    for (uint32_t b = 0; b < map.getBucketCount(); ++b) heads += map.head(b).value != nullptr ? 1 : 0;
+    uint32_t used = 0;
+    for (uint32_t i = 0; i < map.getPoolCapacity(); ++i) used += map.pool(i).value != nullptr ? 1 : 0;
+    EXPECT_EQ(heads + used, map.count());
+    EXPECT_EQ(map.getPoolCapacity(), 512u);
 }
 
 TEST(DwordHashMap, ClearEmptiesButKeepsSizes)

@@ -182,18 +182,6 @@ int runSource(const std::string &libDir, void *document, void *xo, const std::st
   return 0;
 }
 
-// The whole of a file, or false when it cannot be read.
-bool readFile(const std::string &path, std::string *text) {
-  FILE *f = fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
-  bool ok = ferror(f) == 0;
-  fclose(f);
-  return ok;
-}
-
 // --stats: what the engine could not translate, printed before it closes.
 bool g_printStatistics = false;
 
@@ -318,14 +306,14 @@ int main(int argc, char **argv) {
       if (rc == 0) rc = runWriter(libDir, document, xo, mainName);
       if (rc == 0) printf("quorhost: wrote %s/%s\n", out.c_str(), mainName.c_str());
     } else if (!filterPath.empty()) {
-      std::string body;
       uint32_t st = 0;
       FILTERtag *filter = nullptr;
-      if (!readFile(filterPath, &body)) {
+      // Text files and scripts are read as the engine asks for them, never held whole.
+      HIOFILE inputFile = nullptr;
+      if (IOCreate(&inputFile, IOSPEC_PATH, filterPath.c_str(), IOOPEN_READ) != 0) {
         fprintf(stderr, "quorhost: cannot read %s\n", filterPath.c_str());
       } else {
-        uint32_t length = static_cast<uint32_t>(body.size());
-        filter = text.empty() ? FLTCreateReplay(body.data(), length, &st) : FLTCreatePlainText(body.data(), length, &st);
+        filter = text.empty() ? FLTCreateReplayFile(inputFile, &st) : FLTCreatePlainTextFile(inputFile, &st);
         if (filter == nullptr) fprintf(stderr, "quorhost: %s: status %u %s\n", filterPath.c_str(), st, FLTGetError(nullptr));
       }
       if (filter != nullptr) {
@@ -334,6 +322,7 @@ int main(int argc, char **argv) {
         if (rc == 0) printf("quorhost: wrote %s/%s\n", out.c_str(), mainName.c_str());
         FLTDestroy(filter);
       }
+      if (inputFile != nullptr) inputFile->close(inputFile);
     } else {
       uint32_t st = sampleTree(xo);
       if (st != 0) {

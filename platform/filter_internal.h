@@ -1,0 +1,36 @@
+// What the source filters of the stand-in share: one filter record whose
+// read entry replays a list of calls.  Not exported.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/filter.h"
+
+namespace flt {
+
+// A new filter record with no calls yet.
+FILTERtag *newRecord();
+// The id of a routine the routine table names.
+uint16_t routineId(const char *routine);
+// Appends a call of the routine with that id.
+void addCall(FILTERtag *record, uint16_t id, std::vector<uintptr_t> args);
+// Zeroed bytes that live as long as the call that points to them.
+void *keep(FILTERtag *record, size_t bytes);
+
+// Supplies a filter's calls a portion at a time, as the engine reads them,
+// so that a large input is never held whole.  Each portion replaces the
+// calls replayed before it (and the bytes they pointed to).
+class CallSource {
+ public:
+  virtual ~CallSource() = default;
+  // Appends the next portion with addCall and keep; false once the input
+  // is used up (a portion may come with that last answer).
+  virtual bool more(FILTERtag *record) = 0;
+};
+
+// Gives the filter a source, asked whenever its calls run out.
+void setSource(FILTERtag *record, std::unique_ptr<CallSource> source);
+
+}  // namespace flt
