@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/RoadCheck.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,8 +45,9 @@ TEST_F(QuorhostTest, WritesTheSampleThroughTheWriter) {
   ASSERT_EQ(0, run("--out " + dir_ + "/out --main doc.xml --option 91=10 --text-option 92=q4.dtd"));
   std::string doc = read("doc.xml");
   EXPECT_EQ(0u, doc.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE quorlandoc SYSTEM \"q4.dtd\">\n"));
-  EXPECT_NE(std::string::npos, doc.find("<wp.doc name=\"Sample &amp; co\"><tx.p>Hello, &lt;world&gt; "));
-  EXPECT_EQ(0, std::system(("xmllint --noout " + dir_ + "/out/doc.xml").c_str()));
+  EXPECT_NE(std::string::npos, doc.find("<wp.doc name=\"Sample &amp; co\"><wp.section><tx.p>Hello, &lt;world&gt; "));
+  EXPECT_TRUE(roadcheck::fileIsSound(dir_ + "/out", "doc.xml",
+                                     {roadcheck::option32(91, 10), roadcheck::textOption(92, "q4.dtd")}));
 }
 
 TEST_F(QuorhostTest, ConvertsATextFileThroughTheEngine) {
@@ -53,7 +56,7 @@ TEST_F(QuorhostTest, ConvertsATextFileThroughTheEngine) {
     t << "First line & more\nSecond <line>\n";
   }
   ASSERT_EQ(0, run("--text " + dir_ + "/letter.txt --out " + dir_ + "/out"));
-  EXPECT_EQ(0, std::system(("xmllint --noout " + dir_ + "/out/letter.txt.xml").c_str()));
+  EXPECT_TRUE(roadcheck::fileIsSound(dir_ + "/out", "letter.txt.xml"));
   std::string doc = read("letter.txt.xml");
   ASSERT_NE(std::string::npos, doc.find("<quorlandoc ")) << doc;
   // The engine's read does not yet hand the filter's text calls to its text
