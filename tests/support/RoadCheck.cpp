@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -62,27 +64,19 @@ std::string scratchDir(const char *stem) {
   return d != nullptr ? d : "";
 }
 
-// A component library bound by name through its routine table.  The
-// entries are called through pointers of their own types, never of a
+// A component library bound by name through its routine table, loaded once
+// for the process and kept, as a host keeps the components it has bound.
+// The entries are called through pointers of their own types, never of a
 // look-alike type.
 class Library {
  public:
-  explicit Library(const char *file) {
-    std::string path = libDir() + "/" + file;
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) {
-      error_ = "cannot load " + path + ": " + dlerror();
-      return;
-    }
-    auto getRtns = reinterpret_cast<void **(*)(void **, uint32_t)>(dlsym(handle_, "VwGetRtns"));
-    if (getRtns == nullptr) {
-      error_ = path + " has no VwGetRtns";
-      return;
-    }
-    getRtns(table_, HOST_VERSION);
-  }
-  ~Library() {
-    if (handle_ != nullptr) dlclose(handle_);
+  static const Library &get(const char *file) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<Library>> loaded;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_ptr<Library> &slot = loaded[file];
+    if (slot == nullptr || !slot->error_.empty()) slot.reset(new Library(file));
+    return *slot;
   }
   Library(const Library &) = delete;
   Library &operator=(const Library &) = delete;
@@ -92,10 +86,23 @@ class Library {
   F word(int i) const {
     return reinterpret_cast<F>(table_[i]);
   }
-  void *symbol(const char *name) const { return handle_ != nullptr ? dlsym(handle_, name) : nullptr; }
 
  private:
-  void *handle_ = nullptr;
+  explicit Library(const char *file) {
+    std::string path = libDir() + "/" + file;
+    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      error_ = "cannot load " + path + ": " + dlerror();
+      return;
+    }
+    auto getRtns = reinterpret_cast<void **(*)(void **, uint32_t)>(dlsym(handle, "VwGetRtns"));
+    if (getRtns == nullptr) {
+      error_ = path + " has no VwGetRtns";
+      return;
+    }
+    getRtns(table_, HOST_VERSION);
+  }
+
   void *table_[32] = {};
   std::string error_;
 };
@@ -149,7 +156,7 @@ void setOptions(void *document, const std::vector<Option> &options) {
 // The writer over a complete XO tree, main file `mainName` in the
 // platform's output directory.
 uint32_t writeTree(void *document, void *xo, const std::string &mainName, std::string *error) {
-  Library w("libex_xw.so");
+  const Library &w = Library::get("libex_xw.so");
   auto setUser = w.word<SetUserProc>(12);
   auto open = w.word<XWOPENPROC>(22);
   auto execute = w.word<XWEXECUTEPROC>(23);
@@ -175,7 +182,7 @@ uint32_t writeTree(void *document, void *xo, const std::string &mainName, std::s
 
 // The engine over a filter, filling xo.
 void runEngine(Road &r, void *document, void *xo, FILTERtag *filter) {
-  Library e("libccquor.so");
+  const Library &e = Library::get("libccquor.so");
   using Open = uint32_t (*)(void *, FILTERtag *, uint32_t, uint32_t, uint32_t, void *);
   using Step = uint32_t (*)(FILTERtag *, void *, void *);
   auto setUser = e.word<SetUserProc>(12);
@@ -467,7 +474,7 @@ void collectIds(xmlNodePtr node, std::set<std::string> *ids, std::vector<std::pa
 
 ::testing::AssertionResult readsBackTheSame(const std::string &dir, const std::string &mainName,
                                             const std::vector<Option> &options) {
-  Library s("libvs_quor.so");
+  const Library &s = Library::get("libvs_quor.so");
   using Open = uint32_t (*)(void *, HIOFILE, uint32_t, uint32_t, uint32_t, void *);
   using Step = uint32_t (*)(uint32_t, uint32_t, void *);
   auto setUser = s.word<SetUserProc>(12);
