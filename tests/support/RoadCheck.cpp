@@ -25,6 +25,7 @@
 #include "platform/ut.h"
 #include "platform/utbail.h"
 #include "platform/xo.h"
+#include "tools/quorhost/HostOptions.h"
 
 namespace roadcheck {
 
@@ -325,27 +326,7 @@ Option option32(uint32_t id, uint32_t value) {
   return o;
 }
 
-Option textOption(uint32_t id, const std::string &utf8) {
-  std::u16string units;
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8.c_str());
-  while (*p != 0) {
-    uint32_t cp = *p++;
-    int more = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-    cp &= more == 3 ? 0x07 : more == 2 ? 0x0F : more == 1 ? 0x1F : 0x7F;
-    for (; more > 0 && (*p & 0xC0) == 0x80; --more) cp = (cp << 6) | (*p++ & 0x3F);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      units.push_back(static_cast<char16_t>(cp));
-    }
-  }
-  units.push_back(0);
-  Option o{id, std::vector<uint8_t>(units.size() * 2)};
-  std::copy_n(reinterpret_cast<const uint8_t *>(units.data()), o.bytes.size(), o.bytes.begin());
-  return o;
-}
+Option textOption(uint32_t id, const std::string &utf8) { return Option{id, quorhost::wideText(utf8)}; }
 
 Road::Road(Road &&other) noexcept { *this = std::move(other); }
 
