@@ -24,6 +24,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import vocab_table as vt  # noqa: E402
+from gen_elements import write_if_changed  # noqa: E402
 
 XS = 'http://www.w3.org/2001/XMLSchema'
 XML_NS = 'http://www.w3.org/XML/1998/namespace'
@@ -142,18 +143,6 @@ def xml_schema(table):
         out.append('  <xs:attribute name="%s" type="%s"/>\n' % (name, KIND_TYPES[kind]))
     out.append('</xs:schema>\n')
     return ''.join(out)
-
-
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding='utf-8') as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, 'w', encoding='utf-8') as f:
-        f.write(text)
 
 
 def main(argv):
