@@ -87,16 +87,17 @@ class Library {
   F word(int i) const {
     return reinterpret_cast<F>(table_[i]);
   }
+  void *symbol(const char *name) const { return handle_ != nullptr ? dlsym(handle_, name) : nullptr; }
 
  private:
   explicit Library(const char *file) {
     std::string path = libDir() + "/" + file;
-    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) {
       error_ = "cannot load " + path + ": " + dlerror();
       return;
     }
-    auto getRtns = reinterpret_cast<void **(*)(void **, uint32_t)>(dlsym(handle, "VwGetRtns"));
+    auto getRtns = reinterpret_cast<void **(*)(void **, uint32_t)>(dlsym(handle_, "VwGetRtns"));
     if (getRtns == nullptr) {
       error_ = path + " has no VwGetRtns";
       return;
@@ -104,6 +105,7 @@ class Library {
     getRtns(table_, HOST_VERSION);
   }
 
+  void *handle_ = nullptr;
   void *table_[32] = {};
   std::string error_;
 };
@@ -140,12 +142,17 @@ void fail(Road &r, const char *stage, uint32_t status, const std::string &error)
 }
 
 // The engine keeps counts of what it received but did not build; they are
-// read here, while the engine still lives (close destroys it).  Until the
-// engine exports them, `available` stays false and the oracle skips them.
+// read here, while the engine still lives (close destroys it), through the
+// engine's statistics export.  An engine without that export leaves
+// `available` false and the oracle skips the counts.
 void readNotBuilt(const Library &engine, void *instance, NotBuilt *out) {
-  (void)engine;
-  (void)instance;
-  (void)out;
+  using Statistics = uint32_t (*)(void *, uint32_t *, uint32_t *);
+  auto statistics = reinterpret_cast<Statistics>(engine.symbol("CcquorGetStatistics"));
+  uint32_t unbuilt = 0, dropped = 0;
+  if (statistics == nullptr || statistics(instance, &unbuilt, &dropped) != 0) return;
+  out->available = true;
+  out->routines = unbuilt;
+  out->droppedText = dropped;
 }
 
 void setOptions(void *document, const std::vector<Option> &options) {
@@ -543,8 +550,7 @@ void collectIds(xmlNodePtr node, std::set<std::string> *ids, std::vector<std::pa
   if (road.notBuilt.available && (road.notBuilt.routines != 0 || road.notBuilt.droppedText != 0)) {
     return ::testing::AssertionFailure() << "the engine did not build everything it received: "
                                          << road.notBuilt.routines << " calls to routines doing nothing, "
-                                         << road.notBuilt.droppedText << " characters dropped"
-                                         << (road.notBuilt.detail.empty() ? "" : ": " + road.notBuilt.detail);
+                                         << road.notBuilt.droppedText << " characters dropped";
   }
   return ::testing::AssertionSuccess();
 }

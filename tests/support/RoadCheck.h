@@ -71,7 +71,6 @@ struct NotBuilt {
   bool available = false;  // false until the engine reports them
   uint64_t routines = 0;   // calls that reached a routine doing nothing
   uint64_t droppedText = 0;  // characters dropped for want of a container
-  std::string detail;      // the engine's own account, when it gives one
 };
 
 class Road {
