@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -115,23 +116,31 @@ using FreeProc = void *(*)(void *);
 using SetUserProc = void (*)(void *, void *, void *);
 
 // The instance block of a component: allocated by the component, freed on
-// every way out.
+// every way out, a bail-out included; once opened, it is closed first.
 class Instance {
  public:
-  Instance(const Library &lib) : free_(lib.word<FreeProc>(11)) {
+  explicit Instance(const Library &lib) : free_(lib.word<FreeProc>(11)) {
     auto alloc = lib.word<AllocProc>(10);
     if (alloc != nullptr && free_ != nullptr) block_ = alloc();
   }
   ~Instance() {
+    if (close_) close_(block_);
     if (block_ != nullptr) free_(block_);
   }
   Instance(const Instance &) = delete;
   Instance &operator=(const Instance &) = delete;
   void *get() const { return block_; }
+  void opened(std::function<uint32_t(void *)> close) { close_ = std::move(close); }
+  uint32_t close() {
+    std::function<uint32_t(void *)> c = std::move(close_);
+    close_ = nullptr;
+    return c ? c(block_) : 0;
+  }
 
  private:
   FreeProc free_;
   void *block_ = nullptr;
+  std::function<uint32_t(void *)> close_;
 };
 
 void fail(Road &r, const char *stage, uint32_t status, const std::string &error) {
@@ -180,9 +189,10 @@ uint32_t writeTree(void *document, void *xo, const std::string &mainName, std::s
   }
   setUser(xo, nullptr, inst.get());
   XWFILESPEC spec{IOSPEC_PATH_ALT, mainName.c_str()};
+  inst.opened([close](void *block) { return close(0, 0, block); });
   uint32_t st = open(document, xo, 0, &spec, 0, inst.get());
   if (st == 0) st = execute(xo, 0, inst.get());
-  uint32_t closed = close(0, 0, inst.get());
+  uint32_t closed = inst.close();
   if (st == 0) st = closed;
   if (st != 0) *error = "status " + std::to_string(st);
   return st;
@@ -209,6 +219,7 @@ void runEngine(Road &r, void *document, void *xo, FILTERtag *filter) {
     return;
   }
   setUser(xo, nullptr, inst.get());
+  inst.opened([close, filter](void *block) { return close(filter, nullptr, block); });
   uint32_t st = open(document, filter, 0, 0, 0, inst.get());
   if (st != 0) fail(r, "engine open", st, "status " + std::to_string(st));
   if (st == 0) {
@@ -224,7 +235,7 @@ void runEngine(Road &r, void *document, void *xo, FILTERtag *filter) {
     if (st != 0) fail(r, "engine read", st, "status " + std::to_string(st));
   }
   readNotBuilt(e, inst.get(), &r.notBuilt);
-  uint32_t closed = close(filter, nullptr, inst.get());
+  uint32_t closed = inst.close();
   if (st == 0 && XOGetDocumentState(xo) != 2) {
     fail(r, "engine read", 0, "the engine did not complete the document");
   } else if (st == 0 && closed != 0) {
@@ -490,12 +501,13 @@ void collectIds(xmlNodePtr node, std::set<std::string> *ids, std::vector<std::pa
     {
       Instance inst(s);
       setUser(tree, nullptr, inst.get());
+      if (inst.get() != nullptr) inst.opened([close](void *block) { return close(0, 0, block); });
       st = inst.get() == nullptr ? 1 : open(document, in, 0, 0, 0, inst.get());
       if (st == 0) st = section(0, 0, inst.get());
       for (int reads = 0; st == 0 && XOGetDocumentState(tree) != 2 && reads < MAX_READS; ++reads) {
         st = read(0, 0, inst.get());
       }
-      if (inst.get() != nullptr) close(0, 0, inst.get());
+      inst.close();
     }
     if (st != 0 || XOGetDocumentState(tree) != 2) {
       result = ::testing::AssertionFailure() << "the XML source cannot read " << mainPath << " back: status " << st;

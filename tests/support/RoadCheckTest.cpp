@@ -117,6 +117,12 @@ TEST(RoadCheck, AFailingRoadSaysWhereItFailed) {
   EXPECT_FALSE(road.ok());
   EXPECT_EQ("filter", road.stage);
   EXPECT_FALSE(roadcheck::isSound(road));
+  // A bail-out ends the road with its code; the engine is closed and freed
+  // on the way out (the leak checker would say otherwise).
+  roadcheck::Road bailed = roadcheck::runScript("SOPutSectionInfo 0 0 0\nSOBailOut 5\n");
+  EXPECT_EQ("bail-out", bailed.stage);
+  EXPECT_NE(0u, bailed.status);
+  EXPECT_TRUE(bailed.files.empty());
 }
 
 }  // namespace
