@@ -27,6 +27,7 @@
 #include "platform/utbail.h"
 #include "platform/xo.h"
 #include "tools/quorhost/HostOptions.h"
+#include "tools/quorhost/InstanceBlock.h"
 
 namespace roadcheck {
 
@@ -115,32 +116,10 @@ using AllocProc = void *(*)();
 using FreeProc = void *(*)(void *);
 using SetUserProc = void (*)(void *, void *, void *);
 
-// The instance block of a component: allocated by the component, freed on
-// every way out, a bail-out included; once opened, it is closed first.
-class Instance {
+// The instance block of a component, allocated through its entries.
+class Instance : public quorhost::InstanceBlock {
  public:
-  explicit Instance(const Library &lib) : free_(lib.word<FreeProc>(11)) {
-    auto alloc = lib.word<AllocProc>(10);
-    if (alloc != nullptr && free_ != nullptr) block_ = alloc();
-  }
-  ~Instance() {
-    if (close_) close_(block_);
-    if (block_ != nullptr) free_(block_);
-  }
-  Instance(const Instance &) = delete;
-  Instance &operator=(const Instance &) = delete;
-  void *get() const { return block_; }
-  void opened(std::function<uint32_t(void *)> close) { close_ = std::move(close); }
-  uint32_t close() {
-    std::function<uint32_t(void *)> c = std::move(close_);
-    close_ = nullptr;
-    return c ? c(block_) : 0;
-  }
-
- private:
-  FreeProc free_;
-  void *block_ = nullptr;
-  std::function<uint32_t(void *)> close_;
+  explicit Instance(const Library &lib) : InstanceBlock(lib.word<AllocProc>(10), lib.word<FreeProc>(11)) {}
 };
 
 void fail(Road &r, const char *stage, uint32_t status, const std::string &error) {

@@ -8,7 +8,6 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "platform/utbail.h"
 #include "platform/xo.h"
 #include "tools/quorhost/HostOptions.h"
+#include "tools/quorhost/InstanceBlock.h"
 #include "tools/quorhost/OutputFiles.h"
 #include "tools/quorhost/SampleTree.h"
 
@@ -113,33 +113,11 @@ struct Component {
   }
 };
 
-// A component's instance block, freed on every way out of a road, a
-// bail-out included; a component that was opened is closed first.
-class InstanceBlock {
+// A component's instance block, allocated through its entries.
+class InstanceBlock : public quorhost::InstanceBlock {
  public:
-  InstanceBlock(const Component &c, std::function<uint32_t(void *)> close)
-      : free_(c.word<void *(*)(void *)>(11)), close_(std::move(close)) {
-    auto alloc = c.word<void *(*)()>(10);
-    if (alloc != nullptr && free_ != nullptr) block_ = alloc();
-  }
-  ~InstanceBlock() {
-    if (opened_) close_(block_);
-    if (block_ != nullptr) free_(block_);
-  }
-  InstanceBlock(const InstanceBlock &) = delete;
-  InstanceBlock &operator=(const InstanceBlock &) = delete;
-  void *get() const { return block_; }
-  void opened() { opened_ = true; }
-  uint32_t close() {
-    opened_ = false;
-    return close_(block_);
-  }
-
- private:
-  void *(*free_)(void *);
-  std::function<uint32_t(void *)> close_;
-  void *block_ = nullptr;
-  bool opened_ = false;
+  explicit InstanceBlock(const Component &c)
+      : quorhost::InstanceBlock(c.word<void *(*)()>(10), c.word<void *(*)(void *)>(11)) {}
 };
 
 int runWriter(const std::string &libDir, void *document, void *xo, const std::string &mainName) {
@@ -154,11 +132,11 @@ int runWriter(const std::string &libDir, void *document, void *xo, const std::st
     fprintf(stderr, "quorhost: the writer lacks component entries\n");
     return 1;
   }
-  InstanceBlock instance(writer, [close](void *block) { return close(0, 0, block); });
+  InstanceBlock instance(writer);
   if (instance.get() == nullptr) return 1;
   setUser(xo, nullptr, instance.get());
   XWFILESPEC spec{IOSPEC_PATH_ALT, mainName.c_str()};
-  instance.opened();
+  instance.opened([close](void *block) { return close(0, 0, block); });
   uint32_t opened = open(document, xo, 0, &spec, 0, instance.get());
   uint32_t executed = opened == 0 ? execute(xo, 0, instance.get()) : opened;
   instance.close();
@@ -241,10 +219,10 @@ int runEngine(const std::string &libDir, void *document, void *xo, FILTERtag *fi
     fprintf(stderr, "quorhost: the engine lacks component entries\n");
     return 1;
   }
-  InstanceBlock instance(engine, [close, filter](void *block) { return close(filter, nullptr, block); });
+  InstanceBlock instance(engine);
   if (instance.get() == nullptr) return 1;
   setUser(xo, nullptr, instance.get());
-  instance.opened();
+  instance.opened([close, filter](void *block) { return close(filter, nullptr, block); });
   uint32_t st = open(document, filter, 0, 0, 0, instance.get());
   if (st == 0) st = section(filter, xo, instance.get());
   // One read past the end of the filter lets the engine finish the document.
