@@ -51,7 +51,7 @@ TEST(TwoConversions, RunSideBySideAndEachGivesTheDocumentOfOneAlone) {
     EXPECT_EQ(single.main(), a.main());
     EXPECT_EQ(single.main(), b.main());
   }
-  EXPECT_TRUE(roadcheck::validates(dir + "/a.xml"));
+  EXPECT_TRUE(roadcheck::fileIsSound(dir, "a.xml"));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
