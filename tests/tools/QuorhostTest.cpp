@@ -72,11 +72,13 @@ TEST_F(QuorhostTest, ConvertsATextFileThroughTheEngine) {
   EXPECT_TRUE(roadcheck::fileIsSound(dir_ + "/out", "letter.txt.xml"));
   std::string doc = read("letter.txt.xml");
   ASSERT_NE(std::string::npos, doc.find("<quorlandoc ")) << doc;
-  // The engine's read does not yet hand the filter's text calls to its text
-  // routines, so the content stays empty on this road for now.
-  if (doc.find("<content/>") != std::string::npos) GTEST_SKIP() << "no paragraphs from the engine yet";
-  EXPECT_NE(std::string::npos, doc.find("<tx.p>First line &amp; more</tx.p>")) << doc;
-  EXPECT_NE(std::string::npos, doc.find("<tx.p>Second &lt;line&gt;</tx.p>")) << doc;
+  // Each line is a paragraph of one section, in the default paragraph style.
+  size_t first = doc.find("\">First line &amp; more</tx.p>");
+  size_t second = doc.find("\">Second &lt;line&gt;</tx.p>");
+  EXPECT_NE(std::string::npos, first) << doc;
+  EXPECT_NE(std::string::npos, second) << doc;
+  EXPECT_LT(first, second) << doc;
+  EXPECT_NE(std::string::npos, doc.find("<content><wp.doc id=\"")) << doc;
 }
 
 TEST_F(QuorhostTest, ABadScriptOrAMissingTextFileFails) {
@@ -161,6 +163,24 @@ TEST_F(QuorhostTest, AFailureBelowTheEngineIsAStatusNotAnAbort) {
         "SOEndFontTable\nSOPutBreak 2 0\n");
   EXPECT_EQ(1, run("--script " + dir_ + "/font.script --out " + dir_ + "/out"));
   EXPECT_NE(std::string::npos, stderr_.find("status 977")) << stderr_;
+}
+
+}  // namespace
+
+namespace {
+
+class QuorhostStatsTest : public QuorhostTest {};
+
+TEST_F(QuorhostStatsTest, StatsShowWhatTheEngineCouldNotTranslate) {
+  {
+    std::ofstream t(dir_ + "/page.script", std::ios::binary);
+    // Paper source and compatibility options do nothing by their
+    // translation: they are not counted as calls that reached nothing.
+    t << "SOPutSectionInfo 0 4 0\nSOPutChange 42 1 0 0\nSOPutChange 27 1 0 0\nSOPutBreak 2 0\n";
+  }
+  ASSERT_EQ(0, run("--stats --script " + dir_ + "/page.script --out " + dir_ + "/out"));
+  EXPECT_NE(std::string::npos, stdout_.find("quorhost: calls that reached a routine doing nothing: 0\n")) << stdout_;
+  EXPECT_NE(std::string::npos, stdout_.find("quorhost: text units dropped for want of a container: 0\n")) << stdout_;
 }
 
 }  // namespace

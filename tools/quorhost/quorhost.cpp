@@ -30,7 +30,7 @@ const uint32_t HOST_VERSION = 29;
 const char USAGE[] =
     "usage: quorhost --out DIR (--script FILE | --text FILE | --in FILE | --sample) [--main NAME]\n"
     "                [--option ID=VALUE]... [--option16 ID=N] [--option32 ID=N] [--text-option ID=TEXT]\n"
-    "                [--libdir DIR]\n"
+    "                [--libdir DIR] [--stats]\n"
     "       quorhost --help\n";
 
 int usage(const std::string &why = "") {
@@ -57,6 +57,8 @@ int help() {
       "  --main NAME    the main output file's name (default: the input's name, plus \".xml\" for\n"
       "                 --script and --text; \"out.xml\" for --sample)\n"
       "  --libdir DIR   where the five libraries are (default: ../lib beside this program)\n"
+      "  --stats        after an engine conversion, print the calls that reached a routine doing\n"
+      "                 nothing and the text units dropped for want of a container\n"
       "  --option ID=VALUE   a pipeline option by number or name, stored in the width its reader\n"
       "                 asks for (table below); a value that does not fit is refused.  Lists are\n"
       "                 comma-separated numbers, text is UTF-8\n"
@@ -200,11 +202,27 @@ bool readFile(const std::string &path, std::string *text) {
   return ok;
 }
 
+// --stats: what the engine could not translate, printed before it closes.
+bool g_printStatistics = false;
+
+void printStatistics(void *library, void *instance) {
+  using Stats = uint32_t (*)(void *, uint32_t *, uint32_t *);
+  auto stats = reinterpret_cast<Stats>(UTGetEntryFunctionPointer(library, "CcquorGetStatistics"));
+  uint32_t unbuilt = 0, dropped = 0;
+  if (stats == nullptr || stats(instance, &unbuilt, &dropped) != 0) {
+    fprintf(stderr, "quorhost: the engine keeps no statistics\n");
+    return;
+  }
+  printf("quorhost: calls that reached a routine doing nothing: %u\n", unbuilt);
+  printf("quorhost: text units dropped for want of a container: %u\n", dropped);
+}
+
 // The engine as a host drives it over a source filter: open on the filter
 // record, section, read until the document has ended or the filter has
 // nothing more to replay.
-int runEngine(const std::string &libDir, void *document, void *xo, FILTERtag *filter) {
-  Component engine;
+// The engine stays loaded until the tree has been written: packed values
+// in the tree may name constants of the library that wrote them.
+int runEngine(Component &engine, const std::string &libDir, void *document, void *xo, FILTERtag *filter) {
   if (!engine.load(libDir, "libccquor.so")) return 1;
   // The engine's entries, each called through a pointer of its own type.
   using Open = uint32_t (*)(void *, FILTERtag *, uint32_t, uint32_t, uint32_t, void *);
@@ -231,6 +249,7 @@ int runEngine(const std::string &libDir, void *document, void *xo, FILTERtag *fi
     ended = FLTAtEnd(filter) != 0;
     st = read(filter, xo, instance.get());
   }
+  if (g_printStatistics) printStatistics(engine.library, instance.get());
   instance.close();
   if (st != 0) {
     fprintf(stderr, "quorhost: the conversion failed with status %u\n", st);
@@ -253,6 +272,10 @@ int main(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") return help();
+    if (a == "--stats") {
+      g_printStatistics = true;
+      continue;
+    }
     if (a == "--sample") {
       sample = true;
       continue;
@@ -329,7 +352,8 @@ int main(int argc, char **argv) {
         if (filter == nullptr) fprintf(stderr, "quorhost: %s: status %u %s\n", filterPath.c_str(), st, FLTGetError(nullptr));
       }
       if (filter != nullptr) {
-        rc = runEngine(libDir, document, xo, filter.get());
+        Component engine;
+        rc = runEngine(engine, libDir, document, xo, filter.get());
         if (rc == 0) rc = runWriter(libDir, document, xo, mainName);
       }
     } else {
