@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,25 @@ Lines &lines() {
   static Lines l;
   return l;
 }
-void sink(const std::string &line) { lines().push_back(std::regex_replace(line, std::regex("0x[0-9a-f]+"), "@")); }
+// Addresses ("0x" and lower-case hex digits) differ from run to run: each becomes "@".
+void sink(const std::string &line) {
+  std::string out;
+  for (size_t i = 0; i < line.size();) {
+    auto hex = [&](size_t at) {
+      return at < line.size() && (std::isdigit(static_cast<unsigned char>(line[at])) || (line[at] >= 'a' && line[at] <= 'f'));
+    };
+    size_t end = i + 2;
+    bool address = line.compare(i, 2, "0x") == 0 && hex(end);
+    while (address && hex(end)) ++end;
+    if (address) {
+      out += '@';
+      i = end;
+    } else {
+      out += line[i++];
+    }
+  }
+  lines().push_back(out);
+}
 std::string n(int64_t v) { return std::to_string(v); }
 
 // Routines that show the records they receive.
