@@ -8,6 +8,7 @@
 
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/contexts/hooks/NodeHooks.h"
+#include "engine/resources/fields/FieldMap.h"
 #include "engine/resources/locators/LocatorMap.h"
 #include "engine/state/trackers/ChunkerStateTracker.h"
 #include "util/DataBuffer.h"
@@ -97,6 +98,35 @@ TEST_F(LiveEngine, ChartPartsGoToTheirGraphWhenItIsReleased) {
   EXPECT_EQ(graph, legend->getParentNode());
   std::string tree = finish();
   EXPECT_LT(tree.find(element(ChGraph::NODE_INFO)), tree.find(element(ChLegend::NODE_INFO))) << tree;
+}
+
+}  // namespace
+
+namespace {
+
+// Archive text goes to the record being read; the end-of-record break files
+// it under its folder.
+TEST_F(LiveEngine, ArchiveTextFillsTheRecordThatTheEndOfRecordBreakFiles) {
+  XlSection(engine, 5, 0, 0);
+  ChunkerStateTracker *tracker = stack().getChunkerStateTracker();
+  ASSERT_NE(nullptr, tracker);
+  FieldMap &fields = tracker->getFieldMap();
+  fields.startFieldInfo();
+  fields.addField(FieldMap::FIELD_NAME);
+  fields.endFieldInfo();
+  fields.beginField();
+  text(u"docs/readme.txt");
+  XlSeparator(engine, 0);
+  XlBreak(engine, 5, 0);
+  EXPECT_EQ(0u, engine.getDroppedTextCount());
+  std::string tree = finish();
+  size_t archive = tree.find(element(ArArchive::NODE_INFO));
+  size_t folder = tree.find(element(ArFolder::NODE_INFO));
+  size_t file = tree.find(element(ArFile::NODE_INFO));
+  ASSERT_NE(std::string::npos, archive) << tree;
+  EXPECT_LT(archive, folder) << tree;
+  EXPECT_LT(folder, file) << tree;
+  EXPECT_NE(std::string::npos, tree.find("\"readme.txt\"")) << tree;
 }
 
 }  // namespace
