@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,35 @@ TEST(UTGetUnknownCharSet, FamiliesStandForTheirUsualSet) {
   EXPECT_EQ(0x80000100u, UTGetUnknownCharSet(0x00020100u));
   EXPECT_EQ(0x13A40000u, UTGetUnknownCharSet(0x00050000u));
   EXPECT_EQ(0x13A80000u, UTGetUnknownCharSet(0x13A80000u));
+}
+
+}  // namespace
+
+namespace {
+
+// Every mapping is keyed by an identifier of the character-set registry, and
+// every set the platform claims opens a converter: 64 sets over iconv, the
+// five "unknown" stand-ins and Unicode itself.
+TEST(UTMapDBText, TheMappedSetsAreRegisteredOnesAndEachOpens) {
+  const char *source = std::getenv("QUOR_SOURCE_DIR");
+  if (source == nullptr) GTEST_SKIP() << "QUOR_SOURCE_DIR not set";
+  std::ifstream table(std::string(source) + "/types/charset/charsets.txt");
+  ASSERT_TRUE(table.good());
+  std::set<uint32_t> identifiers;
+  std::string line;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string constant, name, identifier;
+    if (line.empty() || line[0] == '#' || !(fields >> constant >> name >> identifier)) continue;
+    identifiers.insert(static_cast<uint32_t>(std::stoul(identifier, nullptr, 16)));
+  }
+  ASSERT_EQ(129u, identifiers.size());
+  int mapped = 0;
+  for (uint32_t id : identifiers) {
+    uint16_t unit = 0x41;
+    if (UTMapDBText(&unit, 1, id, UT_CHARSET_UNICODE) == UT_OK) ++mapped;
+  }
+  EXPECT_EQ(70, mapped);
 }
 
 }  // namespace
