@@ -3,8 +3,9 @@
 // slots, and the records the intake builds from them carry the right words.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,19 +19,14 @@ Lines &lines() {
   static Lines l;
   return l;
 }
-// Addresses ("0x" and lower-case hex digits) differ from run to run: each becomes "@".
+// Addresses depend on the run: each becomes "@".
 void sink(const std::string &line) {
   std::string out;
   for (size_t i = 0; i < line.size();) {
-    auto hex = [&](size_t at) {
-      return at < line.size() && (std::isdigit(static_cast<unsigned char>(line[at])) || (line[at] >= 'a' && line[at] <= 'f'));
-    };
-    size_t end = i + 2;
-    bool address = line.compare(i, 2, "0x") == 0 && hex(end);
-    while (address && hex(end)) ++end;
-    if (address) {
+    if (line.compare(i, 2, "0x") == 0) {
+      i += 2;
+      while (i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i]))) ++i;
       out += '@';
-      i = end;
     } else {
       out += line[i++];
     }
