@@ -335,7 +335,12 @@ int main(int argc, char **argv) {
     } else if (!filterPath.empty()) {
       uint32_t st = 0;
       // Text files and scripts are read as the engine asks for them, never held whole.
+      // The file outlives the filter that reads it, on a bail-out too.
       HIOFILE inputFile = nullptr;
+      auto closeFile = [](HIOFILE *f) {
+        if (*f != nullptr) (*f)->close(*f);
+      };
+      std::unique_ptr<HIOFILE, decltype(closeFile)> fileOwner(&inputFile, closeFile);
       std::unique_ptr<FILTERtag, void (*)(FILTERtag *)> filter(nullptr, FLTDestroy);
       if (IOCreate(&inputFile, IOSPEC_PATH, filterPath.c_str(), IOOPEN_READ) != 0) {
         fprintf(stderr, "quorhost: cannot read %s\n", filterPath.c_str());
@@ -348,8 +353,6 @@ int main(int argc, char **argv) {
         rc = runEngine(engine, libDir, document, xo, filter.get());
         if (rc == 0) rc = runWriter(libDir, document, xo, mainName);
       }
-      filter.reset();
-      if (inputFile != nullptr) inputFile->close(inputFile);
     } else {
       uint32_t st = sampleTree(xo);
       if (st != 0) {
