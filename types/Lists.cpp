@@ -209,10 +209,72 @@ uint32_t LogicalPointList::writeAttribute(void *xo, XONODEID_tag element, uint32
 // ---------------------------------------------------------------------------
 // Converters
 
-QUOR_API uint32_t SDquorlandoc_IntegerListFromString(const wchar16 *, SDSIZEDVALUEtag *) { return SD_BAD_TOKEN; }
+namespace {
 
-QUOR_API uint32_t SDquorlandoc_IntegerListToString(const SDSIZEDVALUEtag *, XOSIZEDSTRINGtag *) {
-  return SD_BAD_TOKEN;
+// One optionally negative base-10 integer that fits 32 bits, alone in the
+// token.
+bool readInteger(const WString &token, int32_t &value) {
+  const wchar16 *p = token.value();
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  if (*p == 0) return false;
+  int64_t magnitude = 0;
+  for (; *p != 0; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    magnitude = magnitude * 10 + (*p - '0');
+    if (magnitude > 2147483648LL) return false;
+  }
+  if (!negative && magnitude > 2147483647LL) return false;
+  value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+}  // namespace
+
+// Lists of indexes (the hidden rows and columns of a sheet view) are
+// written as their integers separated by commas, the form toString gives,
+// and read back from it; without a text form no view with hidden lines
+// could be written.
+QUOR_API uint32_t SDquorlandoc_IntegerListFromString(const wchar16 *text, SDSIZEDVALUEtag *out) {
+  return sdConvert([&]() -> uint32_t {
+    const uint32_t capacity = out->size;
+    if (capacity < sizeof(PackedListHeader)) return SD_TOO_SMALL;
+    uint8_t *bytes = static_cast<uint8_t *>(out->data);
+    uint32_t n = 0;
+    std::memcpy(bytes, &n, sizeof n);
+    out->size = sizeof n;
+    WAttributeTokenizer tokens{WString(text)};
+    while (tokens.hasMoreTokens()) {
+      int32_t value = 0;
+      if (!readInteger(tokens.nextToken(), value)) return SD_BAD_TOKEN;
+      if (capacity < out->size + sizeof value) return SD_TOO_SMALL;
+      std::memcpy(bytes + out->size, &value, sizeof value);
+      ++n;
+      std::memcpy(bytes, &n, sizeof n);
+      out->size += sizeof value;
+    }
+    return SD_OK;
+  });
+}
+
+QUOR_API uint32_t SDquorlandoc_IntegerListToString(const SDSIZEDVALUEtag *in, XOSIZEDSTRINGtag *out) {
+  return sdConvert([&]() -> uint32_t {
+    if (in->size < sizeof(PackedListHeader)) return SD_BAD_SHAPE;
+    const uint8_t *bytes = static_cast<const uint8_t *>(in->data);
+    uint32_t n;
+    std::memcpy(&n, bytes, sizeof n);
+    // The count must not reach past the bytes the value holds.
+    if (n > (in->size - sizeof n) / sizeof(int32_t)) return SD_BAD_SHAPE;
+    DataBuffer<int32_t> values;
+    for (uint32_t i = 0; i < n; ++i) {
+      int32_t value;
+      std::memcpy(&value, bytes + sizeof n + i * sizeof value, sizeof value);
+      values.append(value);
+    }
+    WString text;
+    appendIntegers(text, values);
+    return QuorlandocType::putText(text, out);
+  });
 }
 
 QUOR_API uint32_t SDquorlandoc_LogicalPointListFromString(const wchar16 *text, SDSIZEDVALUEtag *out) {
