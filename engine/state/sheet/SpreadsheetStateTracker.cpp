@@ -55,7 +55,12 @@ SpreadsheetStateTracker::SpreadsheetStateTracker(const SpreadsheetStateTracker &
     : QuorChunkerComponent(other.getChunker()), owner_(other.owner_) {}
 
 SpreadsheetStateTracker::~SpreadsheetStateTracker() {
-  // A pending empty cell has joined no row yet, so nothing else owns it.
+  // Cells of a line that never ended (a conversion given up half way) have
+  // joined no row, so nothing else owns them.  The cell being filled is its
+  // context's; cells of the open spans are in the tree.
+  for (const Entry &entry : line_) {
+    if (entry.cell != nullptr && !entry.cell->isNodeAttached()) delete entry.cell;
+  }
   if (pending_.cell != nullptr && !pending_.cell->isNodeAttached()) delete pending_.cell;
   deleteAll(rowInfos_);
   deleteAll(columnInfos_);

@@ -159,6 +159,37 @@ TEST_F(SheetCells, OldTextCellsAlignOnlyByKnownCodes) {
   EXPECT_FALSE(unchanged->has(ATTR_BASEDON)) << dump;
 }
 
+TEST_F(SheetCells, OldCellsCarryTheirCharacterAttributes) {
+  columns({1440, 1440});
+  SOTEXTCELLtag bold{};
+  bold.attributes = 0x1 | 0x8;  // bold, struck through
+  XlTextCell35(engine, bold);
+  text("b");
+  SOTEXTCELLtag plain{};
+  plain.attributes = 0x2;  // italic, and no longer bold or struck
+  XlTextCell35(engine, plain);
+  text("i");
+  auto tree = finish();
+  auto cells = tree->all(SsCell::NODE_INFO);
+  ASSERT_EQ(2u, cells.size()) << dump;
+  // The attributes are the character style of the cell's text.
+  std::vector<const Element *> charStyles;
+  for (const Element *cell : cells) {
+    auto runs = cell->childrenOf(TxR::NODE_INFO);
+    ASSERT_EQ(1u, runs.size()) << dump;
+    charStyles.push_back(tree->byId(runs[0]->idref(0x4B01006B)));
+    ASSERT_NE(nullptr, charStyles.back()) << dump;
+  }
+  EXPECT_EQ(static_cast<int64_t>(ETextStrikethrough::SINGLE.getValue()), charStyles[0]->number(0x4E01004F));
+  EXPECT_EQ(static_cast<int64_t>(ETextStrikethrough::NONE.getValue()), charStyles[1]->number(0x4E01004F));
+  const Element *boldFont = tree->byId(charStyles[0]->idref(0x4B01003A));
+  const Element *italicFont = tree->byId(charStyles[1]->idref(0x4B01003A));
+  ASSERT_TRUE(boldFont != nullptr && italicFont != nullptr) << dump;
+  EXPECT_EQ(static_cast<int64_t>(EFontWeight::BOLD.getValue()), boldFont->number(0x4E010014));
+  EXPECT_EQ(static_cast<int64_t>(EFontWeight::NORMAL.getValue()), italicFont->number(0x4E010014));
+  EXPECT_EQ(static_cast<int64_t>(EFontStyle::ITALIC.getValue()), italicFont->number(0x4E010011));
+}
+
 TEST_F(SheetCells, OldDataCellsTakeTheirBuiltInFormats) {
   columns({1440, 1440, 1440, 1440});
   struct Case {
