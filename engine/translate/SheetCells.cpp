@@ -200,9 +200,6 @@ void XlDateBase(VChunker &chunker, uint32_t base, uint32_t flags) {
   if (flags & 0x1) book.setLeapYear1900(1);
 }
 
-// The track-top setting changes nothing in the output.
-void XlCellTrackTop(VChunker &, uint32_t) {}
-
 void XlNumberFormatRef(VChunker &chunker, uint32_t, uint32_t formatId) {
   SheetScope scope(chunker);
   if (!scope.valid()) return;
