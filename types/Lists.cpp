@@ -211,6 +211,36 @@ uint32_t LogicalPointList::writeAttribute(void *xo, XONODEID_tag element, uint32
 
 namespace {
 
+// The entry count of a packed list; false when the value is too short for
+// its count word or the count reaches past the bytes the value holds.
+bool readPackedCount(const SDSIZEDVALUEtag *in, uint32_t entrySize, uint32_t &n) {
+  if (in->size < sizeof(PackedListHeader)) return false;
+  std::memcpy(&n, in->data, sizeof n);
+  return n <= (in->size - sizeof n) / entrySize;
+}
+
+// A packed list of no entries yet: its count word; false without room for
+// it.
+bool startPacked(SDSIZEDVALUEtag &out) {
+  if (out.size < sizeof(PackedListHeader)) return false;
+  const uint32_t none = 0;
+  std::memcpy(out.data, &none, sizeof none);
+  out.size = sizeof none;
+  return true;
+}
+
+// Appends one entry to a packed list being filled and counts it in the
+// list's count word; false when the room is used up.
+bool appendPacked(SDSIZEDVALUEtag &out, uint32_t capacity, uint32_t &n, const void *entry, uint32_t size) {
+  if (capacity < out.size + size) return false;
+  uint8_t *bytes = static_cast<uint8_t *>(out.data);
+  std::memcpy(bytes + out.size, entry, size);
+  ++n;
+  std::memcpy(bytes, &n, sizeof n);
+  out.size += size;
+  return true;
+}
+
 // One optionally negative base-10 integer that fits 32 bits, alone in the
 // token.
 bool readInteger(const WString &token, int32_t &value) {
@@ -238,20 +268,13 @@ bool readInteger(const WString &token, int32_t &value) {
 QUOR_API uint32_t SDquorlandoc_IntegerListFromString(const wchar16 *text, SDSIZEDVALUEtag *out) {
   return sdConvert([&]() -> uint32_t {
     const uint32_t capacity = out->size;
-    if (capacity < sizeof(PackedListHeader)) return SD_TOO_SMALL;
-    uint8_t *bytes = static_cast<uint8_t *>(out->data);
+    if (!startPacked(*out)) return SD_TOO_SMALL;
     uint32_t n = 0;
-    std::memcpy(bytes, &n, sizeof n);
-    out->size = sizeof n;
     WAttributeTokenizer tokens{WString(text)};
     while (tokens.hasMoreTokens()) {
       int32_t value = 0;
       if (!readInteger(tokens.nextToken(), value)) return SD_BAD_TOKEN;
-      if (capacity < out->size + sizeof value) return SD_TOO_SMALL;
-      std::memcpy(bytes + out->size, &value, sizeof value);
-      ++n;
-      std::memcpy(bytes, &n, sizeof n);
-      out->size += sizeof value;
+      if (!appendPacked(*out, capacity, n, &value, sizeof value)) return SD_TOO_SMALL;
     }
     return SD_OK;
   });
@@ -259,12 +282,9 @@ QUOR_API uint32_t SDquorlandoc_IntegerListFromString(const wchar16 *text, SDSIZE
 
 QUOR_API uint32_t SDquorlandoc_IntegerListToString(const SDSIZEDVALUEtag *in, XOSIZEDSTRINGtag *out) {
   return sdConvert([&]() -> uint32_t {
-    if (in->size < sizeof(PackedListHeader)) return SD_BAD_SHAPE;
-    const uint8_t *bytes = static_cast<const uint8_t *>(in->data);
     uint32_t n;
-    std::memcpy(&n, bytes, sizeof n);
-    // The count must not reach past the bytes the value holds.
-    if (n > (in->size - sizeof n) / sizeof(int32_t)) return SD_BAD_SHAPE;
+    if (!readPackedCount(in, sizeof(int32_t), n)) return SD_BAD_SHAPE;
+    const uint8_t *bytes = static_cast<const uint8_t *>(in->data);
     DataBuffer<int32_t> values;
     for (uint32_t i = 0; i < n; ++i) {
       int32_t value;
@@ -280,11 +300,9 @@ QUOR_API uint32_t SDquorlandoc_IntegerListToString(const SDSIZEDVALUEtag *in, XO
 QUOR_API uint32_t SDquorlandoc_LogicalPointListFromString(const wchar16 *text, SDSIZEDVALUEtag *out) {
   return sdConvert([&]() -> uint32_t {
     const uint32_t capacity = out->size;
-    if (capacity < sizeof(PackedListHeader)) return SD_TOO_SMALL;
+    if (!startPacked(*out)) return SD_TOO_SMALL;
     uint8_t *bytes = static_cast<uint8_t *>(out->data);
     uint32_t n = 0;
-    std::memcpy(bytes, &n, sizeof n);
-    out->size = sizeof n;
     WAttributeTokenizer tokens{WString(text)};
     while (tokens.hasMoreTokens()) {
       if (capacity < out->size + sizeof(PackedLogicalPoint)) return SD_TOO_SMALL;
@@ -304,12 +322,9 @@ QUOR_API uint32_t SDquorlandoc_LogicalPointListFromString(const wchar16 *text, S
 
 QUOR_API uint32_t SDquorlandoc_LogicalPointListToString(const SDSIZEDVALUEtag *in, XOSIZEDSTRINGtag *out) {
   return sdConvert([&]() -> uint32_t {
-    if (in->size < sizeof(PackedListHeader)) return SD_BAD_SHAPE;
-    const uint8_t *bytes = static_cast<const uint8_t *>(in->data);
     uint32_t n;
-    std::memcpy(&n, bytes, sizeof n);
-    // The count must not reach past the bytes the value holds.
-    if (n > (in->size - sizeof n) / sizeof(PackedLogicalPoint)) return SD_BAD_SHAPE;
+    if (!readPackedCount(in, sizeof(PackedLogicalPoint), n)) return SD_BAD_SHAPE;
+    const uint8_t *bytes = static_cast<const uint8_t *>(in->data);
     WString text;
     const uint64_t reserve = 12ull * n;
     if (reserve < (1u << 30)) {

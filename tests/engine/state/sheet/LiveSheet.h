@@ -15,6 +15,7 @@
 #include "engine/contexts/ChunkerContextStack.h"
 #include "engine/intake/ChangeItems.h"
 #include "tests/engine/chunker/EngineSupport.h"
+#include "tests/engine/translate/LiveEngine.h"
 #include "vocabulary/QuorlandocElements.h"
 #include "xtree/XNodeInfo.h"
 
@@ -139,20 +140,13 @@ constexpr uint32_t ATTR_WIDTH = 0x4D010091;
 constexpr uint32_t ATTR_COL_NAME = 0x32010018;
 
 // An engine whose document has started, with a workbook section open.
-class LiveSheet : public ::testing::Test {
+class LiveSheet : public engine_test::LiveEngine {
  protected:
-  LiveSheet() : session("SOPutStringA \"\" 0\n") {}
   void SetUp() override {
-    ASSERT_EQ(0u, engine.componentOpen(nullptr, session.filter, 0, 0));
-    ASSERT_EQ(0u, engine.componentRead(session.filter, session.xo));
-    ASSERT_NE(nullptr, engine.getContextStack());
+    engine_test::LiveEngine::SetUp();
     XlSection(engine, 1, 0, 0);
   }
-  ChunkerContextStack &stack() { return *engine.getContextStack(); }
-  void text(const char *units) {
-    std::vector<uint16_t> buffer(units, units + std::strlen(units));
-    XlText(engine, buffer.data(), static_cast<uint32_t>(buffer.size()));
-  }
+  void text(const char *units) { LiveEngine::text(std::u16string(units, units + std::strlen(units))); }
   // Declares columns of the given widths (twips).
   void columns(std::initializer_list<uint32_t> widths, uint32_t flags = 0) {
     XlStartColumnInfo(engine);
@@ -166,15 +160,10 @@ class LiveSheet : public ::testing::Test {
   void emptyCell(uint16_t count = 1) { XlEmptyCells(engine, count, 0, 0, 0); }
   // Ends the document and answers the tree written.
   std::unique_ptr<Element> finish() {
-    XlBreak(engine, 2, 0);
-    EXPECT_EQ(0u, engine.componentRead(session.filter, session.xo));
-    EXPECT_TRUE(engine.isDocumentComplete());
-    dump = engine_test::dumpTree(session.xo);
+    dump = LiveEngine::finish();
     return parseDump(dump);
   }
 
-  engine_test::Session session;
-  QuorChunker engine;
   std::string dump;
 };
 
