@@ -15,20 +15,8 @@
 
 namespace {
 
-using sheettest::ATTR_COL_COUNT;
-using sheettest::ATTR_FLOAT_VALUE;
-using sheettest::ATTR_ROW_COUNT;
-using sheettest::Element;
+using namespace sheettest;
 
-constexpr uint32_t ATTR_FORMAT_SPEC = 0x4B010041;
-constexpr uint32_t ATTR_BASEDON = 0x4B01000D;
-constexpr uint32_t ATTR_HORIZONTAL_ALIGNMENT = 0x4E01001D;
-constexpr uint32_t ATTR_NUMBER_FORMAT = 0x32010007;
-constexpr uint32_t ATTR_DATE_FORMAT = 0x32010006;
-constexpr uint32_t ATTR_SCALE_FACTOR = 0x2D01001F;
-constexpr uint32_t ATTR_RUN_STYLE = 0x4B010067;
-constexpr uint32_t ATTR_DATE_BASE = 0x40010002;
-constexpr uint32_t ATTR_LEAP_YEAR = 0x2A010022;
 
 class SheetCells : public sheettest::LiveSheet {
  protected:

@@ -11,24 +11,8 @@
 
 namespace {
 
-using sheettest::ATTR_CELL_STYLE;
-using sheettest::Element;
+using namespace sheettest;
 
-constexpr uint32_t ATTR_HORIZONTAL_ALIGNMENT = 0x4E01001D;
-constexpr uint32_t ATTR_MERGE_ALIGNMENT = 0x2A010026;
-constexpr uint32_t ATTR_VERTICAL_ALIGNMENT = 0x4E01005D;
-constexpr uint32_t ATTR_WRAP_TEXT = 0x2A01004E;
-constexpr uint32_t ATTR_LOCKED_CELL = 0x2A010025;
-constexpr uint32_t ATTR_TEXT_DIRECTION = 0x4E01004C;
-constexpr uint32_t ATTR_BORDER = 0x4B010019;
-constexpr uint32_t ATTR_HIDE_GRIDLINES = 0x2A010019;
-constexpr uint32_t ATTR_HIDE_ROW_HEADER = 0x2A01001C;
-constexpr uint32_t ATTR_HIDE_COL_HEADER = 0x2A010017;
-constexpr uint32_t ATTR_FREEZE_ROW = 0x40010004;
-constexpr uint32_t ATTR_FREEZE_COL = 0x40010005;
-constexpr uint32_t ATTR_ACTIVE_CELL = 0x4D010000;
-constexpr uint32_t ATTR_HIDDEN_ROWS = 0x4D010030;
-constexpr uint32_t ATTR_HIDDEN_COLS = 0x4D01002F;
 
 class SheetSettings : public sheettest::LiveSheet {
  protected:

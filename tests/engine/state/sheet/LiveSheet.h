@@ -138,6 +138,29 @@ constexpr uint32_t ATTR_LINE_INDEX_COL = 0x4001000A;
 constexpr uint32_t ATTR_HEIGHT = 0x4D010029;
 constexpr uint32_t ATTR_WIDTH = 0x4D010091;
 constexpr uint32_t ATTR_COL_NAME = 0x32010018;
+constexpr uint32_t ATTR_ACTIVE_CELL = 0x4D010000;
+constexpr uint32_t ATTR_BASEDON = 0x4B01000D;
+constexpr uint32_t ATTR_BORDER = 0x4B010019;
+constexpr uint32_t ATTR_DATE_BASE = 0x40010002;
+constexpr uint32_t ATTR_DATE_FORMAT = 0x32010006;
+constexpr uint32_t ATTR_FORMAT_SPEC = 0x4B010041;
+constexpr uint32_t ATTR_FREEZE_COL = 0x40010005;
+constexpr uint32_t ATTR_FREEZE_ROW = 0x40010004;
+constexpr uint32_t ATTR_HIDDEN_COLS = 0x4D01002F;
+constexpr uint32_t ATTR_HIDDEN_ROWS = 0x4D010030;
+constexpr uint32_t ATTR_HIDE_COL_HEADER = 0x2A010017;
+constexpr uint32_t ATTR_HIDE_GRIDLINES = 0x2A010019;
+constexpr uint32_t ATTR_HIDE_ROW_HEADER = 0x2A01001C;
+constexpr uint32_t ATTR_HORIZONTAL_ALIGNMENT = 0x4E01001D;
+constexpr uint32_t ATTR_LEAP_YEAR = 0x2A010022;
+constexpr uint32_t ATTR_LOCKED_CELL = 0x2A010025;
+constexpr uint32_t ATTR_MERGE_ALIGNMENT = 0x2A010026;
+constexpr uint32_t ATTR_NUMBER_FORMAT = 0x32010007;
+constexpr uint32_t ATTR_RUN_STYLE = 0x4B010067;
+constexpr uint32_t ATTR_SCALE_FACTOR = 0x2D01001F;
+constexpr uint32_t ATTR_TEXT_DIRECTION = 0x4E01004C;
+constexpr uint32_t ATTR_VERTICAL_ALIGNMENT = 0x4E01005D;
+constexpr uint32_t ATTR_WRAP_TEXT = 0x2A01004E;
 
 // An engine whose document has started, with a workbook section open.
 class LiveSheet : public engine_test::LiveEngine {
