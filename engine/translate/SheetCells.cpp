@@ -110,24 +110,29 @@ void XlTextCell35(VChunker &chunker, const SOTEXTCELLtag &cell) {
   oldStyleCell(chunker, cell.alignment, cell.attributes, nullptr);
 }
 
-void XlDataCell(VChunker &chunker, uint32_t flags, uint32_t styleId, uint32_t formatId) {
-  SheetScope scope(chunker);
-  if (!scope.valid()) return;
-  // Document-property values: DataCellInDocumentProperty takes over here.
-  if (inDocumentProperty(scope)) return;
+namespace {
+
+// A cell of the current forms: its style and the custom format it names.
+void styledCell(const SheetScope &scope, uint32_t flags, uint32_t styleId, uint32_t formatId) {
   startCell(scope);
   applyCellStyle(scope, flags, styleId);
   FormatSpecMap *formats = scope.engine->getFormatSpecMap();
   if ((flags & FORMAT_ID_VALID) && formats != nullptr) setFormatSpec(scope, formats->getGlobalFormatSpec(formatId));
 }
 
-void XlTextCell(VChunker &chunker, uint32_t flags, uint32_t styleId, uint32_t formatId) {
+}  // namespace
+
+void XlDataCell(VChunker &chunker, uint32_t flags, uint32_t styleId, uint32_t formatId) {
   SheetScope scope(chunker);
   if (!scope.valid()) return;
-  startCell(scope);
-  applyCellStyle(scope, flags, styleId);
-  FormatSpecMap *formats = scope.engine->getFormatSpecMap();
-  if ((flags & FORMAT_ID_VALID) && formats != nullptr) setFormatSpec(scope, formats->getGlobalFormatSpec(formatId));
+  // Document-property values: DataCellInDocumentProperty takes over here.
+  if (inDocumentProperty(scope)) return;
+  styledCell(scope, flags, styleId, formatId);
+}
+
+void XlTextCell(VChunker &chunker, uint32_t flags, uint32_t styleId, uint32_t formatId) {
+  SheetScope scope(chunker);
+  if (scope.valid()) styledCell(scope, flags, styleId, formatId);
 }
 
 void XlEmptyCells(VChunker &chunker, uint16_t count, uint16_t flags, uint32_t styleId, uint32_t formatId) {
