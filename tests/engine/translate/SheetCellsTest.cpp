@@ -213,6 +213,24 @@ TEST_F(SheetCells, OldDataCellsTakeTheirBuiltInFormats) {
   EXPECT_TRUE(scaled) << dump;
 }
 
+TEST_F(SheetCells, SeparateOrderAndFlagWordsAndAnEmptyFormatReachTheDocument) {
+  columns({1440});
+  FormatSpecMap &formats = *engine.getFormatSpecMap();
+  // Month 1, day 2, year 3; "mm", "dd", "yyyy" and "/".
+  ASSERT_NE(nullptr, formats.createFormatSpec(6, 0x688, 0x20C100));
+  formats.beginGlobalFormatSpec(9);
+  formats.endGlobalFormatSpec();
+  XlDataCell(engine, 0x2, 0, 9);
+  auto tree = finish();
+  std::string all;
+  for (const Element *spec : tree->all(SsFormatSpec::NODE_INFO)) all += "[" + codes(*spec) + "]";
+  EXPECT_NE(std::string::npos, all.find("[mm/dd/yyyy;]")) << all;
+  EXPECT_NE(std::string::npos, all.find("[[General];]")) << all;
+  const Element *style = tree->byId(tree->all(SsCell::NODE_INFO).at(0)->idref(ATTR_CELL_STYLE));
+  ASSERT_NE(nullptr, style) << dump;
+  EXPECT_EQ("[General];", codes(*tree->byId(style->idref(ATTR_FORMAT_SPEC))));
+}
+
 TEST_F(SheetCells, TheRedNegativeFormShowsRed) {
   columns({1440});
   XlDataCell35(engine, oldDataCell(1, 0x0A));
