@@ -241,24 +241,6 @@ bool appendPacked(SDSIZEDVALUEtag &out, uint32_t capacity, uint32_t &n, const vo
   return true;
 }
 
-// One optionally negative base-10 integer that fits 32 bits, alone in the
-// token.
-bool readInteger(const WString &token, int32_t &value) {
-  const wchar16 *p = token.value();
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  if (*p == 0) return false;
-  int64_t magnitude = 0;
-  for (; *p != 0; ++p) {
-    if (*p < '0' || *p > '9') return false;
-    magnitude = magnitude * 10 + (*p - '0');
-    if (magnitude > 2147483648LL) return false;
-  }
-  if (!negative && magnitude > 2147483647LL) return false;
-  value = static_cast<int32_t>(negative ? -magnitude : magnitude);
-  return true;
-}
-
 }  // namespace
 
 // Lists of indexes (the hidden rows and columns of a sheet view) are
@@ -273,7 +255,7 @@ QUOR_API uint32_t SDquorlandoc_IntegerListFromString(const wchar16 *text, SDSIZE
     WAttributeTokenizer tokens{WString(text)};
     while (tokens.hasMoreTokens()) {
       int32_t value = 0;
-      if (!readInteger(tokens.nextToken(), value)) return SD_BAD_TOKEN;
+      if (!QuorlandocType::readInteger(tokens.nextToken(), value)) return SD_BAD_TOKEN;
       if (!appendPacked(*out, capacity, n, &value, sizeof value)) return SD_TOO_SMALL;
     }
     return SD_OK;
