@@ -152,6 +152,44 @@ TEST(WorkbookRoad, EmptyCellsMergeAlongAndAcrossRows) {
   EXPECT_EQ(2, second[0]->number(sheettest::ATTR_ROW_COUNT));
 }
 
+// The intake joins consecutive runs of empty cells, so a run reaches past
+// the end of a line: it goes on in the next lines.
+TEST(WorkbookRoad, ARunOfEmptyCellsLongerThanTheLineGoesOnBelow) {
+  Replay replay(
+      "SOPutSectionInfo 1 0 0\n"
+      "SOStartColumnInfo\n"
+      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
+      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
+      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
+      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
+      "SOEndColumnInfo\n"
+      "SOBeginTextCell 0 0 0\n"
+      "SOPutStringA \"a\" 1\n"
+      "SOPutEmptyCells 3 0 0 0\n"   // the rest of the first row
+      "SOPutEmptyCells 4 0 0 0\n"   // two rows more, joined with it
+      "SOPutEmptyCells 4 0 0 0\n"
+      "SOPutEmptyCells 2 0 0 0\n"   // half of the fourth row
+      "SOBeginTextCell 0 0 0\n"
+      "SOPutStringA \"b\" 1\n"
+      "SOPutBreak 2 0\n");
+  ASSERT_EQ(0u, replay.status) << replay.error;
+  auto rows = replay.tree->all(SsDataRow::NODE_INFO);
+  ASSERT_EQ(3u, rows.size()) << replay.dump;
+  auto first = rows[0]->childrenOf(SsCell::NODE_INFO);
+  ASSERT_EQ(2u, first.size()) << replay.dump;
+  EXPECT_EQ(3, first[1]->number(sheettest::ATTR_COL_COUNT));
+  EXPECT_FALSE(first[1]->has(sheettest::ATTR_ROW_COUNT));
+  auto second = rows[1]->childrenOf(SsCell::NODE_INFO);
+  ASSERT_EQ(1u, second.size());
+  EXPECT_EQ(4, second[0]->number(sheettest::ATTR_COL_COUNT));
+  EXPECT_EQ(2, second[0]->number(sheettest::ATTR_ROW_COUNT));
+  EXPECT_EQ(4, rows[2]->number(sheettest::ATTR_LINE_INDEX_ROW));
+  auto last = rows[2]->childrenOf(SsCell::NODE_INFO);
+  ASSERT_EQ(2u, last.size());
+  EXPECT_EQ(2, last[0]->number(sheettest::ATTR_COL_COUNT));
+  EXPECT_EQ("b", last[1]->allText());
+}
+
 // A column-major sheet reaches row index 65536 (counted from 0) with one
 // run of empty cells; the next row is beyond the sheet.
 std::string tallColumn(int cellsAfterRun) {
