@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "engine/resources/numfmt/FormatSpecMap.h"
+#include "engine/state/registry/StyleRegistry.h"
+#include "xtree/XTree.h"
 #include "engine/state/sheet/SpreadsheetStateTracker.h"
 #include "engine/state/trackers/ChunkerStateTracker.h"
 #include "tests/engine/state/sheet/LiveSheet.h"
@@ -110,6 +112,31 @@ TEST_F(SheetCells, FormatIdsCountOnlyWithTheirFlag) {
   const Element *format = tree->byId(formatted->idref(ATTR_FORMAT_SPEC));
   ASSERT_NE(nullptr, format) << dump;
   EXPECT_EQ("0.00;", codes(*format));
+}
+
+TEST_F(SheetCells, AStyleIdNamingACellStyleStartsTheCellFromIt) {
+  StyleRegistry &registry = *engine.getStyleRegistry();
+  auto *wrapped = static_cast<SsCellStyle *>(stack().createXNode(SsCellStyle::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+  wrapped->setWrapText(1);
+  SsCellStyle *saved = registry.saveCellStyle(*wrapped, true);
+  delete wrapped;
+  ASSERT_NE(nullptr, saved);
+  registry.registerStyle(saved->getNodeReference(), 77, 1, 0xFFFFFFFFu, SOSTYLEINFOtag{});
+  columns({1440, 1440, 1440});
+  XlTextCell(engine, 0x1, 77, 0);  // the named style
+  text("a");
+  XlTextCell(engine, 0x0, 77, 0);  // the id without its flag: the default
+  text("b");
+  XlTextCell(engine, 0x1, 78, 0);  // an id without a style: the default
+  text("c");
+  auto tree = finish();
+  auto cells = tree->all(SsCell::NODE_INFO);
+  ASSERT_EQ(3u, cells.size()) << dump;
+  const Element *named = tree->byId(cells[0]->idref(ATTR_CELL_STYLE));
+  ASSERT_NE(nullptr, named) << dump;
+  EXPECT_EQ(1, named->number(ATTR_WRAP_TEXT)) << dump;
+  EXPECT_EQ(*cells[1]->attr(ATTR_CELL_STYLE), *cells[2]->attr(ATTR_CELL_STYLE));
+  EXPECT_NE(*cells[0]->attr(ATTR_CELL_STYLE), *cells[1]->attr(ATTR_CELL_STYLE));
 }
 
 TEST_F(SheetCells, NumbersGoToTheOpenCell) {
