@@ -61,6 +61,7 @@ TEST(WorkbookRoad, TheSampleReachesOnlyBuiltRoutines) {
   EXPECT_EQ(0u, replay.status) << replay.error << " after call " << FLTGetCallCount(replay.session.filter);
   EXPECT_TRUE(replay.engine.isDocumentComplete());
   EXPECT_EQ(0u, replay.engine.getUnbuiltCallCount());
+  EXPECT_EQ(0u, replay.engine.getDroppedTextCount());
   const Element &tree = *replay.tree;
   auto sheets = tree.all(SsWorksheet::NODE_INFO);
   ASSERT_EQ(2u, sheets.size()) << replay.dump;
@@ -137,6 +138,7 @@ TEST(WorkbookRoad, EmptyCellsMergeAlongAndAcrossRows) {
       "SOPutBreak 2 0\n");
   ASSERT_EQ(0u, replay.status) << replay.error;
   EXPECT_EQ(0u, replay.engine.getUnbuiltCallCount());
+  EXPECT_EQ(0u, replay.engine.getDroppedTextCount());
   auto sheets = replay.tree->all(SsWorksheet::NODE_INFO);
   ASSERT_EQ(2u, sheets.size()) << replay.dump;
   auto first = sheets[0]->all(SsCell::NODE_INFO);
