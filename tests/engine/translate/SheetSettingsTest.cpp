@@ -120,7 +120,18 @@ TEST_F(SheetSettings, BordersAndColoursReachTheCellStyle) {
   });
   auto written = styles(*tree);
   ASSERT_EQ(2u, written.size()) << dump;
-  EXPECT_EQ(Border::NODE_INFO.elementId, written[0]->target(ATTR_BORDER)) << dump;
+  ASSERT_EQ(Border::NODE_INFO.elementId, written[0]->target(ATTR_BORDER)) << dump;
+  // The record's sides, top, left, bottom and right, reach their own pens:
+  // the wide one is the bottom.
+  const Element *sides = tree->byId(written[0]->idref(ATTR_BORDER));
+  ASSERT_NE(nullptr, sides);
+  auto widthOf = [&](uint32_t penAttr) {
+    const Element *pen = tree->byId(sides->idref(penAttr));
+    return pen != nullptr && pen->has(0x4D010090) ? *pen->attr(0x4D010090) : std::string("none");
+  };
+  EXPECT_NE(widthOf(0x4B01001E), widthOf(0x4B010071)) << dump;
+  EXPECT_EQ(widthOf(0x4B010046), widthOf(0x4B010071)) << dump;
+  EXPECT_EQ(widthOf(0x4B01005E), widthOf(0x4B010071)) << dump;
   EXPECT_EQ(TxCharStyle::NODE_INFO.elementId, written[0]->target(0x4B010027)) << dump;
   EXPECT_EQ(Brush::NODE_INFO.elementId, written[1]->target(0x4B010007)) << dump;
 }
