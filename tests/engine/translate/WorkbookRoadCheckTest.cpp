@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/engine/state/sheet/LiveSheet.h"
 #include "tests/support/RoadCheck.h"
 
 namespace {
@@ -55,13 +56,7 @@ TEST(WorkbookOnTheRoad, TheSampleIsWrittenSoundly) {
 // Empty cells merged along and across rows, on the whole road.
 TEST(WorkbookOnTheRoad, MergedEmptyCellsAreWrittenSoundly) {
   roadcheck::Road road = roadcheck::runScript(
-      "SOPutSectionInfo 1 0 0\n"
-      "SOStartColumnInfo\n"
-      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
-      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
-      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
-      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
-      "SOEndColumnInfo\n"
+      sheettest::sheetScript(4) +
       "SOBeginTextCell 0 0 0\n"
       "SOPutStringA \"K1\" 2\n"
       "SOPutEmptyCells 2 0 0 0\n"

@@ -113,13 +113,7 @@ TEST(WorkbookRoad, TheSampleReachesOnlyBuiltRoutines) {
 // one of another; then two rows of one empty cell each.
 TEST(WorkbookRoad, EmptyCellsMergeAlongAndAcrossRows) {
   Replay replay(
-      "SOPutSectionInfo 1 0 0\n"
-      "SOStartColumnInfo\n"
-      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
-      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
-      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
-      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
-      "SOEndColumnInfo\n"
+      sheettest::sheetScript(4) +
       "SOBeginTextCell 0 0 0\n"
       "SOPutStringA \"K1\" 2\n"
       "SOPutEmptyCells 1 0 0 0\n"
@@ -127,11 +121,8 @@ TEST(WorkbookRoad, EmptyCellsMergeAlongAndAcrossRows) {
       "SOPutChange 84 2415019 0 0\n"  // delivers the run before the next one
       "SOPutEmptyCells 1 0 0 0\n"
       "SOPutChange 150 1 0 0\n"  // K4 wraps its text: a style of its own
-      "SOPutBreak 3 0\n"
-      "SOPutSectionInfo 1 0 0\n"
-      "SOStartColumnInfo\n"
-      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
-      "SOEndColumnInfo\n"
+      "SOPutBreak 3 0\n" +
+      sheettest::sheetScript(1) +
       "SOPutEmptyCells 1 0 0 0\n"
       "SOPutChange 145 0 360 0\n"
       "SOPutEmptyCells 1 0 0 0\n"
@@ -158,13 +149,7 @@ TEST(WorkbookRoad, EmptyCellsMergeAlongAndAcrossRows) {
 // the end of a line: it goes on in the next lines.
 TEST(WorkbookRoad, ARunOfEmptyCellsLongerThanTheLineGoesOnBelow) {
   Replay replay(
-      "SOPutSectionInfo 1 0 0\n"
-      "SOStartColumnInfo\n"
-      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
-      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
-      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
-      "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n"
-      "SOEndColumnInfo\n"
+      sheettest::sheetScript(4) +
       "SOBeginTextCell 0 0 0\n"
       "SOPutStringA \"a\" 1\n"
       "SOPutEmptyCells 3 0 0 0\n"   // the rest of the first row

@@ -126,6 +126,14 @@ inline std::unique_ptr<Element> parseDump(const std::string &dump) {
   return root;
 }
 
+// The start of a sheet script: a spreadsheet section and columns of one
+// inch, without names.
+inline std::string sheetScript(int columns) {
+  std::string script = "SOPutSectionInfo 1 0 0\nSOStartColumnInfo\n";
+  for (int i = 0; i < columns; ++i) script += "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n";
+  return script + "SOEndColumnInfo\n";
+}
+
 // Attribute ids of the sheet elements.
 constexpr uint32_t ATTR_COL = 0x4B01002A;
 constexpr uint32_t ATTR_COL_COUNT = 0x43010000;
