@@ -85,6 +85,9 @@ public:
     // maximum]; false for one outside it.  A token that is no such number
     // reads as wstrtol reads it.
     static bool readInteger(const WString &token, int64_t minimum, int64_t maximum, int64_t &out);
+    // One optionally negative base-10 integer that fits 32 bits and is the
+    // whole token; false (value untouched) otherwise.
+    static bool readInteger(const WString &token, int32_t &value);
     // Narrows a double to float; beyond the float range (where the plain
     // conversion is undefined) it gives the infinity of the sign.
     static float toFloat(double value);
