@@ -138,10 +138,10 @@ double GetAngle(const SOPOINTtag &centre, const SOPOINTtag &p) {
   return GetAngle(static_cast<double>(centre.x), static_cast<double>(centre.y), p);
 }
 
-// Summed in 64 bits: far-apart points would overflow a 32-bit sum.
+// Summed in doubles: the squares of far-apart points overflow 32 bits.
 float GetDistance(const SOPOINTtag &a, const SOPOINTtag &b) {
-  int64_t dx = static_cast<int64_t>(b.x) - a.x, dy = static_cast<int64_t>(b.y) - a.y;
-  return static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+  double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+  return static_cast<float>(std::sqrt(dx * dx + dy * dy));
 }
 
 void CreateArc(ChunkerContextStack &stack, float cx, float cy, float rx, float ry, const Angle &start,

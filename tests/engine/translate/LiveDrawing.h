@@ -1,0 +1,55 @@
+// A live engine whose document has started, fed with drawing routines
+// directly; finish() ends the document and reads back the tree it wrote.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "engine/QuorChunker.h"
+#include "engine/contexts/ChunkerContextStack.h"
+#include "engine/contexts/ChunkerContextTypes.h"
+#include "engine/intake/ChangeItems.h"
+#include "engine/state/trackers/ChunkerStateTracker.h"
+#include "engine/translate/SoVectorRecords.h"
+#include "tests/engine/chunker/EngineSupport.h"
+#include "tests/engine/translate/DrawnTree.h"
+
+namespace drawtest {
+
+class LiveDrawing : public ::testing::Test {
+ protected:
+  LiveDrawing() : session("SOPutStringA \"\" 0\n") {}
+  void SetUp() override {
+    ASSERT_EQ(0u, engine.componentOpen(nullptr, session.filter, 0, 0));
+    ASSERT_EQ(0u, engine.componentRead(session.filter, session.xo));
+    ASSERT_NE(nullptr, engine.getContextStack());
+  }
+  ChunkerContextStack &stack() { return *engine.getContextStack(); }
+  ChunkerStateTracker &state() { return *stack().getChunkerStateTracker(); }
+
+  // A vector section with a header of the flags (0x4 y up, 0x8 x left).
+  void drawing(uint32_t flags = VECTOR_Y_IS_UP) {
+    XlSection(engine, 6, 0, 0);
+    if (stack().getContext(CONTEXT_VECTOR_SECTION) == nullptr) XlSection(engine, 6, 0, 0);
+    SOVECTORHEADERtag header{};
+    header.right = 2000;
+    header.bottom = 1000;
+    header.hUnitsPerInch = 1000;
+    header.vUnitsPerInch = 1000;
+    header.flags = flags;
+    header.bkColor = 0xFFFFFF;
+    XlVectorHeader(engine, header);
+  }
+  Element finish() {
+    XlBreak(engine, 2, 0);
+    EXPECT_EQ(0u, engine.componentRead(session.filter, session.xo));
+    EXPECT_TRUE(engine.isDocumentComplete());
+    return readTree(session.xo);
+  }
+  std::string dump() { return engine_test::dumpTree(session.xo); }
+
+  engine_test::Session session;
+  QuorChunker engine;
+};
+
+inline SOPOINTtag pt(int32_t x, int32_t y) { return SOPOINTtag{x, y}; }
+
+}  // namespace drawtest
