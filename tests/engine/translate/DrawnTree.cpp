@@ -118,6 +118,37 @@ uint32_t Element::e(const std::string &name) const {
 
 float Element::unitValue(const std::string &name) const { return f(name); }
 
+std::string Element::value(const std::string &name, SDValueToStringFn toString) const {
+  EXPECT_TRUE(has(name)) << tag << " has no " << name;
+  if (!has(name)) return "";
+  const Attr &a = attrs.at(name);
+  SDSIZEDVALUEtag value = {static_cast<uint32_t>(a.bytes.size()), const_cast<uint8_t *>(a.bytes.data())};
+  uint16_t buffer[256];
+  XOSIZEDSTRINGtag out = {256, buffer};
+  if (toString(&value, &out) != 0) return "<no text>";
+  std::string narrow;
+  for (uint32_t k = 0; k < 256 && buffer[k] != 0; ++k) narrow += static_cast<char>(buffer[k]);
+  return narrow;
+}
+
+std::vector<uint8_t> decodeBase64(const std::string &text) {
+  static const std::string ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<uint8_t> out;
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    size_t at = ALPHABET.find(c);
+    if (at == std::string::npos) continue;  // padding and line breaks
+    bits = bits << 6 | static_cast<uint32_t>(at);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out.push_back(static_cast<uint8_t>(bits >> count));
+    }
+  }
+  return out;
+}
+
 uint32_t Element::id() const { return has("id") ? attrs.at("id").number : 0; }
 
 uint32_t Element::ref(const std::string &name) const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "types/QuorlandocType.h"
+
 namespace drawtest {
 
 struct Attr {
@@ -31,6 +33,8 @@ struct Element {
   uint32_t e(const std::string &name) const;
   // An angle's or length's number, in the unit it was given.
   float unitValue(const std::string &name) const;
+  // A structured value as its text form, through the value's converter.
+  std::string value(const std::string &name, SDValueToStringFn toString) const;
   uint32_t id() const;  // the element's own ID; 0 without one
   uint32_t ref(const std::string &name) const;
   // Every element of the tag below this one (depth first, document order).
@@ -40,6 +44,9 @@ struct Element {
   // The element carrying the ID, searched below this one.
   const Element *byId(uint32_t id) const;
 };
+
+// Base64 text back to its bytes (whitespace skipped).
+std::vector<uint8_t> decodeBase64(const std::string &text);
 
 // The document element of the tree; empty when there is none.
 Element readTree(void *xo);

@@ -38,6 +38,12 @@ class LiveDrawing : public ::testing::Test {
     header.bkColor = 0xFFFFFF;
     XlVectorHeader(engine, header);
   }
+  // A bitmap section with its header.
+  void bitmap(const tagSOBITMAPHEADER &header) {
+    XlSection(engine, 4, 0, 0);
+    if (stack().getContext(CONTEXT_BITMAP_SECTION) == nullptr) XlSection(engine, 4, 0, 0);
+    XlBitmapHeader(engine, header);
+  }
   Element finish() {
     XlBreak(engine, 2, 0);
     EXPECT_EQ(0u, engine.componentRead(session.filter, session.xo));
@@ -49,6 +55,22 @@ class LiveDrawing : public ::testing::Test {
   engine_test::Session session;
   QuorChunker engine;
 };
+
+inline tagSOBITMAPHEADER bitmapHeader(uint32_t flags, uint32_t width, uint32_t height, uint32_t bits,
+                                      uint32_t transparency = 0) {
+  tagSOBITMAPHEADER h{};
+  h.structSize = sizeof h;
+  h.imageFlags = flags;
+  h.imageWidth = width;
+  h.imageHeight = height;
+  h.tileWidth = width;
+  h.tileHeight = height;
+  h.bitsPerPixel = bits;
+  h.hResolution = 96;
+  h.vResolution = 96;
+  h.transparency = transparency;
+  return h;
+}
 
 inline SOPOINTtag pt(int32_t x, int32_t y) { return SOPOINTtag{x, y}; }
 
