@@ -179,8 +179,15 @@ void VChunker::writeTileChange() {
 }
 
 void VChunker::deliverUnbuiltChange() {
+  noteUnbuiltCall();
   flushBuffers();
   incrementChangeItemId();
+}
+
+uint32_t VChunker::wordAt(const void *record, uint32_t offset) {
+  uint32_t w = 0;
+  if (record != nullptr) std::memcpy(&w, static_cast<const uint8_t *>(record) + offset, sizeof w);
+  return w;
 }
 
 void VChunker::incrementRunNumber() {
