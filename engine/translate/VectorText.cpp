@@ -46,14 +46,14 @@ void XlTextAtPoint(VChunker &chunker, const SOTEXTATPOINTtag &record) {
   if (text == nullptr) return;
   text->setX(f(record.x));
   text->setY(f(record.y));
-  setPointAnchors(*text, record.flags);
+  setPointAnchors(*text, record.anchor);
 }
 
 void XlCPTextAtPoint(VChunker &chunker, const SOCPTEXTATPOINTtag &record) {
   DrawingScope scope;
   DrDrawText *text = openText(chunker, scope);
   if (text == nullptr) return;
-  uint32_t flags = record.flags;
+  uint32_t flags = record.anchor;
   const EFontHorzOrigin *origin = horizontalOrigin(flags);
   text->setFontHorzOrigin(origin != nullptr ? *origin : EFontHorzOrigin::LEFT);
   bool a = (flags & TEXT_VERT_A) != 0, b = (flags & TEXT_VERT_B) != 0;
@@ -76,7 +76,7 @@ void XlTextAtArcAngle(VChunker &chunker, const SOTEXTATARCANGLEtag &record) {
   text->setH(f(record.top) - f(record.bottom));
   text->setX(f(record.left));
   text->setY(f(record.top));
-  setPointAnchors(*text, record.flags);
+  setPointAnchors(*text, record.anchor);
 }
 
 void XlBeginTextFrame(VChunker &chunker, const SOFRAMEINFOtag &record) {
@@ -91,7 +91,7 @@ void XlBeginTextFrame(VChunker &chunker, const SOFRAMEINFOtag &record) {
   text->setH(y2 > y1 ? y2 - y1 : y1 - y2);
   if (record.rotation != 0) {
     text->setRotation(stack.createNormalizedAngle(record.rotation));
-    text->setRefPoint(LogicalPoint(f(record.refPoint.x), f(record.refPoint.y)));
+    text->setRefPoint(LogicalPoint(f(record.refX), f(record.refY)));
   }
   text->setWrap((record.flags & FRAME_NO_WRAP) ? 0 : 1);
   if (record.flags & FRAME_TOP) {

@@ -74,6 +74,9 @@ void setSheetAttributes(Sheet &sheet, const LogicalRectangle &extents, const Phy
   if (flags & VECTOR_Y_IS_UP) sheet.setYIsUp(1);
 }
 
+// A count beyond what a signed count holds is taken as none.
+int32_t transformCount(uint32_t count) { return count > static_cast<uint32_t>(INT32_MAX) ? 0 : static_cast<int32_t>(count); }
+
 uint32_t distance(int32_t a, int32_t b) {
   int64_t d = static_cast<int64_t>(b) - a;
   return static_cast<uint32_t>(d < 0 ? -d : d);
@@ -100,7 +103,7 @@ void XlVectorHeader(VChunker &chunker, const SOVECTORHEADERtag &header) {
   state.setDrawingBackColor(header.bkColor);
   NodeReference *background = nullptr;
   if (BrushFactory *brushes = scope.engine->getBrushFactory()) {
-    if (header.flags & VECTOR_BACK_BRUSH) background = brushes->createBrush(header.bkBrush, header.bkColor, 2);
+    if (header.flags & VECTOR_BACK_BRUSH) background = brushes->createBrush(header.brush, header.bkColor, 2);
     if (background == nullptr) background = brushes->createSolidBrush(header.bkColor);
   }
 
@@ -230,12 +233,12 @@ void XlMarkerAtPoint(VChunker &chunker, const SOMARKERATPOINTtag &record) {
   MarkerFactory *markers = scope.engine->getMarkerFactory();
   drawPrimitive<DrDrawMarker>(*scope.stack, [&](DrDrawMarker &marker) {
     if (markers != nullptr) {
-      if (NodeReference *shape = markers->createPredefinedMarker(static_cast<uint32_t>(record.code)))
+      if (NodeReference *shape = markers->createPredefinedMarker(static_cast<uint32_t>(record.marker)))
         marker.setMarker(*shape);
     }
-    if (record.code >= 0) marker.setScalable(1);
-    marker.setX(f(record.x));
-    marker.setY(f(record.y));
+    if (record.marker >= 0) marker.setScalable(1);
+    marker.setX(f(record.point.x));
+    marker.setY(f(record.point.y));
   });
 }
 
@@ -264,7 +267,7 @@ void XlBeginPath(VChunker &chunker, const SOPATHINFOtag &info, const SOTRANSFORM
   ChunkerContextStack &stack = *scope.stack;
   if (stack.isNodeOpen(DrPath::NODE_INFO)) stack.startContext(CONTEXT_PATH, 0);
   if (DrPath *path = static_cast<DrPath *>(stack.createNode(DrPath::NODE_INFO))) {
-    if (NodeReference *transform = CreateTransform(*scope.engine, transforms, info.transformCount))
+    if (NodeReference *transform = CreateTransform(*scope.engine, transforms, transformCount(info.transformCount)))
       path->setTransform(*transform);
   }
   stack.startContext(CONTEXT_PATH, 0);
@@ -311,7 +314,7 @@ void XlBeginGroup(VChunker &chunker, const SOGROUPINFOtag &info, const SOTRANSFO
   stack.startContext(CONTEXT_GROUP, 0);
   if (DrGroup *group = static_cast<DrGroup *>(stack.openNode(DrGroup::NODE_INFO))) {
     group->setBbox(LogicalRectangle(f(info.left), f(info.top), f(info.right), f(info.bottom)));
-    if (NodeReference *transform = CreateTransform(*scope.engine, transforms, info.transformCount))
+    if (NodeReference *transform = CreateTransform(*scope.engine, transforms, transformCount(info.transformCount)))
       group->setTransform(*transform);
   }
 }
@@ -328,10 +331,10 @@ void XlBeginSymbol(VChunker &chunker, const SORECTtag &rect) {
   ChunkerContextStack &stack = *scope.stack;
   stack.startContext(CONTEXT_SYMBOL, 0);
   if (DrFigure *figure = static_cast<DrFigure *>(stack.openNode(DrFigure::NODE_INFO))) {
-    figure->setW(f(rect.x1) - f(rect.x2));
-    figure->setH(f(rect.y1) - f(rect.y2));
-    figure->setPx(f(rect.x1));
-    figure->setPy(f(rect.y1));
+    figure->setW(f(rect.left) - f(rect.right));
+    figure->setH(f(rect.top) - f(rect.bottom));
+    figure->setPx(f(rect.left));
+    figure->setPy(f(rect.top));
   }
 }
 

@@ -189,7 +189,7 @@ TEST_F(ArcTest, ThreePointArcsAndPiesAtTheCurrentPoint) {
 // The forms the drawing vocabulary has no reduction for make nothing.
 TEST_F(ArcTest, IgnoredFormsMakeNothing) {
   drawing();
-  XlCPArcAngle(engine, *reinterpret_cast<const SOCPARCANGLEtag *>("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"));
+  XlCPArcAngle(engine, SOCPARCANGLEtag{10, 10, 0, 900});
   XlArcClockwise(engine, pt(0, 0), pt(10, 10), pt(10, 5), pt(5, 10));
   XlPieTriple(engine, pt(0, 0), pt(5, 5), pt(10, 0));
   XlChordTriple(engine, pt(0, 0), pt(5, 5), pt(10, 0));
