@@ -48,6 +48,7 @@ class LiveDrawing : public ::testing::Test {
     XlBreak(engine, 2, 0);
     EXPECT_EQ(0u, engine.componentRead(session.filter, session.xo));
     EXPECT_TRUE(engine.isDocumentComplete());
+    EXPECT_EQ(0u, engine.getUnbuiltCallCount()) << "a call reached a routine that does nothing";
     return readTree(session.xo);
   }
   std::string dump() { return engine_test::dumpTree(session.xo); }
