@@ -256,4 +256,5 @@ void XlTileInfo(VChunker &chunker, const SOTILEINFOtag &info) {
   DrawingScope scope;
   if (!EnterDrawing(chunker, scope)) return;
   scope.state->setTileInfo(info);
+  if (scope.stack->getContext(CONTEXT_VECTOR_SAVE_TAG) != nullptr) scope.stack->setVectorSaveTagTileInfo(info);
 }

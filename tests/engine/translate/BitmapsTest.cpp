@@ -191,7 +191,7 @@ TEST_F(BitmapTest, ZeroResolutionLeavesThePhysicalSizeOut) {
 
 // A new section starts counting rows again; a tile before any header is
 // ignored.
-TEST_F(BitmapTest, DISABLED_ASecondBitmapStartsClean) {
+TEST_F(BitmapTest, ASecondBitmapStartsClean) {
   bitmap(bitmapHeader(0x21, 1, 2, 8));
   tile(engine, sequence(8), 1, 2);
   XlSection(engine, 4, 0, 0);

@@ -156,7 +156,7 @@ TEST_F(VectorTest, PathsHoldSubpaths) {
 }
 
 // Drawing the path refers to the path last completed.
-TEST_F(VectorTest, DISABLED_APathIsDrawnByReference) {
+TEST_F(VectorTest, APathIsDrawnByReference) {
   drawing();
   XlDrawPath(engine, 3);  // nothing to draw yet
   XlBeginPath(engine, SOPATHINFOtag{}, nullptr);
