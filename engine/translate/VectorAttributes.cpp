@@ -62,7 +62,9 @@ void XlSelectFont(VChunker &chunker, const SOLOGFONTtag &font) {
   editor.setSingleUnderline(font.underline != 0);
   style->setTextStrikethrough(font.strikeOut != 0 ? ETextStrikethrough::SINGLE : ETextStrikethrough::NONE);
   fonts->setFontFamily(WString(genericFamily(font.pitchAndFamily)));
-  fonts->setFontName(faceNameOf(font), font.charSet);
+  // A face name without a character set of its own is in the one in force.
+  uint32_t charset = font.charSet != 0 ? font.charSet : scope.state->getActiveCharset();
+  fonts->setFontName(faceNameOf(font), charset);
 }
 
 void XlSelectPen(VChunker &chunker, const SOLOGPENtag &pen) {

@@ -38,11 +38,19 @@ DrDrawText *openText(VChunker &chunker, DrawingScope &scope) {
   return static_cast<DrDrawText *>(scope.stack->openNode(DrDrawText::NODE_INFO));
 }
 
+// Text placed at a point starts an element of its own: nothing else ends
+// the one before, which would otherwise take the new text and position.
+DrDrawText *startText(VChunker &chunker, DrawingScope &scope) {
+  if (!EnterDrawing(chunker, scope, false)) return nullptr;
+  if (scope.stack->isNodeOpen(DrDrawText::NODE_INFO)) scope.stack->releaseNode(DrDrawText::NODE_INFO);
+  return static_cast<DrDrawText *>(scope.stack->openNode(DrDrawText::NODE_INFO));
+}
+
 }  // namespace
 
 void XlTextAtPoint(VChunker &chunker, const SOTEXTATPOINTtag &record) {
   DrawingScope scope;
-  DrDrawText *text = openText(chunker, scope);
+  DrDrawText *text = startText(chunker, scope);
   if (text == nullptr) return;
   text->setX(f(record.x));
   text->setY(f(record.y));
@@ -51,7 +59,7 @@ void XlTextAtPoint(VChunker &chunker, const SOTEXTATPOINTtag &record) {
 
 void XlCPTextAtPoint(VChunker &chunker, const SOCPTEXTATPOINTtag &record) {
   DrawingScope scope;
-  DrDrawText *text = openText(chunker, scope);
+  DrDrawText *text = startText(chunker, scope);
   if (text == nullptr) return;
   uint32_t flags = record.anchor;
   const EFontHorzOrigin *origin = horizontalOrigin(flags);
@@ -69,7 +77,7 @@ void XlCPTextAtPoint(VChunker &chunker, const SOCPTEXTATPOINTtag &record) {
 
 void XlTextAtArcAngle(VChunker &chunker, const SOTEXTATARCANGLEtag &record) {
   DrawingScope scope;
-  DrDrawText *text = openText(chunker, scope);
+  DrDrawText *text = startText(chunker, scope);
   if (text == nullptr) return;
   if (record.angle != 0) text->setBaselineAngle(scope.stack->createNormalizedAngle(record.angle));
   text->setW(f(record.right) - f(record.left));

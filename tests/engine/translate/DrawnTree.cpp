@@ -156,6 +156,12 @@ uint32_t Element::ref(const std::string &name) const {
   return has(name) ? attrs.at(name).number : 0;
 }
 
+std::string Element::allText() const {
+  std::string out = text;
+  for (const Element &c : children) out += c.allText();
+  return out;
+}
+
 std::vector<const Element *> Element::all(const std::string &wanted) const {
   std::vector<const Element *> out;
   collect(*this, wanted, out);

@@ -37,6 +37,8 @@ struct Element {
   std::string value(const std::string &name, SDValueToStringFn toString) const;
   uint32_t id() const;  // the element's own ID; 0 without one
   uint32_t ref(const std::string &name) const;
+  // The character data of this element and all below it, in order.
+  std::string allText() const;
   // Every element of the tag below this one (depth first, document order).
   std::vector<const Element *> all(const std::string &tag) const;
   // The first of them; a failed expectation and an empty element when none.
