@@ -212,3 +212,41 @@ TEST_F(VectorTest, GroupsAndSymbolsHoldWhatIsDrawnInside) {
 
 }  // namespace
 }  // namespace drawtest
+
+namespace drawtest {
+namespace {
+
+// Each presentation section is a slide; the header gives it the drawing's
+// attributes and what follows is drawn on its canvas.
+TEST_F(VectorTest, SlidesOfAPresentationHoldTheirDrawings) {
+  SOVECTORHEADERtag header{};
+  header.right = 1000;
+  header.bottom = 750;
+  header.hUnitsPerInch = 100;
+  header.vUnitsPerInch = 100;
+  header.bkColor = 0xFFFFFF;
+  XlSection(engine, 7, 0, 0);
+  XlVectorHeader(engine, header);
+  XlRectangle(engine, pt(100, 100), pt(900, 250));
+  XlSection(engine, 7, 0, 0);
+  header.flags = VECTOR_Y_IS_UP;
+  XlVectorHeader(engine, header);
+  XlLine(engine, pt(0, 0), pt(10, 10));
+  XlEllipse(engine, pt(0, 0), pt(10, 10));
+  Element doc = finish();
+  const Element &presentation = doc.first("pr.presentation");
+  std::vector<const Element *> slides = presentation.all("pr.slide");
+  ASSERT_EQ(2u, slides.size());
+  EXPECT_EQ("10in", slides[0]->value("physical_width", SDquorlandoc_PhysicalLengthToString));
+  EXPECT_EQ("7.5in", slides[0]->value("physical_height", SDquorlandoc_PhysicalLengthToString));
+  EXPECT_FALSE(slides[0]->has("y_is_up"));
+  EXPECT_TRUE(slides[1]->b("y_is_up"));
+  EXPECT_EQ(1u, slides[0]->all("dr.rect").size());
+  EXPECT_TRUE(slides[0]->all("dr.line").empty());
+  EXPECT_EQ(1u, slides[1]->all("dr.line").size());
+  EXPECT_EQ(1u, slides[1]->all("dr.ellipse").size());
+  EXPECT_TRUE(doc.all("dr.drawing").empty());
+}
+
+}  // namespace
+}  // namespace drawtest
