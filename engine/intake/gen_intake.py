@@ -80,7 +80,7 @@ def read_change_items(path):
         if m:
             slot, entry = int(m.group(1)), None
         else:
-            m = re.match(r'^(\d+)\s+(Xl\w+)\(([^)]*)\)\s+(stub|own)$', line)
+            m = re.match(r'^(\d+)\s+(Xl\w+)\(([^)]*)\)\s+(stub|own|none)$', line)
             if not m:
                 raise DataError('%s:%d: cannot read "%s"' % (path, number, line))
             slot = int(m.group(1))
@@ -183,6 +183,8 @@ def change_items(src, out_h, out_cpp, out_trace):
          '#include "engine/intake/SoRecords.h"\n#include "util/Export.h"\n\nclass VChunker;\n\n',
          '// Content-stream records, defined by the steps that read them.\n']
     h += ['struct %s;\n' % r for r in sorted(records)]
+    h.append('// Each is one of the records listed in so_records.txt.\n')
+    h += ['static_assert(sizeof(%s) > 0, "%s is a content-stream record");\n' % (r, r) for r in sorted(records)]
     h.append('\nconstexpr uint32_t CHANGE_ITEM_SLOT_COUNT = %d;\n\n' % SLOT_COUNT)
     h.append('// The translation routines, one per slot that is not empty.\n')
     for slot, e in enumerate(slots):
@@ -201,6 +203,9 @@ def change_items(src, out_h, out_cpp, out_trace):
     h.append('extern "C" QUOR_API const CHANGEITEMMAPtag g_quorChunkerChangeItemMap;\n\n')
     h.append('// Slot names for tests and traces; null for an empty slot.\n')
     h.append('extern const char *const CHANGE_ITEM_NAMES[CHANGE_ITEM_SLOT_COUNT];\n')
+    h.append('// Per slot: \'o\' a built routine, \'s\' one not built yet (its calls are\n')
+    h.append('// counted), \'n\' one that by its translation does nothing, 0 an empty slot.\n')
+    h.append('extern const char CHANGE_ITEM_STATES[CHANGE_ITEM_SLOT_COUNT];\n')
 
     c = [GENERATED % 'change_items.txt', '#include "engine/intake/ChangeItems.h"\n',
          '#include "engine/intake/VChunker.h"\n\n',
@@ -209,12 +214,20 @@ def change_items(src, out_h, out_cpp, out_trace):
     for e in slots:
         if e and e[2] == 'stub':
             c.append('void %s(%s) { chunker.noteUnbuiltCall(); }\n' % (e[0], ', '.join(['VChunker &chunker'] + e[1])))
+    c.append('\n// Routines whose translation is to accept the call and do nothing.\n')
+    for e in slots:
+        if e and e[2] == 'none':
+            c.append('void %s(%s) {}\n' % (e[0], ', '.join(['VChunker &'] + e[1])))
     c.append('\nextern "C" QUOR_API const CHANGEITEMMAPtag g_quorChunkerChangeItemMap = {\n')
     for e in slots:
         c.append('    &%s,\n' % e[0] if e else '    nullptr,\n')
     c.append('};\n\nconst char *const CHANGE_ITEM_NAMES[CHANGE_ITEM_SLOT_COUNT] = {\n')
     for e in slots:
         c.append('    "%s",\n' % e[0] if e else '    nullptr,\n')
+    c.append('};\n')
+    c.append('\nconst char CHANGE_ITEM_STATES[CHANGE_ITEM_SLOT_COUNT] = {\n')
+    for e in slots:
+        c.append("    '%s',\n" % {'own': 'o', 'stub': 's', 'none': 'n'}[e[2]] if e else '    0,\n')
     c.append('};\n')
     write(out_h, ''.join(h))
     write(out_cpp, ''.join(c))
@@ -417,9 +430,14 @@ def vector_case(item, slots, index):
             e = 'data'
         passed.append(cast_arg(t, e, temps, 'reinterpret_cast'))
     conds = ['changeItems_.%s != nullptr' % name]
-    if need:
+    if form.startswith('record') and temps:
+        # A record is read whole: the data must hold it.
+        record_type = temps[0][0].replace('const ', '').replace('*', '').strip()
+        conds.append('data != nullptr && length >= %s' % ('std::max<uint32_t>(%d, sizeof(%s))' % (need, record_type)
+                                                           if need else 'sizeof(%s)' % record_type))
+    elif need:
         conds.append('data != nullptr && length >= %d' % need)
-    elif temps:
+    elif temps or form == 'record+count8':
         conds.append('data != nullptr')
     out = ['    case 0x%X:\n' % vid, '      if (%s) {\n' % ' && '.join(conds)]
     for pointer, tname, expr in temps:
@@ -433,10 +451,10 @@ def vector_items(src, items_src, out_cpp):
     slots = read_change_items(items_src)
     index = slot_index(slots)
     rows = read_vector_items(src, index)
-    c = [GENERATED % 'vector_items.txt', '#include "engine/intake/VChunker.h"\n\n',
+    c = [GENERATED % 'vector_items.txt', '#include <algorithm>\n\n#include "engine/intake/VChunker.h"\n\n',
          '// Only the slot is called here; the caller delivers what is buffered and\n',
-         '// counts the change, also for an id without a slot or a record too short\n',
-         '// for its arguments.\n']
+         '// counts the change, also for an id without a slot or a record shorter\n',
+         '// than what its arguments read.\n']
     for table, method in (('object', 'dispatchVectorObject'), ('attr', 'dispatchVectorAttr')):
         c.append('void VChunker::%s(uint32_t id, uint32_t length, const uint8_t *data) {\n' % method)
         c.append('  (void)length;\n  switch (id) {\n')

@@ -285,14 +285,3 @@ void XlCPPieAngle(VChunker &chunker, const SOCPPIEANGLEtag &info) {
             angleOf(startDegrees), angleOf(sweepDegrees), 0.0, EArcClosureType::OPEN, true);
 }
 
-// Forms the drawing vocabulary has no element for (clockwise arcs, pies and
-// chords through three or five points): accepted and drawn as nothing.
-void XlCPArcAngle(VChunker &, const SOCPARCANGLEtag &) {}
-void XlArcClockwise(VChunker &, const SOPOINTtag &, const SOPOINTtag &, const SOPOINTtag &, const SOPOINTtag &) {}
-void XlArcAngleClockwise(VChunker &, const SOARCINFOtag &) {}
-void XlPieTriple(VChunker &, const SOPOINTtag &, const SOPOINTtag &, const SOPOINTtag &) {}
-void XlChordTriple(VChunker &, const SOPOINTtag &, const SOPOINTtag &, const SOPOINTtag &) {}
-void XlPieRadii(VChunker &, const SOPOINTtag &, const SOPOINTtag &, const SOPOINTtag &, const SOPOINTtag &,
-                const SOPOINTtag &) {}
-void XlChordRadii(VChunker &, const SOPOINTtag &, const SOPOINTtag &, const SOPOINTtag &, const SOPOINTtag &,
-                  const SOPOINTtag &) {}

@@ -247,11 +247,6 @@ void XlTile(VChunker &chunker, uint8_t *data, uint32_t size, uint16_t pixelsPerR
   scope.state->setBitmapY(static_cast<int32_t>(end));
 }
 
-// Fill patterns and gradients are kept by the intake for the brushes that
-// name them; on their own they draw nothing.
-void XlBitmap(VChunker &, uint32_t, uint32_t, const SOPATTERNtag *, uint32_t) {}
-void XlGradient(VChunker &, const SOGRADIENTtag &) {}
-
 void XlTileInfo(VChunker &chunker, const SOTILEINFOtag &info) {
   DrawingScope scope;
   if (!EnterDrawing(chunker, scope)) return;
