@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,10 +41,26 @@ class RoadTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
+  // What the host driver prints of the engine's calls that reached a
+  // routine doing nothing and of the text it dropped.
+  std::string stats(const std::string &args) {
+    const char *bin = std::getenv("QUOR_BIN_DIR");
+    std::string cmd = std::string(bin != nullptr ? bin : ".") + "/quorhost --stats " + args + " 2>/dev/null";
+    std::string out;
+    if (FILE *p = popen(cmd.c_str(), "r")) {
+      char buf[256];
+      while (fgets(buf, sizeof buf, p) != nullptr) out += buf;
+      pclose(p);
+    }
+    return out;
+  }
   // Converts a script (or, with text set, a text file) and checks the
   // written document; answers it.
   std::string convert(const std::string &path, bool text = false) {
     const std::string main = "doc.xml";
+    std::string counts = stats(std::string(text ? "--text " : "--script ") + path + " --out " + dir_ + "/out");
+    EXPECT_NE(std::string::npos, counts.find("doing nothing: 0\n")) << path << "\n" << counts;
+    EXPECT_NE(std::string::npos, counts.find("container: 0\n")) << path << "\n" << counts;
     EXPECT_EQ(0, run(std::string(text ? "--text " : "--script ") + path + " --out " + dir_ + "/out --main " + main));
     const std::string written = dir_ + "/out/" + main;
     EXPECT_EQ(0, std::system(("xmllint --noout " + written + " 2>/dev/null").c_str())) << read(written);
