@@ -49,6 +49,35 @@ TEST_F(AttributeTest, PensBrushesAndFillRulesMakeDrawStyles) {
   EXPECT_EQ(EPolyFillMode::E_WINDING.getValue(), third->e("poly_fill_mode"));
 }
 
+// A brush selected again is the resource made the first time, and so is
+// its drawing style.
+TEST_F(AttributeTest, ARepeatedBrushIsWrittenOnce) {
+  drawing();
+  const SOLOGBRUSHtag yellow{0, 0x00FFFF, 0}, hatched{2, 0x0000FF, 4};
+  XlSelectBrush(engine, yellow);
+  XlRectangle(engine, pt(0, 0), pt(1, 1));
+  XlSelectBrush(engine, hatched);
+  XlRectangle(engine, pt(0, 0), pt(2, 2));
+  XlSelectBrush(engine, yellow);
+  XlRectangle(engine, pt(0, 0), pt(3, 3));
+  Element doc = finish();
+  std::vector<const Element *> rects = doc.all("dr.rect");
+  ASSERT_EQ(3u, rects.size());
+  const Element *first = styleOf(doc, *rects[0]), *second = styleOf(doc, *rects[1]), *third = styleOf(doc, *rects[2]);
+  ASSERT_TRUE(first != nullptr && second != nullptr && third != nullptr);
+  EXPECT_EQ(first->ref("brush"), third->ref("brush"));
+  EXPECT_NE(first->ref("brush"), second->ref("brush"));
+  EXPECT_EQ(first->id(), third->id()) << "equal drawing styles are one style";
+  const Element *hatch = doc.byId(doc.byId(second->ref("brush"))->ref("hatch"));
+  ASSERT_NE(nullptr, hatch);
+  EXPECT_EQ(EPredefinedHatchPattern::LT_CROSS.getValue(), hatch->e("predefined"));
+  size_t yellowBrushes = 0;
+  for (const Element *b : doc.all("brush")) {
+    if (b->has("fore_color") && b->value("fore_color", SDquorlandoc_ColorValueToString) == "rgb(255,255,0)") ++yellowBrushes;
+  }
+  EXPECT_EQ(1u, yellowBrushes);
+}
+
 // A gradient brush draws from the background colour to the brush colour.
 TEST_F(AttributeTest, GradientBrushes) {
   drawing();

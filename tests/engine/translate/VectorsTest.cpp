@@ -101,6 +101,20 @@ TEST_F(VectorTest, SimplePrimitivesAndTheCurrentPoint) {
   EXPECT_TRUE(circle->b("circled"));
 }
 
+// Markers of one code are one marker resource.
+TEST_F(VectorTest, ARepeatedMarkerIsWrittenOnce) {
+  drawing();
+  XlMarkerAtPoint(engine, SOMARKERATPOINTtag{7, {}, {1, 2}});
+  XlMarkerAtPoint(engine, SOMARKERATPOINTtag{7, {}, {3, 4}});
+  XlMarkerAtPoint(engine, SOMARKERATPOINTtag{8, {}, {5, 6}});
+  Element doc = finish();
+  std::vector<const Element *> markers = doc.all("dr.draw_marker");
+  ASSERT_EQ(3u, markers.size());
+  EXPECT_EQ(markers[0]->ref("marker"), markers[1]->ref("marker"));
+  EXPECT_NE(markers[0]->ref("marker"), markers[2]->ref("marker"));
+  EXPECT_EQ(2u, doc.all("dr.marker").size());
+}
+
 TEST_F(VectorTest, PolylinesPolygonsAndSplines) {
   drawing();
   const SOPOINTtag line[] = {{0, 0}, {100, 0}, {100, 100}};
