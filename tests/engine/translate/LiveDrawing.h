@@ -25,10 +25,9 @@ class LiveDrawing : public ::testing::Test {
   ChunkerContextStack &stack() { return *engine.getContextStack(); }
   ChunkerStateTracker &state() { return *stack().getChunkerStateTracker(); }
 
-  // A vector section with a header of the flags (0x4 y up, 0x8 x left).
-  void drawing(uint32_t flags = VECTOR_Y_IS_UP) {
-    XlSection(engine, 6, 0, 0);
-    if (stack().getContext(CONTEXT_VECTOR_SECTION) == nullptr) XlSection(engine, 6, 0, 0);
+  // The header of a 2000 x 1000 drawing at 1000 units per inch, with the
+  // flags (0x4 y up, 0x8 x left).
+  static SOVECTORHEADERtag vectorHeader(uint32_t flags = VECTOR_Y_IS_UP) {
     SOVECTORHEADERtag header{};
     header.right = 2000;
     header.bottom = 1000;
@@ -36,12 +35,17 @@ class LiveDrawing : public ::testing::Test {
     header.vUnitsPerInch = 1000;
     header.flags = flags;
     header.bkColor = 0xFFFFFF;
+    return header;
+  }
+  // A vector section with the header.
+  void drawing(const SOVECTORHEADERtag &header) {
+    XlSection(engine, 6, 0, 0);
     XlVectorHeader(engine, header);
   }
+  void drawing(uint32_t flags = VECTOR_Y_IS_UP) { drawing(vectorHeader(flags)); }
   // A bitmap section with its header.
   void bitmap(const tagSOBITMAPHEADER &header) {
     XlSection(engine, 4, 0, 0);
-    if (stack().getContext(CONTEXT_BITMAP_SECTION) == nullptr) XlSection(engine, 4, 0, 0);
     XlBitmapHeader(engine, header);
   }
   Element finish() {

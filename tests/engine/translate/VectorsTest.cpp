@@ -13,16 +13,9 @@ namespace {
 using VectorTest = LiveDrawing;
 
 TEST_F(VectorTest, HeaderGivesTheDrawingItsExtentsSizeAndAxes) {
-  XlSection(engine, 6, 0, 0);
-  if (stack().getContext(CONTEXT_VECTOR_SECTION) == nullptr) XlSection(engine, 6, 0, 0);
-  SOVECTORHEADERtag header{};
-  header.right = 2000;
-  header.bottom = 1000;
-  header.hUnitsPerInch = 1000;
-  header.vUnitsPerInch = 1000;
-  header.flags = VECTOR_X_IS_LEFT | VECTOR_Y_IS_UP | VECTOR_PALETTE_2;
+  SOVECTORHEADERtag header = vectorHeader(VECTOR_X_IS_LEFT | VECTOR_Y_IS_UP | VECTOR_PALETTE_2);
   header.bkColor = 0x0000FF;
-  XlVectorHeader(engine, header);
+  drawing(header);
   EXPECT_TRUE(stack().getXIsLeft());
   EXPECT_TRUE(stack().getYIsUp());
   EXPECT_TRUE(state().getUsePaletteColors());
