@@ -22,7 +22,7 @@ TEST_F(ArcTest, BoxAndRayPointsInEachClosure) {
   XlPie(engine, pt(0, 100), pt(100, 0), pt(100, 60), pt(40, 100));
   EXPECT_EQ(40.0f, state().getCurrentPointX());
   EXPECT_EQ(100.0f, state().getCurrentPointY());
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> arcs = doc.all("dr.arc");
   ASSERT_EQ(3u, arcs.size());
   const uint32_t closures[] = {EArcClosureType::OPEN.getValue(), EArcClosureType::CHORD.getValue(),
@@ -45,7 +45,7 @@ TEST_F(ArcTest, BoxAndRayPointsInEachClosure) {
 TEST_F(ArcTest, MirroredBoxAndRayPointsSweepBackwards) {
   drawing(0);
   XlArc(engine, pt(0, 0), pt(100, 100), pt(100, 60), pt(40, 100));
-  Element doc = finish();
+  Element doc = drawn();
   const Element &arc = doc.first("dr.arc");
   EXPECT_NEAR(START, arc.f("start_angle"), NEAR);
   EXPECT_NEAR(-270.0f, arc.f("sweep_angle"), NEAR);
@@ -60,7 +60,7 @@ TEST_F(ArcTest, BoxAndAnglesWithTheEndBeforeTheStart) {
   EXPECT_NEAR(100.0f, state().getCurrentPointY(), NEAR);
   XlChordAngle(engine, info);
   XlPieAngle(engine, info);
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> arcs = doc.all("dr.arc");
   ASSERT_EQ(3u, arcs.size());
   const Element &arc = *arcs[0];
@@ -87,7 +87,7 @@ TEST_F(ArcTest, MirroredBoxAndAnglesAgreeWithTheRayPointsForm) {
   XlArcAngle(engine, info);
   SOARCINFOtag half{0, 0, 200, 100, 2700, 900};
   XlArcAngle(engine, half);
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> arcs = doc.all("dr.arc");
   ASSERT_EQ(3u, arcs.size());
   EXPECT_NEAR(360.0f - START, arcs[0]->f("start_angle"), NEAR);
@@ -104,7 +104,7 @@ TEST_F(ArcTest, EllipsesFromABoxAndAtTheCurrentPoint) {
   XlEllipse(engine, pt(100, 0), pt(0, 50));
   XlCPEllipse(engine, 30, 20);
   EXPECT_EQ(7.0f, state().getCurrentPointX()) << "ellipses leave the current point";
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> ellipses = doc.all("dr.ellipse");
   ASSERT_EQ(2u, ellipses.size());
   EXPECT_EQ(50.0f, ellipses[0]->f("cx"));
@@ -124,7 +124,7 @@ TEST_F(ArcTest, EllipseFromRadiusPoints) {
   XlEllipseRadii(engine, pt(10, 10), pt(10, 40), pt(11, 12));
   XlEllipseRadii(engine, pt(10, 10), pt(13, 10), pt(10, 12));
   XlEllipseRadii(engine, pt(10, 10), pt(10, 10), pt(10, 12));
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> ellipses = doc.all("dr.ellipse");
   ASSERT_EQ(3u, ellipses.size());
   const Element &turned = *ellipses[0];
@@ -149,7 +149,7 @@ TEST_F(ArcTest, ArcFromCentreRadiusAndRayPoints) {
   XlArcRadii(engine, pt(0, 0), pt(30, 0), pt(0, 20), pt(5, 0), pt(0, 5));
   EXPECT_NEAR(0.0f, state().getCurrentPointX(), NEAR);
   EXPECT_NEAR(20.0f, state().getCurrentPointY(), NEAR);
-  Element doc = finish();
+  Element doc = drawn();
   const Element &arc = doc.first("dr.arc");
   EXPECT_EQ(EArcClosureType::OPEN.getValue(), arc.e("closure_type"));
   EXPECT_EQ(0.0f, arc.f("cx"));
@@ -168,7 +168,7 @@ TEST_F(ArcTest, ThreePointArcsAndPiesAtTheCurrentPoint) {
   EXPECT_EQ(20.0f, state().getCurrentPointX());
   SOCPPIEANGLEtag pie{40, 30, 450, 900};
   XlCPPieAngle(engine, pie);
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> triples = doc.all("dr.arc_triple");
   ASSERT_EQ(2u, triples.size());
   EXPECT_EQ(0.0f, triples[0]->f("x1"));
@@ -195,7 +195,7 @@ TEST_F(ArcTest, IgnoredFormsMakeNothing) {
   XlChordTriple(engine, pt(0, 0), pt(5, 5), pt(10, 0));
   XlPieRadii(engine, pt(0, 0), pt(5, 0), pt(0, 5), pt(1, 0), pt(0, 1));
   XlChordRadii(engine, pt(0, 0), pt(5, 0), pt(0, 5), pt(1, 0), pt(0, 1));
-  Element doc = finish();
+  Element doc = drawn();
   EXPECT_TRUE(doc.all("dr.arc").empty());
   EXPECT_TRUE(doc.all("dr.arc_triple").empty());
 }

@@ -38,7 +38,7 @@ TEST_F(BitmapTest, RgbImageOfOneTile) {
   bitmap(bitmapHeader(0x20, 3, 2, 24));
   Bytes pixels = sequence(24);
   tile(engine, pixels, 3, 2);
-  Element doc = finish();
+  Element doc = drawn();
   const Element &image = doc.first("dr.image");
   EXPECT_EQ(3, image.i("w"));
   EXPECT_EQ(2, image.i("h"));
@@ -68,7 +68,7 @@ TEST_F(BitmapTest, BottomUpTilesArePlacedFromTheLastRow) {
   tile(engine, sequence(8, 20), 1, 2);
   tile(engine, sequence(8, 30), 1, 2);
   tile(engine, sequence(4, 40), 1, 1);
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> tiles = doc.all("dr.tile");
   ASSERT_EQ(4u, tiles.size());
   const float y[] = {3, 1, 0, 0}, h[] = {2, 2, 1, 0};
@@ -86,7 +86,7 @@ TEST_F(BitmapTest, TopDownTilesTakeTheRowsAtTheEndOfTheBuffer) {
   bitmap(bitmapHeader(0x20, 1, 3, 24));
   tile(engine, sequence(8, 10), 1, 2);
   tile(engine, sequence(8, 30), 1, 2);
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> tiles = doc.all("dr.tile");
   ASSERT_EQ(2u, tiles.size());
   EXPECT_EQ(0.0f, tiles[0]->f("y"));
@@ -106,7 +106,7 @@ TEST_P(AlphaTest, AlphaIsInterleavedAsOpacity) {
   Bytes buffer = {1, 2, 3, 4, 5, 6, 0, 0,   7, 8, 9, 10, 11, 12, 0, 0,  //
                   0, 100, 0, 0,             255, 1, 0, 0};
   tile(engine, buffer, 2, 2);
-  Element doc = finish();
+  Element doc = drawn();
   const Element &channel = doc.first("dr.channel");
   EXPECT_EQ("rgb(8r,8g,8b,8A)", channel.value("sample_model", SDquorlandoc_PixelSampleModelToString));
   const Element &t = channel.first("dr.tile");
@@ -132,7 +132,7 @@ TEST_F(BitmapTest, SampleModelsByFlagsAndDepth) {
     bitmap(bitmapHeader(c.flags, 2, 1, c.bits));
     XlSection(engine, 4, 0, 0);
   }
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> rasters = doc.all("dr.raster");
   ASSERT_EQ(sizeof cases / sizeof cases[0], rasters.size());
   for (size_t k = 0; k < rasters.size(); ++k) {
@@ -153,7 +153,7 @@ TEST_F(BitmapTest, MonochromePaletteAndTransparentColours) {
   indexed.transparentIndex = 1;
   XlSection(engine, 4, 0, 0);
   XlBitmapHeader(engine, indexed);
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> rasters = doc.all("dr.raster");
   ASSERT_EQ(2u, rasters.size());
   const Element *whiteFirst = doc.byId(rasters[0]->ref("palette"));
@@ -179,7 +179,7 @@ TEST_F(BitmapTest, ZeroResolutionLeavesThePhysicalSizeOut) {
   none.vResolution = 0;
   XlSection(engine, 4, 0, 0);
   XlBitmapHeader(engine, none);
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> images = doc.all("dr.image");
   ASSERT_EQ(2u, images.size());
   EXPECT_FALSE(images[0]->has("physical_width"));
@@ -197,7 +197,7 @@ TEST_F(BitmapTest, ASecondBitmapStartsClean) {
   XlSection(engine, 4, 0, 0);
   XlBitmapHeader(engine, bitmapHeader(0x21, 1, 2, 8));
   tile(engine, sequence(8, 50), 1, 2);
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> tiles = doc.all("dr.tile");
   ASSERT_EQ(2u, tiles.size());
   EXPECT_EQ(2.0f, tiles[1]->f("h"));

@@ -1,5 +1,5 @@
 // A live engine whose document has started, fed with drawing routines
-// directly; finish() ends the document and reads back the tree it wrote.
+// directly; drawn() ends the document and reads back the tree it wrote.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,20 +9,13 @@
 #include "engine/intake/ChangeItems.h"
 #include "engine/state/trackers/ChunkerStateTracker.h"
 #include "engine/translate/SoVectorRecords.h"
-#include "tests/engine/chunker/EngineSupport.h"
+#include "tests/engine/translate/LiveEngine.h"
 #include "tests/engine/translate/DrawnTree.h"
 
 namespace drawtest {
 
-class LiveDrawing : public ::testing::Test {
+class LiveDrawing : public engine_test::LiveEngine {
  protected:
-  LiveDrawing() : session("SOPutStringA \"\" 0\n") {}
-  void SetUp() override {
-    ASSERT_EQ(0u, engine.componentOpen(nullptr, session.filter, 0, 0));
-    ASSERT_EQ(0u, engine.componentRead(session.filter, session.xo));
-    ASSERT_NE(nullptr, engine.getContextStack());
-  }
-  ChunkerContextStack &stack() { return *engine.getContextStack(); }
   ChunkerStateTracker &state() { return *stack().getChunkerStateTracker(); }
 
   // The header of a 2000 x 1000 drawing at 1000 units per inch, with the
@@ -48,17 +41,13 @@ class LiveDrawing : public ::testing::Test {
     XlSection(engine, 4, 0, 0);
     XlBitmapHeader(engine, header);
   }
-  Element finish() {
-    XlBreak(engine, 2, 0);
-    EXPECT_EQ(0u, engine.componentRead(session.filter, session.xo));
-    EXPECT_TRUE(engine.isDocumentComplete());
+  // Ends the document and reads back the tree written; no call may have
+  // reached a routine that does nothing.
+  Element drawn() {
+    finish();
     EXPECT_EQ(0u, engine.getUnbuiltCallCount()) << "a call reached a routine that does nothing";
     return readTree(session.xo);
   }
-  std::string dump() { return engine_test::dumpTree(session.xo); }
-
-  engine_test::Session session;
-  QuorChunker engine;
 };
 
 inline tagSOBITMAPHEADER bitmapHeader(uint32_t flags, uint32_t width, uint32_t height, uint32_t bits,

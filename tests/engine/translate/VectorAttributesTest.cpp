@@ -28,7 +28,7 @@ TEST_F(AttributeTest, PensBrushesAndFillRulesMakeDrawStyles) {
   XlPolyFillMode(engine, 2);
   XlPolyFillMode(engine, 3);  // unknown: the rule stays
   XlRectangle(engine, pt(0, 0), pt(3, 3));
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> pens = doc.all("pen");
   std::vector<const Element *> lines = doc.all("dr.line");
   ASSERT_EQ(2u, lines.size());
@@ -60,7 +60,7 @@ TEST_F(AttributeTest, ARepeatedBrushIsWrittenOnce) {
   XlRectangle(engine, pt(0, 0), pt(2, 2));
   XlSelectBrush(engine, yellow);
   XlRectangle(engine, pt(0, 0), pt(3, 3));
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> rects = doc.all("dr.rect");
   ASSERT_EQ(3u, rects.size());
   const Element *first = styleOf(doc, *rects[0]), *second = styleOf(doc, *rects[1]), *third = styleOf(doc, *rects[2]);
@@ -87,7 +87,7 @@ TEST_F(AttributeTest, GradientBrushes) {
   XlVectorBkColor(engine, 0x000000);
   XlSelectBrush(engine, SOLOGBRUSHtag{6, 0xFFFFFF, id});
   XlEllipse(engine, pt(0, 0), pt(10, 10));
-  Element doc = finish();
+  Element doc = drawn();
   const Element *style = styleOf(doc, doc.first("dr.ellipse"));
   ASSERT_NE(nullptr, style);
   const Element *brush = doc.byId(style->ref("brush"));
@@ -118,7 +118,7 @@ TEST_F(AttributeTest, ObjectTransformsReachThePrimitives) {
   XlLine(engine, pt(0, 0), pt(2, 2));
   XlObjectTransform(engine, nullptr, 0);
   XlLine(engine, pt(0, 0), pt(3, 3));
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> lines = doc.all("dr.line");
   ASSERT_EQ(3u, lines.size());
   ASSERT_TRUE(lines[0]->has("transform"));
@@ -140,7 +140,7 @@ SOLOGFONTtag font(int32_t height, int32_t weight, uint32_t italic, uint32_t fami
   return f;
 }
 
-void text(QuorChunker &engine, const char *characters) {
+void putText(QuorChunker &engine, const char *characters) {
   for (const char *c = characters; *c != 0; ++c) engine.SOPutChar(static_cast<uint8_t>(*c), nullptr);
 }
 
@@ -151,10 +151,10 @@ TEST_F(AttributeTest, TextAtAPointTakesTheSelectedFont) {
   XlSelectFont(engine, bold);
   XlVectorTextColor(engine, 0x0000FF);
   XlTextAtPoint(engine, SOTEXTATPOINTtag{10, 20, 0x2 | 0x8 | 0x1});
-  text(engine, "Hi");
+  putText(engine, "Hi");
   engine.flushBuffers();
   XlParaEnd(engine);
-  Element doc = finish();
+  Element doc = drawn();
   const Element &drawn = doc.first("dr.draw_text");
   EXPECT_EQ(10.0f, drawn.f("x"));
   EXPECT_EQ(20.0f, drawn.f("y"));
@@ -192,7 +192,7 @@ TEST_F(AttributeTest, AnchorsOfTheTextForms) {
   arc.right = 100;
   arc.angle = 450;
   XlTextAtArcAngle(engine, arc);
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> texts = doc.all("dr.draw_text");
   ASSERT_EQ(4u, texts.size()) << "each placed text is an element of its own";
   EXPECT_EQ(EFontHorzOrigin::CENTER.getValue(), texts[0]->e("font_horz_origin"));
@@ -221,11 +221,11 @@ TEST_F(AttributeTest, TextFramesOrderTheirCornersAndWrap) {
   frame.refX = 5;
   frame.refY = 6;
   XlBeginTextFrame(engine, frame);
-  text(engine, "Box");
+  putText(engine, "Box");
   engine.flushBuffers();
   XlParaEnd(engine);
   XlEndTextFrame(engine);
-  Element doc = finish();
+  Element doc = drawn();
   const Element &drawn = doc.first("dr.draw_text");
   EXPECT_EQ(0.0f, drawn.f("x"));
   EXPECT_EQ(0.0f, drawn.f("y"));

@@ -20,7 +20,7 @@ TEST_F(VectorTest, HeaderGivesTheDrawingItsExtentsSizeAndAxes) {
   EXPECT_TRUE(stack().getYIsUp());
   EXPECT_TRUE(state().getUsePaletteColors());
   EXPECT_EQ(0x0000FFu, state().getDrawingBackColor());
-  Element doc = finish();
+  Element doc = drawn();
   const Element &drawing = doc.first("dr.drawing");
   EXPECT_EQ("0 0 2000 1000", drawing.value("extents", SDquorlandoc_LogicalRectangleToString));
   EXPECT_EQ("2in", drawing.value("physical_width", SDquorlandoc_PhysicalLengthToString));
@@ -37,7 +37,7 @@ TEST_F(VectorTest, HeaderGivesTheDrawingItsExtentsSizeAndAxes) {
 TEST_F(VectorTest, HeaderWithoutUnitsPerInch) {
   drawing(VECTOR_PALETTE_1 | VECTOR_PALETTE_2);
   EXPECT_FALSE(state().getUsePaletteColors());
-  Element doc = finish();
+  Element doc = drawn();
   const Element &drawing = doc.first("dr.drawing");
   EXPECT_FLOAT_EQ(2.0f, drawing.f("physical_width"));
   EXPECT_FALSE(drawing.has("x_is_left"));
@@ -57,7 +57,7 @@ TEST_F(VectorTest, SimplePrimitivesAndTheCurrentPoint) {
   XlFloodFill(engine, pt(9, 9), 0x0000FF00);
   XlMarkerAtPoint(engine, SOMARKERATPOINTtag{5 | (1 << 16), {}, {11, 12}});
   XlMarkerAtPoint(engine, SOMARKERATPOINTtag{-1, {}, {13, 14}});
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> lines = doc.all("dr.line");
   ASSERT_EQ(2u, lines.size());
   EXPECT_EQ(1.0f, lines[0]->f("x1"));
@@ -100,7 +100,7 @@ TEST_F(VectorTest, ARepeatedMarkerIsWrittenOnce) {
   XlMarkerAtPoint(engine, SOMARKERATPOINTtag{7, {}, {1, 2}});
   XlMarkerAtPoint(engine, SOMARKERATPOINTtag{7, {}, {3, 4}});
   XlMarkerAtPoint(engine, SOMARKERATPOINTtag{8, {}, {5, 6}});
-  Element doc = finish();
+  Element doc = drawn();
   std::vector<const Element *> markers = doc.all("dr.draw_marker");
   ASSERT_EQ(3u, markers.size());
   EXPECT_EQ(markers[0]->ref("marker"), markers[1]->ref("marker"));
@@ -124,7 +124,7 @@ TEST_F(VectorTest, PolylinesPolygonsAndSplines) {
   XlStartPoly(engine, SOSPOLYINFOtag{5, 0});
   XlPoints(engine, spline, 2);
   XlEndPoly(engine);
-  Element doc = finish();
+  Element doc = drawn();
   const Element &polyline = doc.first("dr.polyline");
   EXPECT_EQ(0.0f, polyline.f("x1"));
   EXPECT_EQ("100 0 100 100", polyline.value("points", SDquorlandoc_LogicalPointListToString));
@@ -150,7 +150,7 @@ TEST_F(VectorTest, PathsHoldSubpaths) {
   XlCloseSubpath(engine);
   XlLine(engine, pt(20, 20), pt(30, 30));
   XlEndPath(engine);
-  Element doc = finish();
+  Element doc = drawn();
   const Element &path = doc.first("dr.path");
   std::vector<const Element *> subpaths = path.all("dr.path");
   ASSERT_EQ(2u, subpaths.size());
@@ -171,7 +171,7 @@ TEST_F(VectorTest, APathIsDrawnByReference) {
   XlEndPath(engine);
   XlDrawPath(engine, 3);
   XlDrawPath(engine, 1);
-  Element doc = finish();
+  Element doc = drawn();
   const Element &path = doc.first("dr.path");
   std::vector<const Element *> draws = doc.all("dr.draw_path");
   ASSERT_EQ(2u, draws.size());
@@ -202,7 +202,7 @@ TEST_F(VectorTest, GroupsAndSymbolsHoldWhatIsDrawnInside) {
   XlEllipse(engine, pt(0, 0), pt(4, 4));
   XlEndSymbol(engine);
   XlEndGroup(engine);  // none open: nothing happens
-  Element doc = finish();
+  Element doc = drawn();
   const Element &g = doc.first("dr.group");
   EXPECT_EQ("1 2 3 4", g.value("bbox", SDquorlandoc_LogicalRectangleToString));
   EXPECT_EQ(1u, g.all("dr.line").size());
@@ -240,7 +240,7 @@ TEST_F(VectorTest, SlidesOfAPresentationHoldTheirDrawings) {
   XlVectorHeader(engine, header);
   XlLine(engine, pt(0, 0), pt(10, 10));
   XlEllipse(engine, pt(0, 0), pt(10, 10));
-  Element doc = finish();
+  Element doc = drawn();
   const Element &presentation = doc.first("pr.presentation");
   std::vector<const Element *> slides = presentation.all("pr.slide");
   ASSERT_EQ(2u, slides.size());
