@@ -180,6 +180,14 @@ void XlTile(VChunker &chunker, uint8_t *data, uint32_t size, uint16_t pixelsPerR
   uint32_t remaining = height > done ? height - done : 0;
   uint32_t n = rows < remaining ? rows : remaining;
   uint32_t end = done + n;
+  // Tiles narrower than the image come a band at a time, left to right: each
+  // takes its column's place, and the band's rows count once its last tile
+  // is in.
+  uint32_t across = 1;
+  if (header->tileWidth != 0 && header->tileWidth < header->imageWidth)
+    across = static_cast<uint32_t>((static_cast<uint64_t>(header->imageWidth) + header->tileWidth - 1) /
+                                   header->tileWidth);
+  uint32_t column = scope.state->getBitmapTileColumn() % across;
   uint32_t bits = header->bitsPerPixel;
   bool bottomUp = (header->imageFlags & IMAGE_BOTTOM_UP) != 0;
   bool alpha = hasAlphaPlane(*header);
@@ -229,7 +237,7 @@ void XlTile(VChunker &chunker, uint8_t *data, uint32_t size, uint16_t pixelsPerR
   }
 
   if (DrTile *tile = static_cast<DrTile *>(stack.createNode(DrTile::NODE_INFO))) {
-    tile->setX(0.0f);
+    tile->setX(static_cast<float>(static_cast<uint64_t>(column) * header->tileWidth));
     tile->setY(static_cast<float>(bottomUp ? height - done - n : done));
     tile->setW(static_cast<float>(pixelsPerRow));
     tile->setH(static_cast<float>(n));
@@ -244,7 +252,8 @@ void XlTile(VChunker &chunker, uint8_t *data, uint32_t size, uint16_t pixelsPerR
     }
     stack.releaseNode(DrTile::NODE_INFO);
   }
-  scope.state->setBitmapY(static_cast<int32_t>(end));
+  scope.state->setBitmapTileColumn(column + 1 < across ? column + 1 : 0);
+  if (column + 1 >= across) scope.state->setBitmapY(static_cast<int32_t>(end));
 }
 
 void XlTileInfo(VChunker &chunker, const SOTILEINFOtag &info) {

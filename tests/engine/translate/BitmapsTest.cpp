@@ -223,3 +223,31 @@ TEST_F(BitmapTest, AnAlphaPaletteMustMatchThePalette) {
 
 }  // namespace
 }  // namespace drawtest
+
+namespace drawtest {
+namespace {
+
+// Tiles narrower than the image come band by band: each goes to its column,
+// and the rows of a band count once its last tile is in.
+TEST_F(BitmapTest, TilesAcrossTakeTheirColumns) {
+  tagSOBITMAPHEADER header = bitmapHeader(0x20, 5, 4, 8);
+  header.imageFlags = 0x8;
+  header.tileWidth = 2;
+  header.tileHeight = 2;
+  bitmap(header);
+  for (int t = 0; t < 6; ++t) tile(engine, sequence(8, static_cast<uint8_t>(10 * t)), 2, 2);
+  Element doc = drawn();
+  std::vector<const Element *> tiles = doc.all("dr.tile");
+  ASSERT_EQ(6u, tiles.size());
+  const float x[] = {0, 2, 4, 0, 2, 4}, y[] = {0, 0, 0, 2, 2, 2};
+  for (int t = 0; t < 6; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(x[t], tiles[t]->f("x"));
+    EXPECT_EQ(y[t], tiles[t]->f("y"));
+    EXPECT_EQ(2.0f, tiles[t]->f("h"));
+    EXPECT_EQ(sequence(8, static_cast<uint8_t>(10 * t)), decodeBase64(tiles[t]->text));
+  }
+}
+
+}  // namespace
+}  // namespace drawtest
