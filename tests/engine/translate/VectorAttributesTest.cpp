@@ -78,6 +78,34 @@ TEST_F(AttributeTest, ARepeatedBrushIsWrittenOnce) {
   EXPECT_EQ(1u, yellowBrushes);
 }
 
+// The drawing mode becomes the raster operator of the brushes made under
+// it; a palette given before the first primitive becomes the canvas's.
+TEST_F(AttributeTest, DrawingModesAndPalettes) {
+  drawing();
+  const uint32_t colours[] = {0x000000, 0x0000FF, 0xFFFFFF};
+  XlPalette(engine, colours, 3);
+  XlDrawMode(engine, 7);
+  XlSelectBrush(engine, SOLOGBRUSHtag{2, 0x00FF00, 1});
+  XlVectorBkMode(engine, 2);
+  XlVectorBkColor(engine, 0x0000FF);
+  XlClipMode(engine, 0);
+  XlRectangle(engine, pt(0, 0), pt(5, 5));
+  Element doc = drawn();
+  const Element *style = styleOf(doc, doc.first("dr.rect"));
+  ASSERT_NE(nullptr, style);
+  const Element *brush = doc.byId(style->ref("brush"));
+  ASSERT_NE(nullptr, brush);
+  EXPECT_EQ(ERasterOperator::XOR_SRC.getValue(), brush->e("operator"));
+  EXPECT_EQ("rgb(255,0,0)", brush->value("back_color", SDquorlandoc_ColorValueToString));
+  const Element *hatch = doc.byId(brush->ref("hatch"));
+  ASSERT_NE(nullptr, hatch);
+  EXPECT_EQ(EPredefinedHatchPattern::LT_VERTICAL.getValue(), hatch->e("predefined"));
+  const Element &canvas = doc.first("dr.canvas");
+  const Element *palette = doc.byId(canvas.ref("palette"));
+  ASSERT_NE(nullptr, palette);
+  EXPECT_EQ(3u, palette->all("palette_entry").size());
+}
+
 // A gradient brush draws from the background colour to the brush colour.
 TEST_F(AttributeTest, GradientBrushes) {
   drawing();
