@@ -265,5 +265,35 @@ TEST_F(AttributeTest, TextFramesOrderTheirCornersAndWrap) {
   EXPECT_EQ(1u, drawn.all("tx.p").size());
 }
 
+// A frame whose text is a story of its own waits for it under the story id;
+// a story already there moves into it.
+TEST_F(AttributeTest, TextFramesTakeTheirStories) {
+  drawing();
+  SOFRAMEINFOtag waiting{};
+  waiting.x2 = 10;
+  waiting.y2 = 10;
+  waiting.flags = 0x2000;
+  waiting.storyId = 5;
+  XlBeginTextFrame(engine, waiting);
+  XlEndTextFrame(engine);
+  EXPECT_NE(nullptr, stack().getRegisteredNodeReference(DrDrawText::NODE_INFO, 5));
+  TxS *story = static_cast<TxS *>(stack().createXNode(TxS::NODE_INFO, 0xFFFFFFFFu));
+  XNode *paragraph = stack().createXNode(TxP::NODE_INFO, 0xFFFFFFFFu);
+  story->appendChild(*paragraph);
+  paragraph->attributesDone();
+  paragraph->producerRelease();
+  stack().registerNode(story, 6);
+  waiting.storyId = 6;
+  XlBeginTextFrame(engine, waiting);
+  XlEndTextFrame(engine);
+  EXPECT_EQ(nullptr, stack().getRegisteredNodeReference(TxS::NODE_INFO, 6)) << "the story was taken";
+  Element doc = drawn();
+  std::vector<const Element *> texts = doc.all("dr.draw_text");
+  ASSERT_EQ(2u, texts.size());
+  EXPECT_TRUE(texts[0]->b("wrap"));
+  size_t paragraphs = texts[0]->all("tx.p").size() + texts[1]->all("tx.p").size();
+  EXPECT_EQ(1u, paragraphs) << "the story's paragraph moved into its frame";
+}
+
 }  // namespace
 }  // namespace drawtest
