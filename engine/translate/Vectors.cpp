@@ -77,6 +77,9 @@ void setSheetAttributes(Sheet &sheet, const LogicalRectangle &extents, const Phy
 // A count beyond what a signed count holds is taken as none.
 int32_t transformCount(uint32_t count) { return count > static_cast<uint32_t>(INT32_MAX) ? 0 : static_cast<int32_t>(count); }
 
+// Twips beyond what a length takes are the most it takes.
+int32_t twips(uint64_t value) { return value > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(value); }
+
 uint32_t distance(int32_t a, int32_t b) {
   int64_t d = static_cast<int64_t>(b) - a;
   return static_cast<uint32_t>(d < 0 ? -d : d);
@@ -97,8 +100,8 @@ void XlVectorHeader(VChunker &chunker, const SOVECTORHEADERtag &header) {
     width = width * 1440 / header.hUnitsPerInch;
     height = height * 1440 / header.vUnitsPerInch;
   }
-  PhysicalLength physicalWidth = AttributeFactory::getPhysicalLength(static_cast<int32_t>(width));
-  PhysicalLength physicalHeight = AttributeFactory::getPhysicalLength(static_cast<int32_t>(height));
+  PhysicalLength physicalWidth = AttributeFactory::getPhysicalLength(twips(width));
+  PhysicalLength physicalHeight = AttributeFactory::getPhysicalLength(twips(height));
 
   state.setDrawingBackColor(header.bkColor);
   NodeReference *background = nullptr;
