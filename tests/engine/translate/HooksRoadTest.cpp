@@ -130,3 +130,22 @@ TEST_F(LiveEngine, ArchiveTextFillsTheRecordThatTheEndOfRecordBreakFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LiveEngine, TextWithNowhereToGoIsCountedAsDropped) {
+  XlSection(engine, 3, 0, 0);
+  text(u"lost");
+  EXPECT_EQ(4u, engine.getDroppedTextCount()) << "a plain subdocument holds no paragraph";
+  XlSection(engine, 2, 0, 0);
+  text(u"gone");
+  EXPECT_EQ(8u, engine.getDroppedTextCount()) << "a dropped section's text";
+  XlSection(engine, 0, 0, 0);
+  text(u"kept");
+  EXPECT_EQ(8u, engine.getDroppedTextCount());
+  std::string tree = finish();
+  EXPECT_EQ(std::string::npos, tree.find("lost")) << tree;
+  EXPECT_NE(std::string::npos, tree.find("\"kept\"")) << tree;
+}
+
+}  // namespace
