@@ -98,17 +98,6 @@ void setTwoColourPalette(QuorChunker &engine, DrRaster &raster, const tagSOBITMA
 
 }  // namespace
 
-uint32_t getScanlineDataSize(uint32_t width, uint32_t bitsPerPixel) {
-  if (bitsPerPixel == 0) return 0;
-  uint64_t size = static_cast<uint64_t>(width) * bitsPerPixel / 8;
-  if (bitsPerPixel < 8 && width % (8 / bitsPerPixel) != 0) ++size;
-  return static_cast<uint32_t>(size);
-}
-
-uint32_t getScanlineSize(uint32_t width, uint32_t bitsPerPixel) {
-  return (getScanlineDataSize(width, bitsPerPixel) + 3u) & ~3u;
-}
-
 void XlPalette(VChunker &chunker, const uint32_t *entries, uint32_t count) {
   DrawingScope scope;
   if (!EnterDrawing(chunker, scope)) return;

@@ -7,7 +7,6 @@
 #include "engine/intake/ChangeItems.h"
 #include "engine/resources/factories/BrushFactory.h"
 #include "engine/resources/factories/MarkerFactory.h"
-#include "engine/resources/maps/TransformMap.h"
 #include "engine/state/AttributeFactory.h"
 #include "engine/state/trackers/ChunkerStateTracker.h"
 #include "engine/translate/Drawing.h"
@@ -15,21 +14,6 @@
 #include "types/Colors.h"
 #include "types/Geometry.h"
 #include "vocabulary/QuorlandocElements.h"
-
-bool EnterDrawing(VChunker &chunker, DrawingScope &scope, bool needsState) {
-  scope.engine = dynamic_cast<QuorChunker *>(&chunker);
-  if (scope.engine == nullptr) return false;
-  scope.stack = scope.engine->getContextStack();
-  if (scope.stack == nullptr) return false;
-  scope.state = scope.stack->getChunkerStateTracker();
-  return scope.state != nullptr || !needsState;
-}
-
-NodeReference *CreateTransform(QuorChunker &engine, const SOTRANSFORMtag *records, int32_t count) {
-  TransformMap *transforms = engine.getTransformMap();
-  if (transforms == nullptr || records == nullptr || count <= 0) return nullptr;
-  return transforms->createTransform(records, count, 0.0f, 0.0f, 0.0f);
-}
 
 namespace {
 
