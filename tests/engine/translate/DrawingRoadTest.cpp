@@ -246,7 +246,8 @@ TEST(DrawingRoad, DISABLED_TheDrawingSample) {
   EXPECT_EQ("3in", drawing[0]["physical_height"]);
   EXPECT_EQ("true", drawing[0]["y_is_up"]);
   for (const char *primitive : {"dr.rect", "dr.polygon", "dr.line", "dr.path", "dr.draw_path", "dr.group",
-                                "dr.ellipse", "dr.draw_marker", "dr.set_pixel", "dr.bezier", "dr.draw_text"}) {
+                                "dr.ellipse", "dr.draw_marker", "dr.set_pixel", "dr.bezier", "dr.polyline",
+                                "dr.flood_fill", "dr.move", "dr.draw_text"}) {
     EXPECT_FALSE(tags(xml, primitive).empty()) << primitive << "\n" << xml;
   }
   // The red pen, selected twice, is one pen; the blue door pen another.
@@ -261,7 +262,8 @@ TEST(DrawingRoad, DISABLED_TheDrawingSample) {
   for (const Tag &s : styles) penOfStyle[s["id"]] = s["pen"];
   std::vector<Tag> rects = tags(xml, "dr.rect");
   std::vector<Tag> lines = tags(xml, "dr.line");
-  ASSERT_EQ(2u, rects.size());
+  ASSERT_EQ(3u, rects.size());
+  EXPECT_FALSE(rects[2].has("x1")) << "the chimney starts at the current point";
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(penOfStyle[rects[0]["style"]], penOfStyle[rects[1]["style"]]) << "the door's pen";
   EXPECT_EQ(penOfStyle[rects[0]["style"]], penOfStyle[lines[0]["style"]]) << "the red pen again";
