@@ -157,15 +157,23 @@ void VChunker::writeTextChange() {
 
 void VChunker::writeTileChange() {
   const csbmdata &b = bitmap_;
-  // The row stored last.  Before any row of the colour plane (a tile of
-  // alpha rows only) there is none, and the first row of the plane stands
-  // in for it rather than a position outside the tile.
-  uint32_t row = 0;
-  if (b.rowsStored > 0 && b.rowsStored <= b.rowsPerTile)
-    row = (b.imageFlags & SO_BITMAP_BOTTOM_UP) != 0 ? b.rowsStored - 1 : b.rowsPerTile - b.rowsStored;
-  uint64_t at = static_cast<uint64_t>(row) * b.paddedRowSize;
-  if (changeItems_.XlTile != nullptr && at + b.paddedRowSize <= static_cast<uint64_t>(tileBuffer_.getLength()))
-    changeItems_.XlTile(*this, tileBuffer_.getData() + at, b.paddedRowSize, b.tilePixels, 1);
+  // Every row stored goes out, first row of the tile first, with its alpha
+  // rows (when the source sent an alpha plane) moved up right behind them:
+  // handing over only the row stored last would drop the others.
+  uint32_t stored = b.rowsStored < b.rowsPerTile ? b.rowsStored : b.rowsPerTile;
+  uint64_t length = static_cast<uint64_t>(tileBuffer_.getLength());
+  uint64_t colourPlane = static_cast<uint64_t>(b.rowsPerTile) * b.paddedRowSize;
+  if (changeItems_.XlTile != nullptr && stored > 0 && colourPlane <= length) {
+    uint32_t first = (b.imageFlags & SO_BITMAP_BOTTOM_UP) != 0 ? 0 : b.rowsPerTile - stored;
+    uint64_t alphaPadded = (length - colourPlane) / b.rowsPerTile;
+    uint8_t *data = tileBuffer_.getData();
+    uint8_t *rows = data + static_cast<uint64_t>(first) * b.paddedRowSize;
+    uint64_t colour = static_cast<uint64_t>(stored) * b.paddedRowSize;
+    uint64_t alpha = stored * alphaPadded;
+    if (alpha > 0) std::memmove(rows + colour, data + colourPlane + first * alphaPadded, alpha);
+    changeItems_.XlTile(*this, rows, static_cast<uint32_t>(colour + alpha), b.tilePixels,
+                        static_cast<uint16_t>(stored));
+  }
   tileBuffer_.setLength(0);
   incrementChangeItemId();
 }

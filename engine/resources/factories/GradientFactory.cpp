@@ -7,8 +7,9 @@
 
 namespace {
 
-// Percent values of the source become fractions: 50 is one half.
-RelativeLength percentOf(int32_t value) { return RelativeLength(Percent(static_cast<float>(value) / 100.0f)); }
+// Per-cent values of the source stay numbers of per cent (a percentage holds
+// the number its text shows): 50 is one half, written 50%.
+RelativeLength percentOf(int32_t value) { return RelativeLength(Percent(static_cast<float>(value))); }
 
 void setSteps(AbstractGradient &gradient, int32_t steps) {
   if (steps > 0) gradient.setStepCount(steps);

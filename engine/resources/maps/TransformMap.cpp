@@ -9,11 +9,12 @@ namespace {
 
 constexpr int32_t CACHE_BUCKETS = 127;
 
-// The ratio as a fraction; nothing for a zero denominator.
+// The ratio in per cent (a percentage holds the number its text shows, so
+// 2:1 is 200); nothing for a zero denominator.
 void setRatio(DrAffineTransform &transform, uint32_t ratio, void (DrAffineTransform::*setter)(const Percent &)) {
   const uint32_t denominator = ratio & 0xFFFFu;
   if (denominator == 0) return;
-  (transform.*setter)(Percent(static_cast<float>(ratio >> 16) / static_cast<float>(denominator)));
+  (transform.*setter)(Percent(static_cast<float>(ratio >> 16) / static_cast<float>(denominator) * 100.0f));
 }
 
 }  // namespace

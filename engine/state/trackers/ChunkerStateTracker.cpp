@@ -390,6 +390,7 @@ void ChunkerStateTracker::sectionReset() {
   currentPointY_ = 0.0f;
   std::memset(&bitmapHeader_, 0, sizeof bitmapHeader_);
   bitmapY_ = 0;
+  bitmapTileColumn_ = 0;
   paletteCount_ = 0;
   cachedPalette_ = nullptr;
   currentPath_ = nullptr;

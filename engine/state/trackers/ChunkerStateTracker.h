@@ -164,6 +164,9 @@ class ChunkerStateTracker : public StyleEditorServices {
   void setBitmapHeader(const tagSOBITMAPHEADER &header);
   int32_t getBitmapY() const { return bitmapY_; }
   void setBitmapY(int32_t y) { bitmapY_ = y; }
+  // The column of the next tile in a band of tiles across the image.
+  uint32_t getBitmapTileColumn() const { return bitmapTileColumn_; }
+  void setBitmapTileColumn(uint32_t column) { bitmapTileColumn_ = column; }
   int32_t getBitmapBitsPerPixel() const { return bitsPerPixel_; }
   void setBitmapBitsPerPixel(int32_t bits) { bitsPerPixel_ = bits; }
 
@@ -201,6 +204,7 @@ class ChunkerStateTracker : public StyleEditorServices {
   bool bitmapHeaderSet_ = false;
   int32_t bitsPerPixel_ = 0;
   int32_t bitmapY_ = 0;
+  uint32_t bitmapTileColumn_ = 0;
   uint32_t *palette_ = nullptr;
   int32_t paletteCount_ = 0;
   uint8_t *alphaPalette_ = nullptr;

@@ -130,8 +130,20 @@ void PolyTracker::createSpline(ContextStack &stack, const LogicalPoint *start, A
 void PolyTracker::splineToBezier(const LogicalPoint &start, const ArrayList<LogicalPoint *> &spline,
                                  ArrayList<LogicalPoint *> &out) {
   int32_t n = spline.size();
-  // The end tangents read the first and last three points; a list too short
-  // for them fails here, before anything is made.
+  if (n == 0) return;
+  if (n == 1) {
+    // Nothing to bend around: a straight cubic, its controls at the thirds
+    // of the segment.
+    const LogicalPoint &end = *spline.get(0);
+    float dx = (end.getX() - start.getX()) / 3.0f;
+    float dy = (end.getY() - start.getY()) / 3.0f;
+    out.add(new LogicalPoint(start.getX() + dx, start.getY() + dy));
+    out.add(new LogicalPoint(end.getX() - dx, end.getY() - dy));
+    out.add(new LogicalPoint(end.getX(), end.getY()));
+    return;
+  }
+  // The end tangents read the first and last three points (the start stands
+  // in for the third when there are two).
   const LogicalPoint &p0 = *spline.get(0);
   const LogicalPoint &p1 = *spline.get(1);
   const LogicalPoint &q1 = *spline.get(n - 1);

@@ -54,8 +54,8 @@ class PolyTracker {
   // Without a start point the drawing's current point starts the curve.
   void createSpline(ContextStack &stack, const LogicalPoint *start, ArrayList<LogicalPoint *> &points,
                     bool closed);
-  // Three Bezier points per spline point, appended to out.  Needs at least
-  // two spline points.
+  // Three Bezier points per spline point, appended to out; a single spline
+  // point gives a straight segment from the start.
   static void splineToBezier(const LogicalPoint &start, const ArrayList<LogicalPoint *> &spline,
                              ArrayList<LogicalPoint *> &out);
   static float splineEnd(float a, float b, float c) { return ((a - b) * 3.0f - (b - c)) / 6.0f; }

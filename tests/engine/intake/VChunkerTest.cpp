@@ -285,8 +285,9 @@ TEST(VChunkerBitmaps, ScanLinesFillATileAndBreakEightEndsIt) {
   EXPECT_EQ(1u, c.SOPutBreak(8, 0, nullptr));
   EXPECT_EQ(0u, c.getBitmapControl().rowsStored);
   // Top-down: the row stored last is at the top; colour bytes reversed.
-  EXPECT_EQ((Lines{"BitmapHeader 4", "Tile 8 2 1"}), log());
-  EXPECT_EQ((std::vector<uint8_t>{9, 8, 7, 12, 11, 10, 0, 0}), lastTile());
+  // The whole tile goes out, both rows.
+  EXPECT_EQ((Lines{"BitmapHeader 4", "Tile 16 2 2"}), log());
+  EXPECT_EQ((std::vector<uint8_t>{9, 8, 7, 12, 11, 10, 0, 0, 3, 2, 1, 6, 5, 4, 0, 0}), lastTile());
 }
 
 TEST(VChunkerBitmaps, BottomUpRowsAreStoredInArrivalOrder) {
@@ -297,7 +298,7 @@ TEST(VChunkerBitmaps, BottomUpRowsAreStoredInArrivalOrder) {
   c.SOPutScanLineData(a, nullptr);
   c.SOPutScanLineData(b, nullptr);
   c.SOPutChange(10, 0, 0, 0, nullptr);
-  EXPECT_EQ((std::vector<uint8_t>{0xBB, 0, 0, 0}), lastTile());
+  EXPECT_EQ((std::vector<uint8_t>{0xAA, 0, 0, 0, 0xBB, 0, 0, 0}), lastTile());
 }
 
 TEST(VChunkerBitmaps, ACharacterAfterTileRowsDeliversTheTileFirst) {
@@ -309,6 +310,28 @@ TEST(VChunkerBitmaps, ACharacterAfterTileRowsDeliversTheTileFirst) {
   putChars(c, "q");
   c.flushBuffers();
   EXPECT_EQ((Lines{"BitmapHeader 1", "Tile 4 1 1", "Text 1 q"}), log());
+}
+
+// The alpha plane sits behind the whole colour plane of the tile buffer; a
+// tile goes out as its stored colour rows with their alpha rows right
+// behind them, whichever way the rows run.
+TEST(VChunkerBitmaps, ATileCarriesItsAlphaRowsBehindItsColourRows) {
+  for (uint32_t flags : {0u, uint32_t{SO_BITMAP_BOTTOM_UP}}) {
+    SCOPED_TRACE(flags);
+    RecordingChunker c;
+    tagSOBITMAPHEADER h = header(1, 3, 1, 3, 8, flags);
+    c.SOPutBitmapHeader(&h, nullptr);
+    const uint8_t a[] = {0xA1}, b[] = {0xB1}, alphaA[] = {0x0A}, alphaB[] = {0x0B};
+    c.SOPutScanLineDataWithAlpha(a, alphaA, 1, nullptr);
+    c.SOPutScanLineDataWithAlpha(b, alphaB, 1, nullptr);
+    c.flushBuffers();
+    EXPECT_EQ((Lines{"BitmapHeader 1", "Tile 16 1 2"}), log());
+    std::vector<uint8_t> expected = flags != 0 ? std::vector<uint8_t>{0xA1, 0, 0, 0, 0xB1, 0, 0, 0,  //
+                                                                      0x0A, 0, 0, 0, 0x0B, 0, 0, 0}
+                                               : std::vector<uint8_t>{0xB1, 0, 0, 0, 0xA1, 0, 0, 0,  //
+                                                                      0x0B, 0, 0, 0, 0x0A, 0, 0, 0};
+    EXPECT_EQ(expected, lastTile());
+  }
 }
 
 TEST(VChunkerBitmaps, AlphaRowsCountApartFromColourRows) {

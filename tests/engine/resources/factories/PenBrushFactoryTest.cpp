@@ -320,8 +320,9 @@ TEST_F(BrushFactoryTest, GradientBrushes) {
   RadialGradient *r = nodeOf<RadialGradient>(s, nodeOf<GradientBrush>(s, ref)->getGradient());
   ASSERT_NE(nullptr, r);
   ASSERT_NE(nullptr, r->getFx().getRelative());
-  EXPECT_FLOAT_EQ(0.5f, r->getFx().getRelative()->getValue());
-  EXPECT_FLOAT_EQ(0.25f, r->getFy().getRelative()->getValue());
+  // Per cent as its text shows it: 50 is written 50%.
+  EXPECT_FLOAT_EQ(50.0f, r->getFx().getRelative()->getValue());
+  EXPECT_FLOAT_EQ(25.0f, r->getFy().getRelative()->getValue());
   EXPECT_EQ(8, r->getStepCount());
   EXPECT_FALSE(r->isCxSet());
 

@@ -114,7 +114,7 @@ TEST_F(GradientFactoryTest, StopsAndAttributes) {
   EXPECT_EQ(0x00FF00, rgbOf(second->getColor()));
   ASSERT_NE(nullptr, first->getOffset().getRelative());
   EXPECT_FLOAT_EQ(0.0f, first->getOffset().getRelative()->getValue());
-  EXPECT_FLOAT_EQ(1.0f, second->getOffset().getRelative()->getValue());
+  EXPECT_FLOAT_EQ(100.0f, second->getOffset().getRelative()->getValue());
   EXPECT_TRUE(first->isProducerDone());
   EXPECT_TRUE(second->isProducerDone());
 

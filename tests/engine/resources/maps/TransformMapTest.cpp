@@ -63,7 +63,7 @@ TEST_F(TransformMapTest, LastRecordIsOutermostAndTheFirstIsHandedBack) {
   EXPECT_TRUE(a->areAttributesDone());
   EXPECT_FALSE(a->areAllChildrenAttached());
 
-  EXPECT_FLOAT_EQ(b->getScaleX().getValue(), 2.0f);
+  EXPECT_FLOAT_EQ(b->getScaleX().getValue(), 200.0f);
   EXPECT_FLOAT_EQ(b->getOriginX(), 3.0f);
   EXPECT_FLOAT_EQ(b->getOriginY(), 4.0f);
   EXPECT_FALSE(b->isOffsetXSet());
@@ -141,14 +141,15 @@ TEST_F(TransformMapTest, RotationWordIsNormalisedToTheDrawingsAxes) {
   }
 }
 
-TEST_F(TransformMapTest, RatiosAreFractionsAndAZeroDenominatorSetsNothing) {
+// A ratio becomes a percentage: 1:1 is 100%.
+TEST_F(TransformMapTest, RatiosArePerCentAndAZeroDenominatorSetsNothing) {
   const struct {
     uint32_t ratio;
     bool set;
     float fraction;
   } cases[] = {
-      {0x00010001, true, 1.0f}, {0x00010002, true, 0.5f},   {0xFFFF0001, true, 65535.0f},
-      {0x00030004, true, 0.75f}, {0x00050000, false, 0.0f}, {0, false, 0.0f},
+      {0x00010001, true, 100.0f}, {0x00010002, true, 50.0f},  {0xFFFF0001, true, 6553500.0f},
+      {0x00030004, true, 75.0f},  {0x00050000, false, 0.0f}, {0, false, 0.0f},
   };
   for (const auto &c : cases) {
     SOTRANSFORMtag r = record(SOTRANSFORMtag::SCALE_X | SOTRANSFORMtag::SCALE_Y | SOTRANSFORMtag::SKEW_X |

@@ -181,22 +181,23 @@ TEST_F(PolyTrackerTest, SplineTangentsOverAZigzag) {
                actual);
 }
 
-TEST_F(PolyTrackerTest, SplineWithOneSegmentPointFailsAndLeavesTheTrackerIdle) {
-  tracker->setCurrentPointX(3);
-  poly().startPoly(SOSPOLYINFOtag{PolyTracker::SPLINE, 0});
-  SOPOINTtag points[] = {{0, 0}, {10, 0}};
-  poly().addPoints(points, 2);
-  try {
-    poly().endPoly();
-    ADD_FAILURE() << "no exception";
-  } catch (const Exception &e) {
-    EXPECT_EQ(0xC1020007u, e.getCode());
-    EXPECT_NE(nullptr, std::strstr(e.getMessageText(), "ArrayList.get(): invalid parameter"));
+// A spline of one segment point has no neighbours to take tangents from: it
+// is drawn as a straight cubic, open or closed, instead of failing the read.
+TEST_F(PolyTrackerTest, SplineWithOneSegmentPointIsAStraightCubic) {
+  for (uint32_t kind : {uint32_t{PolyTracker::SPLINE}, uint32_t{PolyTracker::CLOSED_SPLINE}}) {
+    SCOPED_TRACE(kind);
+    tracker->setCurrentPointX(3);
+    draw(kind, {{0, 0}, {30, -60}});
+    DrBezier &line = static_cast<DrBezier &>(*shapes().back());
+    EXPECT_EQ(0.0f, line.getX1());
+    EXPECT_EQ(0.0f, line.getY1());
+    EXPECT_EQ(kind == PolyTracker::CLOSED_SPLINE, line.isClosedSet());
+    expectPoints({{10, -20}, {20, -40}, {30, -60}}, pointsOf(line.getPoints()));
+    EXPECT_EQ(0u, poly().getKind());
+    EXPECT_EQ(0, poly().getPointCount());
+    EXPECT_EQ(30.0f, tracker->getCurrentPointX());
+    EXPECT_EQ(-60.0f, tracker->getCurrentPointY());
   }
-  EXPECT_EQ(0u, poly().getKind());
-  EXPECT_EQ(0, poly().getPointCount());
-  EXPECT_TRUE(shapes().empty());
-  EXPECT_EQ(3.0f, tracker->getCurrentPointX());
 }
 
 TEST_F(PolyTrackerTest, ShapeWithoutPlaceInTheContextIsDroppedButMovesThePoint) {
