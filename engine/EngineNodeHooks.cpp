@@ -3,7 +3,10 @@
 #include "engine/QuorChunker.h"
 #include "engine/contexts/ChunkerContextStack.h"
 #include "engine/contexts/hooks/NodeHooks.h"
+#include "engine/state/editors/BlockStyleEditors.h"
+#include "engine/state/editors/CharStyleEditor.h"
 #include "engine/state/registry/StyleRegistry.h"
+#include "engine/state/trackers/ChunkerStateTracker.h"
 #include "engine/state/subdocs/SubdocRegistry.h"
 
 namespace {
@@ -16,10 +19,14 @@ class ChunkerHookEnvironment : public NodeHookEnvironment {
   bool shouldRemoveFontGroups() override { return chunker->shouldRemoveFontGroups(); }
   bool shouldIncludeTextOffsets() override { return chunker->shouldIncludeTextOffsets(); }
   uint32_t getTextCharacterCount() override { return chunker->getCurrentTextOffset(); }
-  // The style editors are not reachable from the chunker yet; until they
-  // are, no style is in force for the hooks.
-  NodeReference *getActiveCharacterStyle() override { return nullptr; }
-  NodeReference *getActiveParagraphStyle() override { return nullptr; }
+  NodeReference *getActiveCharacterStyle() override {
+    ChunkerStateTracker *tracker = chunker->getContextStack()->getChunkerStateTracker();
+    return tracker != nullptr ? tracker->getCharStyleEditor().getActiveStyle() : nullptr;
+  }
+  NodeReference *getActiveParagraphStyle() override {
+    ChunkerStateTracker *tracker = chunker->getContextStack()->getChunkerStateTracker();
+    return tracker != nullptr ? tracker->getParaStyleEditor().getActiveStyle() : nullptr;
+  }
   NodeReference *getDefaultDrawStyle() override {
     StyleRegistry *styles = chunker->getStyleRegistry();
     return styles != nullptr ? styles->getDefaultDrawStyleReference() : nullptr;

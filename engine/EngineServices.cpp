@@ -12,6 +12,8 @@
 #include "engine/resources/factories/PenFactory.h"
 #include "engine/resources/factories/UnderlineFactory.h"
 #include "engine/resources/maps/TransformMap.h"
+#include "engine/resources/numfmt/FormatSpecMap.h"
+#include "engine/state/editors/CharStyleEditor.h"
 #include "engine/state/registry/StyleRegistry.h"
 #include "engine/state/trackers/ChunkerStateTracker.h"
 #include "util/Exception.h"
@@ -85,7 +87,10 @@ NodeReference *EngineServices::createPredefinedUnderline(const EPredefinedUnderl
 
 // No character state is tracked yet: numbers are written in the style their
 // run already has.
-NodeReference *EngineServices::getActiveCharStyle() { return nullptr; }
+NodeReference *EngineServices::getActiveCharStyle() {
+  CharStyleEditor *editor = getCharStyleEditor();
+  return editor != nullptr ? editor->getActiveStyle() : nullptr;
+}
 NodeReference *EngineServices::getNegativeRedCharStyle() { return nullptr; }
 
 const DateFactory *EngineServices::getDateFactory() { return chunker_.getDateFactory(); }
@@ -153,3 +158,31 @@ NodeReference *EngineServices::createPalette(const uint32_t *colors, const uint8
 // No drawing style is kept open for editing yet: the next drawing style is
 // made from the tracker's current brush and palette anyway.
 void EngineServices::editDrawStyle() {}
+
+bool EngineServices::isFullStyleAttribution() { return chunker_.shouldFullyAttributeStyles(); }
+
+void EngineServices::onEditCharStyle() {
+  if (FormatSpecMap *formats = chunker_.getFormatSpecMap()) formats->onEditCharStyle();
+}
+
+CharStyleEditor *EngineServices::getCharStyleEditor() {
+  ChunkerContextStack *stack = chunker_.getContextStack();
+  ChunkerStateTracker *tracker = stack != nullptr ? stack->getChunkerStateTracker() : nullptr;
+  return tracker != nullptr ? &tracker->getCharStyleEditor() : nullptr;
+}
+
+void EngineServices::applyCounterStyle(TxCounterStyle &style) {
+  CounterInfoMap *counters = chunker_.getCounterInfoMap();
+  if (counters != nullptr && style.getType() != nullptr) counters->setCounterStyle(*style.getType(), style.getNodeReference());
+}
+
+// Cell brushes belong to the spreadsheet state, which keeps none yet.
+NodeReference *EngineServices::getCellBrush() { return nullptr; }
+
+NodeReference *EngineServices::getDrawingBrush() {
+  ChunkerContextStack *stack = chunker_.getContextStack();
+  ChunkerStateTracker *tracker = stack != nullptr ? stack->getChunkerStateTracker() : nullptr;
+  return tracker != nullptr ? tracker->getDrawingBrush() : nullptr;
+}
+
+bool EngineServices::areFontGroupsSuppressed() { return chunker_.shouldRemoveFontGroups(); }

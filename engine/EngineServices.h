@@ -8,6 +8,8 @@
 
 #include "engine/resources/factories/ResourceServices.h"
 #include "engine/resources/locators/LocatorOwner.h"
+#include "engine/resources/maps/FontServices.h"
+#include "engine/state/editors/StyleEditorServices.h"
 #include "engine/resources/numfmt/FormatSpecOwner.h"
 #include "engine/state/StyleEnvironment.h"
 #include "engine/state/subdocs/SubdocRegistry.h"
@@ -20,7 +22,9 @@ class EngineServices : public ResourceServices,
                        public FormatSpecOwner,
                        public LocatorOwner,
                        public SubdocServices,
-                       public StateTrackerServices {
+                       public StateTrackerServices,
+                       public StyleEditorServices,
+                       public FontServices {
  public:
   // The drawing mode of a state that no change has touched.
   static constexpr uint32_t DEFAULT_DRAWING_MODE = 13;
@@ -77,6 +81,17 @@ class EngineServices : public ResourceServices,
   NodeReference *createPalette(const uint32_t *colors, const uint8_t *alpha, int32_t sourceCount,
                                int32_t entryCount) override;
   void editDrawStyle() override;
+  StyleEnvironment *getStyleEnvironment() override { return this; }
+  StyleEditorServices *getStyleEditorServices() override { return this; }
+
+  FontServices &getFontServices() override { return *this; }
+  bool isFullStyleAttribution() override;
+  void onEditCharStyle() override;
+  CharStyleEditor *getCharStyleEditor() override;
+  void applyCounterStyle(TxCounterStyle &style) override;
+  NodeReference *getCellBrush() override;
+  NodeReference *getDrawingBrush() override;
+  bool areFontGroupsSuppressed() override;
 
  private:
   EngineServices(const EngineServices &) = delete;

@@ -8,6 +8,8 @@
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/intake/ChangeItems.h"
 #include "engine/resources/numfmt/FormatSpecMap.h"
+#include "engine/state/editors/CharStyleEditor.h"
+#include "engine/state/trackers/ChunkerStateTracker.h"
 #include "types/Enumerations.h"
 #include "util/WString.h"
 #include "vocabulary/QuorlandocElements.h"
@@ -21,9 +23,15 @@ bool onStack(const ChunkerContextStack &stack, uint32_t type) { return stack.get
 // Where text goes when no note reference takes it: a run while one is
 // wanted, else straight into the paragraph; then a field run or a
 // document property.
+bool hasActiveCharStyle(ChunkerContextStack &stack) {
+  ChunkerStateTracker *tracker = stack.getChunkerStateTracker();
+  return tracker != nullptr && tracker->getCharStyleEditor().getActiveStyle() != nullptr;
+}
+
 XNode *findInlineContainer(ChunkerContextStack &stack) {
   XNode *container = nullptr;
-  if (onStack(stack, CONTEXT_GENERATED_FIELD_TAG) || onStack(stack, CONTEXT_WORKBOOK_DOCUMENT)) {
+  if (hasActiveCharStyle(stack) || onStack(stack, CONTEXT_GENERATED_FIELD_TAG) ||
+      onStack(stack, CONTEXT_WORKBOOK_DOCUMENT)) {
     container = stack.openNode(TxR::NODE_INFO);
   } else {
     stack.releaseNode(TxR::NODE_INFO);
@@ -155,6 +163,8 @@ void XlText(VChunker &chunker, uint16_t *text, uint32_t count) {
     formats->appendText(text, count);
     return;
   }
+  ChunkerStateTracker *tracker = stack.getChunkerStateTracker();
+  if (tracker != nullptr) tracker->getCharStyleEditor().applyChanges();
   XNode *container = findContainer(stack);
   if (container == nullptr) {
     textWithoutContainer(stack, text, count);

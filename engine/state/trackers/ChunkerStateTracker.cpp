@@ -4,6 +4,8 @@
 
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/contexts/ContextStack.h"
+#include "engine/state/editors/BlockStyleEditors.h"
+#include "engine/state/editors/CharStyleEditor.h"
 #include "types/Enumerations.h"
 #include "util/Exception.h"
 #include "vocabulary/QuorlandocElements.h"
@@ -16,11 +18,71 @@ ChunkerStateTracker::ChunkerStateTracker(const ChunkerStateTracker &other)
     : services_(other.services_), polyTracker_(other.services_->getContextStack(), *this) {
   charset_ = other.charset_;
   language_ = other.language_;
+  // The character and paragraph formatting carry into the context; the
+  // cell and drawing editors start afresh.
+  if (other.charEditor_) charEditor_.reset(new CharStyleEditor(*other.charEditor_));
+  if (other.paraEditor_) paraEditor_.reset(new ParaStyleEditor(*other.paraEditor_));
 }
 
 ChunkerStateTracker::~ChunkerStateTracker() {
   freeDrawingArrays();
   dropChartParts();
+}
+
+namespace {
+
+template <class Editor>
+Editor &editorOf(std::unique_ptr<Editor> &slot, StateTrackerServices &services) {
+  if (!slot) {
+    StyleEnvironment *environment = services.getStyleEnvironment();
+    StyleEditorServices *editorServices = services.getStyleEditorServices();
+    if (environment == nullptr || editorServices == nullptr) {
+      throw QelErrException(18, "No style editors in this conversion");
+    }
+    slot.reset(new Editor(*environment, *editorServices));
+  }
+  return *slot;
+}
+
+}  // namespace
+
+CharStyleEditor &ChunkerStateTracker::getCharStyleEditor() { return editorOf(charEditor_, *services_); }
+ParaStyleEditor &ChunkerStateTracker::getParaStyleEditor() { return editorOf(paraEditor_, *services_); }
+CellStyleEditor &ChunkerStateTracker::getCellStyleEditor() { return editorOf(cellEditor_, *services_); }
+DrawStyleEditor &ChunkerStateTracker::getDrawStyleEditor() { return editorOf(drawEditor_, *services_); }
+
+void ChunkerStateTracker::applyStyle(NodeReference &reference) {
+  XNode *node = reference.getNode();
+  if (node == nullptr) return;
+  const XNodeInfo *info = &node->getNodeInfo();
+  if (info == &TxParaStyle::NODE_INFO) {
+    getParaStyleEditor().applyStyle(static_cast<TxParaStyle *>(node));
+  } else if (info == &TxCharStyle::NODE_INFO) {
+    getCharStyleEditor().applyStyle(static_cast<TxCharStyle *>(node));
+  } else if (info == &TxCounterStyle::NODE_INFO) {
+    applyCounterStyle(static_cast<TxCounterStyle *>(node));
+  } else if (info == &SsCellStyle::NODE_INFO) {
+    getCellStyleEditor().applyStyle(static_cast<SsCellStyle *>(node));
+  } else if (info == &DrDrawStyle::NODE_INFO) {
+    getDrawStyleEditor().applyStyle(static_cast<DrDrawStyle *>(node));
+  }
+}
+
+void ChunkerStateTracker::applyCounterStyle(TxCounterStyle *style) {
+  TxParaStyle *para = getParaStyleEditor().editStyle();
+  if (style == nullptr) {
+    para->removeCounterStyle();
+    return;
+  }
+  para->setCounterStyle(*style->getNodeReference());
+  if (style->getType() != nullptr) services_->getStyleEditorServices()->applyCounterStyle(*style);
+}
+
+void ChunkerStateTracker::resetEditors() {
+  if (charEditor_) charEditor_->reset();
+  if (paraEditor_) paraEditor_->reset();
+  if (cellEditor_) cellEditor_->reset();
+  if (drawEditor_) drawEditor_->reset();
 }
 
 uint32_t ChunkerStateTracker::getActiveCharset() const {
@@ -288,6 +350,7 @@ void ChunkerStateTracker::freeDrawingArrays() {
 }
 
 void ChunkerStateTracker::sectionReset() {
+  resetEditors();
   freeDrawingArrays();
   counters_.clear();
   dropChartParts();

@@ -6,6 +6,7 @@
 // first use and cached until the state they come from changes.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "engine/intake/SoRecords.h"
 #include "engine/resources/factories/SoDrawingRecords.h"
@@ -17,8 +18,13 @@
 #include "util/ArrayList.h"
 #include "util/IndexedList.h"
 
+class CellStyleEditor;
+class CharStyleEditor;
 class ChGraph;
+class DrawStyleEditor;
 class ECounterType;
+class ParaStyleEditor;
+class TxCounterStyle;
 class ELanguage;
 class NodeReference;
 class TxCell;
@@ -41,6 +47,19 @@ class ChunkerStateTracker {
 
   StateTrackerServices &getServices() const { return *services_; }
   PolyTracker &getPolyTracker() { return polyTracker_; }
+
+  // The style editors, made on first use; throws 18 where the services
+  // offer no styles.
+  CharStyleEditor &getCharStyleEditor();
+  ParaStyleEditor &getParaStyleEditor();
+  CellStyleEditor &getCellStyleEditor();
+  DrawStyleEditor &getDrawStyleEditor();
+  // The referenced style becomes the one in force for its kind; a released
+  // node or another element is ignored.
+  void applyStyle(NodeReference &style);
+  // The paragraph style edited names the counter style (null: none), and
+  // the counters of the style's type follow it.
+  void applyCounterStyle(TxCounterStyle *style);
 
   // Charset and language.
   uint32_t getActiveCharset() const;
@@ -144,8 +163,14 @@ class ChunkerStateTracker {
   void freeDrawingArrays();
   void dropChartParts();
 
+  void resetEditors();
+
   StateTrackerServices *services_;
   IndexedList<NodeReference *> counters_{32};
+  std::unique_ptr<CharStyleEditor> charEditor_;
+  std::unique_ptr<ParaStyleEditor> paraEditor_;
+  std::unique_ptr<CellStyleEditor> cellEditor_;
+  std::unique_ptr<DrawStyleEditor> drawEditor_;
   float currentPointX_ = 0.0f;
   float currentPointY_ = 0.0f;
   tagSOBITMAPHEADER bitmapHeader_{};

@@ -7,6 +7,8 @@
 
 class ContextStack;
 class NodeReference;
+class StyleEnvironment;
+class StyleEditorServices;
 struct SOLOGBRUSHtag;
 struct SOTRANSFORMtag;
 
@@ -28,4 +30,9 @@ class StateTrackerServices {
   // Opens the drawing style for editing, so that the next drawing style
   // takes a changed brush or palette.
   virtual void editDrawStyle() = 0;
+
+  // What the tracker's style editors are made with; null where the
+  // conversion offers no styles (the editors are then not available).
+  virtual StyleEnvironment *getStyleEnvironment() { return nullptr; }
+  virtual StyleEditorServices *getStyleEditorServices() { return nullptr; }
 };
