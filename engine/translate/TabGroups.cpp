@@ -91,8 +91,9 @@ void XlTabStop(VChunker &chunker, const SOTABtag *tab) {
   }
   const uint32_t leader = fmt::word(tab, 8);
   if (leader != 0 && leader != 0x20) {
-    // The leader is the record's byte at offset 11.
-    stop.leaderChar = fmt::mapSourceByte(chunker, static_cast<const uint8_t *>(static_cast<const void *>(tab))[11]);
+    // The leader character is the word's low byte (the last byte of the
+    // word in the source's big-endian layout).
+    stop.leaderChar = fmt::mapSourceByte(chunker, static_cast<uint8_t>(leader & 0xFFu));
   }
   appendComplete<TxTabSet>(*stack, *container, fillTabStop, &stop);
 }

@@ -1,0 +1,165 @@
+// Paragraph formatting and tab stops through the live engine to the
+// written document.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/engine/translate/FormatRoad.h"
+
+namespace formatroad {
+namespace {
+
+// A record of 32-bit words (and a few 16-bit or 8-bit fields) by offset.
+struct Record {
+  explicit Record(size_t size) : bytes(size, 0) {}
+  Record &word(size_t offset, uint32_t value) {
+    std::memcpy(&bytes[offset], &value, 4);
+    return *this;
+  }
+  Record &half(size_t offset, uint16_t value) {
+    std::memcpy(&bytes[offset], &value, 2);
+    return *this;
+  }
+  template <class T>
+  const T *as() const {
+    return reinterpret_cast<const T *>(bytes.data());
+  }
+  std::vector<uint8_t> bytes;
+};
+
+// One side of a border: width and colour, a plain line.
+void side(Record &r, size_t offset, uint32_t width, uint32_t colour) { r.word(offset, width).word(offset + 4, colour); }
+
+class ParaFormatting : public FormatRoad {
+ protected:
+  static std::string paraStyle(const std::string &xml, const std::string &paragraphText) {
+    size_t at = xml.find(">" + paragraphText + "</tx.p>");
+    if (at == std::string::npos) return "";
+    size_t start = xml.rfind("<tx.p ", at);
+    return byId(xml, attr(xml.substr(start, at - start + 1), "style"));
+  }
+  void tabStop(uint32_t kind, uint16_t alignChar, uint32_t leader, uint32_t position) {
+    Record tab(16);
+    tab.word(0, kind).half(6, alignChar).word(8, leader).word(12, position);
+    slot(XlTabStop, tab.as<SOTABtag>());
+  }
+};
+
+TEST_F(ParaFormatting, AlignmentIndentsSpacingAndKeeps) {
+  wordProcessing();
+  change(12, 3);
+  change(13, 720, 360, static_cast<uint32_t>(-360));
+  text("centred");
+  paragraph();
+  change(12, 4);
+  change(14, 4, 360);
+  change(98, 1, 240);
+  change(99, 0, 2);
+  text("justified");
+  paragraph();
+  change(12, 9);  // no such alignment: unchanged
+  change(14, 0x102, 240);
+  change(57, 5);
+  change(129, 1, 2);
+  change(132, 1, 3);
+  change(135, 1);
+  change(97, 1, 4, 100);  // right indent from the paragraph's right edge
+  text("kept");
+  paragraph();
+  std::string xml = finish();
+
+  std::string centred = paraStyle(xml, "centred");
+  EXPECT_EQ("center", attr(centred, "horizontal_alignment")) << xml;
+  EXPECT_EQ("left-margin 0.5in", attr(centred, "left_indent"));
+  EXPECT_EQ("left-margin 0.25in", attr(centred, "right_indent"));
+  EXPECT_EQ("left-margin -0.25in", attr(centred, "first_line_indent"));
+  std::string justified = paraStyle(xml, "justified");
+  EXPECT_EQ("word-justify", attr(justified, "horizontal_alignment"));
+  EXPECT_EQ("1.5", attr(justified, "line_spacing"));
+  EXPECT_EQ("baseline-below", attr(justified, "line_spacing_type"));
+  EXPECT_EQ("0.1667in", attr(justified, "space_above"));
+  EXPECT_EQ("2", attr(justified, "space_below"));
+  std::string kept = paraStyle(xml, "kept");
+  EXPECT_EQ("word-justify", attr(kept, "horizontal_alignment"));
+  EXPECT_EQ("0.1667in", attr(kept, "line_spacing"));
+  EXPECT_EQ("at-least", attr(kept, "line_spacing_restriction"));
+  EXPECT_EQ("baseline-above", attr(kept, "line_spacing_type"));
+  EXPECT_EQ("true", attr(kept, "keep_lines_together"));
+  EXPECT_EQ("", attr(kept, "keep_with_next_para"));
+  EXPECT_EQ("true", attr(kept, "keep_with_prev_para"));
+  EXPECT_EQ("2", attr(kept, "min_widow_lines"));
+  EXPECT_EQ("3", attr(kept, "min_orphan_lines"));
+  EXPECT_EQ("true", attr(kept, "page_break_before"));
+  EXPECT_EQ("paragraph-right 0.06944in", attr(kept, "right_indent"));
+}
+
+TEST_F(ParaFormatting, BordersAndShading) {
+  wordProcessing();
+  Record border(104);
+  side(border, 4, 20, 0x000000FF);   // top
+  side(border, 24, 20, 0x000000FF);  // left
+  side(border, 44, 40, 0x00FF0000);  // bottom
+  side(border, 64, 20, 0x000000FF);  // right
+  side(border, 84, 10, 0x0000FF00);  // between paragraphs
+  slot(XlParaBorder, 1, border.as<SOPARABORDERtag>());
+  Record shade(16);
+  shade.word(0, 13).word(4, 255).word(8, 0x00C0C0C0).word(12, 0xFFFFFFFF);
+  slot(XlParaShading, 1, shade.as<SOSHADEtag>());
+  text("boxed");
+  paragraph();
+  slot(XlParaBorder, 0, static_cast<const SOPARABORDERtag *>(nullptr));
+  slot(XlParaShading, 0, static_cast<const SOSHADEtag *>(nullptr));
+  text("bare");
+  paragraph();
+  std::string xml = finish();
+
+  std::string boxed = paraStyle(xml, "boxed");
+  std::string box = byId(xml, attr(boxed, "border"));
+  ASSERT_NE("", box) << xml;
+  std::string bottom = byId(xml, attr(box, "bottom_pen"));
+  EXPECT_EQ("0.02778in", attr(bottom, "width")) << xml;
+  EXPECT_EQ("rgb(0,0,255)", attr(byId(xml, attr(bottom, "brush")), "fore_color"));
+  EXPECT_EQ(attr(box, "top_pen"), attr(box, "left_pen"));
+  std::string separator = byId(xml, attr(boxed, "separator_border_pen"));
+  EXPECT_EQ("rgb(0,255,0)", attr(byId(xml, attr(separator, "brush")), "fore_color"));
+  EXPECT_EQ("rgb(192,192,192)", attr(byId(xml, attr(boxed, "back_brush")), "fore_color"));
+  std::string bare = paraStyle(xml, "bare");
+  EXPECT_NE(attr(boxed, "border"), attr(bare, "border"));
+  EXPECT_NE(attr(boxed, "back_brush"), attr(bare, "back_brush"));
+}
+
+TEST_F(ParaFormatting, TabStopsWithLeadersFormOneSharedGroup) {
+  wordProcessing();
+  for (int i = 0; i < 2; ++i) {
+    change(21);
+    tabStop(1, 0, 0, 720);
+    tabStop(2 | 0x100, 0, '.', 2880);
+    tabStop(3, 0, ' ', 4320);
+    tabStop(4, 0, '-', 5760);
+    tabStop(4, ',', 0, 6480);
+    tabStop(7, 0, 0, 7200);  // no such kind: no stop
+    change(23);
+    text(i == 0 ? "first" : "second");
+    paragraph();
+  }
+  std::string xml = finish();
+  std::string first = paraStyle(xml, "first");
+  ASSERT_NE("", attr(first, "tab_group")) << xml;
+  EXPECT_EQ(attr(first, "tab_group"), attr(paraStyle(xml, "second"), "tab_group"));
+  std::vector<std::string> stops = tags(xml, "tx.tab_set");
+  ASSERT_EQ(5u, stops.size()) << xml;
+  EXPECT_EQ("0.5in", attr(stops[0], "position"));
+  EXPECT_EQ("", attr(stops[0], "tab_alignment"));
+  EXPECT_EQ("", attr(stops[0], "leader_char"));
+  EXPECT_EQ("right", attr(stops[1], "tab_alignment"));
+  EXPECT_EQ(".", attr(stops[1], "leader_char"));
+  EXPECT_EQ("center", attr(stops[2], "tab_alignment"));
+  EXPECT_EQ("", attr(stops[2], "leader_char"));
+  EXPECT_EQ("align-on", attr(stops[3], "tab_alignment"));
+  EXPECT_EQ(".", attr(stops[3], "align_on_char"));
+  EXPECT_EQ("-", attr(stops[3], "leader_char"));
+  EXPECT_EQ(",", attr(stops[4], "align_on_char"));
+}
+
+}  // namespace
+}  // namespace formatroad
