@@ -46,14 +46,50 @@ struct FILTERtag {
 // \t, \", \\ and \xHH escapes; passed as a pointer to the NUL-terminated
 // bytes), u"16-bit text" (a pointer to NUL-terminated units), hex:0A0B..
 // (a pointer to those bytes), words:[1 2 3] (a pointer to 32-bit words),
-// null, & (a pointer to a 32-bit word the filter owns and zeroes), or a
-// record by field name, RECORD{field=value ...} (BITMAPHEADER is known; its
-// fields are named as in the intake's header record).  A # starts a comment.
+// null, & (a pointer to a 32-bit word the filter owns and zeroes), or
+// records.  A # starts a comment.
+//
+// Records.  NAME{field=value ...} passes a pointer to one record, and
+// NAME[{...} {...}] to an array of them (a point list: POINT[{x=0 y=0}
+// {x=10 y=5}]).  NAME is the record type without its SO prefix and tag suffix
+// (SOTABtag -> TAB, tagSOBITMAPHEADER -> BITMAPHEADER, SOFRAME_EXtag ->
+// FRAME_EX); the records and their fields are listed in
+// engine/intake/so_records.txt.  Bytes not given are zero; a record with a
+// size word (structSize) gets its own size there unless the script sets it.
+// A field is given
+//   by name: width=1440, or through nested records: border.left.width=20,
+//     border={left={width=20 style=1}} (a nested record given in braces
+//     starts from zero), or by the flat name some records also know for the
+//     fields of a nested record: leftWidth=20;
+//   as an array: words=[1 2 3] or one element words[2]=3 (pen[1].width=2);
+//   as text: name="Arial" (an 8-bit text field), pictureFile=u"a.png" (a
+//     16-bit one); the text is NUL-padded to the field's size;
+//   as a float (f32, f64 and 80-bit fields): real=2.5;
+//   by byte offset, as a Part numbers the bytes: @12=value (a 32-bit word),
+//     @6:2=value (1, 2 or 4 bytes).
+// An integer fits a field of w bytes from -2^(8w-1) to 2^(8w)-1 (signed
+// values and bit patterns alike).  An unknown record or field, a value that
+// does not fit its field (a number too large, a text longer than the field, an
+// array with more elements, an offset past the record), or a size word larger
+// than the record is a script error.
+//
+// The number record.  SOPutNumber, SOPutDataCell (its value at byte 28) and
+// the field and chart numbers carry a number as NUMBERVALUE, 12 bytes, read
+// by FMTDataValFromUnion according to the type passed beside it:
+//   types 0, 1, 3, 13, 14   integer: a signed 32-bit integer at byte 0
+//                           (unsigned: the same word read without sign);
+//   type 2                  single: a 32-bit IEEE float at byte 0;
+//   types 4, 5, 8           real: a 64-bit IEEE double at byte 0;
+//   types 6, 7              extended: an 80-bit extended float at byte 0;
+//   other types             no value.
+// NUMBER (the chart's axis numbers, 16 bytes) is a NUMBERVALUE followed by
+// its type word at byte 12.
+//
 // Each read replays lines until a break routine answers non-zero or the
 // script ends.  A line naming an unknown routine, giving the wrong number of
 // arguments or an unreadable value makes the whole script fail: null is
 // answered and *status (when given) is 18, with the message kept for
-// FLTGetError(null).
+// FLTGetError(null) ("line N: ...").
 PLAT_API FILTERtag *FLTCreateReplay(const char *script, uint32_t length, uint32_t *status);
 // A plain-text filter: a word-processing section, each line of the text as
 // 8-bit characters followed by a paragraph end, and the end of the document.

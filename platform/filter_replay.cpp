@@ -30,29 +30,36 @@ const RoutineName *findRoutine(const std::string &name) {
   return nullptr;
 }
 
-struct Field {
+// The records a script may give by name, generated with the engine's record
+// structs from one list.
+enum FieldKind : uint8_t { FIELD_UNSIGNED, FIELD_SIGNED, FIELD_FLOAT, FIELD_TEXT8, FIELD_TEXT16, FIELD_RECORD };
+
+struct RecordField {
   const char *name;
   uint32_t offset;
-  uint32_t width;  // 2 or 4
+  FieldKind kind;
+  uint32_t width;   // bytes of one element (a unit of text; a nested record's size)
+  uint32_t count;   // elements (units of text)
+  int32_t record;   // the nested record's layout
 };
+
+constexpr uint32_t NO_SIZE_FIELD = 0xFFFFFFFF;
 
 struct RecordLayout {
   const char *name;
   uint32_t size;
-  const Field *fields;
+  const RecordField *fields;
   uint32_t fieldCount;
-  uint32_t sizeField;  // the field that holds the record's size by default, or size when none
+  uint32_t sizeField;  // offset of the word holding the record's size by default, or NO_SIZE_FIELD
 };
 
-const Field kBitmapHeaderFields[] = {
-    {"structSize", 0, 4},   {"imageFlags", 4, 4},   {"imageWidth", 8, 4},     {"imageHeight", 12, 4},
-    {"tileWidth", 16, 4},   {"tileHeight", 20, 4},  {"bitsPerPixel", 24, 4},  {"hResolution", 32, 4},
-    {"vResolution", 36, 4}, {"transparency", 40, 4}, {"transparentColor", 44, 4}, {"transparentIndex", 50, 2},
-};
+#include "platform/filter_records.inc"
 
-const RecordLayout kRecords[] = {
-    {"BITMAPHEADER", 52, kBitmapHeaderFields, sizeof kBitmapHeaderFields / sizeof kBitmapHeaderFields[0], 0},
-};
+const RecordLayout *findLayout(const std::string &name) {
+  for (const RecordLayout &r : kRecordLayouts)
+    if (name == r.name) return &r;
+  return nullptr;
+}
 
 struct Call {
   uint16_t id;
@@ -197,7 +204,7 @@ class LineReader {
       f_.outWords.push_back(w);
       return reinterpret_cast<uintptr_t>(w);
     }
-    if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) return number();
+    if (c == '-' || (std::isdigit(static_cast<unsigned char>(c)) && !recordNamed())) return number();
     std::string name = word();
     if (name == "null") return 0;
     if (name == "hex") return hexBytes();
@@ -207,6 +214,14 @@ class LineReader {
 
  private:
   [[noreturn]] void fail(const std::string &m) { throw ScriptError{m}; }
+
+  // Whether the word here names a record (a record's name may start with a
+  // digit; a number is never followed by a brace or bracket).
+  bool recordNamed() const {
+    size_t k = i_;
+    while (k < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[k])) || s_[k] == '_')) ++k;
+    return k < s_.size() && (s_[k] == '{' || s_[k] == '[') && findLayout(s_.substr(i_, k - i_)) != nullptr;
+  }
 
   void skipBlanks() {
     while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t')) ++i_;
@@ -343,13 +358,35 @@ class LineReader {
     return reinterpret_cast<uintptr_t>(p);
   }
 
+  // NAME{...} gives one record, NAME[{...} {...}] an array of them.
   uintptr_t record(const std::string &name) {
-    const RecordLayout *layout = nullptr;
-    for (const RecordLayout &r : kRecords)
-      if (name == r.name) layout = &r;
+    const RecordLayout *layout = findLayout(name);
     if (layout == nullptr) fail("an unknown value or record \"" + name + "\"");
+    if (i_ < s_.size() && s_[i_] == '[') {
+      ++i_;
+      std::vector<std::vector<uint8_t>> elements;
+      while (true) {
+        skipBlanks();
+        if (i_ < s_.size() && s_[i_] == ']') {
+          ++i_;
+          break;
+        }
+        if (i_ >= s_.size()) fail("an unterminated array of " + name);
+        elements.emplace_back(layout->size);
+        fillRecord(*layout, elements.back().data());
+      }
+      uint8_t *p = static_cast<uint8_t *>(keep(layout->size * elements.size()));
+      for (size_t k = 0; k < elements.size(); ++k) std::memcpy(p + k * layout->size, elements[k].data(), layout->size);
+      return reinterpret_cast<uintptr_t>(p);
+    }
     uint8_t *p = static_cast<uint8_t *>(keep(layout->size));
-    if (layout->sizeField < layout->size) std::memcpy(p + layout->sizeField, &layout->size, 4);
+    fillRecord(*layout, p);
+    return reinterpret_cast<uintptr_t>(p);
+  }
+
+  // {field=value @offset[:width]=value ...} into the record at p.
+  void fillRecord(const RecordLayout &layout, uint8_t *p) {
+    bool sizeGiven = false;
     expect('{');
     while (true) {
       skipBlanks();
@@ -357,23 +394,179 @@ class LineReader {
         ++i_;
         break;
       }
-      std::string fieldName = word();
-      const Field *field = nullptr;
-      for (uint32_t k = 0; k < layout->fieldCount; ++k)
-        if (fieldName == layout->fields[k].name) field = &layout->fields[k];
-      if (field == nullptr) fail(name + " has no field \"" + fieldName + "\"");
+      if (i_ >= s_.size()) fail("an unterminated " + std::string(layout.name) + " record");
+      if (s_[i_] == '@') {
+        ++i_;
+        uint32_t offset = static_cast<uint32_t>(unsignedNumber());
+        uint32_t width = 4;
+        if (i_ < s_.size() && s_[i_] == ':') {
+          ++i_;
+          width = static_cast<uint32_t>(unsignedNumber());
+          if (width != 1 && width != 2 && width != 4) fail("a field by offset is 1, 2 or 4 bytes wide");
+        }
+        if (static_cast<uint64_t>(offset) + width > layout.size)
+          fail("@" + std::to_string(offset) + " lies outside the " + std::to_string(layout.size) + " bytes of " +
+               layout.name);
+        skipBlanks();
+        expect('=');
+        storeInteger(p + offset, width, "@" + std::to_string(offset));
+        if (offset == layout.sizeField) sizeGiven = true;
+        continue;
+      }
+      std::string path;
+      uint32_t offset = 0;
+      RecordField field = resolve(layout, path, offset);
       skipBlanks();
       expect('=');
-      uint32_t v = static_cast<uint32_t>(unsignedNumber());
-      if (field->width == 2) {
-        if (v > 0xFFFF) fail(fieldName + " is a 16-bit field");
-        uint16_t h = static_cast<uint16_t>(v);
-        std::memcpy(p + field->offset, &h, 2);
-      } else {
-        std::memcpy(p + field->offset, &v, 4);
+      storeValue(field, p + offset, path);
+      if (offset == layout.sizeField && field.kind != FIELD_RECORD) sizeGiven = true;
+    }
+    if (layout.sizeField == NO_SIZE_FIELD) return;
+    uint32_t size;
+    if (!sizeGiven) {
+      std::memcpy(p + layout.sizeField, &layout.size, 4);
+      return;
+    }
+    std::memcpy(&size, p + layout.sizeField, 4);
+    // A reader trusts the size word: a record shorter than it would be read
+    // past its end.
+    if (size > layout.size)
+      fail(std::string(layout.name) + " holds " + std::to_string(layout.size) + " bytes, its size word says " +
+           std::to_string(size));
+  }
+
+  // A field path: names joined by '.', each with an optional [index]; the
+  // field it ends at and its offset in the record.
+  RecordField resolve(const RecordLayout &top, std::string &path, uint32_t &offset) {
+    const RecordLayout *layout = &top;
+    while (true) {
+      std::string name = word();
+      const RecordField *field = nullptr;
+      for (uint32_t k = 0; k < layout->fieldCount; ++k)
+        if (name == layout->fields[k].name) field = &layout->fields[k];
+      path += name;
+      if (field == nullptr) fail(std::string(top.name) + " has no field \"" + path + "\"");
+      offset += field->offset;
+      bool indexed = false;
+      if (i_ < s_.size() && s_[i_] == '[' && field->kind != FIELD_TEXT8 && field->kind != FIELD_TEXT16) {
+        ++i_;
+        uint32_t index = static_cast<uint32_t>(unsignedNumber());
+        expect(']');
+        if (index >= field->count) fail(path + " has " + std::to_string(field->count) + " elements");
+        offset += index * field->width;
+        path += "[" + std::to_string(index) + "]";
+        indexed = true;
+      }
+      if (i_ < s_.size() && s_[i_] == '.') {
+        ++i_;
+        if (field->kind != FIELD_RECORD || (field->count > 1 && !indexed)) fail(path + " has no fields");
+        layout = &kRecordLayouts[field->record];
+        path += ".";
+        continue;
+      }
+      RecordField found = *field;
+      // One element of an array stands for a field of its own.
+      if (indexed) found.count = 1;
+      return found;
+    }
+  }
+
+  void storeValue(const RecordField &field, uint8_t *at, const std::string &path) {
+    skipBlanks();
+    if (field.kind == FIELD_TEXT8 || field.kind == FIELD_TEXT16) {
+      if (i_ < s_.size() && s_[i_] == 'u' && field.kind == FIELD_TEXT16) ++i_;
+      std::vector<uint32_t> units = quoted();
+      if (units.size() > field.count)
+        fail(path + " holds " + std::to_string(field.count) + " characters, " + std::to_string(units.size()) +
+             " given");
+      for (size_t k = 0; k < units.size(); ++k) {
+        if (field.kind == FIELD_TEXT8) {
+          if (units[k] > 0xFF) fail("a character above 0xFF in 8-bit text");
+          at[k] = static_cast<uint8_t>(units[k]);
+        } else {
+          if (units[k] > 0xFFFF) fail("a character above 0xFFFF in 16-bit text");
+          uint16_t u = static_cast<uint16_t>(units[k]);
+          std::memcpy(at + 2 * k, &u, 2);
+        }
+      }
+      return;
+    }
+    if (field.count > 1) {
+      expect('[');
+      for (uint32_t k = 0;; ++k) {
+        skipBlanks();
+        if (i_ < s_.size() && s_[i_] == ']') {
+          ++i_;
+          return;
+        }
+        if (k >= field.count) fail(path + " has " + std::to_string(field.count) + " elements");
+        storeElement(field, at + k * field.width, path + "[" + std::to_string(k) + "]");
       }
     }
-    return reinterpret_cast<uintptr_t>(p);
+    storeElement(field, at, path);
+  }
+
+  void storeElement(const RecordField &field, uint8_t *at, const std::string &path) {
+    skipBlanks();
+    switch (field.kind) {
+      case FIELD_RECORD: {
+        const RecordLayout &sub = kRecordLayouts[field.record];
+        // A nested record starts from zero; its own size word is filled the
+        // same way as a record's given alone.
+        std::vector<uint8_t> bytes(sub.size);
+        fillRecord(sub, bytes.data());
+        std::memcpy(at, bytes.data(), sub.size);
+        return;
+      }
+      case FIELD_FLOAT: storeFloat(at, field.width, path); return;
+      default: storeInteger(at, field.width, path); return;
+    }
+  }
+
+  // An integer fits a field of w bytes when it lies between -2^(8w-1) and
+  // 2^(8w)-1: signed values and bit patterns both fit.
+  void storeInteger(uint8_t *at, uint32_t width, const std::string &path) {
+    skipBlanks();
+    bool negative = i_ < s_.size() && s_[i_] == '-';
+    uint64_t magnitude = negative ? (++i_, unsignedNumber()) : unsignedNumber();
+    uint64_t top = width >= 4 ? 0xFFFFFFFFull : (1ull << (8 * width)) - 1;
+    uint64_t bottom = width >= 4 ? 0x80000000ull : 1ull << (8 * width - 1);
+    if (negative ? magnitude > bottom : magnitude > top)
+      fail(std::string(negative ? "-" : "") + std::to_string(magnitude) + " does not fit the " +
+           std::to_string(8 * width) + "-bit field " + path);
+    uint32_t v = negative ? 0u - static_cast<uint32_t>(magnitude) : static_cast<uint32_t>(magnitude);
+    switch (width) {
+      case 1: *at = static_cast<uint8_t>(v); break;
+      case 2: {
+        uint16_t h = static_cast<uint16_t>(v);
+        std::memcpy(at, &h, 2);
+        break;
+      }
+      default: std::memcpy(at, &v, 4); break;
+    }
+  }
+
+  void storeFloat(uint8_t *at, uint32_t width, const std::string &path) {
+    skipBlanks();
+    size_t start = i_;
+    while (i_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '.' || s_[i_] == '-' ||
+                              s_[i_] == '+'))
+      ++i_;
+    std::string text = s_.substr(start, i_ - start);
+    char *end = nullptr;
+    long double v = std::strtold(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size()) fail("a number is expected for " + path);
+    if (width == 4) {
+      float f = static_cast<float>(v);
+      std::memcpy(at, &f, 4);
+    } else if (width == 8) {
+      double d = static_cast<double>(v);
+      std::memcpy(at, &d, 8);
+    } else {
+      // The 80-bit extended format: the first ten bytes of a long double.
+      static_assert(sizeof(long double) >= 10, "an 80-bit extended type");
+      std::memcpy(at, &v, 10);
+    }
   }
 
   Filter &f_;

@@ -94,3 +94,68 @@ void VChunker::SOEndTag(uint32_t tag, uint32_t value, FILTERtag *filter) {
   popTagStack(tag, value);
   if (tag == PARAGRAPH_TAG) SOPutSpecialChar(13, filter);
 }
+
+// ---------------------------------------------------------------------------
+// The font table by name.
+
+namespace {
+// Units a font name converts into.
+constexpr uint32_t FONT_NAME_UNITS = 88;
+constexpr uint32_t GENERATED_FONT_IDS = 0x40000000;
+}  // namespace
+
+uint32_t VChunker::sourceCharset(const FILTERtag *filter) { return filter != nullptr ? filter->charset : 0; }
+
+uint32_t VChunker::widenSourceText(const char *text, uint32_t bytes, uint32_t charset, DataBuffer<uint16_t> &units) {
+  // Each byte becomes one unit; the text routine maps the character set of
+  // delivered text, and names keep the set they came in beside them.
+  (void)charset;
+  units.setLength(static_cast<int32_t>(bytes));
+  for (uint32_t i = 0; i < bytes; ++i) units.getData()[i] = static_cast<unsigned char>(text[i]);
+  return bytes;
+}
+
+void VChunker::SOPutFontTableEntry(uint32_t id, uint32_t family, const char *name, FILTERtag *filter) {
+  uint32_t charset = sourceCharset(filter);
+  DataBuffer<uint16_t> units;
+  uint32_t length = 0;
+  if (name != nullptr) {
+    // A longer name is cut to what the conversion buffer holds.
+    size_t bytes = strnlen(name, FONT_NAME_UNITS - 1);
+    length = widenSourceText(name, static_cast<uint32_t>(bytes), charset, units);
+  }
+  SOPutFontTableEntryEx(id, family, units.getData(), length, charset, filter);
+}
+
+uint32_t VChunker::addFontTableEntry(const char *name, uint16_t family, uint32_t *id, FILTERtag *filter) {
+  const char *n = name != nullptr ? name : "";
+  auto holds = [this](uint32_t fontId) {
+    for (const auto &e : fontList_)
+      if (e->id == fontId) return true;
+    return false;
+  };
+  for (const auto &e : fontList_) {
+    if (e->nameId == NO_NAME) continue;
+    const PropertyString *s = propertyById_.get(e->nameId);
+    if (s == nullptr) continue;
+    const uint16_t *units = s->getUnits().getData();
+    uint32_t i = 0;
+    while (i < e->nameLength && n[i] != '\0' && static_cast<unsigned char>(n[i]) == (units[i] & 0xFF)) ++i;
+    if (i == e->nameLength && n[i] == '\0') {
+      if (id != nullptr) *id = e->id;
+      return 1;
+    }
+  }
+  uint32_t fresh = static_cast<uint32_t>(fontList_.size()) | GENERATED_FONT_IDS;
+  while (holds(fresh)) ++fresh;
+  SOPutFontTableEntry(fresh, family, n, filter);
+  if (id != nullptr) *id = fresh;
+  return 1;
+}
+
+void VChunker::SOPutCharFontByName(uint32_t family, const char *name, FILTERtag *filter) {
+  flushBuffers();
+  uint32_t id = 0;
+  addFontTableEntry(name, static_cast<uint16_t>(family), &id, filter);
+  SOPutCharFontById(id, filter);
+}

@@ -171,8 +171,15 @@ void VChunker::writeTileChange() {
 }
 
 void VChunker::deliverUnbuiltChange() {
+  noteUnbuiltCall();
   flushBuffers();
   incrementChangeItemId();
+}
+
+uint32_t VChunker::wordAt(const void *record, uint32_t offset) {
+  uint32_t w = 0;
+  if (record != nullptr) std::memcpy(&w, static_cast<const uint8_t *>(record) + offset, sizeof w);
+  return w;
 }
 
 void VChunker::incrementRunNumber() {
@@ -411,24 +418,27 @@ void VChunker::setupBitmapControl(const tagSOBITMAPHEADER &header, csbmdata &c) 
   c.alphaRowsStored = 0;
   uint32_t width = header.tileWidth;
   uint32_t bits = header.bitsPerPixel;
-  uint32_t rowSize;
+  // Sizes from the header are worked out in 64 bits: a tile width near 2^32
+  // would wrap a 32-bit row size to a small or zero row.
+  uint64_t rowSize;
   if (bits == 24) {
-    rowSize = width * 3;
+    rowSize = static_cast<uint64_t>(width) * 3;
   } else if (bits == 16) {
-    rowSize = width * 2;
+    rowSize = static_cast<uint64_t>(width) * 2;
   } else if (bits == 1 || bits == 2 || bits == 4 || bits == 8) {
-    uint32_t perByte = 8 / bits;
+    uint64_t perByte = 8 / bits;
     rowSize = (width + perByte - 1) / perByte;
   } else {
     // Other depths: whole bytes of the row's bits.
-    rowSize = static_cast<uint32_t>((static_cast<uint64_t>(width) * bits + 7) / 8);
+    rowSize = (static_cast<uint64_t>(width) * bits + 7) / 8;
   }
   // The row size is kept whole: cut to 16 bits, a row too wide for any
   // tile would pass as a narrow one and overrun the tile buffer.
-  c.rowSize = rowSize;
-  c.paddedRowSize = roundUp4(rowSize);
-  if (c.paddedRowSize > MAX_PADDED_ROW) UTBailOut(BAIL_TILE_GEOMETRY);
-  c.tilesAcross = width == 0 ? 1 : static_cast<uint16_t>((header.imageWidth + width - 1) / width);
+  uint64_t padded = (rowSize + 3) & ~uint64_t{3};
+  if (padded > MAX_PADDED_ROW) UTBailOut(BAIL_TILE_GEOMETRY);
+  c.rowSize = static_cast<uint32_t>(rowSize);
+  c.paddedRowSize = static_cast<uint32_t>(padded);
+  c.tilesAcross = width == 0 ? 1 : static_cast<uint16_t>((uint64_t{header.imageWidth} + width - 1) / width);
   uint32_t tileHeight = header.tileHeight;
   if (c.tilesAcross <= 1) {
     if (c.paddedRowSize == 0) {
@@ -479,12 +489,16 @@ void VChunker::storeScanLine(Plane plane, const uint8_t *line, const uint8_t *al
   if (stored == 0) flushTileBuffer();
   uint32_t alphaRow = alphaLine != nullptr ? alphaRowSize(b.tilePixels, alphaFormat) : 0;
   uint32_t alphaPadded = roundUp4(alphaRow);
-  tileBuffer_.setLength(static_cast<int32_t>(b.tileSize + b.rowsPerTile * alphaPadded));
+  // The alpha plane has a row for each row of the tile: a tile of many empty
+  // colour rows (a depth of 0 bits) may still ask for more than a tile holds.
+  uint64_t bytes = b.tileSize + static_cast<uint64_t>(b.rowsPerTile) * alphaPadded;
+  if (bytes > MAX_TILE_BYTES) UTBailOut(BAIL_TILE_GEOMETRY);
+  tileBuffer_.setLength(static_cast<int32_t>(bytes));
   pending_ = 1;
   bool bottomUp = (b.imageFlags & SO_BITMAP_BOTTOM_UP) != 0;
-  uint32_t target = bottomUp ? stored : b.rowsPerTile - 1 - stored;
+  uint64_t target = bottomUp ? stored : b.rowsPerTile - 1 - stored;
   uint8_t *data = tileBuffer_.getData();
-  if (line != nullptr)
+  if (line != nullptr && b.rowSize > 0)
     copyRow(data + target * b.paddedRowSize, line, b.rowSize, (b.imageFlags & SO_BITMAP_REVERSED) != 0);
   if (alphaLine != nullptr && alphaRow > 0) std::memcpy(data + b.tileSize + target * alphaPadded, alphaLine, alphaRow);
   ++stored;
@@ -539,7 +553,8 @@ void VChunker::SOEndAlphaPalette(FILTERtag *filter) { endPalette(changeItems_.Xl
 void VChunker::SOGetInfo(uint32_t query, uint32_t *out, FILTERtag *filter) {
   flushBuffers();
   if (out == nullptr) return;
-  if (query == 1) *out = static_cast<uint32_t>((static_cast<int32_t>(columnCount_) - 1) * 65536);
+  // (columns - 1) x 65,536 as a 32-bit word; no columns gives 0xFFFF0000.
+  if (query == 1) *out = (static_cast<uint32_t>(columnCount_) - 1u) << 16;
   if (query == 3) *out = charSpacing_;
 }
 

@@ -72,6 +72,9 @@ class VChunker {
   }
   const SOFONTENTRYtag *getFontTableEntryById(uint32_t id) const { return fontById_.get(id); }
   const SOGRADIENTtag *getGradientById(uint32_t id) const { return gradientById_.get(id); }
+  // The font of an 8-bit name: an entry of the table holding that name, or
+  // a new entry under the first free id from (entries OR 0x40000000).
+  uint32_t addFontTableEntry(const char *name, uint16_t family, uint32_t *id, FILTERtag *filter);
   static constexpr uint32_t TAG_STACK_DEPTH = 128;
   static constexpr uint32_t NO_TAG_VALUE = 0xFFFFFFFF;
   void pushTagStack(uint32_t tag, uint32_t value);
@@ -83,6 +86,17 @@ class VChunker {
   const DataBuffer<uint16_t> &getFieldTypes() const { return fieldTypes_; }
   uint16_t getFieldIndex() const { return fieldIndex_; }
   uint16_t getColumnCount() const { return columnCount_; }
+
+  // "Not built" made visible: calls that reached a routine or method doing
+  // nothing, and text units dropped because no container could take them.
+  void noteUnbuiltCall() { ++unbuiltCalls_; }
+  void noteDroppedText(uint32_t units) { droppedTextUnits_ += units; }
+  uint32_t getUnbuiltCallCount() const { return unbuiltCalls_; }
+  uint32_t getDroppedTextCount() const { return droppedTextUnits_; }
+
+  // The 32-bit word at a byte offset of a content-stream record; 0 for a
+  // record that was not given.
+  static uint32_t wordAt(const void *record, uint32_t offset);
 
   // The content-stream methods, one per routine the filter can call.
 #include "engine/intake/SoMethods.inc"
@@ -110,6 +124,19 @@ class VChunker {
   // the colour plane's combined routine.
   void storeScanLine(Plane plane, const uint8_t *line, const uint8_t *alphaLine, uint32_t alphaFormat);
   static uint32_t alphaRowSize(uint32_t tileWidth, uint32_t format);
+  // The slot a vector routine id reaches, called with the arguments read
+  // from its record (generated from the vector item list).
+  void dispatchVectorObject(uint32_t id, uint32_t length, const uint8_t *data);
+  void dispatchVectorAttr(uint32_t id, uint32_t length, const uint8_t *data);
+  // A text of a record field delivered as a property string, as the
+  // property-string routine does; answers the change item that names it.
+  uint32_t putRecordText(const uint8_t *field, uint32_t maxUnits, FILTERtag *filter);
+  // The character set of names in the source's own records, and such a
+  // name turned into 16-bit units (answers the units' count).
+  static uint32_t sourceCharset(const FILTERtag *filter);
+  static uint32_t widenSourceText(const char *text, uint32_t bytes, uint32_t charset, DataBuffer<uint16_t> &units);
+  void putLocator(uint32_t *id, const uint8_t *g, uint32_t flags, bool second, FILTERtag *filter);
+
   uint32_t storePropertyString(std::unique_ptr<PropertyString> string, int32_t count);
   void endPalette(void (*routine)(VChunker &, const uint32_t *, uint32_t));
 
@@ -155,4 +182,6 @@ class VChunker {
   TagEntry tagStack_[TAG_STACK_DEPTH] = {};
   uint32_t tagDepth_ = 0;
   DataBuffer<uint16_t> fieldTypes_;
+  uint32_t unbuiltCalls_ = 0;
+  uint32_t droppedTextUnits_ = 0;
 };

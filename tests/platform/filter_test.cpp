@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/intake/SoRecordTypes.h"
 #include "platform/filter.h"
 
 namespace {
@@ -180,8 +181,9 @@ TEST(ReplayFilter, AnUnreadableScriptIsRefusedWithItsLine) {
       {"SOPutCharDirect 12ab\n", "line 1: a number is expected"},
       {"SOPutScanLineData hex:0A0\n", "line 1: hex: wants pairs of hex digits"},
       {"SOPutBitmapHeader BITMAPHEADER{depth=2}\n", "line 1: BITMAPHEADER has no field \"depth\""},
-      {"SOPutBitmapHeader BITMAPHEADER{transparentIndex=70000}\n", "line 1: transparentIndex is a 16-bit field"},
-      {"SOPutBitmapHeader BITMAPHEADER{imageWidth=1\n", "line 1: a name is expected"},
+      {"SOPutBitmapHeader BITMAPHEADER{transparentIndex=70000}\n",
+       "line 1: 70000 does not fit the 16-bit field transparentIndex"},
+      {"SOPutBitmapHeader BITMAPHEADER{imageWidth=1\n", "line 1: an unterminated BITMAPHEADER record"},
       {"SOPutScanLineData PALETTE{}\n", "line 1: an unknown value or record \"PALETTE\""},
       {"SOPutStringA u\"\\x100\" 1\nSOPutStringA \"\\x100\" 1\n", "line 2: a character above 0xFF in 8-bit text"},
   };
@@ -239,3 +241,140 @@ TEST(PlainTextFilter, ALongLineGoesInPiecesTheStringRoutineCanCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record the last routine of one or three arguments received.
+const uint8_t *g_record = nullptr;
+
+uintptr_t takeRecord(uintptr_t p, void *, FILTERtag *) {
+  g_record = reinterpret_cast<const uint8_t *>(p);
+  return 0;
+}
+uintptr_t takeThird(uintptr_t, uintptr_t, uintptr_t p, void *, FILTERtag *) {
+  g_record = reinterpret_cast<const uint8_t *>(p);
+  return 0;
+}
+
+// Replays one line and answers the record it handed over.
+template <typename T>
+const T &recordOf(FILTERtag *&f, const std::string &line) {
+  f = replay(line + "\n");
+  EXPECT_NE(nullptr, f);
+  g_record = nullptr;
+  if (f != nullptr) {
+    f->setUser(f->user, f, f->user);
+    for (int16_t id : {15, 43, 44}) f->installRoutine(id, routine(&takeRecord), f->user);
+    for (int16_t id : {38, 39, 62, 75}) f->installRoutine(id, routine(&takeThird), f->user);
+    readOnce(f);
+  }
+  static const T none{};
+  return g_record != nullptr ? *reinterpret_cast<const T *>(g_record) : none;
+}
+
+}  // namespace
+
+TEST(ReplayFilterRecords, FieldsByNameFlatNameNestedRecordAndOffset) {
+  FILTERtag *f = nullptr;
+  const auto &cell = recordOf<SOTABLECELLINFOtag>(
+      f, "SOPutTableCellInfo TABLECELLINFO{width=1440 leftWidth=20 leftStyle=3 top={width=5 color=0xFF} "
+         "bottom.outer=-2 @4=9 @40:2=0xBEEF}");
+  EXPECT_EQ(1440u, cell.width);
+  EXPECT_EQ(9u, cell.mergeFlags);
+  EXPECT_EQ(20, cell.left.width);
+  EXPECT_EQ(3u, cell.left.flags);
+  EXPECT_EQ(0xBEEFu, cell.right.flags & 0xFFFF);
+  EXPECT_EQ(5, cell.top.width);
+  EXPECT_EQ(0xFFu, cell.top.color);
+  EXPECT_EQ(-2, cell.bottom.outerSpacing);
+  FLTDestroy(f);
+
+  const auto &frame = recordOf<SOFRAMEtag>(
+      f, "SOPutFrame 0 7 FRAME{location.page.hOffset=-720 location.page.verticalOrigin=2 border.left.width=15 "
+         "background={style=2 hatch=4} cornerRadius=-1}");
+  EXPECT_EQ(-720, frame.location.page.horizontalOffset);
+  EXPECT_EQ(2u, frame.location.page.verticalOrigin);
+  EXPECT_EQ(15, frame.border.left.width);
+  EXPECT_EQ(2u, frame.background.style);
+  EXPECT_EQ(4u, frame.background.hatch);
+  EXPECT_EQ(-1, frame.cornerRadius);
+  FLTDestroy(f);
+
+  // A record with a size word gets its size unless the script gives one.
+  const auto &ex = recordOf<SOTABLECELLINFOEXtag>(f, "SOPutTableCellInfo TABLECELLINFOEX{shade={pattern=13}}");
+  EXPECT_EQ(128u, ex.structSize);
+  EXPECT_EQ(13, ex.shade.pattern);
+  FLTDestroy(f);
+  const auto &older = recordOf<SOTABLECELLINFOEXtag>(f, "SOPutTableCellInfo TABLECELLINFOEX{structSize=100}");
+  EXPECT_EQ(100u, older.structSize);
+  FLTDestroy(f);
+}
+
+TEST(ReplayFilterRecords, TextArraysNumbersAndPointLists) {
+  FILTERtag *f = nullptr;
+  const auto &g = recordOf<SOGRAPHICOBJECTtag>(f, "SOPutGraphicObject GRAPHICOBJECT{flags=1 pictureFile=u\"a\\x263A.png\"}");
+  EXPECT_EQ(1u, g.flags);
+  EXPECT_EQ('a', g.pictureFile[0]);
+  EXPECT_EQ(0x263A, g.pictureFile[1]);
+  EXPECT_EQ(0, g.pictureFile[6]);
+  FLTDestroy(f);
+
+  const auto &field = recordOf<SOFIELDtag>(f, "SOPutFieldInfo FIELD{width=8 name=\"Name\" type=11}");
+  EXPECT_STREQ("Name", field.name);
+  EXPECT_EQ(11, field.type);
+  FLTDestroy(f);
+
+  const auto &tile = recordOf<SOTILEINFOtag>(f, "SOVectorAttr 0x10F 20 TILEINFO{words=[1 2 3] words[4]=-1}");
+  EXPECT_EQ(1u, tile.words[0]);
+  EXPECT_EQ(3u, tile.words[2]);
+  EXPECT_EQ(0u, tile.words[3]);
+  EXPECT_EQ(0xFFFFFFFFu, tile.words[4]);
+  FLTDestroy(f);
+
+  const auto &number = recordOf<SONUMBERVALUEtag>(f, "SOPutNumber 4 0 NUMBERVALUE{real=2.5}");
+  double real = 0;
+  std::memcpy(&real, &number, sizeof real);
+  EXPECT_EQ(2.5, real);
+  FLTDestroy(f);
+
+  const auto &points = recordOf<SOPOINTtag>(f, "SOVectorObject 0x313 24 POINT[{x=1 y=2} {x=-3} {y=6}]");
+  const SOPOINTtag *p = &points;
+  EXPECT_EQ(1, p[0].x);
+  EXPECT_EQ(2, p[0].y);
+  EXPECT_EQ(-3, p[1].x);
+  EXPECT_EQ(6, p[2].y);
+  FLTDestroy(f);
+
+  const auto &three = recordOf<SO3DINFOtag>(f, "SOVectorAttr 0x492 112 3DINFO{perspective=30 xyPen.width=2}");
+  EXPECT_EQ(30u, three.perspective);
+  EXPECT_EQ(2, three.xyPen.width);
+  FLTDestroy(f);
+}
+
+TEST(ReplayFilterRecords, AFieldThatIsUnknownOrDoesNotFitIsAScriptError) {
+  const BadScript cases[] = {
+      {"SOPutBreak 1 0\nSOPutTableCellInfo TABLECELLINFO{leftWide=1}\n",
+       "line 2: TABLECELLINFO has no field \"leftWide\""},
+      {"SOPutFrame 0 0 FRAME{location.page.depth=1}\n", "line 1: FRAME has no field \"location.page.depth\""},
+      {"SOPutFrame 0 0 FRAME{width.x=1}\n", "line 1: width has no fields"},
+      {"SOPutTabStop TAB{alignChar=0x10000}\n", "line 1: 65536 does not fit the 16-bit field alignChar"},
+      {"SOPutTabStop TAB{position=-2147483649}\n", "line 1: -2147483649 does not fit the 32-bit field position"},
+      {"SOPutTabStop TAB{@16=1}\n", "line 1: @16 lies outside the 16 bytes of TAB"},
+      {"SOPutTabStop TAB{@14:4=1}\n", "line 1: @14 lies outside the 16 bytes of TAB"},
+      {"SOPutTabStop TAB{@2:3=1}\n", "line 1: a field by offset is 1, 2 or 4 bytes wide"},
+      {"SOPutTabStop TAB{@0:1=256}\n", "line 1: 256 does not fit the 8-bit field @0"},
+      {"SOPutFieldInfo FIELD{name=\"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopq\"}\n",
+       "line 1: name holds 42 characters, 43 given"},
+      {"SOVectorAttr 0x10F 20 TILEINFO{words=[1 2 3 4 5 6]}\n", "line 1: words has 5 elements"},
+      {"SOVectorAttr 0x10F 20 TILEINFO{words[5]=1}\n", "line 1: words has 5 elements"},
+      {"SOPutVectorHeader VECTORHEADER{structSize=49}\n", "line 1: VECTORHEADER holds 48 bytes, its size word says 49"},
+      {"SOPutNumber 4 0 NUMBERVALUE{real=two}\n", "line 1: a number is expected for real"},
+  };
+  for (const BadScript &k : cases) {
+    SCOPED_TRACE(k.script);
+    uint32_t status = 0;
+    EXPECT_EQ(nullptr, FLTCreateReplay(k.script, static_cast<uint32_t>(std::strlen(k.script)), &status));
+    EXPECT_EQ(FLT_ERR_SCRIPT, status);
+    EXPECT_STREQ(k.message, FLTGetError(nullptr));
+  }
+}
