@@ -4,6 +4,7 @@
 #include "engine/EngineServices.h"
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/state/registry/StyleRegistry.h"
+#include "engine/translate/Skeleton.h"
 #include "platform/xo.h"
 #include "util/Exception.h"
 #include "util/WString.h"
@@ -130,8 +131,10 @@ bool QuorChunker::queryBreak(uint16_t type) {
 
 void QuorChunker::finish() {
   if (contextStack_ != nullptr) {
-    // Finishing the document context ends every context above it and then
-    // closes the document's maps and registries.
+    // The last section ends as any section does; finishing the document
+    // context then ends every context above it and closes the document's
+    // maps and registries.
+    FinishSection(*this);
     if (Context *document = contextStack_->getContext(CONTEXT_DOCUMENT)) contextStack_->finishContext(document);
     delete contextStack_;
     contextStack_ = nullptr;

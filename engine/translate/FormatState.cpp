@@ -29,7 +29,7 @@ ChunkerStateTracker *trackerOf(VChunker &chunker) {
 
 CharStyleEditor *charEditorOf(VChunker &chunker) {
   ChunkerStateTracker *tracker = trackerOf(chunker);
-  return tracker != nullptr ? &tracker->getCharStyleEditor() : nullptr;
+  return tracker != nullptr ? tracker->getCharStyleEditor() : nullptr;
 }
 
 ParaStyleEditor *paraEditorOf(VChunker &chunker) {

@@ -142,7 +142,7 @@ void HandleBeginStyle(QuorChunker &chunker, uint32_t id, const void *record) {
     case 0: {
       stack.startContext(CONTEXT_CHARACTER_STYLE_TAG, id);
       if ((tracker = stack.getChunkerStateTracker()) == nullptr) return;
-      CharStyleEditor &chars = tracker->getCharStyleEditor();
+      CharStyleEditor &chars = *tracker->getCharStyleEditor();
       rememberDefinition(chars, id, info);
       TxCharStyle *style = chars.editStyle();
       style->setName(name);
@@ -186,7 +186,7 @@ void HandleEndStyle(QuorChunker &chunker, uint32_t id) {
   switch (type) {
     case CONTEXT_CHARACTER_STYLE_TAG:
       if (tracker != nullptr) {
-        CharStyleEditor &chars = tracker->getCharStyleEditor();
+        CharStyleEditor &chars = *tracker->getCharStyleEditor();
         registerDefinition(chunker, chars, chars.getActiveStyle());
       }
       break;
