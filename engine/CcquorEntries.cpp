@@ -79,3 +79,9 @@ const VwComponent kEngine = {
 
 VW_DEFINE_FRAME_DATA_EXPORTS(kEngine)
 VW_DEFINE_FRAME_EXPORTS(kEngine, 1, 1, 4, VW_COMMON_ENTRIES_WITH_DATA)
+
+// The engine's statistics of a component instance (QuorChunkerGetStatistics),
+// for a host that wants to show what the conversion could not translate.
+QUOR_API uint32_t CcquorGetStatistics(void *instance, uint32_t *unbuiltCalls, uint32_t *droppedText) {
+  return QuorChunkerGetStatistics(chunkerOf(instance), unbuiltCalls, droppedText);
+}

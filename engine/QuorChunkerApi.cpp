@@ -56,3 +56,11 @@ QUOR_API uint32_t QuorChunkerDoSpecial(QuorChunker *chunker, FILTERtag *record, 
 QUOR_API uint32_t QuorChunkerSeek(QuorChunker *chunker, FILTERtag *record, void *xo) { return 0; }
 
 QUOR_API uint32_t QuorChunkerTell(QuorChunker *chunker, FILTERtag *record, void *xo) { return 0; }
+
+QUOR_API uint32_t QuorChunkerGetStatistics(QuorChunker *chunker, uint32_t *unbuiltCalls, uint32_t *droppedText) {
+  if (chunker == nullptr) return STATUS_BADPARAM;
+  const VChunker &c = *chunker;
+  if (unbuiltCalls != nullptr) *unbuiltCalls = c.getUnbuiltCallCount();
+  if (droppedText != nullptr) *droppedText = c.getDroppedTextCount();
+  return 0;
+}

@@ -19,3 +19,8 @@ QUOR_API uint32_t QuorChunkerDoSpecial(QuorChunker *chunker, FILTERtag *record, 
                                        uint32_t w4, uint32_t w5, uint32_t w6, uint32_t w7);
 QUOR_API uint32_t QuorChunkerSeek(QuorChunker *chunker, FILTERtag *record, void *xo);
 QUOR_API uint32_t QuorChunkerTell(QuorChunker *chunker, FILTERtag *record, void *xo);
+
+// "Not built" made visible: calls of the conversion so far that reached a
+// routine doing nothing, and text units dropped for want of a container.
+// 15 without a chunker.
+QUOR_API uint32_t QuorChunkerGetStatistics(QuorChunker *chunker, uint32_t *unbuiltCalls, uint32_t *droppedText);

@@ -80,7 +80,7 @@ def read_change_items(path):
         if m:
             slot, entry = int(m.group(1)), None
         else:
-            m = re.match(r'^(\d+)\s+(Xl\w+)\(([^)]*)\)\s+(stub|own)$', line)
+            m = re.match(r'^(\d+)\s+(Xl\w+)\(([^)]*)\)\s+(stub|own|none)$', line)
             if not m:
                 raise DataError('%s:%d: cannot read "%s"' % (path, number, line))
             slot = int(m.group(1))
@@ -201,6 +201,9 @@ def change_items(src, out_h, out_cpp, out_trace):
     h.append('extern "C" QUOR_API const CHANGEITEMMAPtag g_quorChunkerChangeItemMap;\n\n')
     h.append('// Slot names for tests and traces; null for an empty slot.\n')
     h.append('extern const char *const CHANGE_ITEM_NAMES[CHANGE_ITEM_SLOT_COUNT];\n')
+    h.append('// Per slot: \'o\' a built routine, \'s\' one not built yet (its calls are\n')
+    h.append('// counted), \'n\' one that by its translation does nothing, 0 an empty slot.\n')
+    h.append('extern const char CHANGE_ITEM_STATES[CHANGE_ITEM_SLOT_COUNT];\n')
 
     c = [GENERATED % 'change_items.txt', '#include "engine/intake/ChangeItems.h"\n',
          '#include "engine/intake/VChunker.h"\n\n',
@@ -209,12 +212,20 @@ def change_items(src, out_h, out_cpp, out_trace):
     for e in slots:
         if e and e[2] == 'stub':
             c.append('void %s(%s) { chunker.noteUnbuiltCall(); }\n' % (e[0], ', '.join(['VChunker &chunker'] + e[1])))
+    c.append('\n// Routines whose translation is to accept the call and do nothing.\n')
+    for e in slots:
+        if e and e[2] == 'none':
+            c.append('void %s(%s) {}\n' % (e[0], ', '.join(['VChunker &'] + e[1])))
     c.append('\nextern "C" QUOR_API const CHANGEITEMMAPtag g_quorChunkerChangeItemMap = {\n')
     for e in slots:
         c.append('    &%s,\n' % e[0] if e else '    nullptr,\n')
     c.append('};\n\nconst char *const CHANGE_ITEM_NAMES[CHANGE_ITEM_SLOT_COUNT] = {\n')
     for e in slots:
         c.append('    "%s",\n' % e[0] if e else '    nullptr,\n')
+    c.append('};\n')
+    c.append('\nconst char CHANGE_ITEM_STATES[CHANGE_ITEM_SLOT_COUNT] = {\n')
+    for e in slots:
+        c.append("    '%s',\n" % {'own': 'o', 'stub': 's', 'none': 'n'}[e[2]] if e else '    0,\n')
     c.append('};\n')
     write(out_h, ''.join(h))
     write(out_cpp, ''.join(c))

@@ -232,8 +232,3 @@ void XlSetParaWidow(VChunker &chunker, uint32_t on, uint32_t lines) {
   if (style == nullptr) return;
   if (on == 1) style->setMinWidowLines(static_cast<int32_t>(lines)); else style->removeMinWidowLines();
 }
-
-// Hyphenation and the characters-per-line grid have no place in the
-// vocabulary; the calls are accepted and have no effect.
-void XlSetParaHyphen(VChunker &, uint32_t) {}
-void XlParaCharPerLine(VChunker &, uint32_t, bool) {}

@@ -3,8 +3,10 @@
 // VwGetRtns, gives them a document with options, and runs a pipeline.
 //
 //   quorhost --out DIR [--in FILE | --text FILE | --script FILE] [--main NAME] [--libdir DIR]
-//            [--option ID=NUMBER] [--option16 ID=NUMBER] [--text-option ID=TEXT]
+//            [--option ID=NUMBER] [--option16 ID=NUMBER] [--text-option ID=TEXT] [--stats]
 //
+// --stats prints, for an engine conversion, the calls that reached a routine
+// doing nothing and the text units dropped for want of a container.
 // With --in, the XML source reads FILE (and the substream files beside it)
 // into the XO tree, which the XML writer then writes to DIR/NAME (default:
 // the input's file name), and the written file's path is printed.
@@ -37,7 +39,8 @@ const uint32_t HOST_VERSION = 29;
 int usage() {
   fprintf(stderr,
           "usage: quorhost --out DIR [--in FILE | --text FILE | --script FILE] [--main NAME] [--libdir DIR]\n"
-          "                [--option ID=NUMBER] [--option16 ID=NUMBER] [--text-option ID=TEXT]\n");
+          "                [--option ID=NUMBER] [--option16 ID=NUMBER] [--text-option ID=TEXT]\n"
+          "                [--stats]   (--stats: the engine's calls that reached nothing and text it dropped)\n");
   return 64;
 }
 
@@ -186,6 +189,21 @@ bool readFile(const std::string &path, std::string *text) {
   return ok;
 }
 
+// --stats: what the engine could not translate, printed before it closes.
+bool g_printStatistics = false;
+
+void printStatistics(void *library, void *instance) {
+  using Stats = uint32_t (*)(void *, uint32_t *, uint32_t *);
+  auto stats = reinterpret_cast<Stats>(UTGetEntryFunctionPointer(library, "CcquorGetStatistics"));
+  uint32_t unbuilt = 0, dropped = 0;
+  if (stats == nullptr || stats(instance, &unbuilt, &dropped) != 0) {
+    fprintf(stderr, "quorhost: the engine keeps no statistics\n");
+    return;
+  }
+  printf("quorhost: calls that reached a routine doing nothing: %u\n", unbuilt);
+  printf("quorhost: text units dropped for want of a container: %u\n", dropped);
+}
+
 // The engine as a host drives it over a source filter: open on the filter
 // record, section, read until the document has ended or the filter has
 // nothing more to replay.
@@ -216,6 +234,7 @@ int runEngine(Component &engine, const std::string &libDir, void *document, void
     ended = FLTAtEnd(filter) != 0;
     st = read(filter, xo, instance);
   }
+  if (g_printStatistics) printStatistics(engine.library, instance);
   close(filter, nullptr, instance);
   freeProc(instance);
   if (st != 0) {
@@ -233,6 +252,10 @@ int main(int argc, char **argv) {
   void *document = owned.get();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--stats") {
+      g_printStatistics = true;
+      continue;
+    }
     if (i + 1 >= argc) return usage();
     const char *v = argv[++i];
     uint32_t id = 0;

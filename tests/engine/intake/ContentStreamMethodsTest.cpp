@@ -285,3 +285,40 @@ TEST(ContentStreamMethods, EachFamilyReachesItsSlotsWithItsArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// The slot state of the routine a change id reaches, found through the
+// tracing table; 0 when the id reaches no routine.
+char stateOfChange(uint32_t id) {
+  TracedChunker traced;
+  traced.SOPutChange(id, 0, 0, 0, nullptr);
+  if (lines().empty()) return 0;
+  std::string name = lines()[0].substr(0, lines()[0].find(' '));
+  for (uint32_t s = 0; s < CHANGE_ITEM_SLOT_COUNT; ++s)
+    if (CHANGE_ITEM_NAMES[s] != nullptr && name == CHANGE_ITEM_NAMES[s]) return CHANGE_ITEM_STATES[s];
+  return 0;
+}
+
+TEST(NotBuiltCounts, ACallReachingAnUnbuiltRoutineCountsOneThatDoesNothingByItsTranslationDoesNot) {
+  uint32_t unbuilt = 0, quiet = 0;
+  for (uint32_t id = 8; id <= 194; ++id) {
+    char state = stateOfChange(id);
+    if (state != 's' && state != 'n') continue;
+    SCOPED_TRACE(id);
+    VChunker c(g_quorChunkerChangeItemMap);
+    c.SOPutChange(id, 0, 0, 0, nullptr);
+    EXPECT_EQ(state == 's' ? 1u : 0u, c.getUnbuiltCallCount());
+    ++(state == 's' ? unbuilt : quiet);
+  }
+  // Paper source, compatibility options, local strings: by their translation
+  // they do nothing, and do not count.
+  EXPECT_GE(quiet, 3u);
+  EXPECT_EQ('n', stateOfChange(42));
+  VChunker c(g_quorChunkerChangeItemMap);
+  c.noteDroppedText(5);
+  c.noteDroppedText(2);
+  EXPECT_EQ(7u, c.getDroppedTextCount());
+}
+
+}  // namespace
