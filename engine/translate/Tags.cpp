@@ -292,4 +292,4 @@ void XlEndTag(VChunker &chunker, uint32_t kind, uint32_t id) {
   entry->end(*engine, id);
 }
 
-void NoteUntranslatedTag(QuorChunker &) {}
+void NoteUntranslatedTag(QuorChunker &chunker) { chunker.noteUnbuiltCall(); }

@@ -55,9 +55,35 @@ class FormatRoad : public ::testing::Test {
     engine.SOPutBreak(2, 0, filter());
     EXPECT_EQ(0u, engine.componentRead(session.filter, session.xo));
     EXPECT_TRUE(engine.isDocumentComplete());
-    document = DACreateDocument();
+    return write(session.xo);
+  }
+
+  // A whole content-stream script as the host converts it: open, section,
+  // reads until the document is complete; then written and read back.  No
+  // call of the script may reach a routine that does nothing.
+  std::string convert(const std::string &script) {
+    engine_test::Session run(script);
+    if (run.filter == nullptr) return "";
+    QuorChunker converter;
+    EXPECT_EQ(0u, converter.componentOpen(nullptr, run.filter, 0, 0));
+    EXPECT_EQ(0u, converter.componentSection(run.filter, run.xo));
+    for (int reads = 0; !converter.isDocumentComplete() && reads < 10000; ++reads) {
+      EXPECT_EQ(0u, converter.componentRead(run.filter, run.xo));
+      if (FLTAtEnd(run.filter) && !converter.isDocumentComplete()) {
+        converter.componentRead(run.filter, run.xo);
+        break;
+      }
+    }
+    EXPECT_TRUE(converter.isDocumentComplete());
+    EXPECT_EQ(0u, converter.getUnbuiltCallCount()) << "calls reached routines that do nothing";
+    EXPECT_EQ(0u, converter.getDroppedTextCount()) << "text found no container";
+    return write(run.xo);
+  }
+
+  std::string write(void *xo) {
+    if (document == nullptr) document = DACreateDocument();
     const std::string path = dir.file("doc.xml");
-    ctest::WriterStatus st = ctest::runWriter(document, path, true, session.xo, session.xo);
+    ctest::WriterStatus st = ctest::runWriter(document, path, true, xo, xo);
     EXPECT_EQ(0u, st.open);
     EXPECT_EQ(0u, st.execute);
     ctest::expectRoundTrip(dir.path(), "doc.xml", [this](void *tree, const std::string &p) {
