@@ -11,6 +11,7 @@
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/intake/ChangeItems.h"
 #include "engine/resources/counters/CounterInfoMap.h"
+#include "engine/resources/numfmt/FormatSpecMap.h"
 #include "engine/state/editors/BlockStyleEditors.h"
 #include "engine/state/editors/CharStyleEditor.h"
 #include "engine/state/registry/StyleRegistry.h"
@@ -91,6 +92,11 @@ void registerDefinition(QuorChunker &chunker, StylePropertyEditor &editor, NodeR
 
 void beginStyle(QuorChunker &chunker, uint32_t id, const void *record) { HandleBeginStyle(chunker, id, record); }
 
+void beginCounterFormat(QuorChunker &chunker, uint32_t id, const void *) { HandleBeginCounterFormat(chunker, id); }
+void beginCustomDataFormat(QuorChunker &chunker, uint32_t id, const void *) {
+  HandleBeginCustomDataFormat(chunker, id);
+}
+
 }  // namespace
 
 void FinishContext(QuorChunker &chunker, uint32_t type, uint32_t id) {
@@ -120,6 +126,40 @@ void HandleBeginDocumentProperty(QuorChunker &chunker, uint32_t id, const void *
   stack.registerNode(node, id);
   const EDocumentPropertyName *name = TranslateSODocProperty(fmt::signedWord(record, 0));
   if (name != nullptr) static_cast<DocProperty *>(node)->setName(*name);
+}
+
+// --- number layouts of counters and number formats -------------------------
+
+void HandleBeginCounterFormat(QuorChunker &chunker, uint32_t id) {
+  ChunkerContextStack &stack = *chunker.getContextStack();
+  CounterInfoMap *counters = chunker.getCounterInfoMap();
+  if (stack.getContext(CONTEXT_WP_DOCUMENT) == nullptr || counters == nullptr) {
+    stack.startContext(CONTEXT_MISPLACED_TAG, id);
+    return;
+  }
+  stack.startContext(CONTEXT_COUNTER_FORMAT_TAG, id);
+  counters->beginCounterFormat(id);
+}
+
+void HandleEndCounterFormat(QuorChunker &chunker, uint32_t id) {
+  CounterInfoMap *counters = chunker.getCounterInfoMap();
+  if (chunker.getContextStack()->getContext(CONTEXT_WP_DOCUMENT) == nullptr || counters == nullptr) {
+    FinishContext(chunker, CONTEXT_MISPLACED_TAG, id);
+    return;
+  }
+  counters->endCounterFormat();
+  FinishContext(chunker, CONTEXT_COUNTER_FORMAT_TAG, id);
+}
+
+void HandleBeginCustomDataFormat(QuorChunker &chunker, uint32_t id) {
+  chunker.getContextStack()->startContext(CONTEXT_CUSTOM_DATA_FORMAT_TAG, id);
+  if (FormatSpecMap *formats = chunker.getFormatSpecMap()) formats->beginGlobalFormatSpec(id);
+}
+
+void HandleEndCustomDataFormat(QuorChunker &chunker, uint32_t) {
+  if (FormatSpecMap *formats = chunker.getFormatSpecMap()) formats->endGlobalFormatSpec();
+  // The nearest one, whatever id the end carries.
+  FinishContext(chunker, CONTEXT_CUSTOM_DATA_FORMAT_TAG, ANY_ID);
 }
 
 void HandleBeginStyle(QuorChunker &chunker, uint32_t id, const void *record) {
@@ -246,8 +286,8 @@ const TagKind TAG_KINDS[] = {
     {0xA0090000u, nullptr, nullptr},  // frame
     {0xA0260000u, nullptr, nullptr},  // frame
     {0xA00A0000u, nullptr, nullptr},  // subdocument text
-    {0xA0100000u, nullptr, nullptr},  // custom data format
-    {0xA0120000u, nullptr, nullptr},  // counter format
+    {0xA0100000u, beginCustomDataFormat, HandleEndCustomDataFormat},
+    {0xA0120000u, beginCounterFormat, HandleEndCounterFormat},
     {0xA0150000u, nullptr, nullptr},  // saved vector object
     {0xE0240000u, nullptr, nullptr},  // referenced text
 };

@@ -12,6 +12,10 @@ void FinishContext(QuorChunker &chunker, uint32_t type, uint32_t id);
 
 void HandleBeginDocumentProperty(QuorChunker &chunker, uint32_t id, const void *record);
 void HandleBeginStyle(QuorChunker &chunker, uint32_t id, const void *record);
+void HandleBeginCounterFormat(QuorChunker &chunker, uint32_t id);
+void HandleEndCounterFormat(QuorChunker &chunker, uint32_t id);
+void HandleBeginCustomDataFormat(QuorChunker &chunker, uint32_t id);
+void HandleEndCustomDataFormat(QuorChunker &chunker, uint32_t id);
 void HandleEndStyle(QuorChunker &chunker, uint32_t id);
 
 // A known tag kind whose translation is not written yet.

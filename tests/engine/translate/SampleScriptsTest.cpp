@@ -78,5 +78,62 @@ TEST_F(SampleScripts, TheFormattedReport) {
   EXPECT_EQ(attr(table, "tab_group"), attr(paraStyleOf(xml, "South"), "tab_group"));
 }
 
+// Two levels of a numbered list, its restart and the footnote numbers: the
+// counters, their shared number layouts, the list style of both levels and
+// the paragraphs tied to its levels.
+TEST_F(SampleScripts, TheNumberedListAndFootnoteCounter) {
+  std::string xml = convert(sample("list.so.txt"));
+  ASSERT_NE("", xml);
+  std::vector<std::string> counters = tags(xml, "tx.counter");
+  ASSERT_EQ(3u, counters.size()) << xml;
+  EXPECT_EQ("paragraph", attr(counters[0], "type"));
+  EXPECT_EQ("paragraph", attr(counters[1], "type"));
+  EXPECT_EQ("footnote", attr(counters[2], "type"));
+  // Start and increment 1 are the defaults and are not written.
+  EXPECT_EQ("", attr(counters[0], "start"));
+
+  std::vector<std::string> formats = tags(xml, "tx.counter_format");
+  ASSERT_EQ(3u, formats.size());
+  EXPECT_EQ("left-margin 0.25in", attr(formats[0], "left_indent"));
+  EXPECT_EQ("0.125in", attr(formats[0], "min_gap"));
+  EXPECT_EQ("true", attr(formats[0], "ordered"));
+  EXPECT_EQ("left-margin 0.5in", attr(formats[1], "left_indent"));
+  std::vector<std::string> inserts = tags(xml, "tx.insert_counter");
+  ASSERT_EQ(3u, inserts.size());
+  EXPECT_EQ("decimal", attr(inserts[0], "numbering_style"));
+  EXPECT_EQ("lower-alpha", attr(inserts[1], "numbering_style"));
+  EXPECT_EQ("lower-roman", attr(inserts[2], "numbering_style"));
+  EXPECT_EQ(attr(counters[0], "id"), attr(inserts[0], "counter"));
+  EXPECT_NE(std::string::npos, xml.find("numbering_style=\"decimal\"/>\n.</tx.field_run>")) << xml;
+
+  std::vector<std::string> styles = tags(xml, "tx.counter_style");
+  ASSERT_EQ(2u, styles.size());
+  EXPECT_EQ("footnote", attr(styles[0], "type"));
+  EXPECT_EQ("paragraph", attr(styles[1], "type"));
+  std::vector<std::string> levels = tags(xml, "tx.counter_level");
+  ASSERT_EQ(3u, levels.size());
+  EXPECT_EQ(attr(formats[2], "id"), attr(levels[0], "format"));
+  EXPECT_EQ(attr(counters[0], "id"), attr(levels[1], "counter"));
+  EXPECT_EQ(attr(formats[0], "id"), attr(levels[1], "format"));
+  EXPECT_EQ(attr(counters[1], "id"), attr(levels[2], "counter"));
+
+  std::string first = paraStyleOf(xml, "Gather the figures");
+  EXPECT_EQ("0", attr(first, "counter_level"));
+  EXPECT_EQ(attr(styles[1], "id"), attr(first, "counter_style"));
+  std::string second = paraStyleOf(xml, "by region");
+  EXPECT_EQ("1", attr(second, "counter_level"));
+  EXPECT_EQ(attr(styles[1], "id"), attr(second, "counter_style"));
+  EXPECT_EQ(attr(second, "id"), attr(paraStyleOf(xml, "by product"), "id"));
+  EXPECT_EQ("", attr(paraStyleOf(xml, "Then a second list"), "counter_style"));
+  // The second list starts again at 1.
+  size_t review = xml.find("Review</tx.p>");
+  ASSERT_NE(std::string::npos, review);
+  std::string restart = tagWith(xml.substr(0, review), "<tx.counter_mod ");
+  EXPECT_EQ(attr(counters[0], "id"), attr(restart, "counter"));
+  EXPECT_EQ("1", attr(restart, "value"));
+  EXPECT_EQ(attr(first, "id"), attr(paraStyleOf(xml, "Review"), "id"));
+  EXPECT_EQ("", attr(paraStyleOf(xml, "Done"), "counter_level"));
+}
+
 }  // namespace
 }  // namespace formatroad
