@@ -36,6 +36,7 @@ QuorChunker::~QuorChunker() {
 
 void QuorChunker::initialize(void *xo) {
   if (tree_ != nullptr) return;
+  contentRead_ = 0;
   tree_ = new XTree(xo);
   tree_->addNodeFactory(new QuorlandocNodeFactory());
   contextStack_ = new EngineContextStack(*this, *tree_);
@@ -80,6 +81,7 @@ uint32_t QuorChunker::componentRead(FILTERtag *record, void *xo) {
       if (flag == 0) {
         result = VChunker::componentRead(record, xo);
         componentTell(record, xo);
+        contentRead_ = 1;
       }
     }
     if (contextStack_ != nullptr) releaseEmbeddings();
@@ -92,10 +94,15 @@ uint32_t QuorChunker::componentRead(FILTERtag *record, void *xo) {
   return result;
 }
 
-// The filter has moved to the next section: the document properties read so
-// far are complete, and so are the default styles made for the first one.
+// The filter has moved to the next section: the default styles made for the
+// first one are complete, and so are the document properties once any
+// content has been read.  A host opens, moves to the first section and then
+// reads: the properties of the first section are still to come then, and
+// releasing their table before would send every one of them nowhere.
 void QuorChunker::sectionStarted() {
-  if (contextStack_->isNodeOpen(DocPropertyTable::NODE_INFO)) contextStack_->releaseNode(DocPropertyTable::NODE_INFO);
+  if (contentRead_ && contextStack_->isNodeOpen(DocPropertyTable::NODE_INFO)) {
+    contextStack_->releaseNode(DocPropertyTable::NODE_INFO);
+  }
   if (styleRegistry_ != nullptr) styleRegistry_->saveDefaults();
 }
 

@@ -183,6 +183,8 @@ def change_items(src, out_h, out_cpp, out_trace):
          '#include "engine/intake/SoRecords.h"\n#include "util/Export.h"\n\nclass VChunker;\n\n',
          '// Content-stream records, defined by the steps that read them.\n']
     h += ['struct %s;\n' % r for r in sorted(records)]
+    h.append('// Each is one of the records listed in so_records.txt.\n')
+    h += ['static_assert(sizeof(%s) > 0, "%s is a content-stream record");\n' % (r, r) for r in sorted(records)]
     h.append('\nconstexpr uint32_t CHANGE_ITEM_SLOT_COUNT = %d;\n\n' % SLOT_COUNT)
     h.append('// The translation routines, one per slot that is not empty.\n')
     for slot, e in enumerate(slots):
@@ -428,9 +430,14 @@ def vector_case(item, slots, index):
             e = 'data'
         passed.append(cast_arg(t, e, temps, 'reinterpret_cast'))
     conds = ['changeItems_.%s != nullptr' % name]
-    if need:
+    if form.startswith('record') and temps:
+        # A record is read whole: the data must hold it.
+        record_type = temps[0][0].replace('const ', '').replace('*', '').strip()
+        conds.append('data != nullptr && length >= %s' % ('std::max<uint32_t>(%d, sizeof(%s))' % (need, record_type)
+                                                           if need else 'sizeof(%s)' % record_type))
+    elif need:
         conds.append('data != nullptr && length >= %d' % need)
-    elif temps:
+    elif temps or form == 'record+count8':
         conds.append('data != nullptr')
     out = ['    case 0x%X:\n' % vid, '      if (%s) {\n' % ' && '.join(conds)]
     for pointer, tname, expr in temps:
@@ -444,10 +451,10 @@ def vector_items(src, items_src, out_cpp):
     slots = read_change_items(items_src)
     index = slot_index(slots)
     rows = read_vector_items(src, index)
-    c = [GENERATED % 'vector_items.txt', '#include "engine/intake/VChunker.h"\n\n',
+    c = [GENERATED % 'vector_items.txt', '#include <algorithm>\n\n#include "engine/intake/VChunker.h"\n\n',
          '// Only the slot is called here; the caller delivers what is buffered and\n',
-         '// counts the change, also for an id without a slot or a record too short\n',
-         '// for its arguments.\n']
+         '// counts the change, also for an id without a slot or a record shorter\n',
+         '// than what its arguments read.\n']
     for table, method in (('object', 'dispatchVectorObject'), ('attr', 'dispatchVectorAttr')):
         c.append('void VChunker::%s(uint32_t id, uint32_t length, const uint8_t *data) {\n' % method)
         c.append('  (void)length;\n  switch (id) {\n')

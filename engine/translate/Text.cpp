@@ -69,7 +69,7 @@ void useFontGroup(ChunkerStateTracker *tracker, const EFontGroupEntryType &group
   if (FontMap *fonts = tracker->getCharStyleEditor()->getFontMap()) fonts->setCurrentAltFontType(group);
 }
 
-void appendByFontGroup(ChunkerContextStack &stack, ChunkerStateTracker *tracker, XNode *container,
+void appendByFontGroup(QuorChunker &engine, ChunkerContextStack &stack, ChunkerStateTracker *tracker, XNode *container,
                        const wchar16 *text, uint32_t length, bool farEast) {
   const EFontGroupEntryType *group = &FontGroupOf(text[0], farEast);
   useFontGroup(tracker, *group);
@@ -88,13 +88,16 @@ void appendByFontGroup(ChunkerContextStack &stack, ChunkerStateTracker *tracker,
     }
     if (container == nullptr) container = findInlineContainer(stack, tracker);
     // Nowhere for the rest to go: dropped, as text with no container is.
-    if (container == nullptr) return;
+    if (container == nullptr) {
+      engine.noteDroppedText(length - start);
+      return;
+    }
   }
   appendText(stack, *container, text + start, length - start);
 }
 
-void textWithoutContainer(ChunkerContextStack &stack, ChunkerStateTracker *tracker, const wchar16 *text,
-                          uint32_t length) {
+void textWithoutContainer(QuorChunker &engine, ChunkerContextStack &stack, ChunkerStateTracker *tracker,
+                          const wchar16 *text, uint32_t length) {
   static const uint32_t TYPES[] = {CONTEXT_TAG, CONTEXT_ARCHIVE_DOCUMENT, CONTEXT_NOTE_REFERENCE_TAG,
                                    CONTEXT_NOTE_REFERENCE_TAG_2, ContextStack::END_OF_TYPES};
   switch (stack.getActiveContext(TYPES)) {
@@ -115,7 +118,7 @@ void textWithoutContainer(ChunkerContextStack &stack, ChunkerStateTracker *track
     case CONTEXT_ARCHIVE_DOCUMENT:
       if (tracker != nullptr) tracker->getFieldMap().processText(WString(text, 0, static_cast<int32_t>(length)));
       break;
-    default: break;  // dropped
+    default: engine.noteDroppedText(length); break;
   }
 }
 
@@ -188,11 +191,11 @@ void XlText(VChunker &chunker, uint16_t *text, uint32_t count) {
   if (tracker != nullptr) tracker->getCharStyleEditor()->applyChanges();
   XNode *container = findContainer(stack, tracker);
   if (container == nullptr) {
-    textWithoutContainer(stack, tracker, text, count);
+    textWithoutContainer(*engine, stack, tracker, text, count);
   } else if (!engine->shouldRemoveFontGroups() || !splitsByFontGroup(*container)) {
     appendText(stack, *container, text, count);
   } else {
-    appendByFontGroup(stack, tracker, container, text, count, farEast);
+    appendByFontGroup(*engine, stack, tracker, container, text, count, farEast);
   }
 }
 

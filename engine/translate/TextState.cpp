@@ -1,5 +1,5 @@
-// The routines that change what later text is: its language, the end of an
-// archive field, and the two source calls that carry nothing to translate.
+// The routines that change what later text is: its language and the end of
+// an archive field.
 #include "engine/translate/Skeleton.h"
 
 #include "engine/QuorChunker.h"
@@ -63,8 +63,3 @@ void XlSeparator(VChunker &chunker, uint32_t) {
     if (tracker->hasFieldMap()) tracker->getFieldMap().closeField();
   }
 }
-
-// Nothing of these reaches the document: the texts they announce are kept by
-// the intake and read by the routines that name them.
-void XlLocalString(VChunker &, uint32_t) {}
-void XlPropertyText(VChunker &, uint32_t, uint32_t, uint32_t) {}

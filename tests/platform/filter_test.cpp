@@ -170,6 +170,18 @@ struct BadScript {
   const char *message;
 };
 
+// Each script is refused with status 18 and its message.
+template <size_t N>
+void expectRefused(const BadScript (&cases)[N]) {
+  for (const BadScript &k : cases) {
+    SCOPED_TRACE(k.script);
+    uint32_t status = 0;
+    EXPECT_EQ(nullptr, FLTCreateReplay(k.script, static_cast<uint32_t>(std::strlen(k.script)), &status));
+    EXPECT_EQ(FLT_ERR_SCRIPT, status);
+    EXPECT_STREQ(k.message, FLTGetError(nullptr));
+  }
+}
+
 TEST(ReplayFilter, AnUnreadableScriptIsRefusedWithItsLine) {
   const BadScript cases[] = {
       {"SOPutBreak 1 0\nSOPutNothing 1\n", "line 2: an unknown routine \"SOPutNothing\""},
@@ -187,13 +199,7 @@ TEST(ReplayFilter, AnUnreadableScriptIsRefusedWithItsLine) {
       {"SOPutScanLineData PALETTE{}\n", "line 1: an unknown value or record \"PALETTE\""},
       {"SOPutStringA u\"\\x100\" 1\nSOPutStringA \"\\x100\" 1\n", "line 2: a character above 0xFF in 8-bit text"},
   };
-  for (const BadScript &k : cases) {
-    SCOPED_TRACE(k.script);
-    uint32_t status = 0;
-    EXPECT_EQ(nullptr, FLTCreateReplay(k.script, static_cast<uint32_t>(std::strlen(k.script)), &status));
-    EXPECT_EQ(FLT_ERR_SCRIPT, status);
-    EXPECT_STREQ(k.message, FLTGetError(nullptr));
-  }
+  expectRefused(cases);
   uint32_t status = 0;
   EXPECT_EQ(nullptr, FLTCreateReplay(nullptr, 4, &status));
   EXPECT_EQ(FLT_ERR_BADPARAM, status);
@@ -370,11 +376,72 @@ TEST(ReplayFilterRecords, AFieldThatIsUnknownOrDoesNotFitIsAScriptError) {
       {"SOPutVectorHeader VECTORHEADER{structSize=49}\n", "line 1: VECTORHEADER holds 48 bytes, its size word says 49"},
       {"SOPutNumber 4 0 NUMBERVALUE{real=two}\n", "line 1: a number is expected for real"},
   };
-  for (const BadScript &k : cases) {
-    SCOPED_TRACE(k.script);
-    uint32_t status = 0;
-    EXPECT_EQ(nullptr, FLTCreateReplay(k.script, static_cast<uint32_t>(std::strlen(k.script)), &status));
-    EXPECT_EQ(FLT_ERR_SCRIPT, status);
-    EXPECT_STREQ(k.message, FLTGetError(nullptr));
+  expectRefused(cases);
+}
+
+namespace {
+
+// The record and field names scripts use, with the byte offset and width
+// each names (the shared list of script records).
+struct NamedField {
+  const char *record;
+  const char *field;
+  uint32_t offset;
+  uint32_t width;
+  uint32_t size;
+};
+
+const NamedField kScriptNames[] = {
+    {"BITMAPHEADER", "imageFlags", 4, 4, 52},        {"BITMAPHEADER", "tileHeight", 20, 4, 52},
+    {"BITMAPHEADER", "transparentColor", 44, 4, 52}, {"BITMAPHEADER", "transparentIndex", 50, 2, 52},
+    {"TAB", "type", 0, 4, 16},                       {"TAB", "alignChar", 6, 2, 16},
+    {"TAB", "leader", 8, 4, 16},                     {"TAB", "position", 12, 4, 16},
+    {"TABLECELLINFO", "shadeColor", 8, 4, 92},       {"TABLECELLINFO", "leftWidth", 12, 4, 92},
+    {"TABLECELLINFO", "rightColor", 36, 4, 92},      {"TABLECELLINFO", "topStyle", 60, 4, 92},
+    {"TABLECELLINFO", "bottomInner", 84, 4, 92},     {"TABLECELLINFO", "bottomOuter", 88, 4, 92},
+    {"BOOKMARKINFO", "nameChangeItem", 4, 4, 8},     {"HYPERLINKINFO", "locatorId", 4, 4, 12},
+    {"HYPERLINKINFO", "titleChangeItem", 8, 4, 12},  {"DOCPROP", "propertyId", 0, 4, 4},
+    {"COUNTER", "minWidth", 16, 4, 36},              {"COUNTER", "leftIndent", 20, 4, 36},
+    {"COUNTER", "formatTagId", 24, 4, 36},           {"COUNTER", "minGap", 28, 4, 36},
+    {"COUNTER", "numberingStyle", 32, 4, 36},        {"SUBDOCFORMAT", "marginBottom", 16, 4, 84},
+    {"SUBDOCFORMAT", "pos1VOrigin", 20, 4, 84},      {"SUBDOCFORMAT", "pos1HOffset", 28, 4, 84},
+    {"SUBDOCFORMAT", "pos2HOrigin", 56, 4, 84},      {"SUBDOCFORMAT", "pos2VOffset", 64, 4, 84},
+    {"WPCOLUMNINFO", "rowSpacing", 16, 4, 20},       {"WPCOLUMNENTRYINFO", "rightGutter", 12, 4, 16},
+    {"EMBEDDEDOBJECT", "objectKind", 12, 4, 160},    {"EMBEDDEDOBJECT", "cropRight", 36, 4, 160},
+    {"EMBEDDEDOBJECT", "displayFlags", 128, 4, 160}, {"EMBEDDEDOBJECT", "nameId", 140, 4, 160},
+    {"VECTORHEADER", "vUnitsPerInch", 24, 4, 48},    {"VECTORHEADER", "bkColor", 32, 4, 48},
+    {"VECTORHEADER", "brushStyle", 36, 4, 48},       {"VECTORHEADER", "brushHatch", 44, 4, 48},
+    {"LOGPEN", "reserved", 8, 4, 16},                {"LOGPEN", "color", 12, 4, 16},
+    {"LOGBRUSH", "hatch", 8, 4, 12},                 {"SPOLYINFO", "kind", 0, 4, 8},
+    {"PATHINFO", "transformCount", 20, 4, 24},       {"FRAMEBORDER", "bottom", 12, 4, 116},
+    {"FRAMEBORDER", "brushStyle", 96, 4, 116},       {"FRAMEBORDER", "brushBkMode", 112, 4, 116},
+    {"TITLE", "kind", 0, 4, 4},
+};
+
+std::vector<uint8_t> bytesOf(const std::string &arg, uint32_t size) {
+  FILTERtag *f = replay("SOPutTabStop " + arg + "\n");
+  std::vector<uint8_t> bytes;
+  if (f == nullptr) return bytes;
+  g_record = nullptr;
+  f->setUser(f->user, f, f->user);
+  f->installRoutine(4, routine(&takeRecord), f->user);
+  readOnce(f);
+  if (g_record != nullptr) bytes.assign(g_record, g_record + size);
+  FLTDestroy(f);
+  return bytes;
+}
+
+TEST(ReplayFilterRecords, EveryScriptNameStandsForItsOffset) {
+  for (const NamedField &k : kScriptNames) {
+    SCOPED_TRACE(std::string(k.record) + "." + k.field);
+    std::string value = k.width == 2 ? "0x1234" : "0x12345678";
+    std::vector<uint8_t> byName = bytesOf(std::string(k.record) + "{" + k.field + "=" + value + "}", k.size);
+    std::vector<uint8_t> byOffset = bytesOf(
+        std::string(k.record) + "{@" + std::to_string(k.offset) + ":" + std::to_string(k.width) + "=" + value + "}",
+        k.size);
+    ASSERT_EQ(k.size, byName.size());
+    EXPECT_EQ(byOffset, byName);
   }
 }
+
+}  // namespace

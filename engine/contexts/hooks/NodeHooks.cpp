@@ -353,6 +353,9 @@ void TxP_NodeCreated(XNode &node, void *data) {
   if (env == nullptr) return;
   AttachPageProperties(node, *env);
   if (env->shouldIncludeTextOffsets()) static_cast<TxP &>(node).setTextOffset(env->getTextCharacterCount());
+  // Text goes straight into a paragraph unless a character style is in
+  // force, so the paragraph carries the language its text starts in.
+  if (const ELanguage *language = env->getActiveLanguage()) static_cast<TxP &>(node).setXmlLang(language->getName());
   ArrayList<XNode *> &parked = env->getContextStack().getParagraphContent();
   // Taken off the list first: a child whose append throws must not stay
   // parked for the next paragraph as well.
