@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 
 #include "tests/engine/translate/FormatRoad.h"
 
@@ -133,6 +134,44 @@ TEST_F(SampleScripts, TheNumberedListAndFootnoteCounter) {
   EXPECT_EQ("1", attr(restart, "value"));
   EXPECT_EQ(attr(first, "id"), attr(paraStyleOf(xml, "Review"), "id"));
   EXPECT_EQ("", attr(paraStyleOf(xml, "Done"), "counter_level"));
+}
+
+// The properties' values as the Parts render them, and the same document in
+// every time zone: a serial day number is a day, not a moment of the
+// machine's zone.
+TEST_F(SampleScripts, TheDocumentPropertiesInEveryZone) {
+  const char *saved = std::getenv("TZ");
+  const std::string before = saved != nullptr ? saved : "";
+  std::string first;
+  for (const char *zone : {"America/New_York", "Asia/Tokyo", "UTC0"}) {
+    SCOPED_TRACE(zone);
+    setenv("TZ", zone, 1);
+    tzset();
+    std::string xml = convert(sample("properties.so.txt"));
+    ASSERT_NE("", xml);
+    std::vector<std::string> properties = tags(xml, "doc_property");
+    ASSERT_EQ(6u, properties.size()) << xml;
+    EXPECT_NE(std::string::npos, xml.find("name=\"title\">Quarterly Memo</doc_property>")) << xml;
+    EXPECT_NE(std::string::npos, xml.find("name=\"primary-author\">A. Writer</doc_property>"));
+    EXPECT_NE(std::string::npos, xml.find("name=\"creation-date\">01/01/2000 at 06:00</doc_property>"));
+    EXPECT_NE(std::string::npos, xml.find("name=\"revision-date\">Tue, Feb 1, 2000</doc_property>"));
+    EXPECT_NE(std::string::npos, xml.find("name=\"page-count\">12</doc_property>"));
+    EXPECT_NE(std::string::npos, xml.find("user_defined_name=\"Reviewer\">B. Checker</doc_property>"));
+    EXPECT_EQ("", attr(properties[5], "name"));
+    // The property text stays out of the body.
+    EXPECT_EQ(std::string::npos, xml.find("Quarterly Memo</tx."));
+    if (first.empty()) {
+      first = xml;
+    } else {
+      EXPECT_EQ(first, xml);
+    }
+  }
+  if (saved != nullptr) {
+    setenv("TZ", before.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 }  // namespace
