@@ -136,6 +136,37 @@ TEST_F(SampleScripts, TheNumberedListAndFootnoteCounter) {
   EXPECT_EQ("", attr(paraStyleOf(xml, "Done"), "counter_level"));
 }
 
+// Named styles defined by style tags and taken into use: each is written
+// once under its name, and equal formatting without the name stays apart.
+TEST_F(SampleScripts, NamedStylesAreDefinedOnceAndNeverMerged) {
+  std::string xml = convert(sample("styles.so.txt"));
+  ASSERT_NE("", xml);
+  std::string emphasis = tagWith(xml, "name=\"Emphasis\"");
+  ASSERT_NE("", emphasis) << xml;
+  EXPECT_EQ(0u, emphasis.find("<tx.char_style "));
+  std::string emphasisFont = byId(xml, attr(emphasis, "font"));
+  EXPECT_EQ("bold", attr(emphasisFont, "font_weight"));
+  EXPECT_EQ("italic", attr(emphasisFont, "font_style"));
+  std::string heading = tagWith(xml, "name=\"Heading\"");
+  EXPECT_EQ(0u, heading.find("<tx.para_style "));
+  EXPECT_EQ("heading-1", attr(heading, "predefined"));
+  EXPECT_EQ("center", attr(heading, "horizontal_alignment"));
+  EXPECT_EQ("0.1667in", attr(heading, "space_above"));
+  EXPECT_EQ(1u, count(xml, "name=\"Heading\""));
+
+  EXPECT_EQ(heading, paraStyleOf(xml, "Results"));
+  EXPECT_EQ(tagWith(xml, "name=\"Body\""), paraStyleOf(xml, "An "));
+  EXPECT_EQ(emphasis, runStyle(xml, "important"));
+  // The same bold italic, not named: a style of its own on the same font.
+  std::string stressed = runStyle(xml, "stressed");
+  EXPECT_NE(emphasis, stressed);
+  EXPECT_EQ("", attr(stressed, "name"));
+  EXPECT_EQ(attr(emphasis, "font"), attr(stressed, "font"));
+  // One attribute taken from the named style, then switched to its opposite.
+  EXPECT_EQ("italic", attr(byId(xml, attr(runStyle(xml, "italic"), "font")), "font_style"));
+  EXPECT_EQ("normal", attr(byId(xml, attr(runStyle(xml, " upright."), "font")), "font_style"));
+}
+
 // The properties' values as the Parts render them, and the same document in
 // every time zone: a serial day number is a day, not a moment of the
 // machine's zone.
