@@ -161,5 +161,31 @@ TEST_F(ParaFormatting, TabStopsWithLeadersFormOneSharedGroup) {
   EXPECT_EQ(",", attr(stops[4], "align_on_char"));
 }
 
+// Leader and alignment characters above 127 are characters of the source's
+// character set: in windows-1252, 0x85 is an ellipsis and 0x80 the euro
+// sign; in Shift-JIS, 0xB1 is a half-width katakana letter.
+TEST_F(ParaFormatting, TabCharactersAbove127AreMappedThroughTheCharacterSet) {
+  std::string xml = convert(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOPutCharSet 0x14E40100\n"
+      "SOPutChange 21 0 0 0\n"
+      "SOPutTabStop TAB{type=4 alignChar=0x80 leader=0x85 position=1440}\n"
+      "SOPutChange 23 0 0 0\n"
+      "SOPutStringA \"ansi\" 4\n"
+      "SOPutBreak 1 0\n"
+      "SOPutCharSet 0x13A40000\n"
+      "SOPutChange 21 0 0 0\n"
+      "SOPutTabStop TAB{type=2 leader=0xB1 position=2880}\n"
+      "SOPutChange 23 0 0 0\n"
+      "SOPutStringA \"sjis\" 4\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n");
+  std::vector<std::string> stops = tags(xml, "tx.tab_set");
+  ASSERT_EQ(2u, stops.size()) << xml;
+  EXPECT_EQ("\xE2\x82\xAC", attr(stops[0], "align_on_char")) << xml;  // U+20AC
+  EXPECT_EQ("\xE2\x80\xA6", attr(stops[0], "leader_char"));          // U+2026
+  EXPECT_EQ("\xEF\xBD\xB1", attr(stops[1], "leader_char"));          // U+FF71
+}
+
 }  // namespace
 }  // namespace formatroad
