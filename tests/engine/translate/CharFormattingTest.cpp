@@ -225,5 +225,25 @@ TEST_F(CharFormatting, ABaselineShiftAloneMakesAStyle) {
   EXPECT_NE(std::string::npos, xml.find("</tx.r>\nback</tx.p>")) << xml;
 }
 
+// A far-east font beside the low-range one: with font groups removed (the
+// default), the text splits into one run per font group and each run names
+// its group's font.
+TEST_F(CharFormatting, AlternateFontsGiveEachFontGroupItsFont) {
+  std::string xml = convert(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOPutCharSet 0x14B00000\n"
+      "SOPutFontTableEntryEx 1 0 u\"Latin Serif\" 11 0x14B00000\n"
+      "SOPutFontTableEntryEx 2 0 u\"Mincho\" 6 0x14B00000\n"
+      "SOPutCharFontById 1\n"
+      "SOPutChange 119 2 1 0\n"
+      "SOPutStringA \"ab\" 2\n"
+      "SOPutCharDirect 0x65E5\n"
+      "SOPutCharDirect 0x672C\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n");
+  EXPECT_EQ("Latin Serif", attr(fontOf(xml, runStyle(xml, "ab")), "name")) << xml;
+  EXPECT_EQ("Mincho", attr(fontOf(xml, runStyle(xml, "\xE6\x97\xA5\xE6\x9C\xAC")), "name")) << xml;
+}
+
 }  // namespace
 }  // namespace formatroad

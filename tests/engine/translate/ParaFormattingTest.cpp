@@ -161,6 +161,46 @@ TEST_F(ParaFormatting, TabStopsWithLeadersFormOneSharedGroup) {
   EXPECT_EQ(",", attr(stops[4], "align_on_char"));
 }
 
+// Changes to the stops in force: a modifier group of set and cleared stops
+// goes to the paragraph style.  A default stop width inside a paragraph-style
+// definition makes the style's own group; once the document's default group
+// is written it no longer changes.
+TEST_F(ParaFormatting, TabStopModificationsAndTheDefaultWidth) {
+  std::string xml = convert(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOPutChange 88 2880 288 0\n"
+      "SOBeginTag 0xA008001C 1 STYLEINFO{styleId=5 styleKind=1 predefinedIndex=99 basedOnStyleId=0xFFFFFFFF}\n"
+      "SOPutChange 88 1440 144 0\n"
+      "SOEndTag 0xA008001C 1\n"
+      "SOPutChange 100 0 0 0\n"
+      "SOPutTabstopModification TABMOD{type=3 leader=0x5F position=2160} 1\n"
+      "SOPutTabstopModification TABMOD{position=720 range=36} 0\n"
+      "SOPutTabstopModification TABMOD{position=99} 7\n"
+      "SOPutChange 101 0 0 0\n"
+      "SOPutStringA \"changed\" 7\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n");
+  std::string modifier = tagWith(xml, "<tx.tab_group_modifier ");
+  ASSERT_NE("", modifier) << xml;
+  std::string style = byId(xml, attr(tagWith(xml, "<tx.p "), "style"));
+  EXPECT_EQ(attr(modifier, "id"), attr(style, "tab_group_modifier"));
+  std::string set = tagWith(xml, "<tx.tab_set ");
+  EXPECT_EQ("center", attr(set, "tab_alignment"));
+  EXPECT_EQ("_", attr(set, "leader_char"));
+  EXPECT_EQ("1.5in", attr(set, "position"));
+  std::string clear = tagWith(xml, "<tx.tab_clear ");
+  EXPECT_EQ("0.5in", attr(clear, "position"));
+  EXPECT_EQ("0.025in", attr(clear, "range"));
+  EXPECT_EQ(1u, count(xml, "<tx.tab_set ")) << "mode 7 changes nothing";
+  std::vector<std::string> groups = tags(xml, "tx.tab_group");
+  ASSERT_EQ(2u, groups.size()) << xml;
+  EXPECT_EQ("0.5in", attr(groups[0], "default_tab_width"));
+  EXPECT_EQ("1in", attr(groups[1], "default_tab_width"));
+  EXPECT_EQ("0.1in", attr(groups[1], "default_tolerance"));
+  std::string named = tagWith(xml, "name=\"\"");
+  EXPECT_EQ(attr(groups[1], "id"), attr(named, "tab_group")) << named;
+}
+
 // Leader and alignment characters above 127 are characters of the source's
 // character set: in windows-1252, 0x85 is an ellipsis and 0x80 the euro
 // sign; in Shift-JIS, 0xB1 is a half-width katakana letter.
