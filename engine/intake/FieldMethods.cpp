@@ -8,7 +8,6 @@ namespace {
 constexpr uint32_t LINE_END = 13;
 constexpr uint16_t TEXT_FIELD = 11;
 constexpr uint32_t NO_FIELD_NAME = 0xFFFFFFFF;
-constexpr size_t FIELD_NAME_BYTES = 42;
 
 // Bytes of a field value of each type that reach the number routine.
 uint32_t fieldValueSize(uint16_t type) {
@@ -129,31 +128,26 @@ void VChunker::SOPutColumnInfo(void *column, FILTERtag *filter) {
 
 void VChunker::SOPutFieldInfo(void *field, FILTERtag *filter) {
   flushBuffers();
-  const uint8_t *f = static_cast<const uint8_t *>(field);
+  static const SOFIELDtag NO_FIELD{};
+  const SOFIELDtag &f = field != nullptr ? *static_cast<const SOFIELDtag *>(field) : NO_FIELD;
   uint32_t charset = sourceCharset(filter);
-  // The name fills the bytes up to the 16-bit words at 50.
+  // The name ends at its NUL or at the end of its field.
   uint32_t length = 0;
   uint32_t id = NO_FIELD_NAME;
-  if (f != nullptr) {
-    const char *name = reinterpret_cast<const char *>(f + 8);
-    size_t bytes = strnlen(name, FIELD_NAME_BYTES);
-    if (bytes > 0) {
-      DataBuffer<uint16_t> units;
-      length = widenSourceText(name, static_cast<uint32_t>(bytes), charset, units);
-      id = addPropertyTextW(units.getData(), static_cast<int32_t>(length), charset);
-    }
+  size_t bytes = strnlen(f.name, sizeof f.name);
+  if (bytes > 0) {
+    DataBuffer<uint16_t> units;
+    length = widenSourceText(f.name, static_cast<uint32_t>(bytes), charset, units);
+    id = addPropertyTextW(units.getData(), static_cast<int32_t>(length), charset);
   }
   callSlot(changeItems_.XlPropertyText, id, charset, length);
   uint32_t text = getCurrentChangeItemId();
   incrementChangeItemId();
-  callSlot(changeItems_.XlFieldInfo, wordAt(f, 4), text, 1);
+  callSlot(changeItems_.XlFieldInfo, f.width, text, 1);
   incrementChangeItemId();
-  auto half = [f](uint32_t offset) -> uint32_t {
-    uint16_t h = 0;
-    if (f != nullptr) std::memcpy(&h, f + offset, 2);
-    return h;
-  };
-  SOPutFieldAttr35(half(54) << 16 | half(62), wordAt(f, 56), half(66) << 16 | half(50), filter);
+  // The field type is the low half of the third word.
+  SOPutFieldAttr35(uint32_t{f.attributesHigh} << 16 | f.attributesLow, f.attributes,
+                   uint32_t{f.flagsHigh} << 16 | f.type, filter);
   callSlot(changeItems_.XlSeparator, 2);
   incrementChangeItemId();
 }

@@ -1,5 +1,6 @@
 // Content-stream methods that turn one source record into several changes,
 // or whose slot takes a record built from the call's own arguments.
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -34,18 +35,6 @@ constexpr uint32_t CHANGE_CHAR_HEIGHT = 9;
 constexpr uint32_t CHANGE_PARA_ALIGN = 12;
 constexpr uint32_t CHANGE_PARA_INDENTS = 13;
 
-void putWord(uint8_t *record, uint32_t offset, uint32_t value) { std::memcpy(record + offset, &value, 4); }
-
-uint32_t unitsIn(const uint8_t *field, uint32_t maxUnits) {
-  uint32_t n = 0;
-  for (; n < maxUnits; ++n) {
-    uint16_t u;
-    std::memcpy(&u, field + 2 * n, 2);
-    if (u == 0) break;
-  }
-  return n;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -73,19 +62,23 @@ void VChunker::SOPutMoreText(uint32_t length, const char *text, uint32_t more, F
 
 void VChunker::SOPutDataCell(void *cell, FILTERtag *filter) {
   flushBuffers();
-  // The storage word (the low half its type) and the format detail word
-  // (bits 0xF0 its number flags) say how the value at byte 28 reads.
-  uint32_t storage = wordAt(cell, 4);
-  if (storage == EMPTY_CELL) {
+  if (cell == nullptr) {
+    // Without its record the cell still counts, as a forwarded call does.
+    ++cellCount_;
+    incrementChangeItemId();
+    return;
+  }
+  const auto &d = *static_cast<const SODATACELLtag *>(cell);
+  if (d.storage == EMPTY_CELL) {
     SOPutEmptyCells(1, 0, 0, 0, filter);
     return;
   }
   ++cellCount_;
-  if (changeItems_.XlDataCell35 != nullptr && cell != nullptr)
-    changeItems_.XlDataCell35(*this, *static_cast<const SODATACELLtag *>(cell));
+  callSlot(changeItems_.XlDataCell35, d);
   incrementChangeItemId();
-  if (cell != nullptr)
-    SOPutNumber(storage & 0xFFFF, wordAt(cell, 12) & 0xF0, static_cast<uint8_t *>(cell) + 28, filter);
+  // The low half of the storage word is the value's type; bits 0xF0 of the
+  // format detail word its number flags.
+  SOPutNumber(d.storage & 0xFFFF, d.formatDetail & 0xF0, const_cast<SONUMBERVALUEtag *>(&d.value), filter);
 }
 
 void VChunker::SOPutNumber(uint32_t a, uint32_t b, void *number, FILTERtag *) {
@@ -216,64 +209,59 @@ void VChunker::SOBeginLocator(uint32_t *id, FILTERtag *) {
   incrementChangeItemId();
 }
 
-uint32_t VChunker::putRecordText(const uint8_t *field, uint32_t maxUnits, FILTERtag *filter) {
+template <size_t N>
+uint32_t VChunker::putRecordText(const uint16_t (&field)[N], FILTERtag *filter) {
   // The text ends at its NUL or at the end of its field.
-  uint32_t n = unitsIn(field, maxUnits);
-  DataBuffer<uint16_t> units;
-  units.setLength(static_cast<int32_t>(n));
-  if (n > 0) std::memcpy(units.getData(), field, 2 * n);
+  uint32_t n = 0;
+  while (n < N && field[n] != 0) ++n;
   uint32_t id = 0;
-  SOPutPropertyString(units.getData(), filter != nullptr ? filter->charset : 0, n, &id, filter);
+  SOPutPropertyString(const_cast<uint16_t *>(field), sourceCharset(filter), n, &id, filter);
   return id;
 }
 
-void VChunker::putLocator(uint32_t *id, const uint8_t *g, uint32_t flags, bool second, FILTERtag *filter) {
-  // Texts of 128 units each; words of the locator after them.
+void VChunker::putPictureLocator(const SOGRAPHICOBJECTtag &g, uint32_t *id, FILTERtag *filter) {
   SOBeginLocator(id, filter);
-  if (!second) {
-    if (flags & 0x1) SOPutChange(LOCATOR_ITEM, 2, putRecordText(g + 136, 128, filter), 0, filter);
-    if (flags & 0x2) SOPutChange(LOCATOR_ITEM, 1, putRecordText(g + 392, 128, filter), 0, filter);
-    if (flags & 0x8) {
-      SOPutChange(LOCATOR_ITEM, 2, putRecordText(g + 392, 128, filter), 0, filter);
-      SOPutChange(LOCATOR_ITEM, 16, 0, wordAt(g, 648), filter);
-    }
-    if (flags & 0x20) SOPutChange(LOCATOR_ITEM, 4, wordAt(g, 648), 0, filter);
-    if (flags & 0x10) SOPutChange(LOCATOR_ITEM, 256, wordAt(g, 648), wordAt(g, 652), filter);
-    if (flags & 0x4) SOPutChange(LOCATOR_ITEM, 8, wordAt(g, 648), wordAt(g, 652), filter);
-  } else {
-    if (flags & 0x1) SOPutChange(LOCATOR_ITEM, 2, putRecordText(g + 660, 128, filter), 0, filter);
-    if (flags & 0x2) SOPutChange(LOCATOR_ITEM, 1, putRecordText(g + 916, 128, filter), 0, filter);
-    if (flags & 0x4) SOPutChange(LOCATOR_ITEM, 8, wordAt(g, 1172), wordAt(g, 1176), filter);
+  uint32_t flags = g.pictureFlags;
+  if (flags & 0x1) SOPutChange(LOCATOR_ITEM, 2, putRecordText(g.pictureFile, filter), 0, filter);
+  if (flags & 0x2) SOPutChange(LOCATOR_ITEM, 1, putRecordText(g.pictureUrl, filter), 0, filter);
+  if (flags & 0x8) {
+    SOPutChange(LOCATOR_ITEM, 2, putRecordText(g.pictureUrl, filter), 0, filter);
+    SOPutChange(LOCATOR_ITEM, 16, 0, g.pictureWord1, filter);
   }
+  if (flags & 0x20) SOPutChange(LOCATOR_ITEM, 4, g.pictureWord1, 0, filter);
+  if (flags & 0x10) SOPutChange(LOCATOR_ITEM, 256, g.pictureWord1, g.pictureWord2, filter);
+  if (flags & 0x4) SOPutChange(LOCATOR_ITEM, 8, g.pictureWord1, g.pictureWord2, filter);
+  SOPutChange(LOCATOR_END, 0, 0, 0, filter);
+}
+
+void VChunker::putObjectLocator(const SOGRAPHICOBJECTtag &g, uint32_t *id, FILTERtag *filter) {
+  SOBeginLocator(id, filter);
+  uint32_t flags = g.objectFlags;
+  if (flags & 0x1) SOPutChange(LOCATOR_ITEM, 2, putRecordText(g.objectFile, filter), 0, filter);
+  if (flags & 0x2) SOPutChange(LOCATOR_ITEM, 1, putRecordText(g.objectUrl, filter), 0, filter);
+  if (flags & 0x4) SOPutChange(LOCATOR_ITEM, 8, g.objectWord1, g.objectWord2, filter);
   SOPutChange(LOCATOR_END, 0, 0, 0, filter);
 }
 
 void VChunker::SOPutGraphicObject(void *object, FILTERtag *filter) {
   flushBuffers();
   if (object == nullptr) return;
-  const uint8_t *g = static_cast<const uint8_t *>(object);
-  alignas(4) uint8_t e[160] = {};
-  putWord(e, 0, 160);
-  putWord(e, 4, wordAt(g, 4));
-  putWord(e, 8, wordAt(g, 8));
-  std::memcpy(e + 12, g + 12, 120);
-  putWord(e, 132, NO_ID);
-  putWord(e, 136, NO_ID);
-  putWord(e, 140, 0);
-  uint32_t kind = wordAt(g, 8);
-  uint32_t locator = NO_ID;
-  if (kind & 0x1) {
-    putLocator(&locator, g, wordAt(g, 132), false, filter);
-    putWord(e, 132, locator);
-  }
-  if (kind & 0x6) {
-    putLocator(&locator, g, wordAt(g, 656), true, filter);
-    putWord(e, 136, locator);
-  }
-  SOEMBEDDEDOBJECTtag embedded;
-  static_assert(sizeof embedded == sizeof e, "the embedded object's bytes");
-  std::memcpy(&embedded, e, sizeof embedded);
-  SOPutEmbeddedObject(&embedded, filter);
+  const auto &g = *static_cast<const SOGRAPHICOBJECTtag *>(object);
+  // The embedded object takes the graphic object's words 4 to 131 as they
+  // stand, and the ids of the locators built from the rest.
+  SOEMBEDDEDOBJECTtag e{};
+  constexpr size_t FIRST = offsetof(SOEMBEDDEDOBJECTtag, word1);
+  constexpr size_t END = offsetof(SOEMBEDDEDOBJECTtag, pictureLocatorId);
+  static_assert(offsetof(SOGRAPHICOBJECTtag, word1) == FIRST && offsetof(SOGRAPHICOBJECTtag, pictureFlags) == END,
+                "the graphic object starts as an embedded object");
+  std::memcpy(reinterpret_cast<uint8_t *>(&e) + FIRST, reinterpret_cast<const uint8_t *>(&g) + FIRST, END - FIRST);
+  e.structSize = sizeof e;
+  e.pictureLocatorId = NO_ID;
+  e.objectLocatorId = NO_ID;
+  e.nameId = 0;
+  if (g.flags & 0x1) putPictureLocator(g, &e.pictureLocatorId, filter);
+  if (g.flags & 0x6) putObjectLocator(g, &e.objectLocatorId, filter);
+  SOPutEmbeddedObject(&e, filter);
 }
 
 // ---------------------------------------------------------------------------

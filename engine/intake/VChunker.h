@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/intake/ChangeItems.h"
@@ -107,9 +108,10 @@ class VChunker {
   void deliverUnbuiltChange();
 
   // Calls the routine of a slot when the table has one.
+  // A record taken by reference reaches the routine itself, not a copy.
   template <typename... P, typename... A>
-  void callSlot(void (*routine)(VChunker &, P...), A... args) {
-    if (routine != nullptr) routine(*this, static_cast<P>(args)...);
+  void callSlot(void (*routine)(VChunker &, P...), A &&...args) {
+    if (routine != nullptr) routine(*this, static_cast<P>(std::forward<A>(args))...);
   }
 
  private:
@@ -130,12 +132,15 @@ class VChunker {
   void dispatchVectorAttr(uint32_t id, uint32_t length, const uint8_t *data);
   // A text of a record field delivered as a property string, as the
   // property-string routine does; answers the change item that names it.
-  uint32_t putRecordText(const uint8_t *field, uint32_t maxUnits, FILTERtag *filter);
+  template <size_t N>
+  uint32_t putRecordText(const uint16_t (&field)[N], FILTERtag *filter);
+  // The two locators a graphic object brings: its picture and itself.
+  void putPictureLocator(const SOGRAPHICOBJECTtag &g, uint32_t *id, FILTERtag *filter);
+  void putObjectLocator(const SOGRAPHICOBJECTtag &g, uint32_t *id, FILTERtag *filter);
   // The character set of names in the source's own records, and such a
   // name turned into 16-bit units (answers the units' count).
   static uint32_t sourceCharset(const FILTERtag *filter);
   static uint32_t widenSourceText(const char *text, uint32_t bytes, uint32_t charset, DataBuffer<uint16_t> &units);
-  void putLocator(uint32_t *id, const uint8_t *g, uint32_t flags, bool second, FILTERtag *filter);
 
   uint32_t storePropertyString(std::unique_ptr<PropertyString> string, int32_t count);
   void endPalette(void (*routine)(VChunker &, const uint32_t *, uint32_t));

@@ -190,11 +190,10 @@ def struct_text(r, records):
         at = f.offset + field_bytes(f, records)
     if at < r.size:
         out.append('  uint8_t unused%d[%d];\n' % (at, r.size - at))
-    if not held and r.size > 0 and at == 0:
-        pass
+    if r.consts:
+        out.append('\n')
     for name, value in r.consts:
-        out.append('\n  static constexpr uint32_t %s = %s;\n' % (name, value) if name == r.consts[0][0]
-                   else '  static constexpr uint32_t %s = %s;\n' % (name, value))
+        out.append('  static constexpr uint32_t %s = %s;\n' % (name, value))
     out.append('};\n')
     out.append('static_assert(sizeof(%s) == %d, "%s record layout");\n' % (r.ctype, r.size, r.name))
     for f in held:

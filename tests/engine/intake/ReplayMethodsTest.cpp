@@ -3,8 +3,9 @@
 // slots, and the records the intake builds from them carry the right words.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,20 @@ Lines &lines() {
   static Lines l;
   return l;
 }
-void sink(const std::string &line) { lines().push_back(std::regex_replace(line, std::regex("0x[0-9a-f]+"), "@")); }
+// Addresses depend on the run: each becomes "@".
+void sink(const std::string &line) {
+  std::string out;
+  for (size_t i = 0; i < line.size();) {
+    if (line.compare(i, 2, "0x") == 0) {
+      i += 2;
+      while (i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i]))) ++i;
+      out += '@';
+    } else {
+      out += line[i++];
+    }
+  }
+  lines().push_back(out);
+}
 std::string n(int64_t v) { return std::to_string(v); }
 
 // Routines that show the records they receive.
