@@ -50,6 +50,11 @@ void setRunStyle(Run &run, NodeHookEnvironment &env) {
 
 constexpr uint32_t ALLOCATE_ID = 0xFFFFFFFFu;
 
+ChunkerStateTracker *trackerOf(void *data) {
+  NodeHookEnvironment *env = environment(data);
+  return env != nullptr ? env->getStateTracker() : nullptr;
+}
+
 SpreadsheetState *spreadsheetOf(NodeHookEnvironment &env) {
   ChunkerStateTracker *tracker = env.getStateTracker();
   return tracker != nullptr ? tracker->getSpreadsheetStateTracker() : nullptr;
@@ -187,8 +192,7 @@ void AbstractObject_NodeCreated(XNode &node, void *data) {
 }
 
 uint32_t TxSChild_BeforeNodeCreated(const XNodeInfo &, void *data) {
-  NodeHookEnvironment *env = environment(data);
-  ChunkerStateTracker *tracker = env != nullptr ? env->getStateTracker() : nullptr;
+  ChunkerStateTracker *tracker = trackerOf(data);
   if (tracker != nullptr) tracker->getCharStyleEditor()->applyChanges();
   return ALLOCATE_ID;
 }
@@ -214,8 +218,7 @@ void SsCell_NodeCreated(XNode &node, void *data) {
 }
 
 void DrAbstractStyledPrimitive_NodeCreated(XNode &node, void *data) {
-  NodeHookEnvironment *env = environment(data);
-  ChunkerStateTracker *tracker = env != nullptr ? env->getStateTracker() : nullptr;
+  ChunkerStateTracker *tracker = trackerOf(data);
   if (tracker == nullptr) return;
   auto &primitive = static_cast<DrAbstractStyledPrimitive &>(node);
   if (NodeReference *style = tracker->getDrawStyleEditor().getActiveStyle()) primitive.setStyle(*style);
@@ -230,14 +233,12 @@ void DrAbstractStyledPrimitive_NodeCreated(XNode &node, void *data) {
 }
 
 void ChartNode_NodeCreated(XNode &node, void *data) {
-  NodeHookEnvironment *env = environment(data);
-  ChunkerStateTracker *tracker = env != nullptr ? env->getStateTracker() : nullptr;
+  ChunkerStateTracker *tracker = trackerOf(data);
   if (tracker != nullptr) tracker->addChartNode(node);
 }
 
 void TxRow_NodeAttributesDone(XNode &node, void *data) {
-  NodeHookEnvironment *env = environment(data);
-  ChunkerStateTracker *tracker = env != nullptr ? env->getStateTracker() : nullptr;
+  ChunkerStateTracker *tracker = trackerOf(data);
   if (tracker == nullptr) return;
   if (NodeReference *style = tracker->getTableRowStyle()) static_cast<TxRow &>(node).setStyle(*style);
   tracker->endTableRow();
@@ -257,22 +258,19 @@ void SsView_NodeAttributesDone(XNode &node, void *data) {
 }
 
 void DrRaster_NodeAttributesDone(XNode &node, void *data) {
-  NodeHookEnvironment *env = environment(data);
-  ChunkerStateTracker *tracker = env != nullptr ? env->getStateTracker() : nullptr;
+  ChunkerStateTracker *tracker = trackerOf(data);
   if (tracker == nullptr) return;
   if (NodeReference *palette = tracker->getCurrentPalette()) static_cast<DrRaster &>(node).setPalette(*palette);
 }
 
 void DrPath_NodeReleased(XNode &node, void *data) {
-  NodeHookEnvironment *env = environment(data);
-  ChunkerStateTracker *tracker = env != nullptr ? env->getStateTracker() : nullptr;
+  ChunkerStateTracker *tracker = trackerOf(data);
   if (tracker == nullptr) return;
   if (NodeReference *path = node.getNodeReference()) tracker->setCurrentPath(*path);
 }
 
 void ChGraph_NodeReleased(XNode &node, void *data) {
-  NodeHookEnvironment *env = environment(data);
-  ChunkerStateTracker *tracker = env != nullptr ? env->getStateTracker() : nullptr;
+  ChunkerStateTracker *tracker = trackerOf(data);
   if (tracker != nullptr) tracker->finishChart(static_cast<ChGraph &>(node));
 }
 
