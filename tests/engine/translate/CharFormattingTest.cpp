@@ -18,13 +18,6 @@ class CharFormatting : public FormatRoad {
                                  filter());
   }
   void attribute(uint32_t id, uint32_t on) { change(8, id, on); }
-  // The style of the run holding exactly this text.
-  static std::string runStyle(const std::string &xml, const std::string &runText) {
-    size_t at = xml.find("\">" + runText + "</tx.r>");
-    if (at == std::string::npos) return "";
-    size_t start = xml.rfind("<tx.r ", at);
-    return byId(xml, attr(xml.substr(start, at - start + 1), "style"));
-  }
   static std::string fontOf(const std::string &xml, const std::string &style) {
     return byId(xml, attr(style, "font"));
   }

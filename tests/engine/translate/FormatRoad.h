@@ -113,6 +113,21 @@ class FormatRoad : public ::testing::Test {
     at += key.size();
     return tag.substr(at, tag.find('"', at) - at);
   }
+  // The style of the run holding exactly this text.
+  static std::string runStyle(const std::string &xml, const std::string &runText) {
+    size_t at = xml.find("\">" + runText + "</tx.r>");
+    if (at == std::string::npos) return "";
+    size_t start = xml.rfind("<tx.r ", at);
+    return byId(xml, attr(xml.substr(start, at - start + 1), "style"));
+  }
+  // The style of the paragraph in which this text stands.
+  static std::string paragraphStyle(const std::string &xml, const std::string &text) {
+    size_t at = xml.find(text);
+    if (at == std::string::npos) return "";
+    size_t start = xml.rfind("<tx.p ", at);
+    if (start == std::string::npos) return "";
+    return byId(xml, attr(xml.substr(start, xml.find('>', start) - start + 1), "style"));
+  }
   static size_t count(const std::string &haystack, const std::string &needle) {
     size_t n = 0;
     for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;

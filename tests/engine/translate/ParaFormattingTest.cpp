@@ -32,12 +32,6 @@ void side(Record &r, size_t offset, uint32_t width, uint32_t colour) { r.word(of
 
 class ParaFormatting : public FormatRoad {
  protected:
-  static std::string paraStyle(const std::string &xml, const std::string &paragraphText) {
-    size_t at = xml.find(">" + paragraphText + "</tx.p>");
-    if (at == std::string::npos) return "";
-    size_t start = xml.rfind("<tx.p ", at);
-    return byId(xml, attr(xml.substr(start, at - start + 1), "style"));
-  }
   void tabStop(uint32_t kind, uint16_t alignChar, uint32_t leader, uint32_t position) {
     Record tab(16);
     tab.word(0, kind).half(6, alignChar).word(8, leader).word(12, position);
@@ -68,18 +62,18 @@ TEST_F(ParaFormatting, AlignmentIndentsSpacingAndKeeps) {
   paragraph();
   std::string xml = finish();
 
-  std::string centred = paraStyle(xml, "centred");
+  std::string centred = paragraphStyle(xml, "centred");
   EXPECT_EQ("center", attr(centred, "horizontal_alignment")) << xml;
   EXPECT_EQ("left-margin 0.5in", attr(centred, "left_indent"));
   EXPECT_EQ("left-margin 0.25in", attr(centred, "right_indent"));
   EXPECT_EQ("left-margin -0.25in", attr(centred, "first_line_indent"));
-  std::string justified = paraStyle(xml, "justified");
+  std::string justified = paragraphStyle(xml, "justified");
   EXPECT_EQ("word-justify", attr(justified, "horizontal_alignment"));
   EXPECT_EQ("1.5", attr(justified, "line_spacing"));
   EXPECT_EQ("baseline-below", attr(justified, "line_spacing_type"));
   EXPECT_EQ("0.1667in", attr(justified, "space_above"));
   EXPECT_EQ("2", attr(justified, "space_below"));
-  std::string kept = paraStyle(xml, "kept");
+  std::string kept = paragraphStyle(xml, "kept");
   EXPECT_EQ("word-justify", attr(kept, "horizontal_alignment"));
   EXPECT_EQ("0.1667in", attr(kept, "line_spacing"));
   EXPECT_EQ("at-least", attr(kept, "line_spacing_restriction"));
@@ -113,7 +107,7 @@ TEST_F(ParaFormatting, BordersAndShading) {
   paragraph();
   std::string xml = finish();
 
-  std::string boxed = paraStyle(xml, "boxed");
+  std::string boxed = paragraphStyle(xml, "boxed");
   std::string box = byId(xml, attr(boxed, "border"));
   ASSERT_NE("", box) << xml;
   std::string bottom = byId(xml, attr(box, "bottom_pen"));
@@ -123,7 +117,7 @@ TEST_F(ParaFormatting, BordersAndShading) {
   std::string separator = byId(xml, attr(boxed, "separator_border_pen"));
   EXPECT_EQ("rgb(0,255,0)", attr(byId(xml, attr(separator, "brush")), "fore_color"));
   EXPECT_EQ("rgb(192,192,192)", attr(byId(xml, attr(boxed, "back_brush")), "fore_color"));
-  std::string bare = paraStyle(xml, "bare");
+  std::string bare = paragraphStyle(xml, "bare");
   EXPECT_NE(attr(boxed, "border"), attr(bare, "border"));
   EXPECT_NE(attr(boxed, "back_brush"), attr(bare, "back_brush"));
 }
@@ -143,9 +137,9 @@ TEST_F(ParaFormatting, TabStopsWithLeadersFormOneSharedGroup) {
     paragraph();
   }
   std::string xml = finish();
-  std::string first = paraStyle(xml, "first");
+  std::string first = paragraphStyle(xml, ">first<");
   ASSERT_NE("", attr(first, "tab_group")) << xml;
-  EXPECT_EQ(attr(first, "tab_group"), attr(paraStyle(xml, "second"), "tab_group"));
+  EXPECT_EQ(attr(first, "tab_group"), attr(paragraphStyle(xml, ">second<"), "tab_group"));
   std::vector<std::string> stops = tags(xml, "tx.tab_set");
   ASSERT_EQ(5u, stops.size()) << xml;
   EXPECT_EQ("0.5in", attr(stops[0], "position"));

@@ -17,21 +17,7 @@ std::string sample(const std::string &name) {
   return ctest::readFile(std::string(root != nullptr ? root : ".") + "/samples/" + name);
 }
 
-class SampleScripts : public FormatRoad {
- protected:
-  static std::string runStyle(const std::string &xml, const std::string &runText) {
-    size_t at = xml.find("\">" + runText + "</tx.r>");
-    if (at == std::string::npos) return "";
-    size_t start = xml.rfind("<tx.r ", at);
-    return byId(xml, attr(xml.substr(start, at - start + 1), "style"));
-  }
-  static std::string paraStyleOf(const std::string &xml, const std::string &firstText) {
-    size_t at = xml.find(firstText);
-    if (at == std::string::npos) return "";
-    size_t start = xml.rfind("<tx.p ", at);
-    return byId(xml, attr(xml.substr(start, xml.find('>', start) - start + 1), "style"));
-  }
-};
+using SampleScripts = FormatRoad;
 
 TEST_F(SampleScripts, TheFormattedReport) {
   std::string xml = convert(sample("report.so.txt"));
@@ -42,13 +28,13 @@ TEST_F(SampleScripts, TheFormattedReport) {
   EXPECT_EQ("Garamond", attr(titleFont, "name")) << xml;
   EXPECT_EQ("bold", attr(titleFont, "font_weight"));
   EXPECT_EQ("16pt", attr(titleFont, "size"));
-  std::string heading = paraStyleOf(xml, "Quarterly Report");
+  std::string heading = paragraphStyle(xml, "Quarterly Report");
   EXPECT_EQ("center", attr(heading, "horizontal_alignment"));
   EXPECT_EQ("1.5", attr(heading, "line_spacing"));
   EXPECT_EQ("0.1667in", attr(heading, "space_above"));
   EXPECT_EQ("0.08333in", attr(heading, "space_below"));
 
-  std::string body = paraStyleOf(xml, "Sales rose");
+  std::string body = paragraphStyle(xml, "Sales rose");
   EXPECT_EQ("word-justify", attr(body, "horizontal_alignment"));
   EXPECT_EQ("left-margin 0.5in", attr(body, "left_indent"));
   EXPECT_EQ("left-margin -0.25in", attr(body, "first_line_indent"));
@@ -64,7 +50,7 @@ TEST_F(SampleScripts, TheFormattedReport) {
   EXPECT_EQ(runStyle(xml, "Bold"), runStyle(xml, "bold again"));
   EXPECT_EQ(1u, count(xml, "font_weight=\"bold\" name=\"Garamond\" size=\"11pt\"")) << xml;
 
-  std::string table = paraStyleOf(xml, "North");
+  std::string table = paragraphStyle(xml, "North");
   std::string box = byId(xml, attr(table, "border"));
   EXPECT_EQ("0.02778in", attr(byId(xml, attr(box, "bottom_pen")), "width"));
   EXPECT_EQ("rgb(240,240,224)", attr(byId(xml, attr(table, "back_brush")), "fore_color"));
@@ -76,7 +62,7 @@ TEST_F(SampleScripts, TheFormattedReport) {
   EXPECT_EQ("", attr(stops[3], "leader_char"));
   // The same stops for both rows: one group.
   EXPECT_EQ(1u, count(xml, "<tx.tab_group id=\"" + attr(table, "tab_group") + "\">"));
-  EXPECT_EQ(attr(table, "tab_group"), attr(paraStyleOf(xml, "South"), "tab_group"));
+  EXPECT_EQ(attr(table, "tab_group"), attr(paragraphStyle(xml, "South"), "tab_group"));
 }
 
 // Two levels of a numbered list, its restart and the footnote numbers: the
@@ -118,22 +104,22 @@ TEST_F(SampleScripts, TheNumberedListAndFootnoteCounter) {
   EXPECT_EQ(attr(formats[0], "id"), attr(levels[1], "format"));
   EXPECT_EQ(attr(counters[1], "id"), attr(levels[2], "counter"));
 
-  std::string first = paraStyleOf(xml, "Gather the figures");
+  std::string first = paragraphStyle(xml, "Gather the figures");
   EXPECT_EQ("0", attr(first, "counter_level"));
   EXPECT_EQ(attr(styles[1], "id"), attr(first, "counter_style"));
-  std::string second = paraStyleOf(xml, "by region");
+  std::string second = paragraphStyle(xml, "by region");
   EXPECT_EQ("1", attr(second, "counter_level"));
   EXPECT_EQ(attr(styles[1], "id"), attr(second, "counter_style"));
-  EXPECT_EQ(attr(second, "id"), attr(paraStyleOf(xml, "by product"), "id"));
-  EXPECT_EQ("", attr(paraStyleOf(xml, "Then a second list"), "counter_style"));
+  EXPECT_EQ(attr(second, "id"), attr(paragraphStyle(xml, "by product"), "id"));
+  EXPECT_EQ("", attr(paragraphStyle(xml, "Then a second list"), "counter_style"));
   // The second list starts again at 1.
   size_t review = xml.find("Review</tx.p>");
   ASSERT_NE(std::string::npos, review);
   std::string restart = tagWith(xml.substr(0, review), "<tx.counter_mod ");
   EXPECT_EQ(attr(counters[0], "id"), attr(restart, "counter"));
   EXPECT_EQ("1", attr(restart, "value"));
-  EXPECT_EQ(attr(first, "id"), attr(paraStyleOf(xml, "Review"), "id"));
-  EXPECT_EQ("", attr(paraStyleOf(xml, "Done"), "counter_level"));
+  EXPECT_EQ(attr(first, "id"), attr(paragraphStyle(xml, "Review"), "id"));
+  EXPECT_EQ("", attr(paragraphStyle(xml, "Done"), "counter_level"));
 }
 
 // Named styles defined by style tags and taken into use: each is written
@@ -154,8 +140,8 @@ TEST_F(SampleScripts, NamedStylesAreDefinedOnceAndNeverMerged) {
   EXPECT_EQ("0.1667in", attr(heading, "space_above"));
   EXPECT_EQ(1u, count(xml, "name=\"Heading\""));
 
-  EXPECT_EQ(heading, paraStyleOf(xml, "Results"));
-  EXPECT_EQ(tagWith(xml, "name=\"Body\""), paraStyleOf(xml, "An "));
+  EXPECT_EQ(heading, paragraphStyle(xml, "Results"));
+  EXPECT_EQ(tagWith(xml, "name=\"Body\""), paragraphStyle(xml, "An "));
   EXPECT_EQ(emphasis, runStyle(xml, "important"));
   // The same bold italic, not named: a style of its own on the same font.
   std::string stressed = runStyle(xml, "stressed");
