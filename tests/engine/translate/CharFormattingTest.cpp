@@ -218,6 +218,22 @@ TEST_F(CharFormatting, ABaselineShiftAloneMakesAStyle) {
   EXPECT_NE(std::string::npos, xml.find("</tx.r>\nback</tx.p>")) << xml;
 }
 
+// A font named by the filter rather than taken from its table joins the
+// table; an entry without a character set of its own is read in the set in
+// force.
+TEST_F(CharFormatting, FontsByName) {
+  std::string xml = convert(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOPutCharFontByName 1 \"Arial Narrow\"\n"
+      "SOPutStringA \"narrow\" 6\n"
+      "SOPutCharFontByName 1 \"Arial Narrow\"\n"
+      "SOPutStringA \"again\" 5\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n");
+  EXPECT_EQ("Arial Narrow", attr(fontOf(xml, runStyle(xml, "narrowagain")), "name")) << xml;
+  EXPECT_EQ(1u, count(xml, "name=\"Arial Narrow\""));
+}
+
 // A far-east font beside the low-range one: with font groups removed (the
 // default), the text splits into one run per font group and each run names
 // its group's font.

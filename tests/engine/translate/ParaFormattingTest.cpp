@@ -87,6 +87,30 @@ TEST_F(ParaFormatting, AlignmentIndentsSpacingAndKeeps) {
   EXPECT_EQ("paragraph-right 0.06944in", attr(kept, "right_indent"));
 }
 
+// Indents counted in characters, all three at once or one at a time, and
+// measured from the margins or from the paragraph's own edges.
+TEST_F(ParaFormatting, IndentsInCharacters) {
+  std::string xml = convert(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOPutChange 104 2 1 3\n"
+      "SOPutStringA \"all three\" 9\n"
+      "SOPutBreak 1 0\n"
+      "SOPutChange 105 1 4 2\n"
+      "SOPutChange 105 0 2 5\n"
+      "SOPutChange 105 3 0 9\n"
+      "SOPutStringA \"one by one\" 10\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n");
+  std::string all = paragraphStyle(xml, "all three");
+  EXPECT_EQ("left-margin 2ch", attr(all, "left_indent")) << xml;
+  EXPECT_EQ("left-margin 1ch", attr(all, "right_indent"));
+  EXPECT_EQ("left-margin 3ch", attr(all, "first_line_indent"));
+  std::string single = paragraphStyle(xml, "one by one");
+  EXPECT_EQ("paragraph-right 2ch", attr(single, "right_indent"));
+  EXPECT_EQ("paragraph-left 5ch", attr(single, "left_indent"));
+  EXPECT_EQ("left-margin 3ch", attr(single, "first_line_indent"));
+}
+
 TEST_F(ParaFormatting, BordersAndShading) {
   wordProcessing();
   Record border(104);
