@@ -218,6 +218,30 @@ TEST_F(CharFormatting, ABaselineShiftAloneMakesAStyle) {
   EXPECT_NE(std::string::npos, xml.find("</tx.r>\nback</tx.p>")) << xml;
 }
 
+// Revision marks bracket the text they apply to with an annotation and its
+// end, added or deleted.
+TEST_F(CharFormatting, RevisionMarksBracketTheirText) {
+  std::string xml = convert(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOPutStringA \"kept \" 5\n"
+      "SOPutChange 8 19 1 0\n"
+      "SOPutStringA \"added\" 5\n"
+      "SOPutChange 8 19 0 0\n"
+      "SOPutStringA \" and \" 5\n"
+      "SOPutChange 8 20 1 0\n"
+      "SOPutStringA \"deleted\" 7\n"
+      "SOPutChange 8 20 0 0\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n");
+  std::vector<std::string> marks = tags(xml, "tx.annotation");
+  ASSERT_EQ(2u, marks.size()) << xml;
+  EXPECT_EQ("added", attr(marks[0], "annotation_type"));
+  EXPECT_EQ("deleted", attr(marks[1], "annotation_type"));
+  const std::string added = "end=\"" + attr(marks[0], "end") + "\"/>\nadded<tx.annotation_end id=\"" +
+                            attr(marks[0], "end") + "\" begin=\"" + attr(marks[0], "id") + "\"/>";
+  EXPECT_NE(std::string::npos, xml.find(added)) << xml;
+}
+
 // A font named by the filter rather than taken from its table joins the
 // table; an entry without a character set of its own is read in the set in
 // force.
