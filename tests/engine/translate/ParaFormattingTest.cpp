@@ -111,6 +111,39 @@ TEST_F(ParaFormatting, IndentsInCharacters) {
   EXPECT_EQ("left-margin 3ch", attr(single, "first_line_indent"));
 }
 
+// Line spacing kinds: at least, exactly, multiples of a line, percentages;
+// the baseline rule from bits 8 and 9; any other kind removes all three.
+TEST_F(ParaFormatting, LineSpacingKinds) {
+  struct Case {
+    uint32_t mode, value;
+    const char *spacing, *type, *restriction;
+  } cases[] = {
+      {2, 240, "0.1667in", "baseline-below", "at-least"}, {3, 720, "0.5in", "baseline-below", ""},
+      {4, 360, "1.5", "baseline-below", ""},             {0x104, 360, "1.5", "baseline-above", ""},
+      {0x304, 360, "1.5", "baseline-below", ""},         {0x204, 480, "2", "baseline-below", ""},
+      {5, 360, "1.5%", "baseline-below", ""},            {1, 240, "", "", ""},
+      {9, 240, "", "", ""},
+  };
+  wordProcessing();
+  int n = 0;
+  for (const Case &c : cases) {
+    change(14, 3, 100);  // something to remove first
+    change(14, c.mode, c.value);
+    text("spacing" + std::to_string(n++) + "#");
+    paragraph();
+  }
+  std::string xml = finish();
+  n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode 0x" << std::hex << c.mode);
+    std::string style = paragraphStyle(xml, "spacing" + std::to_string(n++) + "#");
+    ASSERT_NE("", style) << xml;
+    EXPECT_EQ(c.spacing, attr(style, "line_spacing"));
+    EXPECT_EQ(c.type, attr(style, "line_spacing_type"));
+    EXPECT_EQ(c.restriction, attr(style, "line_spacing_restriction"));
+  }
+}
+
 TEST_F(ParaFormatting, BordersAndShading) {
   wordProcessing();
   Record border(104);
