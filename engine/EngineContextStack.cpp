@@ -30,6 +30,10 @@ ChunkerStateTracker *EngineContextStack::createStateTracker(const ChunkerStateTr
   return new ChunkerStateTracker(getChunker().getServices());
 }
 
+void EngineContextStack::onEditCharStyleInDataFormat() {
+  if (FormatSpecMap *formats = getChunker().getFormatSpecMap()) formats->onEditCharStyle();
+}
+
 void EngineContextStack::done() {
   if (!isDone() && !closed_) {
     closed_ = 1;

@@ -15,6 +15,7 @@ class EngineContextStack : public ChunkerContextStack {
   EngineContextStack(QuorChunker &chunker, XTree &tree);
 
   void done() override;
+  void onEditCharStyleInDataFormat() override;
   ChunkerStateTracker *createStateTracker(const ChunkerStateTracker *from, StateTrackerDeleter &deleter) override;
 
  private:

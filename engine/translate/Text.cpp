@@ -107,19 +107,27 @@ void textWithoutContainer(QuorChunker &engine, ChunkerContextStack &stack, Chunk
         WString name(node.getUserDefinedName());
         name.append(text, 0, static_cast<int>(length));
         node.setUserDefinedName(name);
+        return;
       }
       break;
     case CONTEXT_NOTE_REFERENCE_TAG:
     case CONTEXT_NOTE_REFERENCE_TAG_2:
       if (stack.isNodeOpen(WpNoteRef::NODE_INFO)) {
-        if (XNode *note = stack.openNode(WpNoteRef::NODE_INFO)) appendText(stack, *note, text, length);
+        if (XNode *note = stack.openNode(WpNoteRef::NODE_INFO)) {
+          appendText(stack, *note, text, length);
+          return;
+        }
       }
       break;
     case CONTEXT_ARCHIVE_DOCUMENT:
-      if (tracker != nullptr) tracker->getFieldMap().processText(WString(text, 0, static_cast<int32_t>(length)));
+      if (tracker != nullptr) {
+        tracker->getFieldMap().processText(WString(text, 0, static_cast<int32_t>(length)));
+        return;
+      }
       break;
-    default: engine.noteDroppedText(length); break;
+    default: break;
   }
+  engine.noteDroppedText(length);
 }
 
 bool isFlagged(uint16_t c) {
