@@ -110,5 +110,52 @@ TEST_F(FormatEdges, AttributesFromStylesWithoutTheAttribute) {
   EXPECT_EQ("single", attr(runStyle(xml, "struck"), "text_strikethrough"));
 }
 
+// Each family of attributes taken from a named style (mode 2) and switched
+// against it (mode 4), for a style that has the attribute on.
+TEST_F(FormatEdges, AttributeFamiliesTakenFromAStyleAndSwitchedAgainstIt) {
+  struct Case {
+    uint32_t id;
+    const char *where;  // "style", "font" or "underline"
+    const char *name;
+    const char *taken;
+    const char *switched;
+  } cases[] = {
+      {3, "font", "font_style", "italic", "normal"},
+      {9, "font", "text_case", "uppercase", "normal"},
+      {4, "underline", "predefined", "double", "none"},
+      {7, "style", "text_effect", "outline", "normal"},
+      {11, "style", "text_position", "superscript", "normal"},
+      {40, "style", "text_strikethrough", "double", "none"},
+      {15, "style", "text_hidden", "true", "false"},
+      {18, "style", "text_protected", "true", "false"},
+  };
+  std::string script =
+      "SOPutSectionInfo 0 0 0\n"
+      "SOBeginTag 0xA008001C 1 STYLEINFO{styleId=3 styleKind=0 predefinedIndex=99 basedOnStyleId=0xFFFFFFFF}\n"
+      "SOPutChange 8 3 1 0\nSOPutChange 8 9 1 0\nSOPutChange 8 5 1 0\nSOPutChange 8 7 1 0\n"
+      "SOPutChange 8 11 1 0\nSOPutChange 8 40 1 0\nSOPutChange 8 15 1 0\nSOPutChange 8 18 1 0\n"
+      "SOEndTag 0xA008001C 1\n";
+  for (const Case &c : cases) {
+    const std::string id = std::to_string(c.id);
+    script += "SOPutChange 95 " + id + " 1 2\nSOPutStringA \"take" + id + "\" " + std::to_string(4 + id.size()) +
+              "\nSOPutChange 95 " + id + " 1 4\nSOPutStringA \"switch" + id + "\" " +
+              std::to_string(6 + id.size()) + "\nSOPutBreak 1 0\n";
+  }
+  script += "SOPutBreak 2 0\n";
+  std::string xml = convert(script);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "attribute " << c.id);
+    for (int take = 1; take >= 0; --take) {
+      std::string style = runStyle(xml, (take ? "take" : "switch") + std::to_string(c.id));
+      ASSERT_NE("", style) << xml;
+      const std::string where = c.where;
+      std::string holder = where == "font"        ? byId(xml, attr(style, "font"))
+                           : where == "underline" ? byId(xml, attr(style, "underline"))
+                                                  : style;
+      EXPECT_EQ(take ? c.taken : c.switched, attr(holder, c.name)) << style;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace formatroad
