@@ -160,10 +160,13 @@ TEST_F(SampleScripts, TheDocumentPropertiesInEveryZone) {
   const char *saved = std::getenv("TZ");
   const std::string before = saved != nullptr ? saved : "";
   std::string first;
-  for (const char *zone : {"America/New_York", "Asia/Tokyo", "UTC0"}) {
-    SCOPED_TRACE(zone);
-    setenv("TZ", zone, 1);
-    tzset();
+  // The process's own zone first, then three others.
+  for (const char *zone : {static_cast<const char *>(nullptr), "America/New_York", "Asia/Tokyo", "UTC0"}) {
+    SCOPED_TRACE(zone != nullptr ? zone : before.c_str());
+    if (zone != nullptr) {
+      setenv("TZ", zone, 1);
+      tzset();
+    }
     std::string xml = convert(sample("properties.so.txt"));
     ASSERT_NE("", xml);
     std::vector<std::string> properties = tags(xml, "doc_property");
