@@ -20,7 +20,6 @@
 #include "util/Exception.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace {
 
