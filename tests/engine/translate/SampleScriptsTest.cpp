@@ -139,6 +139,12 @@ TEST_F(SampleScripts, NamedStylesAreDefinedOnceAndNeverMerged) {
   EXPECT_EQ("center", attr(heading, "horizontal_alignment"));
   EXPECT_EQ("0.1667in", attr(heading, "space_above"));
   EXPECT_EQ(1u, count(xml, "name=\"Heading\""));
+  std::string stops = byId(xml, attr(heading, "tab_group"));
+  ASSERT_EQ(0u, stops.find("<tx.tab_group ")) << xml;
+  std::string stop = tagWith(xml.substr(xml.find(stops)), "<tx.tab_set ");
+  EXPECT_EQ("6in", attr(stop, "position"));
+  EXPECT_EQ("right", attr(stop, "tab_alignment"));
+  EXPECT_EQ(".", attr(stop, "leader_char"));
 
   EXPECT_EQ(heading, paragraphStyle(xml, "Results"));
   EXPECT_EQ(tagWith(xml, "name=\"Body\""), paragraphStyle(xml, "An "));
