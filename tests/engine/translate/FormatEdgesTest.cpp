@@ -39,6 +39,29 @@ TEST_F(FormatEdges, CounterFormatChangesReachTheOpenFormatOnly) {
   EXPECT_EQ("upper-roman", attr(tagWith(xml, "<tx.insert_counter "), "numbering_style"));
 }
 
+// A reference to a document property, in the number layout of a counter
+// (where a field run takes it), names the property element; an id without a
+// property makes none.
+TEST_F(FormatEdges, DocumentPropertyReferences) {
+  std::string xml = convert(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOBeginTag 0xA0010004 1 DOCPROP{propertyId=6}\n"
+      "SOPutStringA \"Title\" 5\n"
+      "SOEndTag 0xA0010004 1\n"
+      "SOBeginTag 0xA0120000 100 null\n"
+      "SOPutChange 89 0 1 0\n"
+      "SOPutChange 89 0 7 0\n"
+      "SOPutChange 31 10 0 0\n"
+      "SOEndTag 0xA0120000 100\n"
+      "SOCreateCounter 10 0 COUNTER{start=1 increment=1 numberingStyle=1 formatTagId=100}\n"
+      "SOPutStringA \"x\" 1\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n");
+  std::vector<std::string> references = tags(xml, "tx.insert_doc_property");
+  ASSERT_EQ(1u, references.size()) << xml;
+  EXPECT_EQ(attr(tagWith(xml, "name=\"title\""), "id"), attr(references[0], "doc_property"));
+}
+
 // Counters belong to word processing: in a workbook they change nothing,
 // and a character-style tag there defines a cell style.
 TEST_F(FormatEdges, AWorkbookHasNoCountersAndItsStyleTagsMakeCellStyles) {
