@@ -62,6 +62,28 @@ TEST_F(FormatEdges, DocumentPropertyReferences) {
   EXPECT_EQ(attr(tagWith(xml, "name=\"title\""), "id"), attr(references[0], "doc_property"));
 }
 
+// A list style: its tag gathers the counters created inside it into one
+// named counter style, which the style routine then gives the paragraphs.
+TEST_F(FormatEdges, AListStyleDefinedByItsTagAndTakenIntoUse) {
+  std::string xml = convert(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOPutPropertyString u\"Outline\" 0x14B00000 7 &\n"
+      "SOBeginTag 0xA008001C 9 STYLEINFO{styleId=20 styleKind=4 predefinedIndex=99 nameChangeItem=0x10002 "
+      "basedOnStyleId=0xFFFFFFFF}\n"
+      "SOCreateCounter 10 0 COUNTER{start=1 increment=1 numberingStyle=3}\n"
+      "SOCreateCounter 10 1 COUNTER{start=1 increment=1 numberingStyle=0x20002}\n"
+      "SOEndTag 0xA008001C 9\n"
+      "SOPutChange 28 0 9 0\n"
+      "SOPutStringA \"outlined\" 8\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n");
+  std::string outline = tagWith(xml, "name=\"Outline\"");
+  ASSERT_EQ(0u, outline.find("<tx.counter_style ")) << xml;
+  EXPECT_EQ("paragraph", attr(outline, "type"));
+  EXPECT_EQ(2u, tags(xml, "tx.counter_level").size());
+  EXPECT_EQ(attr(outline, "id"), attr(paragraphStyle(xml, "outlined"), "counter_style"));
+}
+
 // Counters belong to word processing: in a workbook they change nothing,
 // and a character-style tag there defines a cell style.
 TEST_F(FormatEdges, AWorkbookHasNoCountersAndItsStyleTagsMakeCellStyles) {
