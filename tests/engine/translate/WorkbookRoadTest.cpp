@@ -203,6 +203,34 @@ TEST(WorkbookRoad, RowIndex65536IsTheLastOne) {
   EXPECT_NE(std::string::npos, beyond.error.find("Spreadsheet row count exceeds maximum")) << beyond.error;
 }
 
+// In a column-major sheet the columns hold the cells, with their names and
+// widths, and the rows are described apart.
+TEST(WorkbookRoad, ColumnMajorColumnsCarryTheirNames) {
+  Replay replay(
+      "SOPutSectionInfo 1 0 0\n"
+      "SOCellLayoutInfo CELLLAYOUT{layout=1 rowsPerColumn=2}\n"
+      "SOStartColumnInfo\n"
+      "SOPutColumnInfo COLUMN{width=2880 name=\"Left\"}\n"
+      "SOPutColumnInfo COLUMN{width=1440 name=\"Right\"}\n"
+      "SOEndColumnInfo\n"
+      "SOBeginTextCell 0 0 0\nSOPutStringA \"a\" 1\n"
+      "SOPutChange 145 0 720 0\n"
+      "SOBeginTextCell 0 0 0\nSOPutStringA \"b\" 1\n"
+      "SOBeginTextCell 0 0 0\nSOPutStringA \"c\" 1\n"
+      "SOPutEmptyCells 1 0 0 0\n"
+      "SOPutBreak 2 0\n");
+  ASSERT_EQ(0u, replay.status) << replay.error;
+  EXPECT_EQ(0u, replay.engine.getUnbuiltCallCount());
+  auto columns = replay.tree->all(SsDataCol::NODE_INFO);
+  ASSERT_EQ(2u, columns.size()) << replay.dump;
+  EXPECT_EQ("string \"Left\"", *columns[0]->attr(sheettest::ATTR_COL_NAME));
+  EXPECT_EQ("string \"Right\"", *columns[1]->attr(sheettest::ATTR_COL_NAME));
+  EXPECT_NE(*columns[0]->attr(sheettest::ATTR_WIDTH), *columns[1]->attr(sheettest::ATTR_WIDTH));
+  EXPECT_EQ("ab", columns[0]->allText());
+  EXPECT_EQ("c", columns[1]->allText());
+  EXPECT_EQ(2u, replay.tree->all(SsRow::NODE_INFO).size()) << replay.dump;
+}
+
 // A layout the engine does not know leaves the sheet row-major.
 TEST(WorkbookRoad, AnUnknownCellLayoutIsNotFatal) {
   Replay replay(
