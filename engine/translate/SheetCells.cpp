@@ -3,6 +3,7 @@
 // format conditions and archive fields.  Cells come without coordinates;
 // the spreadsheet state counts them, closes lines and merges empty runs.
 #include "engine/translate/SheetAccess.h"
+#include "engine/translate/DocPropertyValues.h"
 
 #include "engine/QuorChunker.h"
 #include "engine/contexts/ChunkerContextStack.h"
@@ -57,10 +58,6 @@ SsCell *startCell(const SheetScope &scope) {
   if (SpreadsheetStateTracker *sheet = scope.sheet()) sheet->finishCell();
   return static_cast<SsCell *>(scope.stack->createNode(SsCell::NODE_INFO));
 }
-
-// Document-property values are the document properties' business: inside
-// a property no cell is made and no number reaches a cell.
-bool inDocumentProperty(const SheetScope &scope) { return scope.inContext(CONTEXT_DOCUMENT_PROPERTY_TAG); }
 
 void setCharacterAttributes(const SheetScope &scope, uint32_t attributes) {
   if (attributes == 0) return;
@@ -126,7 +123,7 @@ void XlDataCell(VChunker &chunker, uint32_t flags, uint32_t styleId, uint32_t fo
   SheetScope scope(chunker);
   if (!scope.valid()) return;
   // Document-property values: DataCellInDocumentProperty takes over here.
-  if (inDocumentProperty(scope)) return;
+  if (DataCellInDocumentProperty(*scope.engine, flags, formatId)) return;
   styledCell(scope, flags, styleId, formatId);
 }
 
@@ -262,7 +259,7 @@ void XlNumber(VChunker &chunker, const uint8_t *data, uint16_t type, uint16_t fl
     return;
   }
   // Document-property values: NumberInDocumentProperty takes over here.
-  if (inDocumentProperty(scope)) return;
+  if (NumberInDocumentProperty(*scope.engine, value)) return;
   if (scope.stack->isNodeOpen(SsCell::NODE_INFO)) {
     if (XNode *cell = scope.stack->openNode(SsCell::NODE_INFO)) static_cast<SsCell *>(cell)->setFloatValue(value);
     return;
