@@ -261,9 +261,21 @@ class LineReader {
     ++i_;
   }
 
+  // A routine reads the record its call implies (a tag's kind names its
+  // record), whatever record the script gave; a zeroed tail as long as the
+  // largest record keeps such a read inside memory the filter owns.
   void *keep(size_t bytes) {
-    f_.storage.emplace_back(new uint8_t[bytes == 0 ? 1 : bytes]());
+    f_.storage.emplace_back(new uint8_t[bytes + largestRecord()]());
     return f_.storage.back().get();
+  }
+
+  static size_t largestRecord() {
+    static const size_t largest = [] {
+      size_t n = 1;
+      for (const RecordLayout &r : kRecordLayouts) n = r.size > n ? r.size : n;
+      return n;
+    }();
+    return largest;
   }
 
   uint64_t unsignedNumber() {

@@ -2,8 +2,10 @@
 // the intake keeps for the translation routines, and the content-stream
 // methods that fill them.
 #include <cstring>
+#include <string>
 
 #include "engine/intake/VChunker.h"
+#include "platform/ut.h"
 
 namespace {
 constexpr uint32_t NO_NAME = 0xFFFFFFFF;
@@ -104,15 +106,18 @@ constexpr uint32_t FONT_NAME_UNITS = 88;
 constexpr uint32_t GENERATED_FONT_IDS = 0x40000000;
 }  // namespace
 
-uint32_t VChunker::sourceCharset(const FILTERtag *filter) { return filter != nullptr ? filter->charset : 0; }
+uint32_t VChunker::sourceCharset(const FILTERtag *filter) {
+  return UTGetUnknownCharSet(filter != nullptr ? filter->charset : 0);
+}
 
 uint32_t VChunker::widenSourceText(const char *text, uint32_t bytes, uint32_t charset, DataBuffer<uint16_t> &units) {
-  // Each byte becomes one unit; the text routine maps the character set of
-  // delivered text, and names keep the set they came in beside them.
-  (void)charset;
-  units.setLength(static_cast<int32_t>(bytes));
-  for (uint32_t i = 0; i < bytes; ++i) units.getData()[i] = static_cast<unsigned char>(text[i]);
-  return bytes;
+  // Names keep the set they came in beside them; a double-byte set's lead
+  // and trail byte become one unit, which the Unicode mapping expects.
+  std::string copy(text, bytes);
+  units.setLength(static_cast<int32_t>(bytes) + 1);
+  uint32_t length = UTMultiToDoubleByte(copy.c_str(), units.getData(), bytes + 1, charset);
+  units.setLength(static_cast<int32_t>(length));
+  return length;
 }
 
 void VChunker::SOPutFontTableEntry(uint32_t id, uint32_t family, const char *name, FILTERtag *filter) {

@@ -215,7 +215,7 @@ uint32_t VChunker::putRecordText(const uint16_t (&field)[N], FILTERtag *filter) 
   uint32_t n = 0;
   while (n < N && field[n] != 0) ++n;
   uint32_t id = 0;
-  SOPutPropertyString(const_cast<uint16_t *>(field), sourceCharset(filter), n, &id, filter);
+  SOPutPropertyString(const_cast<uint16_t *>(field), filter != nullptr ? filter->charset : 0, n, &id, filter);
   return id;
 }
 

@@ -52,7 +52,11 @@ bool dateText(const DateFactory *dates, double value, WString &out) {
   // The day itself, not the moment it begins in the machine's zone.
   date->toGMTDateString(text, 0);
   delete date;
-  out.setValue(WString(text));
+  // Each byte widens as the unsigned code it is: a byte above 127 must not
+  // become a unit from U+FF80 up.
+  const char *bytes = text.value();
+  out.setValue(WString());
+  for (int32_t i = 0; i < text.length(); ++i) out.append(static_cast<wchar16>(static_cast<unsigned char>(bytes[i])));
   return true;
 }
 
