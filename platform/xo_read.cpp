@@ -349,11 +349,20 @@ PLAT_API uint32_t XOGetNextAttrAsString(void *xo, uint32_t *position, XOSIZEDSTR
   if (n.type != XO_NODE_ELEMENT) return WRONG_NODE;
   uint32_t a = n.b;
   for (uint32_t k = 0; a != NONE && k < *position; ++k) a = t.attr(a).next;
-  if (a == NONE) return xo::NOT_FOUND;
-  const XoAttr &at = t.attr(a);
   Reader &r = reader(t);
-  st = builtInText(t, at, r.text);
-  if (st == SDERR_NOTSUPPORTED) st = registryText(t, at, r.text);
+  // An attribute whose type has no text form (the registry knows no
+  // converter for it) cannot be written; it is passed over so that the
+  // element's other attributes still are.
+  for (;; a = t.attr(a).next, ++*position) {
+    if (a == NONE) return xo::NOT_FOUND;
+    st = builtInText(t, t.attr(a), r.text);
+    if (st == SDERR_NOTSUPPORTED) {
+      st = registryText(t, t.attr(a), r.text);
+      if (st == xo::NOT_FOUND) continue;
+    }
+    break;
+  }
+  const XoAttr &at = t.attr(a);
   if (st != xo::OK) return st;
   st = r.registry.bind();
   if (st != 0) return st;

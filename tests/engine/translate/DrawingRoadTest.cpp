@@ -209,11 +209,13 @@ TEST(BitmapRoad, TiledRgbImageWithAlpha) {
   EXPECT_EQ("rgb(8r,8g,8b,8A)", tags(xml, "dr.channel")[0]["sample_model"]);
   // The palette with its alpha palette is the raster's (the alpha values
   // themselves are checked in the tree: they have no text form to be
-  // written in).
+  // written in, so the file keeps only the entries' colours).
   std::vector<Tag> raster = tags(xml, "dr.raster");
   ASSERT_EQ(1u, raster.size());
   EXPECT_TRUE(raster[0].has("palette"));
   EXPECT_EQ(2u, tags(xml, "palette_entry").size());
+  // An alpha without a text form is passed over; the colour beside it stays.
+  for (Tag &entry : tags(xml, "palette_entry")) EXPECT_TRUE(entry.has("color"));
   std::vector<Tag> tiles = tags(xml, "dr.tile");
   ASSERT_EQ(2u, tiles.size());
   const uint32_t line = width * 4;
