@@ -17,8 +17,10 @@ void deleteStateTracker(ChunkerStateTracker *tracker) { delete tracker; }
 
 }  // namespace
 
-EngineContextStack::EngineContextStack(QuorChunker &chunker, XTree &tree) : ChunkerContextStack(chunker, tree) {
-  installEngineNodeHooks(tree);
+EngineContextStack::EngineContextStack(QuorChunker &chunker, XTree &tree)
+    : ChunkerContextStack(chunker, tree), hooks_(chunker) {
+  installNodeHooks(tree, hooks_);
+  setUnmappableChar(chunker.getUnmappableChar());
 }
 
 ChunkerStateTracker *EngineContextStack::createStateTracker(const ChunkerStateTracker *from,

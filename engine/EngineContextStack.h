@@ -6,6 +6,7 @@
 // closes nothing: the components are deleted right after it.
 #pragma once
 
+#include "engine/EngineNodeHooks.h"
 #include "engine/contexts/ChunkerContextStack.h"
 
 class EngineContextStack : public ChunkerContextStack {
@@ -20,4 +21,5 @@ class EngineContextStack : public ChunkerContextStack {
   void closeComponents();
 
   uint32_t closed_ = 0;
+  EngineHookEnvironment hooks_;
 };

@@ -53,6 +53,12 @@ class LiveEngine : public ::testing::Test {
     return n;
   }
 
+  int countContexts(uint32_t type) {
+    int n = 0;
+    for (Context *c = stack().getCurrentContext(); c != nullptr; c = c->parent()) n += c->getType() == type ? 1 : 0;
+    return n;
+  }
+
   Session session;
   QuorChunker engine;
 };
@@ -88,10 +94,12 @@ TEST_F(LiveEngine, SectionsReuseOrFinishTheirDocumentContexts) {
   XlSection(engine, 1, 0, 0);
   Context *workbook = stack().getContext(CONTEXT_WORKBOOK_DOCUMENT);
   ASSERT_NE(nullptr, workbook);
-  EXPECT_EQ(nullptr, stack().getContext(CONTEXT_ROW_MAJOR_WORKSHEET_SECTION)) << "the first sheet is the workbook";
+  Context *first = stack().getContext(CONTEXT_ROW_MAJOR_WORKSHEET_SECTION);
+  EXPECT_NE(nullptr, first) << "the first sheet has a context of its own";
   XlSection(engine, 1, 0, 0);
   EXPECT_EQ(workbook, stack().getContext(CONTEXT_WORKBOOK_DOCUMENT));
   EXPECT_NE(nullptr, stack().getContext(CONTEXT_ROW_MAJOR_WORKSHEET_SECTION));
+  EXPECT_EQ(1, countContexts(CONTEXT_ROW_MAJOR_WORKSHEET_SECTION)) << "the first sheet's context was finished";
 
   XlSection(engine, 0, 0, 0);
   EXPECT_EQ(nullptr, stack().getContext(CONTEXT_WORKBOOK_DOCUMENT));
