@@ -178,13 +178,9 @@ TEST_F(QuorhostStatsTest, StatsShowWhatTheEngineCouldNotTranslate) {
     // translation: they are not counted as calls that reached nothing.
     t << "SOPutSectionInfo 0 4 0\nSOPutChange 42 1 0 0\nSOPutChange 27 1 0 0\nSOPutBreak 2 0\n";
   }
-  std::string stdoutFile = dir_ + "/stdout.txt";
-  ASSERT_EQ(0, run("--stats --script " + dir_ + "/page.script --out " + dir_ + "/out > " + stdoutFile));
-  std::ifstream in(stdoutFile);
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_NE(std::string::npos, s.str().find("quorhost: calls that reached a routine doing nothing: 0\n")) << s.str();
-  EXPECT_NE(std::string::npos, s.str().find("quorhost: text units dropped for want of a container: 0\n")) << s.str();
+  ASSERT_EQ(0, run("--stats --script " + dir_ + "/page.script --out " + dir_ + "/out"));
+  EXPECT_NE(std::string::npos, stdout_.find("quorhost: calls that reached a routine doing nothing: 0\n")) << stdout_;
+  EXPECT_NE(std::string::npos, stdout_.find("quorhost: text units dropped for want of a container: 0\n")) << stdout_;
 }
 
 }  // namespace
