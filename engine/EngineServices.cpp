@@ -15,6 +15,7 @@
 #include "engine/resources/factories/UnderlineFactory.h"
 #include "engine/resources/maps/TransformMap.h"
 #include "engine/state/registry/StyleRegistry.h"
+#include "engine/state/sheet/SpreadsheetStateTracker.h"
 #include "engine/state/trackers/ChunkerStateTracker.h"
 #include "util/Exception.h"
 
@@ -172,8 +173,9 @@ void EngineServices::setCounterStyle(const ECounterType &type, NodeReference *st
   if (CounterInfoMap *counters = chunker_.getCounterInfoMap()) counters->setCounterStyle(type, style);
 }
 
-// The spreadsheet state comes with the spreadsheet translation.
-SpreadsheetState *EngineServices::createSpreadsheetState(ChunkerStateTracker &) { return nullptr; }
+SpreadsheetState *EngineServices::createSpreadsheetState(ChunkerStateTracker &owner) {
+  return new SpreadsheetStateTracker(owner);
+}
 
 bool EngineServices::isFullStyleAttribution() { return chunker_.shouldFullyAttributeStyles(); }
 

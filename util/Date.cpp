@@ -123,17 +123,31 @@ void Date::getGMTTime(_SYSTEMTIME &out) const { calendarFields(milliseconds, gmt
 
 void Date::getLocalTime(_SYSTEMTIME &out) const { calendarFields(milliseconds, localtime_r, &out); }
 
-void Date::toDateString(String &out, uint32_t flags) const {
-  _SYSTEMTIME st;
-  getLocalTime(st);
+namespace {
+
+void formatDate(const _SYSTEMTIME &st, uint32_t flags, String &out) {
   char buf[96];
   if (flags & 1) {
     snprintf(buf, sizeof buf, "%d/%d/%d", st.month, st.day, st.year);
   } else {
-    snprintf(buf, sizeof buf, "%s, %s %d, %d", s_WeekDays[st.dayOfWeek % 7], s_Months[st.month % 13], st.day,
+    snprintf(buf, sizeof buf, "%s, %s %d, %d", Date::s_WeekDays[st.dayOfWeek % 7], Date::s_Months[st.month % 13], st.day,
              st.year);
   }
   out.setValue(buf);
+}
+
+}  // namespace
+
+void Date::toDateString(String &out, uint32_t flags) const {
+  _SYSTEMTIME st;
+  getLocalTime(st);
+  formatDate(st, flags, out);
+}
+
+void Date::toGMTDateString(String &out, uint32_t flags) const {
+  _SYSTEMTIME st;
+  getGMTTime(st);
+  formatDate(st, flags, out);
 }
 
 void Date::toTimeString(String &out, uint32_t flags) const {

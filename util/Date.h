@@ -64,6 +64,8 @@ class Date {
 
   // Flags bit 0: numeric form "m/d/y"; else "Www, Mmm d, yyyy".
   void toDateString(String &out, uint32_t flags) const;
+  // The same of the universal-time calendar day.
+  void toGMTDateString(String &out, uint32_t flags) const;
   // Flags: 1 hour only, 2 hour and minute, 4 no AM/PM marker, 8 24-hour clock.
   void toTimeString(String &out, uint32_t flags) const;
   void toSMTPString(String &out) const;

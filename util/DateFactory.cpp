@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
 
 #include "util/Date.h"
 #include "util/Exception.h"
@@ -17,6 +19,24 @@ const double kLowestDay = 1721119.0 - 536870910.0;
 const double kFeb28_1900 = 2415079.0;
 
 bool convertible(double dayNumber) { return dayNumber >= kLowestDay && dayNumber <= kLastDay; }
+
+// A serial day number names a calendar day, not a moment of the machine's
+// zone: its date is built as universal time, which is what the renderings
+// read back, so that the same day comes out on every machine.
+Date *universalDate(int year, int month, int day, int hour, int minute, int second) {
+  struct tm t;
+  std::memset(&t, 0, sizeof t);
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  const time_t seconds = timegm(&t);
+  // -1 is also the last second of 1969; only that day may give it.
+  if (seconds == static_cast<time_t>(-1) && !(year == 1969 && month == 12 && day == 31)) return nullptr;
+  return new Date(static_cast<int64_t>(seconds) * 1000);
+}
 
 }  // namespace
 
@@ -58,7 +78,7 @@ Date *DateFactory::createDate(int year, int month, int day, double dayNumber) co
   int hour = static_cast<int32_t>(fraction * 24.0) % 24;
   int minute = static_cast<int32_t>(fraction * 24.0 * 60.0) % 60;
   int second = static_cast<int32_t>(fraction * 24.0 * 60.0 * 60.0) % 60;
-  return createDate(year, month, day, hour, minute, second);
+  return universalDate(year, month, day, hour, minute, second);
 }
 
 Date *DateFactory::j2g(double dayNumber) const {

@@ -18,7 +18,10 @@ class DateFactory {
   // Null when the serial number names no day the calendar conversion covers.
   Date *decodeJulianDate(double serial) const;
   Date *decodeDOSDate(int32_t packed) const;
+  // Local time of the machine's zone (the packed DOS date-times are).
   Date *createDate(int year, int month, int day, int hour, int minute, int second) const;
+  // Universal time: the day and the time of day the day number's fraction
+  // gives, the same in every zone.
   Date *createDate(int year, int month, int day, double dayNumber) const;
   Date *j2g(double dayNumber) const;
 

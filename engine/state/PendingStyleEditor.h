@@ -62,7 +62,13 @@ class PendingStyleEditor : public StylePropertyEditor {
   }
 
   void save() {
-    if (pending_ == nullptr || !prepareSave(*pending_)) return;
+    if (pending_ == nullptr) return;
+    if (!prepareSave(*pending_)) {
+      // Nothing of its own is left: the style the editing started from is
+      // in force again, not the last one registered on the way.
+      active_ = pending_->getBasedon();
+      return;
+    }
     Style *saved = (getEnvironment().getStyleRegistry().*kind_.saveStyle)(*pending_, isStyle());
     if (saved != nullptr) active_ = saved->getNodeReference();
   }

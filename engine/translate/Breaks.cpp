@@ -18,6 +18,7 @@ namespace {
 enum : uint16_t {
   BREAK_PARAGRAPH = 1,
   BREAK_END_OF_DOCUMENT = 2,
+  BREAK_END_OF_RECORD = 5,
   BREAK_TABLE_ROW = 19,
   BREAK_TABLE_CELL = 20,
   BREAK_COLUMN = 21,
@@ -171,6 +172,9 @@ void XlBreak(VChunker &chunker, uint16_t type, uint16_t) {
       } else {
         AppendBreak(*stack, EBreakType::HARD_LINE);
       }
+      break;
+    case BREAK_END_OF_RECORD:
+      if (ChunkerStateTracker *tracker = stack->getChunkerStateTracker()) tracker->getFieldMap().endRecord();
       break;
     case BREAK_TABLE_ROW:
       if (stack->isNodeOpen(TxCell::NODE_INFO)) {

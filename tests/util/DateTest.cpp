@@ -250,6 +250,27 @@ TEST_F(DateFactoryTest, GregorianConversion) {
   EXPECT_TRUE(gives(factory.createDate(2003, 1, 5, 100.75), {2003, 1, 5, 18, 0, 0}));
 }
 
+// A serial day number is a calendar day: its date is the same moment, and
+// reads back as the same day, whatever zone the machine is in.
+TEST_F(DateFactoryTest, SerialDatesDoNotMoveWithTheZone) {
+  factory.setDateBase(2415020);
+  factory.setLotus1900Bug(true);
+  std::unique_ptr<Date> utc(factory.decodeJulianDate(36526.25));
+  ASSERT_TRUE(utc);
+  for (const char *zone : {"CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0", "NZST-12NZDT,M9.5.0,M4.1.0/3"}) {
+    pinZone(zone);
+    std::unique_ptr<Date> d(factory.decodeJulianDate(36526.25));
+    ASSERT_TRUE(d) << zone;
+    EXPECT_EQ(utc->getTime(), d->getTime()) << zone;
+    String text;
+    d->toGMTDateString(text, 0);
+    EXPECT_STREQ("Sat, Jan 1, 2000", text.value()) << zone;
+    d->toGMTDateString(text, 1);
+    EXPECT_STREQ("1/1/2000", text.value()) << zone;
+  }
+  EXPECT_EQ(946706400000LL, utc->getTime());  // 2000-01-01 06:00 UTC
+}
+
 TEST_F(DateFactoryTest, DosDateTimes) {
   auto pack = [](uint32_t y, uint32_t mo, uint32_t d, uint32_t h, uint32_t mi, uint32_t halfSeconds) {
     return static_cast<int32_t>(((y - 1980) << 25) | (mo << 21) | (d << 16) | (h << 11) | (mi << 5) | halfSeconds);

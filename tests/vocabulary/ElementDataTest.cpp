@@ -49,7 +49,7 @@ std::vector<KindCase> kindCases(XTree &tree) {
       {"string", TxFont::NODE_INFO, [](XNode &n, int w) { as<TxFont>(n).setName(wstr(w ? "arial" : "")); },
        [](XNode &n) { as<TxFont>(n).removeName(); }},
       {"char", TxTabSet::NODE_INFO,
-       [](XNode &n, int w) { as<TxTabSet>(n).setAlignOnChar(w ? static_cast<char>(0xE9) : '.'); },
+       [](XNode &n, int w) { as<TxTabSet>(n).setAlignOnChar(w ? u'\u00E9' : u'.'); },
        [](XNode &n) { as<TxTabSet>(n).removeAlignOnChar(); }},
       {"byte", PaletteEntry::NODE_INFO, [](XNode &n, int w) { as<PaletteEntry>(n).setAlpha(w ? 255 : 0); },
        [](XNode &n) { as<PaletteEntry>(n).removeAlpha(); }},

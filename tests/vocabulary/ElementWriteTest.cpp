@@ -115,16 +115,16 @@ TEST_F(ElementWrite, SetRemoveAndEmptyStrings) {
 }
 
 TEST_F(ElementWrite, KindsAndTheirPackedForms) {
-  // Characters go out as one-unit strings widened with sign extension.
+  // Characters go out as one-unit strings, units above 127 unchanged.
   TxTabSet &tab = make<TxTabSet>();
   tab.setAlignOnChar('.');
-  tab.setLeaderChar(static_cast<char>(0xB7));
+  tab.setLeaderChar(u'\u00B7');
   tab.setRelative(0);
   ASSERT_EQ(0u, write(tab));
   std::vector<WrittenAttribute> w = written();
   ASSERT_EQ(3u, w.size());
   EXPECT_EQ(u".", w[0].text());
-  EXPECT_EQ(std::u16string(1, char16_t(0xFFB7)), w[1].text());
+  EXPECT_EQ(std::u16string(1, char16_t(0xB7)), w[1].text());
   EXPECT_EQ(0x2A010034u, w[2].id);
   EXPECT_EQ(2u, w[2].bytes.size());
 

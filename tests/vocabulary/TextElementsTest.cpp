@@ -370,15 +370,15 @@ TEST_F(TextElements, EqualityThatDecidesSharing) {
          appendNew<TxTabSet>(b);
        },
        false, false},
-      {"tab sets with the same byte above 127", TxTabSet::NODE_INFO,
+      {"tab sets with the same unit above 127", TxTabSet::NODE_INFO,
        [](XNode &a, XNode &b) {
-         as<TxTabSet>(a).setLeaderChar(static_cast<char>(0xE9));
-         as<TxTabSet>(b).setLeaderChar(static_cast<char>(0xE9));
+         as<TxTabSet>(a).setLeaderChar(u'\u00E9');
+         as<TxTabSet>(b).setLeaderChar(u'\u00E9');
        },
        true, true},
-      {"tab sets whose bytes differ in the top bit only", TxTabSet::NODE_INFO,
+      {"tab sets whose units differ in bit 7 only", TxTabSet::NODE_INFO,
        [](XNode &a, XNode &b) {
-         as<TxTabSet>(a).setAlignOnChar(static_cast<char>(0xE9));
+         as<TxTabSet>(a).setAlignOnChar(u'\u00E9');
          as<TxTabSet>(b).setAlignOnChar(static_cast<char>(0x69));
        },
        false, false},
@@ -386,11 +386,11 @@ TEST_F(TextElements, EqualityThatDecidesSharing) {
   checkPairs(cases);
 }
 
-TEST_F(TextElements, TabCharactersHashAsSignedBytes) {
+TEST_F(TextElements, TabCharactersHashAsTheirUnits) {
   TxTabSet &t = make<TxTabSet>();
-  t.setAlignOnChar(static_cast<char>(0xE9));
-  EXPECT_EQ(0xFFFFFFE9u, t.dataHashCode());
-  t.setLeaderChar(static_cast<char>(0xE9));
+  t.setAlignOnChar(u'\u00E9');
+  EXPECT_EQ(0xE9u, t.dataHashCode());
+  t.setLeaderChar(u'\u00E9');
   EXPECT_EQ(0u, t.dataHashCode());
   t.removeAlignOnChar();
   t.setLeaderChar('-');
@@ -414,9 +414,8 @@ TEST_F(TextElements, TabStopsFromTheSource) {
       {3 | 0x400, 0, 0, &ETabAlignment::CENTER, 0, 0},
       {4, 0, 0, &ETabAlignment::ALIGN_ON, u'.', 0},
       {4 | 0x200, ',', '.', &ETabAlignment::ALIGN_ON, u',', u'.'},
-      {4, 0x12C, 0x120, &ETabAlignment::ALIGN_ON, u',', 0},  // the low byte counts
-      {4, 0x100, 0, &ETabAlignment::ALIGN_ON, u'.', 0},
-      {4, 0xB7, 0xB7, &ETabAlignment::ALIGN_ON, 0xFFB7, 0xFFB7},
+      {4, 0x201A, 0x2026, &ETabAlignment::ALIGN_ON, 0x201A, 0x2026},  // units beyond one byte
+      {4, 0xB7, 0xB7, &ETabAlignment::ALIGN_ON, 0xB7, 0xB7},
       {1, '*', '_', &ETabAlignment::LEFT, 0, u'_'},  // only align-on stops carry a character
       {0, 0, 0, nullptr, 0, 0},
       {5, 0, 0, nullptr, 0, 0},
@@ -429,7 +428,7 @@ TEST_F(TextElements, TabStopsFromTheSource) {
     EXPECT_EQ(c.alignment, alignment);
     if (alignment == nullptr) continue;
     TxTabSet &tab = make<TxTabSet>();
-    fillTabSet(tab, *alignment, c.alignChar, c.leaderChar);
+    fillTabSet(tab, *alignment, static_cast<uint16_t>(c.alignChar), static_cast<uint16_t>(c.leaderChar));
     ASSERT_EQ(0u, write(tab));
     std::vector<WrittenAttribute> w = written();
     size_t at = 0;

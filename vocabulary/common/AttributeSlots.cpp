@@ -8,13 +8,12 @@ uint32_t writeIdAttribute(XNode &node, void *xo, const XONODEID_tag &nodeId) {
   return XOAddIdAttrAsValueAtElement(xo, &copy, 0x4A010000u, node.getId());
 }
 
-uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrValue<char> &a) {
+uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrValue<char16_t> &a) {
   if (!a.isSet) return 0;
-  // The character goes out as a one-unit string, widened with sign extension.
-  WString text;
-  text.append(a.value);
+  // The character goes out as a one-unit string.
+  const wchar16 text[] = {static_cast<wchar16>(a.value), 0};
   XONODEID_tag copy = node;
-  return XOAddAttributeAtElement(xo, &copy, id, text.value(), static_cast<uint32_t>(text.length()));
+  return XOAddAttributeAtElement(xo, &copy, id, text, 1);
 }
 
 uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrValue<WString> &a) {

@@ -59,7 +59,7 @@ uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrVa
     return const_cast<T &>(a.value).writeAttribute(xo, copy, id);
   }
 }
-uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrValue<char> &a);
+uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrValue<char16_t> &a);
 uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrValue<WString> &a);
 uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const XEnumeration *e);
 uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, NodeReference *r);
@@ -89,8 +89,6 @@ uint32_t attrHash(const AttrValue<T> &a) {
   if (!a.isSet) return 0;
   if constexpr (std::is_floating_point<T>::value) {
     return truncatedHash(a.value);
-  } else if constexpr (std::is_same<T, char>::value) {
-    return static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(a.value)));
   } else if constexpr (std::is_arithmetic<T>::value) {
     return static_cast<uint32_t>(a.value);  // 64-bit counts: the low 32 bits
   } else {

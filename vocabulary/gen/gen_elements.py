@@ -44,7 +44,7 @@ SCALARS = {
     'int': 'int32_t',
     'nonNegativeInteger': 'uint64_t',
     'positiveInteger': 'uint64_t',
-    'char': 'char',
+    'char': 'char16_t',
     'byte': 'uint8_t',
 }
 

@@ -10,14 +10,12 @@ const ETabAlignment *tabAlignmentOfSourceType(uint32_t sourceType) {
   }
 }
 
-void fillTabSet(TxTabSet &tab, const ETabAlignment &alignment, uint32_t alignChar, uint32_t leaderChar) {
+void fillTabSet(TxTabSet &tab, const ETabAlignment &alignment, uint16_t alignChar, uint16_t leaderChar) {
   if (&alignment != &ETabAlignment::LEFT) tab.setTabAlignment(alignment);
   if (&alignment == &ETabAlignment::ALIGN_ON) {
-    // A zero byte would write a NUL into the document; the source means "none
+    // A zero would write a NUL into the document; the source means "none
     // given" by it, and the default is the decimal point.
-    char c = static_cast<char>(alignChar & 0xFFu);
-    tab.setAlignOnChar(c == 0 ? '.' : c);
+    tab.setAlignOnChar(alignChar == 0 ? u'.' : static_cast<char16_t>(alignChar));
   }
-  char leader = static_cast<char>(leaderChar & 0xFFu);
-  if (leader != 0 && leader != ' ') tab.setLeaderChar(leader);
+  if (leaderChar != 0 && leaderChar != ' ') tab.setLeaderChar(static_cast<char16_t>(leaderChar));
 }

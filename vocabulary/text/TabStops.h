@@ -10,9 +10,8 @@
 // a type that makes no tab stop.
 const ETabAlignment *tabAlignmentOfSourceType(uint32_t sourceType);
 
-// Fills tab from a source tab stop of the given alignment.  A left stop
-// stores no tab_alignment.  An align-on stop takes the low byte of
-// alignChar, "." when that byte is 0; leader_char is the low byte of
-// leaderChar unless that byte is 0 or a space.  Bytes above 127 are kept
-// as the signed 8-bit characters the element holds.
-void fillTabSet(TxTabSet &tab, const ETabAlignment &alignment, uint32_t alignChar, uint32_t leaderChar);
+// Fills tab from a source tab stop of the given alignment, its alignment
+// and leader characters already turned into Unicode units.  A left stop
+// stores no tab_alignment.  An align-on stop takes alignChar, "." when it
+// is 0; leader_char is leaderChar unless that is 0 or a space.
+void fillTabSet(TxTabSet &tab, const ETabAlignment &alignment, uint16_t alignChar, uint16_t leaderChar);

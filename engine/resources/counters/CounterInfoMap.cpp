@@ -375,7 +375,14 @@ TxCounterStyle *CounterInfoMap::finishCounterStyle(TxCounterStyle &style, Counte
     style.appendChild(*level);
     stack_->releaseNode(TxCounterLevel::NODE_INFO);
   }
-  setCounterStyle(filler->getType(), style.getNodeReference());
+  const ECounterType &type = filler->getType();
+  if (&levels == counterMaps_[typeIndex(type)]) {
+    // Written from the type's own counters, the style stands for them: they
+    // stay in force, so that a later restart or value still finds them.
+    currentStyles_[typeIndex(type)] = style.getNodeReference();
+  } else {
+    setCounterStyle(type, style.getNodeReference());
+  }
   style.attributesDone();
   style.allChildrenAttached();
   return &style;

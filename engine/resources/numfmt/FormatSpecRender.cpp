@@ -112,7 +112,7 @@ int32_t renderDateToken(const Window &w, const _SYSTEMTIME &t, const Date &date,
       if (w.startsWith("[LongDate]") || w.startsWith("[ShortDate]")) {
         const bool shortForm = w.at(1) == 'S';
         String text;
-        date.toDateString(text, shortForm ? 1 : 0);
+        date.toGMTDateString(text, shortForm ? 1 : 0);
         out.append(text);
         return shortForm ? 11 : 10;
       }

@@ -147,7 +147,9 @@ bool CharStyleEditor::prepareSave(TxCharStyle &) {
   }
   bool any = false;
   forEachReduced(pending, pending, [&any](auto &mine, const auto &) { any = any || isSet(mine); });
-  return any;
+  // A raised or lowered run, or a predefined style, is formatting of its
+  // own even when nothing else differs from the base.
+  return any || isSet(pending.m_baseline_shift) || isSet(pending.m_predefined);
 }
 
 void CharStyleEditor::setUnderline(NodeReference *underline) {

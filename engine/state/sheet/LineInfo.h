@@ -11,6 +11,7 @@
 #include "util/WString.h"
 
 class ContextStack;
+class XNode;
 
 class RowInfo {
  public:
@@ -29,10 +30,19 @@ class RowInfo {
   const EValueRestriction *getHeightRestriction() const { return heightRestriction_; }
   ContextStack &getContextStack() const { return stack_; }
 
+  // The row's node, made on first call: the ss.data_row that takes the
+  // row's cells in a row-major sheet, else the ss.row that only describes
+  // the row (complete at once).  Null when the sheet cannot take it.
+  XNode *getRowNode();
+  XNode *findRowNode() const { return node_; }
+  // The row's node, when made, is complete.
+  void releaseRowNode();
+
  private:
   ContextStack &stack_;
   int32_t index_;
   bool hidden_ = false;
+  XNode *node_ = nullptr;
   std::unique_ptr<PhysicalLength> height_;
   const EValueRestriction *heightRestriction_ = nullptr;
 };
@@ -62,10 +72,21 @@ class ColumnInfo {
   uint32_t getNameCharset() const { return nameCharset_; }
   ContextStack &getContextStack() const { return stack_; }
 
+  // The column's node, made on first call: the ss.col that only describes
+  // the column in a row-major sheet (complete at once), else the ss.data_col
+  // that takes the column's cells.  Null when the sheet cannot take it.
+  XNode *getColumnNode();
+  XNode *findColumnNode() const { return node_; }
+  void releaseColumnNode();
+
  private:
+  // The name in Unicode, from the charset it came in.
+  void convertName(WString &out) const;
+
   ContextStack &stack_;
   int32_t index_;
   bool hidden_ = false;
+  XNode *node_ = nullptr;
   PhysicalLength width_;
   const EValueRestriction *widthRestriction_ = nullptr;
   WString name_;

@@ -22,9 +22,24 @@ TEST_F(CharStyleEditorTest, EditingMakesTheFontMapAndTellsTheNumberFormats) {
 }
 
 TEST_F(CharStyleEditorTest, NothingSetRegistersNothing) {
-  editor->editStyle()->setBaselineShift(points(1));
+  editor->editStyle();
   EXPECT_EQ(nullptr, editor->getActiveStyle());
   EXPECT_TRUE(savedStyles().empty());
+}
+
+// A raised run or a predefined style is formatting of its own: it is
+// registered even when it is all the pending style holds.
+TEST_F(CharStyleEditorTest, ABaselineShiftOrAPredefinedStyleAloneRegisters) {
+  editor->editStyle()->setBaselineShift(points(1));
+  NodeReference *shifted = editor->getActiveStyle();
+  ASSERT_NE(nullptr, shifted);
+  ASSERT_EQ(1u, savedStyles().size());
+  editor->reset();
+  editor->editStyle()->setPredefined(EPredefinedStyle::FOOTNOTE_REF);
+  NodeReference *predefined = editor->getActiveStyle();
+  ASSERT_NE(nullptr, predefined);
+  EXPECT_NE(shifted, predefined);
+  EXPECT_EQ(2u, savedStyles().size());
 }
 
 TEST_F(CharStyleEditorTest, ChangesEqualToTheBaseKeepTheBase) {
