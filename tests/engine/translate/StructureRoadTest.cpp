@@ -1,0 +1,414 @@
+// Tables, tags, pages, subdocuments, frames and locators converted the
+// whole way a host converts them: script -> replay filter -> engine -> XO
+// tree -> XML writer -> file, which must fit the generated schema, read
+// back the same, and leave no call at a routine that does nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/RoadCheck.h"
+
+namespace structure_road {
+namespace {
+
+std::string sample(const std::string &name) {
+  const char *root = std::getenv("QUOR_SOURCE_DIR");
+  std::ifstream in(std::string(root != nullptr ? root : ".") + "/samples/" + name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The start tag of the element whose tag holds `marker`.
+std::string tagWith(const std::string &xml, const std::string &marker, size_t from = 0) {
+  size_t at = xml.find(marker, from);
+  if (at == std::string::npos) return "";
+  size_t start = xml.rfind('<', at);
+  return xml.substr(start, xml.find('>', at) - start + 1);
+}
+std::string byId(const std::string &xml, const std::string &id) { return tagWith(xml, " id=\"" + id + "\""); }
+std::string attr(const std::string &tag, const std::string &name) {
+  const std::string key = " " + name + "=\"";
+  size_t at = tag.find(key);
+  if (at == std::string::npos) return "";
+  at += key.size();
+  return tag.substr(at, tag.find('"', at) - at);
+}
+std::vector<std::string> tags(const std::string &xml, const std::string &name) {
+  std::vector<std::string> out;
+  const std::string open = "<" + name;
+  for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+    char next = xml[at + open.size()];
+    if (next == ' ' || next == '>' || next == '/') out.push_back(xml.substr(at, xml.find('>', at) - at + 1));
+  }
+  return out;
+}
+size_t count(const std::string &xml, const std::string &needle) {
+  size_t n = 0;
+  for (size_t at = xml.find(needle); at != std::string::npos; at = xml.find(needle, at + 1)) ++n;
+  return n;
+}
+// The document's content, past its style tables.
+std::string content(const std::string &xml) {
+  size_t at = xml.find("<content");
+  return at == std::string::npos ? "" : xml.substr(at);
+}
+
+// Converts the script and checks the oracle; answers the main file.
+std::string convert(const std::string &script) {
+  roadcheck::Road road = roadcheck::runScript(script);
+  EXPECT_TRUE(road.ok()) << road.stage << ": " << road.error;
+  EXPECT_TRUE(roadcheck::isSound(road));
+  EXPECT_TRUE(road.notBuilt.available);
+  return road.ok() ? road.main() : "";
+}
+
+// The same for a script whose tags drop text on purpose: the file is still
+// checked, and no call may reach a routine that does nothing.
+std::string convertDropping(const std::string &script, uint64_t dropped) {
+  roadcheck::Road road = roadcheck::runScript(script);
+  EXPECT_TRUE(road.ok()) << road.stage << ": " << road.error;
+  EXPECT_TRUE(roadcheck::fileIsSound(road.dir, road.mainName));
+  EXPECT_EQ(0u, road.notBuilt.routines);
+  EXPECT_EQ(dropped, road.notBuilt.droppedText);
+  return road.ok() ? road.main() : "";
+}
+
+const char WP[] = "SOPutSectionInfo 0 0 0\n";
+const char END[] = "SOPutBreak 1 0\nSOPutBreak 2 0\n";
+
+// ------------------------------------------------------------ tables
+
+TEST(TableRoad, TheTwoByThreeTableWithAMergedCellKeepsItsCellsStylesAndBorders) {
+  std::string xml = convert(sample("table.so.txt"));
+  ASSERT_NE("", xml);
+  std::string body = content(xml);
+  ASSERT_EQ(1u, count(body, "<tx.table")) << body;
+  std::vector<std::string> rows = tags(body, "tx.row");
+  ASSERT_EQ(2u, rows.size()) << body;
+  EXPECT_EQ(6u, tags(body, "tx.cell").size()) << body;
+  // The table holds its border; the paragraph that holds the table ends
+  // with it, so the closing text is a paragraph of its own.
+  EXPECT_NE("", attr(tags(body, "tx.table")[0], "border"));
+  EXPECT_NE(std::string::npos, body.find("</tx.table>\n</tx.p>\n<tx.p")) << body;
+
+  std::string header = byId(xml, attr(rows[0], "style"));
+  EXPECT_EQ("true", attr(header, "header_row")) << header;
+  EXPECT_EQ("at-least", attr(header, "height_restriction"));
+  EXPECT_EQ("center", attr(header, "horizontal_alignment"));
+  EXPECT_EQ("0.25in", attr(header, "height"));
+  std::string plain = byId(xml, attr(rows[1], "style"));
+  EXPECT_EQ("", attr(plain, "height_restriction")) << "an exact height has no restriction";
+  EXPECT_NE("", attr(plain, "height"));
+
+  std::vector<std::string> cells = tags(body, "tx.cell");
+  std::string merged = byId(xml, attr(cells[0], "style"));
+  EXPECT_EQ("true", attr(merged, "merge_right")) << merged;
+  EXPECT_EQ("true", attr(byId(xml, attr(cells[1], "style")), "merge_left"));
+  EXPECT_NE("", attr(merged, "border"));
+  EXPECT_EQ("2in", attr(merged, "width"));
+  std::string price = byId(xml, attr(cells[2], "style"));
+  EXPECT_EQ("right", attr(price, "horizontal_alignment")) << price;
+  EXPECT_NE("", attr(price, "back_brush"));
+  // Equal formats are one style, in the other row as well.
+  EXPECT_EQ(attr(cells[3], "style"), attr(cells[4], "style"));
+  EXPECT_EQ(attr(cells[2], "style"), attr(cells[5], "style"));
+  EXPECT_EQ(4u, tags(xml, "tx.cell_style").size()) << "merged right, merged left, shaded, plain";
+}
+
+TEST(TableRoad, CellFormatsByTheirFields) {
+  struct Case {
+    const char *record;
+    const char *attribute, *value;  // value "": not written
+  } cases[] = {
+      {"TABLECELLINFOEX{flags=4 width=10}", "width", "10ch"},
+      {"TABLECELLINFOEX{width=1440 alignment=1}", "horizontal_alignment", ""},
+      {"TABLECELLINFOEX{width=1440 alignment=3}", "horizontal_alignment", "center"},
+      {"TABLECELLINFOEX{width=1440 alignment=4}", "horizontal_alignment", "word-justify"},
+      {"TABLECELLINFOEX{width=1440 mergeFlags=12}", "merge_up", "true"},
+      {"TABLECELLINFOEX{width=1440 mergeFlags=12}", "merge_down", "true"},
+      {"TABLECELLINFOEX{width=1440 mergeFlags=4}", "merge_down", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.record);
+    std::string xml = convert(std::string(WP) + "SOBeginTable\nSOPutTableCellInfoEx " + c.record +
+                              "\nSOPutStringA \"x\" 1\nSOPutBreak 20 0\nSOPutBreak 19 0\nSOEndTable\n" + END);
+    std::string cell = tags(content(xml), "tx.cell").empty() ? "" : tags(content(xml), "tx.cell")[0];
+    EXPECT_EQ(c.value, attr(byId(xml, attr(cell, "style")), c.attribute)) << xml;
+  }
+}
+
+TEST(TableRoad, RowFormatsWithoutHeightOrOffsetWriteNone) {
+  std::string xml = convert(std::string(WP) +
+                            "SOBeginTable\nSOPutTableRowInfo TABLEROWINFO{height=300 heightKind=1}\n"
+                            "SOPutStringA \"a\" 1\nSOPutBreak 20 0\nSOPutBreak 19 0\n"
+                            "SOPutTableRowInfo TABLEROWINFO{leftOffset=-120}\n"
+                            "SOPutStringA \"b\" 1\nSOPutBreak 20 0\nSOPutBreak 19 0\nSOEndTable\n" +
+                            END);
+  std::vector<std::string> rows = tags(content(xml), "tx.row");
+  ASSERT_EQ(2u, rows.size()) << xml;
+  std::string first = byId(xml, attr(rows[0], "style"));
+  EXPECT_EQ("", attr(first, "height")) << first;
+  EXPECT_EQ("", attr(first, "horizontal_offset"));
+  EXPECT_NE("", attr(byId(xml, attr(rows[1], "style")), "horizontal_offset"));
+}
+
+// The end of the table closes the cell still open and its row.
+TEST(TableRoad, ATableEndedInsideItsLastCellClosesIt) {
+  std::string xml = convert(std::string(WP) + "SOBeginTable\nSOPutStringA \"a\" 1\nSOPutBreak 20 0\n"
+                                              "SOPutStringA \"open\" 4\nSOEndTable\nSOPutStringA \"after\" 5\n" +
+                            END);
+  std::string body = content(xml);
+  EXPECT_NE(std::string::npos, body.find("open</tx.p>\n</tx.cell>\n</tx.row>\n</tx.table>")) << body;
+  EXPECT_NE(std::string::npos, body.find(">after</tx.p>")) << body;
+}
+
+// ------------------------------------------------------------ bookmarks, hyperlinks, locators
+
+TEST(TagRoad, ABookmarkAndAHyperlinkWithItsUrlSplitIntoItsParts) {
+  std::string xml = convert(sample("links.so.txt"));
+  ASSERT_NE("", xml);
+  std::string bookmark = tags(xml, "tx.bookmark")[0];
+  EXPECT_EQ("start", attr(bookmark, "name"));
+  std::string bookmarkEnd = byId(xml, attr(bookmark, "end"));
+  EXPECT_EQ(attr(bookmark, "id"), attr(bookmarkEnd, "begin")) << bookmarkEnd;
+  // The end marker stands where the tag ended.
+  EXPECT_NE(std::string::npos, xml.find("Visitors<tx.bookmark_end")) << xml;
+
+  std::string link = tags(xml, "tx.hyperlink")[0];
+  EXPECT_EQ("Opening times", attr(link, "title"));
+  std::string url = tags(xml, "locator_url")[0];
+  EXPECT_EQ("p", attr(url, "protocol")) << url;
+  EXPECT_EQ("h", attr(url, "host_name"));
+  EXPECT_EQ("8080", attr(url, "port_number"));
+  EXPECT_EQ("/dir/page.htm", attr(url, "file_name"));
+  EXPECT_EQ("top", attr(tags(xml, "locator_bookmark")[0], "bookmark_name"));
+  EXPECT_NE(std::string::npos, xml.find("opening times<tx.hyperlink_end")) << xml;
+}
+
+TEST(TagRoad, BookmarkNamesAreCutAtAControlCharacterAndNamelessOnesAreEmpty) {
+  std::string xml = convert(std::string(WP) +
+                            "SOPutPropertyString u\"intro\\nrest\" 0x14B00000 10 &\n"
+                            "SOBeginTag 0x80020008 1 BOOKMARKINFO{flags=1 nameChangeItem=0x10002}\n"
+                            "SOPutStringA \"a\" 1\nSOEndTag 0x80020008 1\n"
+                            "SOBeginTag 0x80020008 2 BOOKMARKINFO{nameChangeItem=0x7777}\n"
+                            "SOPutStringA \"b\" 1\nSOEndTag 0x80020008 2\n" +
+                            END);
+  std::vector<std::string> marks = tags(xml, "tx.bookmark");
+  ASSERT_EQ(2u, marks.size()) << xml;
+  EXPECT_EQ("intro", attr(marks[0], "name"));
+  EXPECT_EQ("true", attr(marks[0], "app_generated"));
+  EXPECT_NE(std::string::npos, marks[1].find(" name=\"\"")) << marks[1];
+}
+
+// A tag kind the engine does not know swallows its content only when it is
+// marked as one whose content can be dropped.
+TEST(TagRoad, UnknownTagKindsDropTheirTextOnlyWhenMarkedSo) {
+  std::string xml = convertDropping(std::string(WP) + "SOPutStringA \"kept \" 5\n"
+                                              "SOBeginTag 0x20990000 4 null\nSOPutStringA \"dropped\" 7\n"
+                                              "SOEndTag 0x20990000 4\n"
+                                              "SOBeginTag 0x00990000 5 null\nSOPutStringA \"also kept\" 9\n"
+                                              "SOEndTag 0x00990000 5\n" +
+                                END,
+                            7);
+  EXPECT_EQ(std::string::npos, xml.find("dropped")) << xml;
+  EXPECT_NE(std::string::npos, xml.find("kept also kept")) << xml;
+}
+
+TEST(TagRoad, AGeneratedFieldHoldsItsResultInItsStream) {
+  std::string xml = convert(std::string(WP) + "SOPutStringA \"Page \" 5\n"
+                                              "SOBeginTag 0x00210010 9 GENERATEDFIELD{flags=6}\n"
+                                              "SOPutStringA \"3\" 1\nSOEndTag 0x00210010 9\n" +
+                            END);
+  std::string stream = tags(xml, "tx.field_stream").empty() ? "" : tags(xml, "tx.field_stream")[0];
+  EXPECT_EQ("true", attr(stream, "invalid")) << xml;
+  EXPECT_EQ("true", attr(stream, "dirty"));
+  EXPECT_NE(std::string::npos, xml.find("Page <tx.field><tx.field_stream")) << xml;
+  EXPECT_NE(std::string::npos, xml.find("<tx.r>3</tx.r>\n</tx.field_stream>\n</tx.field>")) << xml;
+}
+
+// ------------------------------------------------------------ pages, columns, subdocuments
+
+TEST(PageRoad, ThePageStyleHoldsItsSizeAndMarginsAndTheColumnsTheirStyle) {
+  std::string xml = convert(sample("pages.so.txt"));
+  ASSERT_NE("", xml);
+  std::string page = tags(xml, "page_style")[0];
+  EXPECT_EQ("11in", attr(page, "page_height")) << page;
+  EXPECT_EQ("8.5in", attr(page, "page_width"));
+  EXPECT_EQ("portrait", attr(page, "orientation"));
+  EXPECT_EQ("0.5in 1in", attr(page, "margin"));
+
+  std::string columns = tags(xml, "wp.column_style")[0];
+  EXPECT_EQ("newspaper", attr(columns, "type")) << columns;
+  EXPECT_EQ("0.25in", attr(columns, "column_spacing"));
+  EXPECT_EQ(2u, tags(xml, "wp.column_def").size());
+  std::vector<std::string> refs = tags(content(xml), "wp.column_ref");
+  ASSERT_EQ(2u, refs.size()) << xml;
+  EXPECT_EQ(attr(columns, "id"), attr(refs[0], "column_style"));
+  EXPECT_EQ("", attr(refs[1], "column_style")) << "the last reference ends the columns";
+}
+
+TEST(PageRoad, AHeaderAndAFooterMeetTheirTextBeforeAndAfterIt) {
+  std::string xml = convert(sample("pages.so.txt"));
+  ASSERT_NE("", xml);
+  std::string body = content(xml);
+  size_t header = body.find("<wp.header ");
+  size_t footer = body.find("<wp.footer ");
+  ASSERT_NE(std::string::npos, header) << body;
+  ASSERT_NE(std::string::npos, footer) << body;
+  EXPECT_NE(std::string::npos, body.find(">Harbour News - Spring</tx.p>\n</wp.header>")) << body;
+  EXPECT_NE(std::string::npos, body.find(">Page footer</tx.p>\n</wp.footer>")) << body;
+  std::string headerRef = tags(body, "wp.header_ref")[0];
+  EXPECT_EQ("enable", attr(headerRef, "mode"));
+  EXPECT_EQ(attr(tagWith(body, "<wp.header "), "id"), attr(headerRef, "header"));
+  EXPECT_EQ(attr(tagWith(body, "<wp.footer "), "id"), attr(tags(body, "wp.footer_ref")[0], "footer"));
+  EXPECT_EQ("0.1667in 0in 0in", attr(tagWith(body, "<wp.footer "), "margin"));
+}
+
+TEST(PageRoad, AFootnoteAndAnEndnoteTakeTheirTextsAndSlots) {
+  std::string xml = convert(sample("pages.so.txt"));
+  ASSERT_NE("", xml);
+  std::vector<std::string> notes = tags(xml, "wp.note");
+  ASSERT_EQ(2u, notes.size()) << xml;
+  std::string footSlot = byId(xml, attr(notes[0], "note_slot"));
+  std::string endSlot = byId(xml, attr(notes[1], "note_slot"));
+  EXPECT_EQ("end-of-page", attr(footSlot, "note_position")) << footSlot;
+  EXPECT_EQ("end-of-document", attr(endSlot, "note_position")) << endSlot;
+  EXPECT_NE(std::string::npos, xml.find(">Weather permitting.</tx.p>\n</wp.note>")) << xml;
+  EXPECT_NE(std::string::npos, xml.find(">Minutes of the April meeting.</tx.p>\n</wp.note>")) << xml;
+  std::vector<std::string> refs = tags(xml, "wp.note_ref");
+  ASSERT_EQ(2u, refs.size());
+  EXPECT_EQ(attr(notes[0], "id"), attr(refs[0], "note"));
+  EXPECT_NE(std::string::npos, xml.find("\">1</wp.note_ref>")) << xml;
+  EXPECT_NE(std::string::npos, xml.find("\">i</wp.note_ref>")) << xml;
+}
+
+// Texts parked for a header, footer or note that never comes are given up
+// at the end, and the document still completes and fits the vocabulary.
+TEST(PageRoad, TextsThatNeverMeetTheirSlotAreFreedAndTheDocumentCompletes) {
+  std::string xml = convert(std::string(WP) +
+                            "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"orphan header\" 13\nSOPutBreak 1 0\n"
+                            "SOEndTag 0xA00A0000 5\n"
+                            "SOBeginTag 0x80050000 7 null\nSOPutStringA \"9\" 1\nSOEndTag 0x80050000 7\n"
+                            "SOPutSubdoc 0 3 5\n"  // a slot never registered
+                            "SOPutStringA \"body\" 4\n" +
+                            END);
+  EXPECT_NE(std::string::npos, xml.find(">body</tx.p>")) << xml;
+  EXPECT_EQ(std::string::npos, xml.find("orphan header")) << xml;
+}
+
+// The edge cases of the page routines, one script line each.
+TEST(PageRoad, PageRoutinesByTheirArguments) {
+  struct Case {
+    const char *lines;
+    const char *element, *attribute, *value;  // value "": not written
+  } cases[] = {
+      {"SOPutChange 20 720 720 0\n", "page_style", "margin", "1in 0.5in"},
+      {"SOPutChange 20 720 720 0\nSOPutChange 37 360 360 0\n", "page_style", "margin", "0.25in 0.5in"},
+      {"SOPutChange 38 0 0x50000 0\n", "page_style", "vertical_alignment", ""},
+      {"SOPutChange 38 0 0x30000 0\n", "page_style", "vertical_alignment", "middle"},
+      {"SOPutChange 35 1 0 0\n", "page_style", "orientation", "landscape"},
+      {"SOPutChange 41 3 0 0\n", "print_settings", "binding_location", "default"},
+      {"SOPutChange 41 8 0 0\n", "print_settings", "binding_location", "left"},
+      {"SOPutChange 36 1 0 0\n", "print_settings", "double_sided", "true"},
+      {"SOPutPageGutter RECT{left=100} 0x80\n", "page_style", "first_page_gutter", ""},
+      {"SOPutPageGutter RECT{left=1440} 5\n", "page_style", "odd_page_gutter", "0in 0in 0in 1in"},
+      {"SOPutChange 39 2 0 0\nSOPutStringA \"x\" 1\n", "wp.page_force", "next_page", "even"},
+      {"SOBeginWPColumnInfo WPCOLUMNINFO{typeFlags=0x46}\nSOEndWPColumnInfo\n", "wp.column_style", "type",
+       "section-balanced"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.lines);
+    std::string xml = convert(std::string(WP) + c.lines + "SOPutStringA \"text\" 4\n" + END);
+    std::vector<std::string> found = tags(xml, c.element);
+    std::string value = found.empty() ? "" : attr(found[0], c.attribute);
+    EXPECT_EQ(c.value, value) << (found.empty() ? xml : found[0]);
+  }
+}
+
+TEST(PageRoad, LinesTakeTheirOrientationLengthAndTintAndAdvancesTheirOffsets) {
+  std::string xml = convert(std::string(WP) + "SOPutStringA \"a\" 1\n"
+                                              "SODrawLine PAGEPOSITION{hOrigin=2 hOffset=720} 0x0000FF 255 1440 20\n"
+                                              "SODrawLine PAGEPOSITION{} 0x0000FF 0 20 20\n"
+                                              "SOGoToPosition PAGEPOSITION{}\n"
+                                              "SOGoToPosition PAGEPOSITION{hOrigin=2 hOffset=720}\n" +
+                            END);
+  std::vector<std::string> lines = tags(xml, "wp.draw_line");
+  ASSERT_EQ(2u, lines.size()) << xml;
+  EXPECT_EQ("horizontal", attr(lines[0], "orientation")) << lines[0];
+  EXPECT_EQ("1in", attr(lines[0], "length"));
+  EXPECT_EQ("current", attr(lines[0], "horizontal_origin"));
+  EXPECT_EQ("vertical", attr(lines[1], "orientation")) << lines[1];
+  // Full shading is the colour itself, none is white.
+  std::string fullBrush = byId(xml, attr(byId(xml, attr(lines[0], "pen")), "brush"));
+  std::string whiteBrush = byId(xml, attr(byId(xml, attr(lines[1], "pen")), "brush"));
+  EXPECT_EQ("rgb(255,0,0)", attr(fullBrush, "fore_color")) << fullBrush;
+  EXPECT_EQ("rgb(255,255,255)", attr(whiteBrush, "fore_color")) << whiteBrush;
+  EXPECT_EQ("0.01389in", attr(byId(xml, attr(lines[0], "pen")), "width")) << byId(xml, attr(lines[0], "pen"));
+  // An advance without an offset is none.
+  std::vector<std::string> advances = tags(xml, "wp.text_advance");
+  ASSERT_EQ(1u, advances.size()) << xml;
+  EXPECT_NE("", attr(advances[0], "horizontal_advance")) << advances[0];
+  EXPECT_EQ("", attr(advances[0], "vertical_advance"));
+}
+
+// ------------------------------------------------------------ frames
+
+TEST(FrameRoad, AFrameWithTextAnchoredToAParagraph) {
+  std::string xml = convert(sample("links.so.txt"));
+  ASSERT_NE("", xml);
+  std::vector<std::string> frames = tags(xml, "wp.frame");
+  ASSERT_EQ(1u, frames.size()) << xml;
+  const std::string &frame = frames[0];
+  EXPECT_EQ("paragraph", attr(frame, "anchor")) << frame;
+  EXPECT_EQ("2in", attr(frame, "width"));
+  EXPECT_EQ("1in", attr(frame, "height"));
+  EXPECT_EQ("both", attr(frame, "frame_wrap_side"));
+  EXPECT_EQ("box", attr(frame, "frame_wrap_style"));
+  EXPECT_NE("", attr(frame, "border"));
+  EXPECT_NE("", attr(frame, "back_brush"));
+  std::string group = byId(xml, attr(frame, "frame_group"));
+  ASSERT_NE("", group) << xml;
+  EXPECT_NE(std::string::npos, xml.find(group + "<tx.s id=")) << xml;
+  EXPECT_NE(std::string::npos, xml.find(">Free entry on the first Sunday of the month.</tx.p>\n</tx.s>\n</wp.frame_group>"))
+      << xml;
+}
+
+TEST(FrameRoad, AFrameWhoseTextCameFirstAndAnchorsByTheirBits) {
+  struct Case {
+    const char *flags;
+    const char *anchor;
+  } cases[] = {{"0x30", "character"}, {"0x40", "page"}, {"0x20", "paragraph"}, {"0", ""}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.flags);
+    std::string xml = convert(std::string(WP) +
+                              "SOBeginTag 0xA0260000 4 null\nSOPutStringA \"boxed\" 5\nSOPutBreak 1 0\n"
+                              "SOEndTag 0xA0260000 4\nSOPutStringA \"body\" 4\n"
+                              "SOPutFrameEx 0 4 FRAME_EX{location={page={flags=" +
+                              c.flags + "}} width=1440 zOrder=0x80000003}\n" + END);
+    std::vector<std::string> frames = tags(xml, "wp.frame");
+    ASSERT_EQ(1u, frames.size()) << xml;
+    EXPECT_EQ(c.anchor, attr(frames[0], "anchor"));
+    EXPECT_EQ("3", attr(frames[0], "z_order"));
+    EXPECT_NE(std::string::npos, xml.find(">boxed</tx.p>\n</tx.s>\n</wp.frame_group>")) << xml;
+  }
+}
+
+// A patterned background whose saved object never came draws nothing: the
+// frame has no background rather than a reference to the null brush.
+TEST(FrameRoad, APatternBackgroundWithoutItsObjectIsNoBackground) {
+  std::string xml = convert(std::string(WP) + "SOPutStringA \"body\" 4\n"
+                                              "SOPutFrame 0 3 FRAME{location={page={flags=0x20}} width=1440 "
+                                              "background={style=8 hatch=77}}\n" +
+                            END);
+  std::vector<std::string> frames = tags(xml, "wp.frame");
+  ASSERT_EQ(1u, frames.size()) << xml;
+  EXPECT_EQ("", attr(frames[0], "back_brush")) << frames[0];
+}
+
+}  // namespace
+}  // namespace structure_road
