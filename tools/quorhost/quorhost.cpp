@@ -345,6 +345,8 @@ int main(int argc, char **argv) {
       std::string body;
       uint32_t st = 0;
       std::unique_ptr<FILTERtag, void (*)(FILTERtag *)> filter(nullptr, FLTDestroy);
+      // Objects the source embeds are found beside it.
+      DASetDocumentSource(document, filterPath.c_str());
       if (!readFile(filterPath, &body)) {
         fprintf(stderr, "quorhost: cannot read %s\n", filterPath.c_str());
       } else {
