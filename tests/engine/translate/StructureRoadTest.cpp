@@ -356,6 +356,58 @@ TEST(PageRoad, LinesTakeTheirOrientationLengthAndTintAndAdvancesTheirOffsets) {
   EXPECT_EQ("", attr(advances[0], "vertical_advance"));
 }
 
+TEST(PageRoad, NoteFormatsHeaderModesAndThePageBorder) {
+  std::string xml = convert(std::string(WP) +
+                            "SOPutPropertyString u\"-----\" 0x14B00000 5 &\n"
+                            "SOPutPropertyString u\"(continued)\" 0x14B00000 11 &\n"
+                            "SOPutPageNoteFormat 1 NOTEFORMAT{keepTogether=720 separatorChangeItem=0x10002 "
+                            "continuationChangeItem=0x10003 position=4 separatorAlignment=3 spaceAbove=120 "
+                            "separatorLength=1440} 0\n"
+                            "SOPutPageNoteFormat 2 NOTEFORMAT{position=16 separatorAlignment=2} 0\n"
+                            "SOPutPageSubdocFormat 8 1 SUBDOCFORMAT{}\nSOPutSubdoc 0 1 5\n"
+                            "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"H\" 1\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 5\n"
+                            "SOPutChange 40 0 1 0\nSOPutChange 46 1 0 0\n"
+                            "SOPutPageBorder 0 RECTBORDER{topWidth=20 topStyle=1}\n" +
+                            END);
+  std::vector<std::string> slots = tags(xml, "wp.note_slot");
+  ASSERT_EQ(2u, slots.size()) << xml;
+  EXPECT_EQ("(continued)", attr(slots[0], "continue_text")) << slots[0];
+  EXPECT_EQ("-----", attr(slots[0], "separator_text"));
+  EXPECT_EQ("0.5in", attr(slots[0], "min_keep_together"));
+  EXPECT_EQ("end-of-section", attr(slots[0], "note_position"));
+  EXPECT_EQ("center", attr(slots[0], "separator_alignment"));
+  EXPECT_EQ("1in", attr(slots[0], "separator_length"));
+  EXPECT_EQ("", attr(slots[0], "max_per_page"));
+  // Lengths of 0 and missing strings write nothing.
+  EXPECT_EQ("window", attr(slots[1], "note_position")) << slots[1];
+  EXPECT_EQ("right", attr(slots[1], "separator_alignment"));
+  EXPECT_EQ("", attr(slots[1], "separator_length"));
+  EXPECT_EQ("", attr(slots[1], "continue_text"));
+
+  std::vector<std::string> refs = tags(xml, "wp.header_ref");
+  ASSERT_EQ(3u, refs.size()) << xml;
+  EXPECT_EQ("enable", attr(refs[0], "mode"));
+  EXPECT_EQ("disable-page", attr(refs[1], "mode"));
+  EXPECT_EQ("disable", attr(refs[2], "mode"));
+  EXPECT_NE("", attr(tags(xml, "page_style")[0], "border"));
+}
+
+// Saved vector objects become referenced objects; a referenced text whose
+// drawing text never comes is given up at the end without harm.
+TEST(TagRoad, SavedObjectsAndReferencedTextWithoutItsDrawing) {
+  std::string xml = convert(std::string(WP) + "SOPutStringA \"a\" 1\n"
+                                              "SOBeginTag 0xA0150000 4 null\nSOEndTag 0xA0150000 4\n"
+                                              "SOBeginTag 0xE0240000 9 null\nSOPutStringA \"referenced\" 10\n"
+                                              "SOEndTag 0xE0240000 9\n"
+                                              "SOBeginTag 0x00040008 3 COMPILEDFIELD{}\nSOPutStringA \"b\" 1\n"
+                                              "SOEndTag 0x00040008 3\n" +
+                            END);
+  EXPECT_EQ(1u, tags(xml, "referenced_object").size()) << xml;
+  EXPECT_EQ(std::string::npos, xml.find("referenced<")) << xml;
+  EXPECT_NE(std::string::npos, xml.find(">a<referenced_object id=")) << xml;
+  EXPECT_NE(std::string::npos, xml.find("\nb</tx.p>")) << xml;
+}
+
 // ------------------------------------------------------------ frames
 
 TEST(FrameRoad, AFrameWithTextAnchoredToAParagraph) {
