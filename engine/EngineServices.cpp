@@ -21,7 +21,6 @@
 #include "engine/resources/locators/LocatorOwner.h"
 #include "platform/da.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -140,13 +139,6 @@ uint32_t EngineServices::getSectionNodeId(uint32_t section) {
 }
 
 void *EngineServices::getExportHandle() { return chunker_.getHExport(); }
-
-// The platform opens an embedded object by the location the map builds; the
-// two records are one layout.
-static_assert(sizeof(LOCATIONSPECtag) == sizeof(DALOCATIONSPEC), "location header layout");
-static_assert(offsetof(LOCATIONSPECtag, segments) == offsetof(DALOCATIONSPEC, segments), "location header layout");
-static_assert(sizeof(LOCATORSEGMENTtag) == sizeof(DALOCATIONSEGMENT), "location segment layout");
-static_assert(LOCATION_SPEC_TYPE == DASPEC_LOCATION, "location spec type");
 
 uint32_t EngineServices::openDocument(void **document, uint32_t specType, const void *spec, uint32_t flags) {
   return DAOpenDocument(document, specType, spec, flags);

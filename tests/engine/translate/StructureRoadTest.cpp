@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/translate/FormatRoad.h"
 #include "tests/support/RoadCheck.h"
 
 namespace structure_road {
@@ -23,35 +24,6 @@ std::string sample(const std::string &name) {
   return s.str();
 }
 
-// The start tag of the element whose tag holds `marker`.
-std::string tagWith(const std::string &xml, const std::string &marker, size_t from = 0) {
-  size_t at = xml.find(marker, from);
-  if (at == std::string::npos) return "";
-  size_t start = xml.rfind('<', at);
-  return xml.substr(start, xml.find('>', at) - start + 1);
-}
-std::string byId(const std::string &xml, const std::string &id) { return tagWith(xml, " id=\"" + id + "\""); }
-std::string attr(const std::string &tag, const std::string &name) {
-  const std::string key = " " + name + "=\"";
-  size_t at = tag.find(key);
-  if (at == std::string::npos) return "";
-  at += key.size();
-  return tag.substr(at, tag.find('"', at) - at);
-}
-std::vector<std::string> tags(const std::string &xml, const std::string &name) {
-  std::vector<std::string> out;
-  const std::string open = "<" + name;
-  for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
-    char next = xml[at + open.size()];
-    if (next == ' ' || next == '>' || next == '/') out.push_back(xml.substr(at, xml.find('>', at) - at + 1));
-  }
-  return out;
-}
-size_t count(const std::string &xml, const std::string &needle) {
-  size_t n = 0;
-  for (size_t at = xml.find(needle); at != std::string::npos; at = xml.find(needle, at + 1)) ++n;
-  return n;
-}
 // The document's content, past its style tables.
 std::string content(const std::string &xml) {
   size_t at = xml.find("<content");
@@ -59,32 +31,39 @@ std::string content(const std::string &xml) {
 }
 
 // Converts the script and checks the oracle; answers the main file.
-std::string convert(const std::string &script) {
-  roadcheck::Road road = roadcheck::runScript(script);
-  EXPECT_TRUE(road.ok()) << road.stage << ": " << road.error;
-  EXPECT_TRUE(roadcheck::isSound(road));
-  EXPECT_TRUE(road.notBuilt.available);
-  return road.ok() ? road.main() : "";
+std::string road(const std::string &script) {
+  roadcheck::Road run = roadcheck::runScript(script);
+  EXPECT_TRUE(run.ok()) << run.stage << ": " << run.error;
+  EXPECT_TRUE(roadcheck::isSound(run));
+  EXPECT_TRUE(run.notBuilt.available);
+  return run.ok() ? run.main() : "";
 }
 
 // The same for a script whose tags drop text on purpose: the file is still
 // checked, and no call may reach a routine that does nothing.
-std::string convertDropping(const std::string &script, uint64_t dropped) {
-  roadcheck::Road road = roadcheck::runScript(script);
-  EXPECT_TRUE(road.ok()) << road.stage << ": " << road.error;
-  EXPECT_TRUE(roadcheck::fileIsSound(road.dir, road.mainName));
-  EXPECT_EQ(0u, road.notBuilt.routines);
-  EXPECT_EQ(dropped, road.notBuilt.droppedText);
-  return road.ok() ? road.main() : "";
+std::string roadDropping(const std::string &script, uint64_t dropped) {
+  roadcheck::Road run = roadcheck::runScript(script);
+  EXPECT_TRUE(run.ok()) << run.stage << ": " << run.error;
+  EXPECT_TRUE(roadcheck::fileIsSound(run.dir, run.mainName));
+  EXPECT_EQ(0u, run.notBuilt.routines);
+  EXPECT_EQ(dropped, run.notBuilt.droppedText);
+  return run.ok() ? run.main() : "";
 }
+
+// The engine's own fixture lends its readers of the written XML.
+class StructureRoad : public formatroad::FormatRoad {};
+using TableRoad = StructureRoad;
+using TagRoad = StructureRoad;
+using PageRoad = StructureRoad;
+using FrameRoad = StructureRoad;
 
 const char WP[] = "SOPutSectionInfo 0 0 0\n";
 const char END[] = "SOPutBreak 1 0\nSOPutBreak 2 0\n";
 
 // ------------------------------------------------------------ tables
 
-TEST(TableRoad, TheTwoByThreeTableWithAMergedCellKeepsItsCellsStylesAndBorders) {
-  std::string xml = convert(sample("table.so.txt"));
+TEST_F(TableRoad, TheTwoByThreeTableWithAMergedCellKeepsItsCellsStylesAndBorders) {
+  std::string xml = road(sample("table.so.txt"));
   ASSERT_NE("", xml);
   std::string body = content(xml);
   ASSERT_EQ(1u, count(body, "<tx.table")) << body;
@@ -120,7 +99,7 @@ TEST(TableRoad, TheTwoByThreeTableWithAMergedCellKeepsItsCellsStylesAndBorders) 
   EXPECT_EQ(4u, tags(xml, "tx.cell_style").size()) << "merged right, merged left, shaded, plain";
 }
 
-TEST(TableRoad, CellFormatsByTheirFields) {
+TEST_F(TableRoad, CellFormatsByTheirFields) {
   struct Case {
     const char *record;
     const char *attribute, *value;  // value "": not written
@@ -135,15 +114,15 @@ TEST(TableRoad, CellFormatsByTheirFields) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.record);
-    std::string xml = convert(std::string(WP) + "SOBeginTable\nSOPutTableCellInfoEx " + c.record +
+    std::string xml = road(std::string(WP) + "SOBeginTable\nSOPutTableCellInfoEx " + c.record +
                               "\nSOPutStringA \"x\" 1\nSOPutBreak 20 0\nSOPutBreak 19 0\nSOEndTable\n" + END);
     std::string cell = tags(content(xml), "tx.cell").empty() ? "" : tags(content(xml), "tx.cell")[0];
     EXPECT_EQ(c.value, attr(byId(xml, attr(cell, "style")), c.attribute)) << xml;
   }
 }
 
-TEST(TableRoad, RowFormatsWithoutHeightOrOffsetWriteNone) {
-  std::string xml = convert(std::string(WP) +
+TEST_F(TableRoad, RowFormatsWithoutHeightOrOffsetWriteNone) {
+  std::string xml = road(std::string(WP) +
                             "SOBeginTable\nSOPutTableRowInfo TABLEROWINFO{height=300 heightKind=1}\n"
                             "SOPutStringA \"a\" 1\nSOPutBreak 20 0\nSOPutBreak 19 0\n"
                             "SOPutTableRowInfo TABLEROWINFO{leftOffset=-120}\n"
@@ -158,8 +137,8 @@ TEST(TableRoad, RowFormatsWithoutHeightOrOffsetWriteNone) {
 }
 
 // The end of the table closes the cell still open and its row.
-TEST(TableRoad, ATableEndedInsideItsLastCellClosesIt) {
-  std::string xml = convert(std::string(WP) + "SOBeginTable\nSOPutStringA \"a\" 1\nSOPutBreak 20 0\n"
+TEST_F(TableRoad, ATableEndedInsideItsLastCellClosesIt) {
+  std::string xml = road(std::string(WP) + "SOBeginTable\nSOPutStringA \"a\" 1\nSOPutBreak 20 0\n"
                                               "SOPutStringA \"open\" 4\nSOEndTable\nSOPutStringA \"after\" 5\n" +
                             END);
   std::string body = content(xml);
@@ -169,8 +148,8 @@ TEST(TableRoad, ATableEndedInsideItsLastCellClosesIt) {
 
 // ------------------------------------------------------------ bookmarks, hyperlinks, locators
 
-TEST(TagRoad, ABookmarkAndAHyperlinkWithItsUrlSplitIntoItsParts) {
-  std::string xml = convert(sample("links.so.txt"));
+TEST_F(TagRoad, ABookmarkAndAHyperlinkWithItsUrlSplitIntoItsParts) {
+  std::string xml = road(sample("links.so.txt"));
   ASSERT_NE("", xml);
   std::string bookmark = tags(xml, "tx.bookmark")[0];
   EXPECT_EQ("start", attr(bookmark, "name"));
@@ -190,8 +169,8 @@ TEST(TagRoad, ABookmarkAndAHyperlinkWithItsUrlSplitIntoItsParts) {
   EXPECT_NE(std::string::npos, xml.find("opening times<tx.hyperlink_end")) << xml;
 }
 
-TEST(TagRoad, BookmarkNamesAreCutAtAControlCharacterAndNamelessOnesAreEmpty) {
-  std::string xml = convert(std::string(WP) +
+TEST_F(TagRoad, BookmarkNamesAreCutAtAControlCharacterAndNamelessOnesAreEmpty) {
+  std::string xml = road(std::string(WP) +
                             "SOPutPropertyString u\"intro\\nrest\" 0x14B00000 10 &\n"
                             "SOBeginTag 0x80020008 1 BOOKMARKINFO{flags=1 nameChangeItem=0x10002}\n"
                             "SOPutStringA \"a\" 1\nSOEndTag 0x80020008 1\n"
@@ -207,8 +186,8 @@ TEST(TagRoad, BookmarkNamesAreCutAtAControlCharacterAndNamelessOnesAreEmpty) {
 
 // A tag kind the engine does not know swallows its content only when it is
 // marked as one whose content can be dropped.
-TEST(TagRoad, UnknownTagKindsDropTheirTextOnlyWhenMarkedSo) {
-  std::string xml = convertDropping(std::string(WP) + "SOPutStringA \"kept \" 5\n"
+TEST_F(TagRoad, UnknownTagKindsDropTheirTextOnlyWhenMarkedSo) {
+  std::string xml = roadDropping(std::string(WP) + "SOPutStringA \"kept \" 5\n"
                                               "SOBeginTag 0x20990000 4 null\nSOPutStringA \"dropped\" 7\n"
                                               "SOEndTag 0x20990000 4\n"
                                               "SOBeginTag 0x00990000 5 null\nSOPutStringA \"also kept\" 9\n"
@@ -219,8 +198,8 @@ TEST(TagRoad, UnknownTagKindsDropTheirTextOnlyWhenMarkedSo) {
   EXPECT_NE(std::string::npos, xml.find("kept also kept")) << xml;
 }
 
-TEST(TagRoad, AGeneratedFieldHoldsItsResultInItsStream) {
-  std::string xml = convert(std::string(WP) + "SOPutStringA \"Page \" 5\n"
+TEST_F(TagRoad, AGeneratedFieldHoldsItsResultInItsStream) {
+  std::string xml = road(std::string(WP) + "SOPutStringA \"Page \" 5\n"
                                               "SOBeginTag 0x00210010 9 GENERATEDFIELD{flags=6}\n"
                                               "SOPutStringA \"3\" 1\nSOEndTag 0x00210010 9\n" +
                             END);
@@ -233,8 +212,8 @@ TEST(TagRoad, AGeneratedFieldHoldsItsResultInItsStream) {
 
 // ------------------------------------------------------------ pages, columns, subdocuments
 
-TEST(PageRoad, ThePageStyleHoldsItsSizeAndMarginsAndTheColumnsTheirStyle) {
-  std::string xml = convert(sample("pages.so.txt"));
+TEST_F(PageRoad, ThePageStyleHoldsItsSizeAndMarginsAndTheColumnsTheirStyle) {
+  std::string xml = road(sample("pages.so.txt"));
   ASSERT_NE("", xml);
   std::string page = tags(xml, "page_style")[0];
   EXPECT_EQ("11in", attr(page, "page_height")) << page;
@@ -252,8 +231,8 @@ TEST(PageRoad, ThePageStyleHoldsItsSizeAndMarginsAndTheColumnsTheirStyle) {
   EXPECT_EQ("", attr(refs[1], "column_style")) << "the last reference ends the columns";
 }
 
-TEST(PageRoad, AHeaderAndAFooterMeetTheirTextBeforeAndAfterIt) {
-  std::string xml = convert(sample("pages.so.txt"));
+TEST_F(PageRoad, AHeaderAndAFooterMeetTheirTextBeforeAndAfterIt) {
+  std::string xml = road(sample("pages.so.txt"));
   ASSERT_NE("", xml);
   std::string body = content(xml);
   size_t header = body.find("<wp.header ");
@@ -269,8 +248,8 @@ TEST(PageRoad, AHeaderAndAFooterMeetTheirTextBeforeAndAfterIt) {
   EXPECT_EQ("0.1667in 0in 0in", attr(tagWith(body, "<wp.footer "), "margin"));
 }
 
-TEST(PageRoad, AFootnoteAndAnEndnoteTakeTheirTextsAndSlots) {
-  std::string xml = convert(sample("pages.so.txt"));
+TEST_F(PageRoad, AFootnoteAndAnEndnoteTakeTheirTextsAndSlots) {
+  std::string xml = road(sample("pages.so.txt"));
   ASSERT_NE("", xml);
   std::vector<std::string> notes = tags(xml, "wp.note");
   ASSERT_EQ(2u, notes.size()) << xml;
@@ -289,8 +268,8 @@ TEST(PageRoad, AFootnoteAndAnEndnoteTakeTheirTextsAndSlots) {
 
 // Texts parked for a header, footer or note that never comes are given up
 // at the end, and the document still completes and fits the vocabulary.
-TEST(PageRoad, TextsThatNeverMeetTheirSlotAreFreedAndTheDocumentCompletes) {
-  std::string xml = convert(std::string(WP) +
+TEST_F(PageRoad, TextsThatNeverMeetTheirSlotAreFreedAndTheDocumentCompletes) {
+  std::string xml = road(std::string(WP) +
                             "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"orphan header\" 13\nSOPutBreak 1 0\n"
                             "SOEndTag 0xA00A0000 5\n"
                             "SOBeginTag 0x80050000 7 null\nSOPutStringA \"9\" 1\nSOEndTag 0x80050000 7\n"
@@ -302,7 +281,7 @@ TEST(PageRoad, TextsThatNeverMeetTheirSlotAreFreedAndTheDocumentCompletes) {
 }
 
 // The edge cases of the page routines, one script line each.
-TEST(PageRoad, PageRoutinesByTheirArguments) {
+TEST_F(PageRoad, PageRoutinesByTheirArguments) {
   struct Case {
     const char *lines;
     const char *element, *attribute, *value;  // value "": not written
@@ -323,15 +302,15 @@ TEST(PageRoad, PageRoutinesByTheirArguments) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.lines);
-    std::string xml = convert(std::string(WP) + c.lines + "SOPutStringA \"text\" 4\n" + END);
+    std::string xml = road(std::string(WP) + c.lines + "SOPutStringA \"text\" 4\n" + END);
     std::vector<std::string> found = tags(xml, c.element);
     std::string value = found.empty() ? "" : attr(found[0], c.attribute);
     EXPECT_EQ(c.value, value) << (found.empty() ? xml : found[0]);
   }
 }
 
-TEST(PageRoad, LinesTakeTheirOrientationLengthAndTintAndAdvancesTheirOffsets) {
-  std::string xml = convert(std::string(WP) + "SOPutStringA \"a\" 1\n"
+TEST_F(PageRoad, LinesTakeTheirOrientationLengthAndTintAndAdvancesTheirOffsets) {
+  std::string xml = road(std::string(WP) + "SOPutStringA \"a\" 1\n"
                                               "SODrawLine PAGEPOSITION{hOrigin=2 hOffset=720} 0x0000FF 255 1440 20\n"
                                               "SODrawLine PAGEPOSITION{} 0x0000FF 0 20 20\n"
                                               "SOGoToPosition PAGEPOSITION{}\n"
@@ -356,8 +335,8 @@ TEST(PageRoad, LinesTakeTheirOrientationLengthAndTintAndAdvancesTheirOffsets) {
   EXPECT_EQ("", attr(advances[0], "vertical_advance"));
 }
 
-TEST(PageRoad, NoteFormatsHeaderModesAndThePageBorder) {
-  std::string xml = convert(std::string(WP) +
+TEST_F(PageRoad, NoteFormatsHeaderModesAndThePageBorder) {
+  std::string xml = road(std::string(WP) +
                             "SOPutPropertyString u\"-----\" 0x14B00000 5 &\n"
                             "SOPutPropertyString u\"(continued)\" 0x14B00000 11 &\n"
                             "SOPutPageNoteFormat 1 NOTEFORMAT{keepTogether=720 separatorChangeItem=0x10002 "
@@ -394,8 +373,8 @@ TEST(PageRoad, NoteFormatsHeaderModesAndThePageBorder) {
 
 // Saved vector objects become referenced objects; a referenced text whose
 // drawing text never comes is given up at the end without harm.
-TEST(TagRoad, SavedObjectsAndReferencedTextWithoutItsDrawing) {
-  std::string xml = convert(std::string(WP) + "SOPutStringA \"a\" 1\n"
+TEST_F(TagRoad, SavedObjectsAndReferencedTextWithoutItsDrawing) {
+  std::string xml = road(std::string(WP) + "SOPutStringA \"a\" 1\n"
                                               "SOBeginTag 0xA0150000 4 null\nSOEndTag 0xA0150000 4\n"
                                               "SOBeginTag 0xE0240000 9 null\nSOPutStringA \"referenced\" 10\n"
                                               "SOEndTag 0xE0240000 9\n"
@@ -410,8 +389,8 @@ TEST(TagRoad, SavedObjectsAndReferencedTextWithoutItsDrawing) {
 
 // ------------------------------------------------------------ frames
 
-TEST(FrameRoad, AFrameWithTextAnchoredToAParagraph) {
-  std::string xml = convert(sample("links.so.txt"));
+TEST_F(FrameRoad, AFrameWithTextAnchoredToAParagraph) {
+  std::string xml = road(sample("links.so.txt"));
   ASSERT_NE("", xml);
   std::vector<std::string> frames = tags(xml, "wp.frame");
   ASSERT_EQ(1u, frames.size()) << xml;
@@ -430,14 +409,14 @@ TEST(FrameRoad, AFrameWithTextAnchoredToAParagraph) {
       << xml;
 }
 
-TEST(FrameRoad, AFrameWhoseTextCameFirstAndAnchorsByTheirBits) {
+TEST_F(FrameRoad, AFrameWhoseTextCameFirstAndAnchorsByTheirBits) {
   struct Case {
     const char *flags;
     const char *anchor;
   } cases[] = {{"0x30", "character"}, {"0x40", "page"}, {"0x20", "paragraph"}, {"0", ""}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.flags);
-    std::string xml = convert(std::string(WP) +
+    std::string xml = road(std::string(WP) +
                               "SOBeginTag 0xA0260000 4 null\nSOPutStringA \"boxed\" 5\nSOPutBreak 1 0\n"
                               "SOEndTag 0xA0260000 4\nSOPutStringA \"body\" 4\n"
                               "SOPutFrameEx 0 4 FRAME_EX{location={page={flags=" +
@@ -452,8 +431,8 @@ TEST(FrameRoad, AFrameWhoseTextCameFirstAndAnchorsByTheirBits) {
 
 // A patterned background whose saved object never came draws nothing: the
 // frame has no background rather than a reference to the null brush.
-TEST(FrameRoad, APatternBackgroundWithoutItsObjectIsNoBackground) {
-  std::string xml = convert(std::string(WP) + "SOPutStringA \"body\" 4\n"
+TEST_F(FrameRoad, APatternBackgroundWithoutItsObjectIsNoBackground) {
+  std::string xml = road(std::string(WP) + "SOPutStringA \"body\" 4\n"
                                               "SOPutFrame 0 3 FRAME{location={page={flags=0x20}} width=1440 "
                                               "background={style=8 hatch=77}}\n" +
                             END);
