@@ -146,6 +146,26 @@ TEST_F(TableRoad, ATableEndedInsideItsLastCellClosesIt) {
   EXPECT_NE(std::string::npos, body.find(">after</tx.p>")) << body;
 }
 
+// The short row and cell calls reach the same routines as their long
+// records: a left offset, a height of at least 300 twips, a shaded cell.
+TEST_F(TableRoad, TheShortRowAndCellCallsGiveTheSameStyles) {
+  std::string xml = road(std::string(WP) +
+                         "SOBeginTable\nSOPutTableRowFormat 144 300 2 0 2 0\n"
+                         "SOPutTableCellInfo TABLECELLINFO{width=1440 mergeFlags=8 shadeColor=0x00FF00 "
+                         "leftWidth=20 leftStyle=1}\n"
+                         "SOPutStringA \"x\" 1\nSOPutBreak 20 0\nSOPutBreak 19 0\nSOEndTable\n" +
+                         END);
+  std::string row = byId(xml, attr(tags(content(xml), "tx.row")[0], "style"));
+  EXPECT_EQ("at-least", attr(row, "height_restriction")) << row;
+  EXPECT_EQ("right", attr(row, "horizontal_alignment"));
+  EXPECT_NE("", attr(row, "horizontal_offset"));
+  std::string cell = byId(xml, attr(tags(content(xml), "tx.cell")[0], "style"));
+  EXPECT_EQ("1in", attr(cell, "width")) << cell;
+  EXPECT_EQ("true", attr(cell, "merge_down"));
+  EXPECT_NE("", attr(cell, "back_brush"));
+  EXPECT_NE("", attr(cell, "border"));
+}
+
 // ------------------------------------------------------------ bookmarks, hyperlinks, locators
 
 TEST_F(TagRoad, ABookmarkAndAHyperlinkWithItsUrlSplitIntoItsParts) {
@@ -167,6 +187,28 @@ TEST_F(TagRoad, ABookmarkAndAHyperlinkWithItsUrlSplitIntoItsParts) {
   EXPECT_EQ("/dir/page.htm", attr(url, "file_name"));
   EXPECT_EQ("top", attr(tags(xml, "locator_bookmark")[0], "bookmark_name"));
   EXPECT_NE(std::string::npos, xml.find("opening times<tx.hyperlink_end")) << xml;
+}
+
+// A hyperlink to a bookmark in another file: the file's path converted from
+// its character set, the bookmark's name cut at its first control unit.
+TEST_F(TagRoad, AHyperlinkToABookmarkInAFile) {
+  std::string xml = road(std::string(WP) +
+                         "SOPutPropertyString u\"report.doc\" 0x14B00000 10 &\n"
+                         "SOPutPropertyString u\"summary\\ttail\" 0x14B00000 12 &\n"
+                         "SOBeginLocator &\n"  // 0x10004
+                         "SOPutChange 193 2 0x10002 0\nSOPutChange 193 512 0x10003 0\n"
+                         "SOPutChange 193 8 16 0x0F000000\nSOPutChange 194 0 0 0\n"
+                         "SOBeginTag 0x8003000C 2 HYPERLINKINFO{locatorId=0x10004}\nSOPutStringA \"see\" 3\n"
+                         "SOEndTag 0x8003000C 2\n" +
+                         END);
+  std::string link = tags(xml, "tx.hyperlink").empty() ? "" : tags(xml, "tx.hyperlink")[0];
+  EXPECT_EQ("", attr(link, "title")) << xml;
+  ASSERT_EQ(1u, tags(xml, "locator_file").size()) << xml;
+  EXPECT_EQ("report.doc", attr(tags(xml, "locator_file")[0], "path"));
+  EXPECT_EQ("summary", attr(tags(xml, "locator_bookmark")[0], "bookmark_name"));
+  std::string range = tags(xml, "locator_range")[0];
+  EXPECT_EQ("16", attr(range, "offset")) << range;
+  EXPECT_EQ("", attr(range, "length"));
 }
 
 TEST_F(TagRoad, BookmarkNamesAreCutAtAControlCharacterAndNamelessOnesAreEmpty) {
