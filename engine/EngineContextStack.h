@@ -13,8 +13,11 @@ class EngineContextStack : public ChunkerContextStack {
  public:
   // Installs the engine's node hooks on the tree.
   EngineContextStack(QuorChunker &chunker, XTree &tree);
+  // The hooks stop reading this stack's environment before it goes.
+  ~EngineContextStack() override;
 
   void done() override;
+  void onEditCharStyleInDataFormat() override;
   ChunkerStateTracker *createStateTracker(const ChunkerStateTracker *from, StateTrackerDeleter &deleter) override;
 
  private:

@@ -22,7 +22,6 @@
 #include "platform/da.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace {
 

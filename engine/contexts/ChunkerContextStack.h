@@ -63,6 +63,9 @@ class ChunkerContextStack : public ContextStack {
   virtual ChunkerStateTracker *createStateTracker(const ChunkerStateTracker *from, StateTrackerDeleter &deleter);
 
   QuorChunker &getChunker() const { return *chunker_; }
+  // A character style is edited inside a data format: the chunker's number
+  // formats start a new text run.  This stack has none to tell.
+  virtual void onEditCharStyleInDataFormat() {}
   uint32_t isRowMajorSpreadsheet() const;
   bool isDone() const { return finished_ != 0; }
 

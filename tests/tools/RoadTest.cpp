@@ -105,7 +105,7 @@ TEST_F(RoadTest, TheLetterKeepsItsSectionsLanguagesAndCharacters) {
   std::string doc = convert(SAMPLES + "/letter.so.txt");
   EXPECT_EQ(2u, count(doc, "<wp.doc ")) << doc;
   size_t letter = doc.find("<wp.doc id=\"");
-  size_t annexe = doc.find("name=\"Annexe\"");
+  size_t annexe = doc.find("name=\"Annexe \u00E0 la lettre\"");
   ASSERT_NE(std::string::npos, annexe) << doc;
   EXPECT_LT(doc.find("name=\"Letter\""), annexe);
   EXPECT_LT(letter, annexe);
