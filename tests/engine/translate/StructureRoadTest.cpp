@@ -471,6 +471,25 @@ TEST_F(FrameRoad, AFrameWhoseTextCameFirstAndAnchorsByTheirBits) {
   }
 }
 
+// In a workbook the frame is the sheet's, takes its corner cells and is
+// given no anchor; its text came first and is joined when the record comes.
+TEST_F(FrameRoad, AFrameOnASheetTakesItsCellsAndItsText) {
+  std::string xml = road("SOPutSectionInfo 1 0 0\n"
+                         "SOBeginTag 0xA0090000 3 null\nSOPutStringA \"Note on the sheet\" 17\nSOPutBreak 1 0\n"
+                         "SOEndTag 0xA0090000 3\n"
+                         "SOPutFrame 0 3 FRAME{location={cells={topLeft={column=1 row=2 xOffset=30} "
+                         "bottomRight={column=4 row=6}}} width=2880 height=1440}\n"
+                         "SOPutBreak 2 0\n");
+  std::vector<std::string> frames = tags(xml, "ss.frame");
+  ASSERT_EQ(1u, frames.size()) << xml;
+  EXPECT_EQ("B2", attr(frames[0], "top_left_cell")) << frames[0];
+  EXPECT_EQ("E6", attr(frames[0], "bottom_right_cell"));
+  EXPECT_NE("", attr(frames[0], "left_offset"));
+  EXPECT_EQ("", attr(frames[0], "top_offset"));
+  EXPECT_EQ("", attr(frames[0], "anchor"));
+  EXPECT_NE(std::string::npos, xml.find("Note on the sheet</tx.r>\n</tx.p>\n</tx.s>\n</ss.frame>")) << xml;
+}
+
 // A patterned background whose saved object never came draws nothing: the
 // frame has no background rather than a reference to the null brush.
 TEST_F(FrameRoad, APatternBackgroundWithoutItsObjectIsNoBackground) {
