@@ -308,6 +308,29 @@ TEST_F(PageRoad, AFootnoteAndAnEndnoteTakeTheirTextsAndSlots) {
   EXPECT_NE(std::string::npos, xml.find("\">i</wp.note_ref>")) << xml;
 }
 
+// Column attributes reach every column of the style; a header slot whose
+// position flags leave out the second vertical position gives no bottom.
+TEST_F(PageRoad, ColumnAttributesAndHeaderPositions) {
+  std::string xml = road(std::string(WP) +
+                         "SOBeginWPColumnInfo WPCOLUMNINFO{count=0}\n"
+                         "SOPutWPColumnAttr WPCOLUMNATTR{separator={width=10 style=1} "
+                         "shade={pattern=13 foreColor=0xEEEEEE}}\nSOEndWPColumnInfo\n"
+                         "SOPutPageSubdocFormat 8 1 SUBDOCFORMAT{positionFlags=2 pos1={vOrigin=1 hOrigin=1} "
+                         "pos2={vOrigin=1 hOrigin=1}}\nSOPutSubdoc 0 1 5\n"
+                         "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"H\" 1\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 5\n"
+                         "SOBeginWPColumn\nSOPutStringA \"text\" 4\nSOPutBreak 1 0\nSOEndWPColumn\n" +
+                         END);
+  std::vector<std::string> defs = tags(xml, "wp.column_def");
+  ASSERT_EQ(1u, defs.size()) << xml;
+  EXPECT_NE("", attr(defs[0], "separator_border_pen")) << defs[0];
+  EXPECT_NE("", attr(defs[0], "back_brush"));
+  std::string header = tagWith(xml, "<wp.header ");
+  EXPECT_NE("", attr(header, "top_origin")) << header;
+  EXPECT_NE("", attr(header, "right_origin"));
+  EXPECT_EQ("", attr(header, "bottom_origin"));
+  EXPECT_EQ("", attr(header, "bottom_offset"));
+}
+
 // Texts parked for a header, footer or note that never comes are given up
 // at the end, and the document still completes and fits the vocabulary.
 TEST_F(PageRoad, TextsThatNeverMeetTheirSlotAreFreedAndTheDocumentCompletes) {
