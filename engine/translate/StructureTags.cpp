@@ -5,7 +5,6 @@
 // their registry until the two meet.
 #include "engine/translate/StructureTags.h"
 
-#include "engine/EngineServices.h"
 #include "engine/QuorChunker.h"
 #include "engine/contexts/ChunkerContextStack.h"
 #include "engine/contexts/ChunkerContextTypes.h"
