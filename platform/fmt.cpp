@@ -25,11 +25,11 @@ PLAT_API uint32_t FMTDataValFromUnion(const void *data, uint32_t, uint32_t type,
   if (data == nullptr || value == nullptr) return FMT_ERR_NO_NUMBER;
   switch (type) {
     case 0:
-    case 13: *value = read<int32_t>(data); return FMT_OK;
     case 1:
-    case 14: *value = read<uint32_t>(data); return FMT_OK;
-    case 2:
-    case 3: *value = read<float>(data); return FMT_OK;
+    case 3:
+    case 13:
+    case 14: *value = read<int32_t>(data); return FMT_OK;
+    case 2: *value = read<float>(data); return FMT_OK;
     case 4:
     case 5:
     case 8: *value = read<double>(data); return FMT_OK;

@@ -1,13 +1,12 @@
 // Number conversion of the host-platform stand-in: the value of a number
 // record read as a double.
 //
-// A number record holds 12 bytes, native-endian; its type says how they
-// read (the record's readings in the script syntax are given beside each):
-//   0, 13   signed 32-bit integer in bytes 0-3           (integer)
-//   1, 14   unsigned 32-bit integer in bytes 0-3         (unsigned)
-//   2, 3    32-bit IEEE float in bytes 0-3               (single)
-//   4, 5, 8 64-bit IEEE double in bytes 0-7              (real)
-//   6, 7    80-bit x87 extended float in bytes 0-9       (extended)
+// A number record holds 12 bytes, native-endian; the type passed beside it
+// says how they read (as platform/filter.h gives them for scripts):
+//   0, 1, 3, 13, 14   signed 32-bit integer in bytes 0-3
+//   2                 32-bit IEEE float in bytes 0-3
+//   4, 5, 8           64-bit IEEE double in bytes 0-7
+//   6, 7              80-bit x87 extended float in bytes 0-9
 // Every other type (9 marks an empty cell, 11 text) holds no number.
 #pragma once
 #include "platform/plat.h"

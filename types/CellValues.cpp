@@ -300,8 +300,55 @@ QUOR_API uint32_t SDquorlandoc_SpreadsheetCellReferenceToString(const SDSIZEDVAL
   });
 }
 
-QUOR_API uint32_t SDquorlandoc_SpreadsheetCellOrValueFromString(const wchar16 *, SDSIZEDVALUEtag *) {
-  return SD_BAD_TOKEN;
+// The writer's text form is read back, so that a document with operands (the
+// conditions of number formats, say) keeps them through the XML source: a
+// value is its type character and its text (% an integer, # a float, ! true
+// or false), anything else a cell reference.  Dates are refused: their text
+// form names no zone to read them back in.
+QUOR_API uint32_t SDquorlandoc_SpreadsheetCellOrValueFromString(const wchar16 *text, SDSIZEDVALUEtag *out) {
+  return sdConvert([&]() -> uint32_t {
+    const uint32_t capacity = out->size;
+    if (capacity < sizeof(PackedCellOrValue)) return SD_TOO_SMALL;
+    PackedCellOrValue packed;
+    std::memset(&packed, 0, sizeof packed);
+    const wchar16 type = text != nullptr ? text[0] : 0;
+    if (type != VariantValue::TYPEDEC_INTEGER && type != VariantValue::TYPEDEC_FLOAT &&
+        type != VariantValue::TYPEDEC_BOOLEAN && type != VariantValue::TYPEDEC_DATE) {
+      const uint32_t offset = offsetof(PackedCellOrValue, reference);
+      SDSIZEDVALUEtag reference{capacity - offset, static_cast<uint8_t *>(out->data) + offset};
+      const uint32_t status = SDquorlandoc_SpreadsheetCellReferenceFromString(text, &reference);
+      out->size = offset + reference.size;
+      if (status != SD_OK) return status;
+      packed.kind = PACKED_CELL_REFERENCE;
+      std::memcpy(out->data, &packed, offset);
+      return SD_OK;
+    }
+    const WString value(text + 1);
+    PackedVariant &literal = packed.literal;
+    packed.kind = PACKED_CELL_VALUE;
+    if (type == VariantValue::TYPEDEC_INTEGER) {
+      literal.kind = PACKED_VARIANT_INTEGER;
+      if (!QuorlandocType::readInteger(value, literal.value.integer)) return SD_BAD_TOKEN;
+    } else if (type == VariantValue::TYPEDEC_FLOAT) {
+      literal.kind = PACKED_VARIANT_FLOAT;
+      wchar16 *end = nullptr;
+      const double number = WString::wstrtod(value.value(), &end);
+      if (value.length() == 0 || end == nullptr || *end != 0) return SD_BAD_TOKEN;
+      literal.value.real = QuorlandocType::toFloat(number);
+    } else if (type == VariantValue::TYPEDEC_BOOLEAN) {
+      literal.kind = PACKED_VARIANT_BOOLEAN;
+      if (value.equals(WString("true"))) {
+        literal.value.boolean = 1;
+      } else if (!value.equals(WString("false"))) {
+        return SD_BAD_TOKEN;
+      }
+    } else {
+      return SD_BAD_TOKEN;
+    }
+    std::memcpy(out->data, &packed, sizeof packed);
+    out->size = sizeof packed;
+    return SD_OK;
+  });
 }
 
 QUOR_API uint32_t SDquorlandoc_SpreadsheetCellOrValueToString(const SDSIZEDVALUEtag *in, XOSIZEDSTRINGtag *out) {

@@ -209,20 +209,82 @@ uint32_t LogicalPointList::writeAttribute(void *xo, XONODEID_tag element, uint32
 // ---------------------------------------------------------------------------
 // Converters
 
-QUOR_API uint32_t SDquorlandoc_IntegerListFromString(const wchar16 *, SDSIZEDVALUEtag *) { return SD_BAD_TOKEN; }
+namespace {
 
-QUOR_API uint32_t SDquorlandoc_IntegerListToString(const SDSIZEDVALUEtag *, XOSIZEDSTRINGtag *) {
-  return SD_BAD_TOKEN;
+// The entry count of a packed list; false when the value is too short for
+// its count word or the count reaches past the bytes the value holds.
+bool readPackedCount(const SDSIZEDVALUEtag *in, uint32_t entrySize, uint32_t &n) {
+  if (in->size < sizeof(PackedListHeader)) return false;
+  std::memcpy(&n, in->data, sizeof n);
+  return n <= (in->size - sizeof n) / entrySize;
+}
+
+// A packed list of no entries yet: its count word; false without room for
+// it.
+bool startPacked(SDSIZEDVALUEtag &out) {
+  if (out.size < sizeof(PackedListHeader)) return false;
+  const uint32_t none = 0;
+  std::memcpy(out.data, &none, sizeof none);
+  out.size = sizeof none;
+  return true;
+}
+
+// Appends one entry to a packed list being filled and counts it in the
+// list's count word; false when the room is used up.
+bool appendPacked(SDSIZEDVALUEtag &out, uint32_t capacity, uint32_t &n, const void *entry, uint32_t size) {
+  if (capacity < out.size + size) return false;
+  uint8_t *bytes = static_cast<uint8_t *>(out.data);
+  std::memcpy(bytes + out.size, entry, size);
+  ++n;
+  std::memcpy(bytes, &n, sizeof n);
+  out.size += size;
+  return true;
+}
+
+}  // namespace
+
+// Lists of indexes (the hidden rows and columns of a sheet view) are
+// written as their integers separated by commas, the form toString gives,
+// and read back from it; without a text form no view with hidden lines
+// could be written.
+QUOR_API uint32_t SDquorlandoc_IntegerListFromString(const wchar16 *text, SDSIZEDVALUEtag *out) {
+  return sdConvert([&]() -> uint32_t {
+    const uint32_t capacity = out->size;
+    if (!startPacked(*out)) return SD_TOO_SMALL;
+    uint32_t n = 0;
+    WAttributeTokenizer tokens{WString(text)};
+    while (tokens.hasMoreTokens()) {
+      int32_t value = 0;
+      if (!QuorlandocType::readInteger(tokens.nextToken(), value)) return SD_BAD_TOKEN;
+      if (!appendPacked(*out, capacity, n, &value, sizeof value)) return SD_TOO_SMALL;
+    }
+    return SD_OK;
+  });
+}
+
+QUOR_API uint32_t SDquorlandoc_IntegerListToString(const SDSIZEDVALUEtag *in, XOSIZEDSTRINGtag *out) {
+  return sdConvert([&]() -> uint32_t {
+    uint32_t n;
+    if (!readPackedCount(in, sizeof(int32_t), n)) return SD_BAD_SHAPE;
+    const uint8_t *bytes = static_cast<const uint8_t *>(in->data);
+    DataBuffer<int32_t> values;
+    for (uint32_t i = 0; i < n; ++i) {
+      int32_t value;
+      std::memcpy(&value, bytes + sizeof n + i * sizeof value, sizeof value);
+      values.append(value);
+    }
+    WString text;
+    appendIntegers(text, values);
+    return QuorlandocType::putText(text, out);
+  });
 }
 
 QUOR_API uint32_t SDquorlandoc_LogicalPointListFromString(const wchar16 *text, SDSIZEDVALUEtag *out) {
   return sdConvert([&]() -> uint32_t {
     const uint32_t capacity = out->size;
-    if (capacity < sizeof(PackedListHeader)) return SD_TOO_SMALL;
+    if (!startPacked(*out)) return SD_TOO_SMALL;
     uint8_t *bytes = static_cast<uint8_t *>(out->data);
     uint32_t n = 0;
-    std::memcpy(bytes, &n, sizeof n);
-    out->size = sizeof n;
     WAttributeTokenizer tokens{WString(text)};
     while (tokens.hasMoreTokens()) {
       if (capacity < out->size + sizeof(PackedLogicalPoint)) return SD_TOO_SMALL;
@@ -242,12 +304,9 @@ QUOR_API uint32_t SDquorlandoc_LogicalPointListFromString(const wchar16 *text, S
 
 QUOR_API uint32_t SDquorlandoc_LogicalPointListToString(const SDSIZEDVALUEtag *in, XOSIZEDSTRINGtag *out) {
   return sdConvert([&]() -> uint32_t {
-    if (in->size < sizeof(PackedListHeader)) return SD_BAD_SHAPE;
-    const uint8_t *bytes = static_cast<const uint8_t *>(in->data);
     uint32_t n;
-    std::memcpy(&n, bytes, sizeof n);
-    // The count must not reach past the bytes the value holds.
-    if (n > (in->size - sizeof n) / sizeof(PackedLogicalPoint)) return SD_BAD_SHAPE;
+    if (!readPackedCount(in, sizeof(PackedLogicalPoint), n)) return SD_BAD_SHAPE;
+    const uint8_t *bytes = static_cast<const uint8_t *>(in->data);
     WString text;
     const uint64_t reserve = 12ull * n;
     if (reserve < (1u << 30)) {

@@ -149,6 +149,30 @@ float QuorlandocType::readFloat(const WString &token)
     return toFloat(WString::wstrtod(token.value(), nullptr));
 }
 
+bool QuorlandocType::readInteger(const WString &token, int32_t &value)
+{
+    const wchar16 *p = token.value();
+    if (p == nullptr)
+        return false;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    if (*p == 0)
+        return false;
+    int64_t magnitude = 0;
+    for (; *p != 0; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude > 2147483648LL)
+            return false;
+    }
+    if (!negative && magnitude > 2147483647LL)
+        return false;
+    value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+    return true;
+}
+
 float QuorlandocType::toFloat(double value)
 {
     if (value > FLT_MAX)

@@ -77,6 +77,9 @@ public:
     // Reads a number token the way every reader does: wstrtod narrowed to
     // float, 0 for a token that is no number.
     static float readFloat(const WString &token);
+    // One optionally negative base-10 integer that fits 32 bits and is the
+    // whole token; false (value untouched) otherwise.
+    static bool readInteger(const WString &token, int32_t &value);
     // Narrows a double to float; beyond the float range (where the plain
     // conversion is undefined) it gives the infinity of the sign.
     static float toFloat(double value);

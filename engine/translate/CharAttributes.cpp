@@ -33,6 +33,12 @@ bool fontOfTable(VChunker &chunker, uint32_t fontId, const WString *&name, uint3
   if (text == nullptr) return false;
   name = &text->getText();
   charset = entry->charset;
+  // An entry without a character set of its own (a filter that names none)
+  // is in the set in force, not in an unknown one that fails to convert.
+  if (charset == 0) {
+    ChunkerStateTracker *tracker = fmt::trackerOf(chunker);
+    if (tracker != nullptr) charset = tracker->getActiveCharset();
+  }
   return true;
 }
 

@@ -37,11 +37,6 @@ ParaStyleEditor *paraEditorOf(VChunker &chunker) {
   return tracker != nullptr ? &tracker->getParaStyleEditor() : nullptr;
 }
 
-CellStyleEditor *cellEditorOf(VChunker &chunker) {
-  ChunkerStateTracker *tracker = trackerOf(chunker);
-  return tracker != nullptr ? &tracker->getCellStyleEditor() : nullptr;
-}
-
 FontMap *fontMapOf(VChunker &chunker) {
   CharStyleEditor *editor = charEditorOf(chunker);
   return editor != nullptr ? editor->getFontMap() : nullptr;

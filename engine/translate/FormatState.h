@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-class CellStyleEditor;
 class CharStyleEditor;
 class ChunkerContextStack;
 class ChunkerStateTracker;
@@ -24,7 +23,6 @@ ChunkerContextStack *stackOf(VChunker &chunker);
 ChunkerStateTracker *trackerOf(VChunker &chunker);
 CharStyleEditor *charEditorOf(VChunker &chunker);
 ParaStyleEditor *paraEditorOf(VChunker &chunker);
-CellStyleEditor *cellEditorOf(VChunker &chunker);
 // The font map of the character style in force (editing it).
 FontMap *fontMapOf(VChunker &chunker);
 

@@ -107,42 +107,79 @@ void XlTextCell35(VChunker &chunker, const SOTEXTCELLtag &cell) {
   oldStyleCell(chunker, cell.alignment, cell.attributes, nullptr);
 }
 
+namespace {
+
+// A cell of the current forms: its style and the custom format it names.
+void styledCell(const SheetScope &scope, uint32_t flags, uint32_t styleId, uint32_t formatId) {
+  startCell(scope);
+  applyCellStyle(scope, flags, styleId);
+  FormatSpecMap *formats = scope.engine->getFormatSpecMap();
+  if ((flags & FORMAT_ID_VALID) && formats != nullptr) setFormatSpec(scope, formats->getGlobalFormatSpec(formatId));
+}
+
+}  // namespace
+
 void XlDataCell(VChunker &chunker, uint32_t flags, uint32_t styleId, uint32_t formatId) {
   SheetScope scope(chunker);
   if (!scope.valid()) return;
   // Document-property values: DataCellInDocumentProperty takes over here.
   if (DataCellInDocumentProperty(*scope.engine, flags, formatId)) return;
-  startCell(scope);
-  applyCellStyle(scope, flags, styleId);
-  FormatSpecMap *formats = scope.engine->getFormatSpecMap();
-  if ((flags & FORMAT_ID_VALID) && formats != nullptr) setFormatSpec(scope, formats->getGlobalFormatSpec(formatId));
+  styledCell(scope, flags, styleId, formatId);
 }
 
 void XlTextCell(VChunker &chunker, uint32_t flags, uint32_t styleId, uint32_t formatId) {
   SheetScope scope(chunker);
-  if (!scope.valid()) return;
-  startCell(scope);
-  applyCellStyle(scope, flags, styleId);
-  FormatSpecMap *formats = scope.engine->getFormatSpecMap();
-  if ((flags & FORMAT_ID_VALID) && formats != nullptr) setFormatSpec(scope, formats->getGlobalFormatSpec(formatId));
+  if (scope.valid()) styledCell(scope, flags, styleId, formatId);
 }
 
-void XlEmptyCells(VChunker &chunker, uint16_t count, uint16_t flags, uint32_t styleId, uint32_t formatId) {
-  SheetScope scope(chunker);
-  if (!scope.valid()) return;
+namespace {
+
+// One empty cell standing for count cells along the line.
+void emptyRun(const SheetScope &scope, uint32_t count, uint16_t flags, uint32_t styleId, uint32_t formatId) {
   SsCell *cell = startCell(scope);
   SpreadsheetStateTracker *sheet = scope.sheet();
   if (cell != nullptr && sheet != nullptr && count > 1) {
     if (scope.inContext(CONTEXT_ROW_MAJOR_WORKSHEET_SECTION)) {
-      sheet->setCurrentColumn(sheet->getCurrentColumn() + (count - 1));
+      sheet->setCurrentColumn(sheet->getCurrentColumn() + static_cast<int32_t>(count - 1));
       cell->setColCount(count);
     } else {
-      sheet->setCurrentRow(sheet->getCurrentRow() + (count - 1));
+      sheet->setCurrentRow(sheet->getCurrentRow() + static_cast<int32_t>(count - 1));
       cell->setRowCount(count);
     }
   }
   applyCellStyle(scope, flags, styleId);
   if (flags & FORMAT_ID_VALID) setFormatSpec(scope, scope.stack->getRegisteredNodeReference(SsFormatSpec::NODE_INFO, formatId));
+}
+
+// The cells left in the current line for a run, or 0 when the line's length
+// is not known.
+uint32_t cellsLeftInLine(const SheetScope &scope) {
+  SpreadsheetStateTracker *sheet = scope.sheet();
+  if (sheet == nullptr) return 0;
+  const bool rowMajor = scope.inContext(CONTEXT_ROW_MAJOR_WORKSHEET_SECTION);
+  const int32_t length = rowMajor ? sheet->getColumnCount() : sheet->getRowCount();
+  if (length <= 0) return 0;
+  const int32_t used = (rowMajor ? sheet->getCurrentColumn() : sheet->getCurrentRow()) + 1;
+  // A full line ends before the next cell.
+  return static_cast<uint32_t>(used >= length || used < 0 ? length : length - used);
+}
+
+}  // namespace
+
+// The source sends runs of empty cells that go on past the end of a line
+// (the intake joins consecutive runs), so a run is cut at each line end:
+// the pieces then merge with the equal empty cells of the lines around them
+// as any empty cells do, instead of one cell reaching past the sheet's side.
+void XlEmptyCells(VChunker &chunker, uint16_t count, uint16_t flags, uint32_t styleId, uint32_t formatId) {
+  SheetScope scope(chunker);
+  if (!scope.valid()) return;
+  uint32_t remaining = count > 0 ? count : 1;
+  while (remaining > 0) {
+    const uint32_t left = cellsLeftInLine(scope);
+    const uint32_t piece = left > 0 && left < remaining ? left : remaining;
+    emptyRun(scope, piece, flags, styleId, formatId);
+    remaining -= piece;
+  }
 }
 
 // Only the column-major layout is announced.  Any other layout is not
@@ -196,9 +233,6 @@ void XlDateBase(VChunker &chunker, uint32_t base, uint32_t flags) {
   book.setDateBase(static_cast<int32_t>(base));
   if (flags & 0x1) book.setLeapYear1900(1);
 }
-
-// The track-top setting changes nothing in the output.
-void XlCellTrackTop(VChunker &, uint32_t) {}
 
 void XlNumberFormatRef(VChunker &chunker, uint32_t, uint32_t formatId) {
   SheetScope scope(chunker);

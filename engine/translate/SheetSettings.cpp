@@ -1,7 +1,6 @@
 // The settings of a worksheet that are not cells: its view, its hidden and
 // locked state, the default cell style, row heights and flags, and the
-// attributes of the cell style being edited for the next cell.  Print
-// settings and backgrounds of the stream change nothing in the output.
+// attributes of the cell style being edited for the next cell.
 #include "engine/translate/SheetAccess.h"
 
 #include "engine/QuorChunker.h"
@@ -205,18 +204,3 @@ void XlSheetStyle(VChunker &chunker, uint32_t styleId, uint32_t) {
   StyleRegistry *registry = scope.valid() ? scope.engine->getStyleRegistry() : nullptr;
   if (registry != nullptr) registry->setDefaultCellStyle(styleId);
 }
-
-// Print settings and backgrounds: accepted, with no effect on the output.
-void XlBkMode(VChunker &, uint32_t) {}
-void XlBkColor(VChunker &, uint32_t) {}
-void XlBkBrush(VChunker &, uint32_t) {}
-void XlSSPageBreak(VChunker &, const SOSSPAGEBREAKINFOtag &) {}
-void XlSSPrintScale(VChunker &, uint32_t, uint32_t, uint32_t) {}
-void XlSSPageMargin(VChunker &, const SONUMBERtag &, uint32_t) {}
-void XlSSPrintDirection(VChunker &, uint32_t) {}
-void XlSSPrintFlags(VChunker &, uint32_t) {}
-void XlPrintArea(VChunker &, const SOLOCATIONtag &, uint32_t, uint32_t) {}
-void XlPageScale(VChunker &, uint32_t, const uint32_t &) {}
-void XlPrintRangeStart(VChunker &, uint32_t, uint32_t) {}
-void XlPrintRangeEnd(VChunker &, uint32_t, uint32_t) {}
-void XlPaneDef(VChunker &, const SOPANEtag &) {}

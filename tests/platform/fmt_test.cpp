@@ -22,12 +22,12 @@ TEST(FmtNumber, EachTypeReadsItsBytes) {
     double expected;
   } cases[] = {
       {Record(int32_t{-42}), 0, -42.0},
+      {Record(int32_t{-1}), 1, -1.0},
+      {Record(int32_t{65536}), 3, 65536.0},
       {Record(int32_t{-42}), 13, -42.0},
-      // The same bytes as an unsigned word are not negative.
-      {Record(int32_t{-1}), 1, 4294967295.0},
       {Record(uint32_t{7}), 14, 7.0},
       {Record(1.5f), 2, 1.5},
-      {Record(-0.25f), 3, -0.25},
+      {Record(-0.25f), 2, -0.25},
       {Record(1234.5678), 4, 1234.5678},
       {Record(-1e300), 5, -1e300},
       {Record(0.1), 8, 0.1},

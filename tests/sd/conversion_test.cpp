@@ -106,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ColorValue", "palette_entry", "color", "pal(12)"},
                       Case{"ColorValue", "gradient_stop", "color", "auto"},
                       Case{"PixelSampleModel", "dr.channel", "sample_model", "rgb(8r,8g,8b)"},
-                      Case{"SpreadsheetCellReference", "ss.view_props", "active_cell", "B2"}),
+                      Case{"SpreadsheetCellReference", "ss.view_props", "active_cell", "B2"},
+                      Case{"IntegerList", "ss.view", "hidden_cols", "3,-7,12"},
+                      Case{"SpreadsheetCellOrValue", "ch.axis", "maximum", "B2"},
+                      Case{"SpreadsheetCellOrValue", "ss.compare_format_condition", "operand_a", "#0.000000"}),
     caseName);
 
 // Types whose text form the vocabulary does not read: the registry hands the
@@ -126,9 +129,7 @@ TEST_P(StructRefusal, ReaderRefuses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, StructRefusal,
-                         ::testing::Values(Case{"LogicalPoint", "dr.draw_text", "ref_point", "1.5 -2"},
-                                           Case{"IntegerList", "ss.view", "hidden_cols", "3,-7,12"},
-                                           Case{"SpreadsheetCellOrValue", "ch.axis", "maximum", "B2"}),
+                         ::testing::Values(Case{"LogicalPoint", "dr.draw_text", "ref_point", "1.5 -2"}),
                          caseName);
 
 TEST(StructConversion, TooSmallABufferAnswers46) {

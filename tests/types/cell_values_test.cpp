@@ -239,7 +239,19 @@ TEST(CellOrValueTest, WriterRefusesUnknownKinds) {
     p.literal.kind = kinds.second;
     EXPECT_EQ(15u, writeValue(SDquorlandoc_SpreadsheetCellOrValueToString, p).status);
   }
-  EXPECT_EQ(18u, readValue(SDquorlandoc_SpreadsheetCellOrValueFromString, "A1").status);
+}
+
+TEST(CellOrValueTest, TheWrittenTextReadsBack) {
+  for (const char *text : {"A1", "$B$2", "%5", "%-12", "#0.500000", "#-2.250000", "!true", "!false"}) {
+    ReadResult r = readValue(SDquorlandoc_SpreadsheetCellOrValueFromString, text);
+    ASSERT_EQ(0u, r.status) << text;
+    EXPECT_EQ(text, writeBytes(SDquorlandoc_SpreadsheetCellOrValueToString, filled(r)).text) << text;
+  }
+  // Values whose text is not their type's, and dates, are refused.
+  for (const char *text : {"%", "%1.5", "%99999999999", "#", "#1x", "!yes", "&2004-01-02"}) {
+    EXPECT_EQ(18u, readValue(SDquorlandoc_SpreadsheetCellOrValueFromString, text).status) << text;
+  }
+  EXPECT_NE(0u, readValue(SDquorlandoc_SpreadsheetCellOrValueFromString, "12").status);
 }
 
 TEST(CellOrValueTest, EqualityHashAndOwnership) {

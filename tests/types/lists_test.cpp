@@ -52,8 +52,25 @@ TEST(NumberListTest, IntegerList) {
   EXPECT_EQ(0, fieldAt<int32_t>(b, 16));
   EXPECT_EQ(8u, packedBytes(IntegerList()).size());
 
-  EXPECT_EQ(18u, readValue(SDquorlandoc_IntegerListFromString, "1,2").status);
-  EXPECT_EQ(18u, writeBytes(SDquorlandoc_IntegerListToString, b).status);
+  // The text form is the list's own: it is written and read back.
+  EXPECT_EQ("3,-7,12", writeBytes(SDquorlandoc_IntegerListToString, b).text);
+  for (const char *t : {"3,-7,12", "3 -7 12", " 3, -7 ,12 "}) {
+    ReadResult r = readValue(SDquorlandoc_IntegerListFromString, t);
+    ASSERT_EQ(0u, r.status) << t;
+    EXPECT_EQ("3,-7,12", writeBytes(SDquorlandoc_IntegerListToString, filled(r)).text) << t;
+  }
+  ReadResult none = readValue(SDquorlandoc_IntegerListFromString, "");
+  ASSERT_EQ(0u, none.status);
+  EXPECT_EQ("", writeBytes(SDquorlandoc_IntegerListToString, filled(none)).text);
+  // Not integers, or not 32-bit ones.
+  for (const char *t : {"1,x", "1.5", "2147483648", "-2147483649", "-"}) {
+    EXPECT_EQ(18u, readValue(SDquorlandoc_IntegerListFromString, t).status) << t;
+  }
+  EXPECT_EQ(0u, readValue(SDquorlandoc_IntegerListFromString, "-2147483648,2147483647").status);
+  // A count that claims more integers than the bytes hold.
+  std::vector<unsigned char> lying = b;
+  lying[0] = 9;
+  EXPECT_EQ(15u, writeBytes(SDquorlandoc_IntegerListToString, lying).status);
 }
 
 TEST(NumberListTest, IndexList) {

@@ -91,8 +91,8 @@ TEST_F(ModuleExports, DateCellGeometryAndListConvertersAreBoundByName)
         {"PhysicalRectangle", "1 in 2in 3.5in 4in", "1in 2in 3.5in 4in"},
         {"LogicalPointList", "(0 0) (10 5.5)", "0 0 10 5.5"},
         {"LogicalPoint", "1 2", "status 18"},
-        {"IntegerList", "1,2", "status 18"},
-        {"SpreadsheetCellOrValue", "A1", "status 18"},
+        {"IntegerList", "1, 2", "1,2"},
+        {"SpreadsheetCellOrValue", "A1", "A1"},
     };
     for (const Pair &p : pairs) {
         std::string from = std::string("SDquorlandoc_") + p.type + "FromString";

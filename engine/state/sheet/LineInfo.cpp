@@ -3,6 +3,8 @@
 #include "engine/contexts/ChunkerContextStack.h"
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/state/AttributeFactory.h"
+#include "engine/state/registry/StyleRegistry.h"
+#include "engine/state/trackers/ChunkerStateTracker.h"
 #include "vocabulary/QuorlandocElements.h"
 #include "xtree/XNode.h"
 #include "xtree/XTree.h"
@@ -105,5 +107,11 @@ void ColumnInfo::convertName(WString &out) const {
     out.setValue(name_);
     return;
   }
-  engineStack->convertToUnicode(name_, nameCharset_, out);
+  // A name without a charset of its own is in the document's default one.
+  uint32_t charset = nameCharset_;
+  if (charset == 0) {
+    ChunkerStateTracker *state = engineStack->getChunkerStateTracker();
+    charset = state != nullptr ? state->getServices().getDefaultCharset() : StyleRegistry::FALLBACK_CHARSET;
+  }
+  engineStack->convertToUnicode(name_, charset, out);
 }

@@ -1,5 +1,7 @@
 #include "engine/state/sheet/SpreadsheetStateTracker.h"
 
+#include <memory>
+
 #include "engine/contexts/ChunkerContextStack.h"
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/resources/factories/BrushFactory.h"
@@ -27,7 +29,11 @@ Info &infoAt(ArrayList<Info *> &infos, ContextStack &stack, int32_t index, const
   if (index > SpreadsheetStateTracker::MAX_SS_ROW_COUNT) throw Exception(QUOR_ERR_MISSING, tooMany);
   // A negative index is refused by the list itself, before anything is made.
   if (index < 0) return *infos.get(index);
-  while (infos.size() <= index) infos.add(new Info(stack, infos.size()));
+  while (infos.size() <= index) {
+    std::unique_ptr<Info> info(new Info(stack, infos.size()));
+    infos.add(info.get());
+    info.release();
+  }
   return *infos.get(index);
 }
 
@@ -55,7 +61,12 @@ SpreadsheetStateTracker::SpreadsheetStateTracker(const SpreadsheetStateTracker &
     : QuorChunkerComponent(other.getChunker()), owner_(other.owner_) {}
 
 SpreadsheetStateTracker::~SpreadsheetStateTracker() {
-  // A pending empty cell has joined no row yet, so nothing else owns it.
+  // Cells of a line that never ended (a conversion given up half way) have
+  // joined no row, so nothing else owns them.  The cell being filled is its
+  // context's; cells of the open spans are in the tree.
+  for (const Entry &entry : line_) {
+    if (entry.cell != nullptr && !entry.cell->isNodeAttached()) delete entry.cell;
+  }
   if (pending_.cell != nullptr && !pending_.cell->isNodeAttached()) delete pending_.cell;
   deleteAll(rowInfos_);
   deleteAll(columnInfos_);
@@ -217,11 +228,13 @@ void SpreadsheetStateTracker::finishLine(bool rowMajor) {
   }
   lengthenSpans(rowMajor);
 
+  // The line gets its node only when a cell is left to go in it.
   XNode *lineNode = nullptr;
   for (const Entry &entry : line_) {
-    if (entry.cell == nullptr) continue;
-    if (lineNode == nullptr) lineNode = rowMajor ? row->getRowNode() : column->getColumnNode();
-    break;
+    if (entry.cell != nullptr) {
+      lineNode = rowMajor ? row->getRowNode() : column->getColumnNode();
+      break;
+    }
   }
   attachLine(lineNode, rowMajor);
   updateOpenSpans(rowMajor);

@@ -218,6 +218,46 @@ TEST_F(CharFormatting, ABaselineShiftAloneMakesAStyle) {
   EXPECT_NE(std::string::npos, xml.find("</tx.r>\nback</tx.p>")) << xml;
 }
 
+// Revision marks bracket the text they apply to with an annotation and its
+// end, added or deleted.
+TEST_F(CharFormatting, RevisionMarksBracketTheirText) {
+  std::string xml = convert(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOPutStringA \"kept \" 5\n"
+      "SOPutChange 8 19 1 0\n"
+      "SOPutStringA \"added\" 5\n"
+      "SOPutChange 8 19 0 0\n"
+      "SOPutStringA \" and \" 5\n"
+      "SOPutChange 8 20 1 0\n"
+      "SOPutStringA \"deleted\" 7\n"
+      "SOPutChange 8 20 0 0\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n");
+  std::vector<std::string> marks = tags(xml, "tx.annotation");
+  ASSERT_EQ(2u, marks.size()) << xml;
+  EXPECT_EQ("added", attr(marks[0], "annotation_type"));
+  EXPECT_EQ("deleted", attr(marks[1], "annotation_type"));
+  const std::string added = "end=\"" + attr(marks[0], "end") + "\"/>\nadded<tx.annotation_end id=\"" +
+                            attr(marks[0], "end") + "\" begin=\"" + attr(marks[0], "id") + "\"/>";
+  EXPECT_NE(std::string::npos, xml.find(added)) << xml;
+}
+
+// A font named by the filter rather than taken from its table joins the
+// table; an entry without a character set of its own is read in the set in
+// force.
+TEST_F(CharFormatting, FontsByName) {
+  std::string xml = convert(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOPutCharFontByName 1 \"Arial Narrow\"\n"
+      "SOPutStringA \"narrow\" 6\n"
+      "SOPutCharFontByName 1 \"Arial Narrow\"\n"
+      "SOPutStringA \"again\" 5\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n");
+  EXPECT_EQ("Arial Narrow", attr(fontOf(xml, runStyle(xml, "narrowagain")), "name")) << xml;
+  EXPECT_EQ(1u, count(xml, "name=\"Arial Narrow\""));
+}
+
 // A far-east font beside the low-range one: with font groups removed (the
 // default), the text splits into one run per font group and each run names
 // its group's font.
@@ -236,6 +276,63 @@ TEST_F(CharFormatting, AlternateFontsGiveEachFontGroupItsFont) {
       "SOPutBreak 2 0\n");
   EXPECT_EQ("Latin Serif", attr(fontOf(xml, runStyle(xml, "ab")), "name")) << xml;
   EXPECT_EQ("Mincho", attr(fontOf(xml, runStyle(xml, "\xE6\x97\xA5\xE6\x9C\xAC")), "name")) << xml;
+}
+
+// With font groups kept (option 87 off) and two ranges with fonts of their
+// own, the text stays one run whose style names a tx.font_group: one entry
+// per range, each with its own font.
+TEST_F(CharFormatting, KeptFontGroupsNameEachRangesFont) {
+  std::string xml = convert(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOPutCharSet 0x14B00000\n"
+      "SOPutFontTableEntryEx 1 0 u\"Latin Serif\" 11 0x14B00000\n"
+      "SOPutFontTableEntryEx 2 0 u\"Mincho\" 6 0x14B00000\n"
+      "SOPutChange 119 1 2 0\n"
+      "SOPutChange 119 2 1 0\n"
+      "SOPutStringA \"ab\" 2\n"
+      "SOPutCharDirect 0x65E5\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n",
+      {roadcheck::option16(87, 0)});
+  std::string style = runStyle(xml, "ab\xE6\x97\xA5");
+  ASSERT_NE("", style) << xml;
+  std::string group = byId(xml, attr(style, "font_group"));
+  ASSERT_EQ(0u, group.find("<tx.font_group ")) << xml;
+  std::vector<std::string> entries = tags(xml, "tx.font_group_entry");
+  std::string names;
+  for (const std::string &entry : entries) {
+    names += attr(entry, "type") + "=" + attr(byId(xml, attr(entry, "font")), "name") + ";";
+  }
+  EXPECT_NE(std::string::npos, names.find("far-east=Mincho;")) << names << xml;
+  EXPECT_NE(std::string::npos, names.find("low-range=Latin Serif;")) << names;
+}
+
+// Full style attribution (option 85): a run's style carries every attribute
+// of its base besides its own and still names the base; without it the
+// style holds only what differs from the base.
+TEST_F(CharFormatting, FullAttributionCopiesTheBase) {
+  const std::string script =
+      "SOPutSectionInfo 0 0 0\n"
+      "SOBeginTag 0xA008001C 1 STYLEINFO{styleId=3 styleKind=0 predefinedIndex=99 basedOnStyleId=0xFFFFFFFF}\n"
+      "SOPutChange 8 2 1 0\n"
+      "SOPutChange 8 12 1 0\n"
+      "SOEndTag 0xA008001C 1\n"
+      "SOPutChange 28 0 1 0\n"
+      "SOPutChange 8 15 1 0\n"
+      "SOPutStringA \"hidden\" 6\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n";
+  for (int full = 0; full <= 1; ++full) {
+    SCOPED_TRACE(full ? "full attribution" : "reduced");
+    std::string xml = convert(script, {roadcheck::option16(85, full)});
+    std::string named = tagWith(xml, "name=\"\"");
+    std::string hidden = runStyle(xml, "hidden");
+    ASSERT_NE("", hidden) << xml;
+    EXPECT_EQ(attr(named, "id"), attr(hidden, "basedon")) << xml;
+    EXPECT_EQ("true", attr(hidden, "text_hidden"));
+    EXPECT_EQ(full ? "single" : "", attr(hidden, "text_strikethrough"));
+    EXPECT_EQ(full ? attr(named, "font") : "", attr(hidden, "font"));
+  }
 }
 
 }  // namespace

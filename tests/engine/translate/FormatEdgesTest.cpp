@@ -39,6 +39,51 @@ TEST_F(FormatEdges, CounterFormatChangesReachTheOpenFormatOnly) {
   EXPECT_EQ("upper-roman", attr(tagWith(xml, "<tx.insert_counter "), "numbering_style"));
 }
 
+// A reference to a document property, in the number layout of a counter
+// (where a field run takes it), names the property element; an id without a
+// property makes none.
+TEST_F(FormatEdges, DocumentPropertyReferences) {
+  std::string xml = convert(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOBeginTag 0xA0010004 1 DOCPROP{propertyId=6}\n"
+      "SOPutStringA \"Title\" 5\n"
+      "SOEndTag 0xA0010004 1\n"
+      "SOBeginTag 0xA0120000 100 null\n"
+      "SOPutChange 89 0 1 0\n"
+      "SOPutChange 89 0 7 0\n"
+      "SOPutChange 31 10 0 0\n"
+      "SOEndTag 0xA0120000 100\n"
+      "SOCreateCounter 10 0 COUNTER{start=1 increment=1 numberingStyle=1 formatTagId=100}\n"
+      "SOPutStringA \"x\" 1\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n");
+  std::vector<std::string> references = tags(xml, "tx.insert_doc_property");
+  ASSERT_EQ(1u, references.size()) << xml;
+  EXPECT_EQ(attr(tagWith(xml, "name=\"title\""), "id"), attr(references[0], "doc_property"));
+}
+
+// A list style: its tag gathers the counters created inside it into one
+// named counter style, which the style routine then gives the paragraphs.
+TEST_F(FormatEdges, AListStyleDefinedByItsTagAndTakenIntoUse) {
+  std::string xml = convert(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOPutPropertyString u\"Outline\" 0x14B00000 7 &\n"
+      "SOBeginTag 0xA008001C 9 STYLEINFO{styleId=20 styleKind=4 predefinedIndex=99 nameChangeItem=0x10002 "
+      "basedOnStyleId=0xFFFFFFFF}\n"
+      "SOCreateCounter 10 0 COUNTER{start=1 increment=1 numberingStyle=3}\n"
+      "SOCreateCounter 10 1 COUNTER{start=1 increment=1 numberingStyle=0x20002}\n"
+      "SOEndTag 0xA008001C 9\n"
+      "SOPutChange 28 0 9 0\n"
+      "SOPutStringA \"outlined\" 8\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n");
+  std::string outline = tagWith(xml, "name=\"Outline\"");
+  ASSERT_EQ(0u, outline.find("<tx.counter_style ")) << xml;
+  EXPECT_EQ("paragraph", attr(outline, "type"));
+  EXPECT_EQ(2u, tags(xml, "tx.counter_level").size());
+  EXPECT_EQ(attr(outline, "id"), attr(paragraphStyle(xml, "outlined"), "counter_style"));
+}
+
 // Counters belong to word processing: in a workbook they change nothing,
 // and a character-style tag there defines a cell style.
 TEST_F(FormatEdges, AWorkbookHasNoCountersAndItsStyleTagsMakeCellStyles) {
@@ -108,6 +153,53 @@ TEST_F(FormatEdges, AttributesFromStylesWithoutTheAttribute) {
   EXPECT_EQ("bold", attr(byId(xml, attr(bold, "font")), "font_weight")) << xml;
   EXPECT_EQ("", attr(bold, "text_strikethrough"));
   EXPECT_EQ("single", attr(runStyle(xml, "struck"), "text_strikethrough"));
+}
+
+// Each family of attributes taken from a named style (mode 2) and switched
+// against it (mode 4), for a style that has the attribute on.
+TEST_F(FormatEdges, AttributeFamiliesTakenFromAStyleAndSwitchedAgainstIt) {
+  struct Case {
+    uint32_t id;
+    const char *where;  // "style", "font" or "underline"
+    const char *name;
+    const char *taken;
+    const char *switched;
+  } cases[] = {
+      {3, "font", "font_style", "italic", "normal"},
+      {9, "font", "text_case", "uppercase", "normal"},
+      {4, "underline", "predefined", "double", "none"},
+      {7, "style", "text_effect", "outline", "normal"},
+      {11, "style", "text_position", "superscript", "normal"},
+      {40, "style", "text_strikethrough", "double", "none"},
+      {15, "style", "text_hidden", "true", "false"},
+      {18, "style", "text_protected", "true", "false"},
+  };
+  std::string script =
+      "SOPutSectionInfo 0 0 0\n"
+      "SOBeginTag 0xA008001C 1 STYLEINFO{styleId=3 styleKind=0 predefinedIndex=99 basedOnStyleId=0xFFFFFFFF}\n"
+      "SOPutChange 8 3 1 0\nSOPutChange 8 9 1 0\nSOPutChange 8 5 1 0\nSOPutChange 8 7 1 0\n"
+      "SOPutChange 8 11 1 0\nSOPutChange 8 40 1 0\nSOPutChange 8 15 1 0\nSOPutChange 8 18 1 0\n"
+      "SOEndTag 0xA008001C 1\n";
+  for (const Case &c : cases) {
+    const std::string id = std::to_string(c.id);
+    script += "SOPutChange 95 " + id + " 1 2\nSOPutStringA \"take" + id + "\" " + std::to_string(4 + id.size()) +
+              "\nSOPutChange 95 " + id + " 1 4\nSOPutStringA \"switch" + id + "\" " +
+              std::to_string(6 + id.size()) + "\nSOPutBreak 1 0\n";
+  }
+  script += "SOPutBreak 2 0\n";
+  std::string xml = convert(script);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "attribute " << c.id);
+    for (int take = 1; take >= 0; --take) {
+      std::string style = runStyle(xml, (take ? "take" : "switch") + std::to_string(c.id));
+      ASSERT_NE("", style) << xml;
+      const std::string where = c.where;
+      std::string holder = where == "font"        ? byId(xml, attr(style, "font"))
+                           : where == "underline" ? byId(xml, attr(style, "underline"))
+                                                  : style;
+      EXPECT_EQ(take ? c.taken : c.switched, attr(holder, c.name)) << style;
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// A live engine whose document is written through the XML writer: the test
-// drives the content stream, ends the document and reads the XML text the
-// writer made, which must also read back through the XML source and write
-// the same bytes again.
+// A live engine whose document is written through the XML writer, and whole
+// scripts converted the way a host converts them: the tests drive the
+// content stream and read the XML text written, which must validate against
+// the vocabulary's schema and read back through the XML source to the same
+// bytes.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "platform/xo.h"
 #include "tests/components/RoundTrip.h"
 #include "tests/engine/chunker/EngineSupport.h"
+#include "tests/support/RoadCheck.h"
 
 namespace formatroad {
 
@@ -58,38 +60,29 @@ class FormatRoad : public ::testing::Test {
     return write(session.xo);
   }
 
-  // A whole content-stream script as the host converts it: open, section,
-  // reads until the document is complete; then written and read back.  No
-  // call of the script may reach a routine that does nothing.
-  std::string convert(const std::string &script) {
-    engine_test::Session run(script);
-    if (run.filter == nullptr) return "";
-    QuorChunker converter;
-    EXPECT_EQ(0u, converter.componentOpen(nullptr, run.filter, 0, 0));
-    EXPECT_EQ(0u, converter.componentSection(run.filter, run.xo));
-    for (int reads = 0; !converter.isDocumentComplete() && reads < 10000; ++reads) {
-      EXPECT_EQ(0u, converter.componentRead(run.filter, run.xo));
-      if (FLTAtEnd(run.filter) && !converter.isDocumentComplete()) {
-        converter.componentRead(run.filter, run.xo);
-        break;
-      }
-    }
-    EXPECT_TRUE(converter.isDocumentComplete());
-    EXPECT_EQ(0u, converter.getUnbuiltCallCount()) << "calls reached routines that do nothing";
-    EXPECT_EQ(0u, converter.getDroppedTextCount()) << "text found no container";
-    return write(run.xo);
+  // A whole content-stream script as the host converts it (the road check:
+  // replay filter, engine, writer, by library name), with the options given.
+  // The written document must validate against the vocabulary's schema,
+  // read back through the XML source to the same bytes, and no call may
+  // reach a routine that does nothing or drop text.
+  std::string convert(const std::string &script, const std::vector<roadcheck::Option> &options = {}) {
+    roadcheck::RoadOptions o;
+    o.options = options;
+    roadcheck::Road road = roadcheck::runScript(script, o);
+    EXPECT_TRUE(road.ok()) << road.stage << ": " << road.error;
+    EXPECT_TRUE(roadcheck::isSound(road));
+    EXPECT_TRUE(road.notBuilt.available);
+    return road.ok() ? road.main() : "";
   }
 
+  // Writes the live engine's tree and checks the file as convert() does.
   std::string write(void *xo) {
     if (document == nullptr) document = DACreateDocument();
     const std::string path = dir.file("doc.xml");
     ctest::WriterStatus st = ctest::runWriter(document, path, true, xo, xo);
     EXPECT_EQ(0u, st.open);
     EXPECT_EQ(0u, st.execute);
-    ctest::expectRoundTrip(dir.path(), "doc.xml", [this](void *tree, const std::string &p) {
-      ctest::WriterStatus again = ctest::runWriter(document, p, true, tree, tree);
-      return again.open != 0 ? again.open : again.execute;
-    });
+    EXPECT_TRUE(roadcheck::fileIsSound(dir.path(), "doc.xml"));
     return ctest::readFile(path);
   }
 

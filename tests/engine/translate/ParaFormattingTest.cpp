@@ -87,6 +87,63 @@ TEST_F(ParaFormatting, AlignmentIndentsSpacingAndKeeps) {
   EXPECT_EQ("paragraph-right 0.06944in", attr(kept, "right_indent"));
 }
 
+// Indents counted in characters, all three at once or one at a time, and
+// measured from the margins or from the paragraph's own edges.
+TEST_F(ParaFormatting, IndentsInCharacters) {
+  std::string xml = convert(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOPutChange 104 2 1 3\n"
+      "SOPutStringA \"all three\" 9\n"
+      "SOPutBreak 1 0\n"
+      "SOPutChange 105 1 4 2\n"
+      "SOPutChange 105 0 2 5\n"
+      "SOPutChange 105 3 0 9\n"
+      "SOPutStringA \"one by one\" 10\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n");
+  std::string all = paragraphStyle(xml, "all three");
+  EXPECT_EQ("left-margin 2ch", attr(all, "left_indent")) << xml;
+  EXPECT_EQ("left-margin 1ch", attr(all, "right_indent"));
+  EXPECT_EQ("left-margin 3ch", attr(all, "first_line_indent"));
+  std::string single = paragraphStyle(xml, "one by one");
+  EXPECT_EQ("paragraph-right 2ch", attr(single, "right_indent"));
+  EXPECT_EQ("paragraph-left 5ch", attr(single, "left_indent"));
+  EXPECT_EQ("left-margin 3ch", attr(single, "first_line_indent"));
+}
+
+// Line spacing kinds: at least, exactly, multiples of a line, percentages;
+// the baseline rule from bits 8 and 9; any other kind removes all three.
+TEST_F(ParaFormatting, LineSpacingKinds) {
+  struct Case {
+    uint32_t mode, value;
+    const char *spacing, *type, *restriction;
+  } cases[] = {
+      {2, 240, "0.1667in", "baseline-below", "at-least"}, {3, 720, "0.5in", "baseline-below", ""},
+      {4, 360, "1.5", "baseline-below", ""},             {0x104, 360, "1.5", "baseline-above", ""},
+      {0x304, 360, "1.5", "baseline-below", ""},         {0x204, 480, "2", "baseline-below", ""},
+      {5, 360, "1.5%", "baseline-below", ""},            {1, 240, "", "", ""},
+      {9, 240, "", "", ""},
+  };
+  wordProcessing();
+  int n = 0;
+  for (const Case &c : cases) {
+    change(14, 3, 100);  // something to remove first
+    change(14, c.mode, c.value);
+    text("spacing" + std::to_string(n++) + "#");
+    paragraph();
+  }
+  std::string xml = finish();
+  n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode 0x" << std::hex << c.mode);
+    std::string style = paragraphStyle(xml, "spacing" + std::to_string(n++) + "#");
+    ASSERT_NE("", style) << xml;
+    EXPECT_EQ(c.spacing, attr(style, "line_spacing"));
+    EXPECT_EQ(c.type, attr(style, "line_spacing_type"));
+    EXPECT_EQ(c.restriction, attr(style, "line_spacing_restriction"));
+  }
+}
+
 TEST_F(ParaFormatting, BordersAndShading) {
   wordProcessing();
   Record border(104);

@@ -139,6 +139,12 @@ TEST_F(SampleScripts, NamedStylesAreDefinedOnceAndNeverMerged) {
   EXPECT_EQ("center", attr(heading, "horizontal_alignment"));
   EXPECT_EQ("0.1667in", attr(heading, "space_above"));
   EXPECT_EQ(1u, count(xml, "name=\"Heading\""));
+  std::string stops = byId(xml, attr(heading, "tab_group"));
+  ASSERT_EQ(0u, stops.find("<tx.tab_group ")) << xml;
+  std::string stop = tagWith(xml.substr(xml.find(stops)), "<tx.tab_set ");
+  EXPECT_EQ("6in", attr(stop, "position"));
+  EXPECT_EQ("right", attr(stop, "tab_alignment"));
+  EXPECT_EQ(".", attr(stop, "leader_char"));
 
   EXPECT_EQ(heading, paragraphStyle(xml, "Results"));
   EXPECT_EQ(tagWith(xml, "name=\"Body\""), paragraphStyle(xml, "An "));
@@ -160,10 +166,13 @@ TEST_F(SampleScripts, TheDocumentPropertiesInEveryZone) {
   const char *saved = std::getenv("TZ");
   const std::string before = saved != nullptr ? saved : "";
   std::string first;
-  for (const char *zone : {"America/New_York", "Asia/Tokyo", "UTC0"}) {
-    SCOPED_TRACE(zone);
-    setenv("TZ", zone, 1);
-    tzset();
+  // The process's own zone first, then three others.
+  for (const char *zone : {static_cast<const char *>(nullptr), "America/New_York", "Asia/Tokyo", "UTC0"}) {
+    SCOPED_TRACE(zone != nullptr ? zone : before.c_str());
+    if (zone != nullptr) {
+      setenv("TZ", zone, 1);
+      tzset();
+    }
     std::string xml = convert(sample("properties.so.txt"));
     ASSERT_NE("", xml);
     std::vector<std::string> properties = tags(xml, "doc_property");

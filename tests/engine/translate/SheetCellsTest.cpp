@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "engine/resources/numfmt/FormatSpecMap.h"
+#include "engine/state/registry/StyleRegistry.h"
+#include "xtree/XTree.h"
 #include "engine/state/sheet/SpreadsheetStateTracker.h"
 #include "engine/state/trackers/ChunkerStateTracker.h"
 #include "tests/engine/state/sheet/LiveSheet.h"
@@ -15,20 +17,8 @@
 
 namespace {
 
-using sheettest::ATTR_COL_COUNT;
-using sheettest::ATTR_FLOAT_VALUE;
-using sheettest::ATTR_ROW_COUNT;
-using sheettest::Element;
+using namespace sheettest;
 
-constexpr uint32_t ATTR_FORMAT_SPEC = 0x4B010041;
-constexpr uint32_t ATTR_BASEDON = 0x4B01000D;
-constexpr uint32_t ATTR_HORIZONTAL_ALIGNMENT = 0x4E01001D;
-constexpr uint32_t ATTR_NUMBER_FORMAT = 0x32010007;
-constexpr uint32_t ATTR_DATE_FORMAT = 0x32010006;
-constexpr uint32_t ATTR_SCALE_FACTOR = 0x2D01001F;
-constexpr uint32_t ATTR_RUN_STYLE = 0x4B010067;
-constexpr uint32_t ATTR_DATE_BASE = 0x40010002;
-constexpr uint32_t ATTR_LEAP_YEAR = 0x2A010022;
 
 class SheetCells : public sheettest::LiveSheet {
  protected:
@@ -124,6 +114,31 @@ TEST_F(SheetCells, FormatIdsCountOnlyWithTheirFlag) {
   EXPECT_EQ("0.00;", codes(*format));
 }
 
+TEST_F(SheetCells, AStyleIdNamingACellStyleStartsTheCellFromIt) {
+  StyleRegistry &registry = *engine.getStyleRegistry();
+  auto *wrapped = static_cast<SsCellStyle *>(stack().createXNode(SsCellStyle::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+  wrapped->setWrapText(1);
+  SsCellStyle *saved = registry.saveCellStyle(*wrapped, true);
+  delete wrapped;
+  ASSERT_NE(nullptr, saved);
+  registry.registerStyle(saved->getNodeReference(), 77, 1, 0xFFFFFFFFu, SOSTYLEINFOtag{});
+  columns({1440, 1440, 1440});
+  XlTextCell(engine, 0x1, 77, 0);  // the named style
+  text("a");
+  XlTextCell(engine, 0x0, 77, 0);  // the id without its flag: the default
+  text("b");
+  XlTextCell(engine, 0x1, 78, 0);  // an id without a style: the default
+  text("c");
+  auto tree = finish();
+  auto cells = tree->all(SsCell::NODE_INFO);
+  ASSERT_EQ(3u, cells.size()) << dump;
+  const Element *named = tree->byId(cells[0]->idref(ATTR_CELL_STYLE));
+  ASSERT_NE(nullptr, named) << dump;
+  EXPECT_EQ(1, named->number(ATTR_WRAP_TEXT)) << dump;
+  EXPECT_EQ(*cells[1]->attr(ATTR_CELL_STYLE), *cells[2]->attr(ATTR_CELL_STYLE));
+  EXPECT_NE(*cells[0]->attr(ATTR_CELL_STYLE), *cells[1]->attr(ATTR_CELL_STYLE));
+}
+
 TEST_F(SheetCells, NumbersGoToTheOpenCell) {
   columns({1440});
   XlDataCell(engine, 0, 0, 0);
@@ -159,6 +174,37 @@ TEST_F(SheetCells, OldTextCellsAlignOnlyByKnownCodes) {
   EXPECT_FALSE(unchanged->has(ATTR_BASEDON)) << dump;
 }
 
+TEST_F(SheetCells, OldCellsCarryTheirCharacterAttributes) {
+  columns({1440, 1440});
+  SOTEXTCELLtag bold{};
+  bold.attributes = 0x1 | 0x8;  // bold, struck through
+  XlTextCell35(engine, bold);
+  text("b");
+  SOTEXTCELLtag plain{};
+  plain.attributes = 0x2;  // italic, and no longer bold or struck
+  XlTextCell35(engine, plain);
+  text("i");
+  auto tree = finish();
+  auto cells = tree->all(SsCell::NODE_INFO);
+  ASSERT_EQ(2u, cells.size()) << dump;
+  // The attributes are the character style of the cell's text.
+  std::vector<const Element *> charStyles;
+  for (const Element *cell : cells) {
+    auto runs = cell->childrenOf(TxR::NODE_INFO);
+    ASSERT_EQ(1u, runs.size()) << dump;
+    charStyles.push_back(tree->byId(runs[0]->idref(0x4B01006B)));
+    ASSERT_NE(nullptr, charStyles.back()) << dump;
+  }
+  EXPECT_EQ(static_cast<int64_t>(ETextStrikethrough::SINGLE.getValue()), charStyles[0]->number(0x4E01004F));
+  EXPECT_EQ(static_cast<int64_t>(ETextStrikethrough::NONE.getValue()), charStyles[1]->number(0x4E01004F));
+  const Element *boldFont = tree->byId(charStyles[0]->idref(0x4B01003A));
+  const Element *italicFont = tree->byId(charStyles[1]->idref(0x4B01003A));
+  ASSERT_TRUE(boldFont != nullptr && italicFont != nullptr) << dump;
+  EXPECT_EQ(static_cast<int64_t>(EFontWeight::BOLD.getValue()), boldFont->number(0x4E010014));
+  EXPECT_EQ(static_cast<int64_t>(EFontWeight::NORMAL.getValue()), italicFont->number(0x4E010014));
+  EXPECT_EQ(static_cast<int64_t>(EFontStyle::ITALIC.getValue()), italicFont->number(0x4E010011));
+}
+
 TEST_F(SheetCells, OldDataCellsTakeTheirBuiltInFormats) {
   columns({1440, 1440, 1440, 1440});
   struct Case {
@@ -192,6 +238,24 @@ TEST_F(SheetCells, OldDataCellsTakeTheirBuiltInFormats) {
     }
   }
   EXPECT_TRUE(scaled) << dump;
+}
+
+TEST_F(SheetCells, SeparateOrderAndFlagWordsAndAnEmptyFormatReachTheDocument) {
+  columns({1440});
+  FormatSpecMap &formats = *engine.getFormatSpecMap();
+  // Month 1, day 2, year 3; "mm", "dd", "yyyy" and "/".
+  ASSERT_NE(nullptr, formats.createFormatSpec(6, 0x688, 0x20C100));
+  formats.beginGlobalFormatSpec(9);
+  formats.endGlobalFormatSpec();
+  XlDataCell(engine, 0x2, 0, 9);
+  auto tree = finish();
+  std::string all;
+  for (const Element *spec : tree->all(SsFormatSpec::NODE_INFO)) all += "[" + codes(*spec) + "]";
+  EXPECT_NE(std::string::npos, all.find("[mm/dd/yyyy;]")) << all;
+  EXPECT_NE(std::string::npos, all.find("[[General];]")) << all;
+  const Element *style = tree->byId(tree->all(SsCell::NODE_INFO).at(0)->idref(ATTR_CELL_STYLE));
+  ASSERT_NE(nullptr, style) << dump;
+  EXPECT_EQ("[General];", codes(*tree->byId(style->idref(ATTR_FORMAT_SPEC))));
 }
 
 TEST_F(SheetCells, TheRedNegativeFormShowsRed) {

@@ -15,6 +15,7 @@
 #include "engine/contexts/ChunkerContextStack.h"
 #include "engine/intake/ChangeItems.h"
 #include "tests/engine/chunker/EngineSupport.h"
+#include "tests/engine/translate/LiveEngine.h"
 #include "vocabulary/QuorlandocElements.h"
 #include "xtree/XNodeInfo.h"
 
@@ -125,6 +126,14 @@ inline std::unique_ptr<Element> parseDump(const std::string &dump) {
   return root;
 }
 
+// The start of a sheet script: a spreadsheet section and columns of one
+// inch, without names.
+inline std::string sheetScript(int columns) {
+  std::string script = "SOPutSectionInfo 1 0 0\nSOStartColumnInfo\n";
+  for (int i = 0; i < columns; ++i) script += "SOPutColumnInfoEx 1440 0xFFFFFFFF 0\n";
+  return script + "SOEndColumnInfo\n";
+}
+
 // Attribute ids of the sheet elements.
 constexpr uint32_t ATTR_COL = 0x4B01002A;
 constexpr uint32_t ATTR_COL_COUNT = 0x43010000;
@@ -137,22 +146,38 @@ constexpr uint32_t ATTR_LINE_INDEX_COL = 0x4001000A;
 constexpr uint32_t ATTR_HEIGHT = 0x4D010029;
 constexpr uint32_t ATTR_WIDTH = 0x4D010091;
 constexpr uint32_t ATTR_COL_NAME = 0x32010018;
+constexpr uint32_t ATTR_ACTIVE_CELL = 0x4D010000;
+constexpr uint32_t ATTR_BASEDON = 0x4B01000D;
+constexpr uint32_t ATTR_BORDER = 0x4B010019;
+constexpr uint32_t ATTR_DATE_BASE = 0x40010002;
+constexpr uint32_t ATTR_DATE_FORMAT = 0x32010006;
+constexpr uint32_t ATTR_FORMAT_SPEC = 0x4B010041;
+constexpr uint32_t ATTR_FREEZE_COL = 0x40010005;
+constexpr uint32_t ATTR_FREEZE_ROW = 0x40010004;
+constexpr uint32_t ATTR_HIDDEN_COLS = 0x4D01002F;
+constexpr uint32_t ATTR_HIDDEN_ROWS = 0x4D010030;
+constexpr uint32_t ATTR_HIDE_COL_HEADER = 0x2A010017;
+constexpr uint32_t ATTR_HIDE_GRIDLINES = 0x2A010019;
+constexpr uint32_t ATTR_HIDE_ROW_HEADER = 0x2A01001C;
+constexpr uint32_t ATTR_HORIZONTAL_ALIGNMENT = 0x4E01001D;
+constexpr uint32_t ATTR_LEAP_YEAR = 0x2A010022;
+constexpr uint32_t ATTR_LOCKED_CELL = 0x2A010025;
+constexpr uint32_t ATTR_MERGE_ALIGNMENT = 0x2A010026;
+constexpr uint32_t ATTR_NUMBER_FORMAT = 0x32010007;
+constexpr uint32_t ATTR_RUN_STYLE = 0x4B010067;
+constexpr uint32_t ATTR_SCALE_FACTOR = 0x2D01001F;
+constexpr uint32_t ATTR_TEXT_DIRECTION = 0x4E01004C;
+constexpr uint32_t ATTR_VERTICAL_ALIGNMENT = 0x4E01005D;
+constexpr uint32_t ATTR_WRAP_TEXT = 0x2A01004E;
 
 // An engine whose document has started, with a workbook section open.
-class LiveSheet : public ::testing::Test {
+class LiveSheet : public engine_test::LiveEngine {
  protected:
-  LiveSheet() : session("SOPutStringA \"\" 0\n") {}
   void SetUp() override {
-    ASSERT_EQ(0u, engine.componentOpen(nullptr, session.filter, 0, 0));
-    ASSERT_EQ(0u, engine.componentRead(session.filter, session.xo));
-    ASSERT_NE(nullptr, engine.getContextStack());
+    engine_test::LiveEngine::SetUp();
     XlSection(engine, 1, 0, 0);
   }
-  ChunkerContextStack &stack() { return *engine.getContextStack(); }
-  void text(const char *units) {
-    std::vector<uint16_t> buffer(units, units + std::strlen(units));
-    XlText(engine, buffer.data(), static_cast<uint32_t>(buffer.size()));
-  }
+  void text(const char *units) { LiveEngine::text(std::u16string(units, units + std::strlen(units))); }
   // Declares columns of the given widths (twips).
   void columns(std::initializer_list<uint32_t> widths, uint32_t flags = 0) {
     XlStartColumnInfo(engine);
@@ -166,15 +191,10 @@ class LiveSheet : public ::testing::Test {
   void emptyCell(uint16_t count = 1) { XlEmptyCells(engine, count, 0, 0, 0); }
   // Ends the document and answers the tree written.
   std::unique_ptr<Element> finish() {
-    XlBreak(engine, 2, 0);
-    EXPECT_EQ(0u, engine.componentRead(session.filter, session.xo));
-    EXPECT_TRUE(engine.isDocumentComplete());
-    dump = engine_test::dumpTree(session.xo);
+    dump = LiveEngine::finish();
     return parseDump(dump);
   }
 
-  engine_test::Session session;
-  QuorChunker engine;
   std::string dump;
 };
 
