@@ -18,6 +18,8 @@
 #include "engine/state/sheet/SpreadsheetStateTracker.h"
 #include "engine/state/trackers/ChunkerStateTracker.h"
 #include "util/Exception.h"
+#include "engine/resources/locators/LocatorOwner.h"
+#include "platform/da.h"
 
 #include <cstdint>
 
@@ -137,17 +139,22 @@ uint32_t EngineServices::getSectionNodeId(uint32_t section) {
 
 void *EngineServices::getExportHandle() { return chunker_.getHExport(); }
 
-// The platform's document calls are not there yet: every embedded object
-// stays closed.
-uint32_t EngineServices::openDocument(void **, uint32_t, const void *, uint32_t) { return DOCUMENT_CALLS_UNAVAILABLE; }
-
-uint32_t EngineServices::setDocumentOption(void *, uint32_t, const void *, uint32_t) {
-  return DOCUMENT_CALLS_UNAVAILABLE;
+uint32_t EngineServices::openDocument(void **document, uint32_t specType, const void *spec, uint32_t flags) {
+  return DAOpenDocument(document, specType, spec, flags);
 }
 
-uint32_t EngineServices::getDocumentFilter(void *, void **) { return DOCUMENT_CALLS_UNAVAILABLE; }
+uint32_t EngineServices::setDocumentOption(void *document, uint32_t id, const void *data, uint32_t size) {
+  return DASetOption(document, id, data, size);
+}
 
-void EngineServices::closeDocument(void *) {}
+uint32_t EngineServices::getDocumentFilter(void *document, void **filter) {
+  FILTERtag *found = nullptr;
+  uint32_t status = DAGetHFilter(document, &found);
+  if (status == 0) *filter = found;
+  return status;
+}
+
+void EngineServices::closeDocument(void *document) { DACloseDocument(document); }
 
 NodeReference *EngineServices::getCounterStyle(const ECounterType &type) {
   CounterInfoMap *counters = chunker_.getCounterInfoMap();

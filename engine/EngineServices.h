@@ -30,9 +30,6 @@ class EngineServices : public ResourceServices,
   static constexpr uint32_t DEFAULT_DRAWING_MODE = 13;
   // The platform's Unicode character set.
   static constexpr uint32_t UNICODE_CHARSET = 0x14B00000u;
-  // What the document calls answer while the platform cannot open embedded
-  // objects as documents.
-  static constexpr uint32_t DOCUMENT_CALLS_UNAVAILABLE = 15;
 
   explicit EngineServices(QuorChunker &chunker) : chunker_(chunker) {}
 

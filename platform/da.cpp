@@ -1,10 +1,15 @@
-// The per-document option store, pipeline record and callback routine.
+// The per-document option store, pipeline record and callback routine, and
+// the documents of embedded objects.
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <new>
 #include <string.h>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/da.h"
 #include "platform/ex.h"
 
 namespace {
@@ -14,6 +19,16 @@ struct Document {
   std::vector<std::pair<uint32_t, HIOFILE>> pipeline;
   EXCALLBACKPROC callback = nullptr;
   void *callbackUser = nullptr;
+  // The file the document is converted from; embedded files lie beside it.
+  std::string source;
+  // An opened object's bytes and the filter made over them.
+  bool opened = false;
+  std::vector<char> bytes;
+  FILTERtag *filter = nullptr;
+
+  ~Document() {
+    if (filter != nullptr) FLTDestroy(filter);
+  }
 };
 
 Document *doc(void *d) { return static_cast<Document *>(d); }
@@ -23,6 +38,174 @@ Document *doc(void *d) { return static_cast<Document *>(d); }
 PLAT_API void *DACreateDocument(void) { return new (std::nothrow) Document(); }
 
 PLAT_API void DADestroyDocument(void *document) { delete doc(document); }
+
+namespace {
+
+constexpr uint32_t RANGE_TO_END = 0x0EFFFFFFu;
+
+std::string folderOf(const std::string &path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool readAll(const std::string &path, std::vector<char> &out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// A relative name inside the folder, in UTF-8 with '/' between its parts;
+// false for a name that could leave the folder or is no plain name.
+bool relativeName(const uint16_t *units, uint32_t length, std::string &out) {
+  if (units == nullptr || length == 0) return false;
+  while (length > 0 && units[length - 1] == 0) --length;
+  std::string name;
+  for (uint32_t i = 0; i < length; ++i) {
+    uint32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      return false;
+    }
+    if (c < 0x20 || c == 0x7F || c == ':') return false;
+    if (c == '\\') c = '/';
+    if (c < 0x80) {
+      name += static_cast<char>(c);
+    } else if (c < 0x800) {
+      name += static_cast<char>(0xC0 | (c >> 6));
+      name += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      name += static_cast<char>(0xE0 | (c >> 12));
+      name += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      name += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      name += static_cast<char>(0xF0 | (c >> 18));
+      name += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      name += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      name += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  if (name.empty() || name[0] == '/') return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  out = name;
+  return true;
+}
+
+// The object's bytes: segments apply in order, a file replacing what was
+// there, a range cutting it; the embedding document's source is the start.
+uint32_t locate(const Document &parent, const DALOCATIONSPEC &spec, std::vector<char> &bytes) {
+  const std::string folder = folderOf(parent.source);
+  bool loaded = false;
+  for (uint32_t i = 0; i < spec.count; ++i) {
+    const DALOCATIONSEGMENT &segment = spec.segments[i];
+    switch (segment.kind) {
+      case DALOCATION_FILE: {
+        std::string name;
+        if (parent.source.empty() || !relativeName(segment.u.string.units, segment.u.string.length, name)) {
+          return DAERR_BADPARAM;
+        }
+        if (!readAll(folder + name, bytes)) return DAERR_NOTFOUND;
+        loaded = true;
+        break;
+      }
+      case DALOCATION_RANGE: {
+        if (!loaded) {
+          if (parent.source.empty() || !readAll(parent.source, bytes)) return DAERR_NOTFOUND;
+          loaded = true;
+        }
+        const uint64_t offset = segment.u.values.value1;
+        if (offset > bytes.size()) return DAERR_BADPARAM;
+        uint64_t length = bytes.size() - offset;
+        if (segment.u.values.value2 <= RANGE_TO_END && segment.u.values.value2 < length) {
+          length = segment.u.values.value2;
+        }
+        bytes = std::vector<char>(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                                  bytes.begin() + static_cast<std::ptrdiff_t>(offset + length));
+        break;
+      }
+      default:
+        return DAERR_UNSUPPORTED;
+    }
+  }
+  return loaded ? 0 : DAERR_UNSUPPORTED;
+}
+
+// A script's first line that is not blank or a comment names a
+// content-stream call.
+bool looksLikeScript(const std::vector<char> &bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+    if (at < bytes.size() && bytes[at] == '#') {
+      while (at < bytes.size() && bytes[at] != '\n') ++at;
+      continue;
+    }
+    return bytes.size() - at >= 2 && bytes[at] == 'S' && bytes[at + 1] == 'O';
+  }
+  return false;
+}
+
+}  // namespace
+
+PLAT_API uint32_t DASetDocumentSource(void *document, const char *path) {
+  if (document == nullptr || path == nullptr) return DAERR_BADPARAM;
+  doc(document)->source = path;
+  return 0;
+}
+
+PLAT_API uint32_t DAOpenDocument(void **document, uint32_t specType, const void *spec, uint32_t flags) {
+  (void)flags;
+  if (document == nullptr || spec == nullptr) return DAERR_BADPARAM;
+  if (specType != DASPEC_LOCATION) return DAERR_UNSUPPORTED;
+  const DALOCATIONSPEC &location = *static_cast<const DALOCATIONSPEC *>(spec);
+  if (location.size != sizeof(DALOCATIONSPEC) || location.exportHandle == nullptr ||
+      (location.count > 0 && location.segments == nullptr)) {
+    return DAERR_BADPARAM;
+  }
+  const Document &parent = *doc(location.exportHandle);
+  Document *opened = new (std::nothrow) Document();
+  if (opened == nullptr) return DAERR_BADPARAM;
+  uint32_t status = locate(parent, location, opened->bytes);
+  if (status != 0) {
+    delete opened;
+    return status;
+  }
+  opened->opened = true;
+  opened->source = parent.source;
+  *document = opened;
+  return 0;
+}
+
+PLAT_API uint32_t DAGetHFilter(void *document, FILTERtag **filter) {
+  if (document == nullptr || filter == nullptr) return DAERR_BADPARAM;
+  Document &d = *doc(document);
+  if (!d.opened) return DAERR_BADPARAM;
+  if (d.filter == nullptr) {
+    const uint32_t length = static_cast<uint32_t>(d.bytes.size());
+    // A NUL is no text for either filter.
+    if (length == 0 || memchr(d.bytes.data(), 0, length) != nullptr) return DAERR_NOFILTER;
+    uint32_t status = 0;
+    d.filter = looksLikeScript(d.bytes) ? FLTCreateReplay(d.bytes.data(), length, &status)
+                                        : FLTCreatePlainText(d.bytes.data(), length, &status);
+    if (d.filter == nullptr) return DAERR_NOFILTER;
+  }
+  *filter = d.filter;
+  return 0;
+}
+
+PLAT_API uint32_t DACloseDocument(void *document) {
+  if (document == nullptr || !doc(document)->opened) return DAERR_BADPARAM;
+  delete doc(document);
+  return 0;
+}
 
 PLAT_API uint32_t DASetOption(void *document, uint32_t id, const void *data, uint32_t size) {
   if (document == nullptr || (data == nullptr && size > 0)) return DAERR_BADPARAM;

@@ -1,6 +1,7 @@
 // Data access (DA): the per-document option store and the pipeline record.
 // A document handle comes from DACreateDocument (the host's side).
 #pragma once
+#include "platform/filter.h"
 #include "platform/io.h"
 
 #define DAERR_BADPARAM 15u
@@ -19,3 +20,48 @@ PLAT_API uint32_t DAGetOption(void *document, uint32_t id, void *buffer, uint32_
 // Pipeline components added while the document is converted.
 PLAT_API uint32_t DAAddPipelineComponent(void *document, uint32_t type, HIOFILE file, uint32_t flags);
 PLAT_API uint32_t DAGetPipelineComponent(void *document, uint32_t index, uint32_t *type, HIOFILE *file);
+
+// Documents of embedded objects.  The host tells a document which file it
+// is converted from; an object that file embeds is opened by its location:
+// a file beside it, or a byte range of it (or of that file).  The bytes are
+// read through the filters this platform has: a content-stream script
+// (replay) or plain text.
+#define DAERR_UNSUPPORTED 44u  // a location this platform cannot open
+#define DAERR_NOFILTER 45u     // no filter reads the object
+
+// The 8-bit (UTF-8) path of the file the document is converted from.
+PLAT_API uint32_t DASetDocumentSource(void *document, const char *path);
+
+#define DASPEC_LOCATION 27u
+#define DALOCATION_FILE 2u    // a 16-bit relative path (units, length)
+#define DALOCATION_RANGE 8u   // offset and length in bytes; a length above 0x0EFFFFFF: to the end
+typedef struct DALOCATIONSEGMENTtag {
+  uint32_t kind;
+  union {
+    struct {
+      uint32_t value1;
+      uint32_t value2;
+    } values;
+    struct {
+      const uint16_t *units;
+      uint32_t length;
+    } string;
+  } u;
+} DALOCATIONSEGMENT;
+typedef struct DALOCATIONSPECtag {
+  uint32_t size;        // of this header
+  void *exportHandle;   // the document the object is embedded in
+  uint32_t count;       // segments that follow
+  const DALOCATIONSEGMENT *segments;
+} DALOCATIONSPEC;
+
+// Opens the object the location names as a document of its own; *document
+// is left alone when the answer is not 0.  A file must lie inside the
+// folder of the embedding document's source: absolute names and ".." are
+// refused (15), as are names with control characters.
+PLAT_API uint32_t DAOpenDocument(void **document, uint32_t specType, const void *spec, uint32_t flags);
+// The filter that reads the document's bytes, made on first use and owned
+// by the document; DAERR_NOFILTER when none of the filters reads them.
+PLAT_API uint32_t DAGetHFilter(void *document, FILTERtag **filter);
+// Closes a document DAOpenDocument opened, with its filter.
+PLAT_API uint32_t DACloseDocument(void *document);

@@ -18,6 +18,7 @@
 #include "engine/state/trackers/ChunkerStateTracker.h"
 #include "engine/translate/FormatState.h"
 #include "engine/translate/Styles.h"
+#include "engine/translate/StructureTags.h"
 #include "types/Enumerations.h"
 #include "util/WString.h"
 #include "vocabulary/QuorlandocElements.h"
@@ -268,28 +269,53 @@ struct TagKind {
 // Kinds whose record the begin handler reads; a null record does nothing.
 bool needsRecord(uint32_t kind) { return (kind & 0xFFFFu) != 0; }
 
+// Kinds whose begin reads no record.
+template <void (*Begin)(QuorChunker &, uint32_t)>
+void byId(QuorChunker &chunker, uint32_t id, const void *) {
+  Begin(chunker, id);
+}
+
+// Kinds that only bracket their content in a context of their own.
+template <uint32_t Type>
+void beginScope(QuorChunker &chunker, uint32_t id, const void *) {
+  startContext(chunker, Type, id);
+}
+template <uint32_t Type>
+void endScope(QuorChunker &chunker, uint32_t id) {
+  FinishContext(chunker, Type, id);
+}
+
+template <uint32_t Type>
+void beginNoteReference(QuorChunker &chunker, uint32_t id, const void *) {
+  HandleBeginNoteReference(chunker, Type, id);
+}
+template <uint32_t Type>
+void endNoteReference(QuorChunker &chunker, uint32_t id) {
+  HandleEndNoteReference(chunker, Type, id);
+}
+
 const TagKind TAG_KINDS[] = {
-    {0x80020008u, nullptr, nullptr},  // bookmark
-    {0x8003000Cu, nullptr, nullptr},  // hyperlink
-    {0x80050000u, nullptr, nullptr},  // note reference
-    {0x80070000u, nullptr, nullptr},  // note reference
-    {0x80060000u, nullptr, nullptr},
-    {0x00210010u, nullptr, nullptr},  // generated field
-    {0x00040008u, nullptr, nullptr},  // compiled field
+    {0x80020008u, HandleBeginBookmark, HandleEndBookmark},
+    {0x8003000Cu, HandleBeginHyperlink, HandleEndHyperlink},
+    {0x80050000u, beginNoteReference<CONTEXT_NOTE_REFERENCE_TAG_2>, endNoteReference<CONTEXT_NOTE_REFERENCE_TAG_2>},
+    {0x80070000u, beginNoteReference<CONTEXT_NOTE_REFERENCE_TAG>, endNoteReference<CONTEXT_NOTE_REFERENCE_TAG>},
+    {0x80060000u, beginScope<CONTEXT_GENERIC_TAG>, endScope<CONTEXT_GENERIC_TAG>},
+    {0x00210010u, HandleBeginGeneratedField, HandleEndGeneratedField},
+    {0x00040008u, HandleBeginCompiledField, HandleEndCompiledField},
     {0x201C0000u, beginUserDefinedName, endUserDefinedName},
-    {0x201E0000u, nullptr, nullptr},
-    {0x201E000Cu, nullptr, nullptr},
-    {0x20130000u, nullptr, nullptr},  // inline data format
-    {0x40220000u, nullptr, nullptr},  // alternate font data
+    {0x201E0000u, beginScope<CONTEXT_DROPPED_TAG>, endScope<CONTEXT_DROPPED_TAG>},
+    {0x201E000Cu, beginScope<CONTEXT_DROPPED_TAG_2>, endScope<CONTEXT_DROPPED_TAG_2>},
+    {0x20130000u, byId<HandleBeginInlineDataFormat>, HandleEndInlineDataFormat},
+    {0x40220000u, byId<HandleBeginAltFontData>, HandleEndAltFontData},
     {0xA0010004u, HandleBeginDocumentProperty, endDocumentProperty},
     {0xA008001Cu, beginStyle, HandleEndStyle},
-    {0xA0090000u, nullptr, nullptr},  // frame
-    {0xA0260000u, nullptr, nullptr},  // frame
-    {0xA00A0000u, nullptr, nullptr},  // subdocument text
+    {0xA0090000u, byId<HandleBeginFrame>, HandleEndFrame},
+    {0xA0260000u, byId<HandleBeginFrame>, HandleEndFrame},
+    {0xA00A0000u, byId<HandleBeginSubdocText>, HandleEndSubdocText},
     {0xA0100000u, beginCustomDataFormat, HandleEndCustomDataFormat},
     {0xA0120000u, beginCounterFormat, HandleEndCounterFormat},
-    {0xA0150000u, nullptr, nullptr},  // saved vector object
-    {0xE0240000u, nullptr, nullptr},  // referenced text
+    {0xA0150000u, byId<HandleBeginVectorSaveTag>, HandleEndVectorSaveTag},
+    {0xE0240000u, byId<HandleBeginReferencedText>, HandleEndReferencedText},
 };
 
 const TagKind *findKind(uint32_t kind) {

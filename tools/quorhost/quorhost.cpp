@@ -1,7 +1,9 @@
 // quorhost: a stand-in for the host conversion platform.  It loads the
 // components by library name from the library directory, binds them through
 // VwGetRtns, gives them a document with options, and runs one road into an
-// output directory.  `quorhost --help` describes the roads and the options.
+// output directory.  `quorhost --help` describes the roads and the options;
+// --stats prints, for an engine conversion, the calls that reached a routine
+// doing nothing and the text units dropped for want of a container.
 // Files are created only inside the output directory.
 #include <stdio.h>
 #include <stdlib.h>
@@ -342,6 +344,8 @@ int main(int argc, char **argv) {
       };
       std::unique_ptr<HIOFILE, decltype(closeFile)> fileOwner(&inputFile, closeFile);
       std::unique_ptr<FILTERtag, void (*)(FILTERtag *)> filter(nullptr, FLTDestroy);
+      // Objects the source embeds are found beside it.
+      DASetDocumentSource(document, filterPath.c_str());
       if (IOCreate(&inputFile, IOSPEC_PATH, filterPath.c_str(), IOOPEN_READ) != 0) {
         fprintf(stderr, "quorhost: cannot read %s\n", filterPath.c_str());
       } else {

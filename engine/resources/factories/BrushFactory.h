@@ -34,6 +34,8 @@ class BrushFactory : public ResourceFactory {
   // backColor and backMode are those in force where the brush is used.
   NodeReference *createBrush(const SOLOGBRUSHtag &brush, uint32_t backColor, int32_t backMode);
   NodeReference *createNullBrush();
+  // Whether the reference is the null brush made above.
+  bool isNullBrush(const NodeReference *brush) const { return brush != nullptr && brush == nullBrush_; }
   NodeReference *createAutoBrush();
 
  private:

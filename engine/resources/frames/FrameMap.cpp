@@ -195,8 +195,10 @@ void FrameMap::releaseSOFrame(AbstractFrame &frame) {
 void FrameMap::setBackBrush(AbstractFrame &frame, const SOLOGBRUSHtag &brush, int32_t flags) {
   if (isNullBrushStyle(brush.style)) return;
   const int32_t mode = (flags & SO_FRAME_BACKGROUND_MODE_2) != 0 ? 2 : 1;
-  NodeReference *made = getServices().getBrushFactory().createBrush(brush, SO_NO_COLOR, mode);
-  if (made != nullptr) frame.setBackBrush(*made);
+  BrushFactory &brushes = getServices().getBrushFactory();
+  NodeReference *made = brushes.createBrush(brush, SO_NO_COLOR, mode);
+  // A pattern whose saved object never came draws nothing either.
+  if (made != nullptr && !brushes.isNullBrush(made)) frame.setBackBrush(*made);
 }
 
 void FrameMap::setBorder(AbstractFrame &frame, const SORECTBORDERtag &border) {

@@ -204,7 +204,9 @@ XNode *LocatorMapEntry::createUrlLocator(LocatorOwner &owner, LocatorSegment &s)
   PropertyText p;
   if (!p.fetch(owner, s.value1)) return nullptr;
   s.buffer = std::move(p.units);
-  const WString &text = p.text;
+  // Split in Unicode: in a multi-byte set a byte of a character can look
+  // like a separator, and every part is written as text.
+  const WString text = p.converted(owner);
 
   WString protocol, host, port, fragment, rest(text);
   int32_t sep = text.indexOf(WString("://"));
@@ -246,10 +248,8 @@ XNode *LocatorMapEntry::createUrlLocator(LocatorOwner &owner, LocatorSegment &s)
     if (rest.length() > 0) url->setFileName(rest);
   }
   if (fragment.length() > 0) {
-    WString name;
-    owner.convertToUnicode(fragment, owner.getDefaultCharset(), name);
     LocatorBookmark *bookmark = createSegmentNode<LocatorBookmark>(owner);
-    bookmark->setBookmarkName(name);
+    bookmark->setBookmarkName(fragment);
     s.extraNode = bookmark;
   }
   return url;
@@ -287,7 +287,9 @@ LocatorMapEntry *LocatorMap::getLocatorById(uint32_t id) const {
 
 void LocatorMap::createLocatorSegments(uint32_t id, XNode &parent) const {
   LocatorMapEntry *entry = getLocatorById(id);
-  if (entry == nullptr || !entry->isComplete()) return;
+  // A segment that made no element is left out on its own; the others
+  // still say where the target lives.
+  if (entry == nullptr) return;
   entry->getPrototype().appendClonesTo(parent);
 }
 

@@ -5,37 +5,19 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/da.h"
 #include "util/DataBuffer.h"
 #include "util/WString.h"
 #include "util/wchar16.h"
 
 class ContextStack;
 
-// One segment of a location handed to the platform.  String kinds carry
-// their 16-bit string instead of the two values.
-struct LOCATORSEGMENTtag {
-  uint32_t kind;
-  union {
-    struct {
-      uint32_t value1;
-      uint32_t value2;
-    } values;
-    struct {
-      const wchar16 *units;
-      uint32_t length;
-    } string;
-  } u;
-};
+// The location of an embedded object, in the platform's records: string
+// kinds carry their 16-bit string instead of the two values.
+typedef DALOCATIONSEGMENT LOCATORSEGMENTtag;
+typedef DALOCATIONSPEC LOCATIONSPECtag;
 
-// The location of an embedded object, as the platform opens it.
-struct LOCATIONSPECtag {
-  uint32_t size;  // of this header
-  void *exportHandle;
-  uint32_t count;
-  const LOCATORSEGMENTtag *segments;
-};
-
-constexpr uint32_t LOCATION_SPEC_TYPE = 27;
+constexpr uint32_t LOCATION_SPEC_TYPE = DASPEC_LOCATION;
 constexpr uint32_t LOCATION_OPTION_FILE_TYPE = 2;
 constexpr uint32_t LOCATION_FILE_TYPE_NONE = 1998;
 

@@ -167,8 +167,8 @@ TEST_F(LocatorMapTest, UrlTextsSplitIntoTheirParts) {
     int32_t port;  // 0: not set
     const char *file, *bookmark;
   } cases[] = {
-      {"p://h:8080/dir/page.htm?q=1#top", true, "p", "h", 8080, "/dir/page.htm", "TOP"},
-      {"#intro", false, "", "", 0, "", "INTRO"},
+      {"p://h:8080/dir/page.htm?q=1#top", true, "p", "h", 8080, "/dir/page.htm", "top"},
+      {"#intro", false, "", "", 0, "", "intro"},
       {"report.doc", true, "", "", 0, "report.doc", ""},
       {"http://example.org/", true, "http", "example.org", 0, "", ""},
       {"http://example.org:0/a", true, "http", "example.org", 0, "/a", ""},
@@ -177,8 +177,8 @@ TEST_F(LocatorMapTest, UrlTextsSplitIntoTheirParts) {
       {"file:\\\\srv\\share\\x.txt", true, "file", "srv", 0, "\\share\\x.txt", ""},
       {"ftp://h", true, "ftp", "h", 0, "", ""},
       {"mailto://", true, "mailto", "", 0, "", ""},
-      {"a.htm?x#y", true, "", "", 0, "a.htm", "Y"},
-      {"a.htm#y?x", true, "", "", 0, "a.htm", "Y?X"},
+      {"a.htm?x#y", true, "", "", 0, "a.htm", "y"},
+      {"a.htm#y?x", true, "", "", 0, "a.htm", "y?x"},
   };
   uint32_t id = 1;
   for (const Case &c : cases) {
@@ -209,11 +209,48 @@ TEST_F(LocatorMapTest, UrlTextsSplitIntoTheirParts) {
     } else {
       ASSERT_NE(nullptr, bookmarkNode);
       ASSERT_EQ(&LocatorBookmark::NODE_INFO, &bookmarkNode->getNodeInfo());
-      // Converted with the document's default character set.
       EXPECT_EQ(c.bookmark, narrow(static_cast<LocatorBookmark *>(bookmarkNode)->getBookmarkName()));
     }
     EXPECT_TRUE(e.isComplete());
   }
+}
+
+// Every part of a URL is text of the document's character set, not only its
+// bookmark: the whole text is converted before it is split (the stand-in
+// converter upper-cases what it converts with set 7, the default).
+TEST_F(LocatorMapTest, UrlTextsAreConvertedBeforeTheyAreSplit) {
+  owner_->define(1, "p://h:8080/dir/page.htm?q#top", 7);
+  owner_->define(2, "p://h/a.htm#x");
+  for (uint32_t id : {1u, 2u}) {
+    SCOPED_TRACE(id);
+    const LocatorMapEntry &e = single(id, LOCATOR_URL, id);
+    EXPECT_EQ(7u, owner_->lastCharset);
+    LocatorUrl *url = segmentNode<LocatorUrl>(e);
+    ASSERT_NE(nullptr, url);
+    EXPECT_EQ("P", narrow(url->getProtocol()));
+    EXPECT_EQ("H", narrow(url->getHostName()));
+    ASSERT_NE(nullptr, e.getSegment(0).extraNode);
+    const WString &name = static_cast<LocatorBookmark *>(e.getSegment(0).extraNode)->getBookmarkName();
+    EXPECT_EQ(id == 1 ? "TOP" : "X", narrow(name));
+  }
+  EXPECT_EQ("/DIR/PAGE.HTM", narrow(segmentNode<LocatorUrl>(*map_->getLocatorById(1))->getFileName()));
+  // The platform still gets the source's own units.
+  EXPECT_EQ(29, map_->getLocatorById(1)->getSegment(0).buffer->getLength());
+}
+
+// A locator whose middle segment made no element still points to the
+// target through the others, in their order.
+TEST_F(LocatorMapTest, ASegmentWithoutAnElementIsLeftOutAlone) {
+  owner_->define(1, "book.doc");
+  map_->beginLocator(9);
+  map_->addLocatorSegment(LOCATOR_FILE, 1, 0);
+  map_->addLocatorSegment(LOCATOR_BOOKMARK, 99, 0);  // no such string
+  map_->addLocatorSegment(LOCATOR_RANGE, 10, 20);
+  map_->endLocator();
+  map_->createLocatorSegments(9, *parent_);
+  ASSERT_EQ(2, parent_->getChildCount());
+  EXPECT_EQ(&LocatorFile::NODE_INFO, &parent_->getChildNode(0)->getNodeInfo());
+  EXPECT_EQ(&LocatorRange::NODE_INFO, &parent_->getChildNode(1)->getNodeInfo());
 }
 
 TEST_F(LocatorMapTest, OlePathsWithControlOrWideUnitsAreHexEncoded) {
@@ -283,7 +320,7 @@ TEST_F(LocatorMapTest, RangesAndCompressions) {
     EXPECT_EQ(c.encoding, n->getEncoding()) << c.value;
     EXPECT_FALSE(n->isOffsetSet());
   }
-  // An unknown compression makes no element, so the locator appends nothing.
+  // An unknown compression makes no element; the range is still appended.
   map_->beginLocator(20);
   map_->addLocatorSegment(LOCATOR_RANGE, 1, 2);
   map_->addLocatorSegment(LOCATOR_COMPRESSION, 4, 0);
@@ -293,7 +330,8 @@ TEST_F(LocatorMapTest, RangesAndCompressions) {
   EXPECT_EQ(nullptr, e.getSegment(1).node);
   EXPECT_FALSE(e.isComplete());
   map_->createLocatorSegments(20, *parent_);
-  EXPECT_EQ(0, parent_->getChildCount());
+  ASSERT_EQ(1, parent_->getChildCount());
+  EXPECT_EQ(&LocatorRange::NODE_INFO, &parent_->getChildNode(0)->getNodeInfo());
 }
 
 TEST_F(LocatorMapTest, SectionsAndInlineObjectsReferToTheirTarget) {
