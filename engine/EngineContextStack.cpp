@@ -23,6 +23,10 @@ EngineContextStack::EngineContextStack(QuorChunker &chunker, XTree &tree)
   setUnmappableChar(chunker.getUnmappableChar());
 }
 
+// A stack torn down without finishing releases what it keeps in the base
+// destructor, after the environment is gone: those releases run no hooks.
+EngineContextStack::~EngineContextStack() { getXTree().setHookUserData(nullptr); }
+
 ChunkerStateTracker *EngineContextStack::createStateTracker(const ChunkerStateTracker *from,
                                                            StateTrackerDeleter &deleter) {
   deleter = &deleteStateTracker;

@@ -13,6 +13,8 @@ class EngineContextStack : public ChunkerContextStack {
  public:
   // Installs the engine's node hooks on the tree.
   EngineContextStack(QuorChunker &chunker, XTree &tree);
+  // The hooks stop reading this stack's environment before it goes.
+  ~EngineContextStack() override;
 
   void done() override;
   void onEditCharStyleInDataFormat() override;

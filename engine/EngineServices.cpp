@@ -19,7 +19,6 @@
 #include "util/Exception.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace {
 

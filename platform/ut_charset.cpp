@@ -19,6 +19,8 @@ enum LeadBytes : uint8_t {
   EUC_JP,     // 0x8E and 0xA1-0xFE lead
   JOHAB,      // 0x84-0xD3, 0xD8-0xDE, 0xE0-0xF9 lead
   UTF_8,      // 0xC2-0xDF lead: only two-byte sequences fit a unit
+  SEVEN_BIT,  // two 7-bit bytes of a national double-byte set (JIS X 0208,
+              // CNS 11643 plane 1), read through the set's EUC form
 };
 
 struct CharsetEntry {
@@ -80,6 +82,8 @@ const CharsetEntry CHARSETS[] = {
     {mac(7), "MAC-CENTRALEUROPE", SINGLE},
     {mac(11), "SJIS", SHIFT_JIS},
     {0x0F0D0000u, "EUC-JP", EUC_JP},
+    {0x0F0C0000u, "EUC-JP", SEVEN_BIT},
+    {0x0F030000u, "EUC-TW", SEVEN_BIT},
     {0x0F050000u, "EUC-CN", HIGH_HALF},
     {0x0F060000u, "EUC-KR", HIGH_HALF},
     {0x0F070000u, "EUC-TW", HIGH_HALF},
@@ -117,6 +121,7 @@ bool isLeadByte(LeadBytes lead, uint8_t b) {
     case EUC_JP: return b == 0x8E || (b >= 0xA1 && b <= 0xFE);
     case JOHAB: return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
     case UTF_8: return b >= 0xC2 && b <= 0xDF;
+    case SEVEN_BIT: return false;  // 8-bit text of these sets cannot tell its pairs from ASCII
   }
   return false;
 }
@@ -181,7 +186,9 @@ uint32_t UTMapDBText(uint16_t *text, uint32_t count, uint32_t from, uint32_t to)
   Converter converter(entry->iconvName);
   if (!converter.ok()) return UT_ERR_CHARSET;
   for (uint32_t i = 0; i < count; ++i) {
-    const uint16_t unit = text[i];
+    uint16_t unit = text[i];
+    // The EUC form of a 7-bit pair sets the high bit of both bytes.
+    if (entry->lead == SEVEN_BIT && unit > 0xFF) unit |= 0x8080u;
     uint8_t bytes[2];
     size_t length = 0;
     if (unit > 0xFF) bytes[length++] = static_cast<uint8_t>(unit >> 8);

@@ -5,6 +5,7 @@
 
 class ChunkerContextStack;
 class QuorChunker;
+class String;
 class Context;
 class EBreakType;
 class ESpecialChar;
@@ -21,6 +22,14 @@ void FinishAllContexts(ChunkerContextStack &stack, Context *last);
 // Ends the current section: its element is opened so that an empty section
 // is still written, then its context and all above it are finished.
 void FinishSection(QuorChunker &chunker);
+// Format codes and scale factors for the number format being read; nothing
+// while none is.
+void AppendNumberFormatCode(QuorChunker &engine, const String &code);
+void AppendDateFormatCode(QuorChunker &engine, const String &code);
+void AppendTimeFormatCode(QuorChunker &engine, const String &code);
+void AppendFillFormatCode(QuorChunker &engine, const String &text, bool repeat);
+void AppendFillFormatCode(QuorChunker &engine, bool repeat);
+void ApplyScaleFactor(QuorChunker &engine, double factor);
 // Source language id to the language; null for an id without one.
 const ELanguage *TranslateSOLanguage(int32_t id);
 // The source's far-east character sets.

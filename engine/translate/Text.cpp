@@ -14,6 +14,7 @@
 #include "engine/state/trackers/ChunkerStateTracker.h"
 #include "platform/ut.h"
 #include "types/Enumerations.h"
+#include "util/String.h"
 #include "util/WString.h"
 #include "vocabulary/QuorlandocElements.h"
 #include "xtree/XNode.h"
@@ -240,19 +241,49 @@ const FormatCode FORMAT_CODES[] = {
     {328, SCALE, nullptr, false, 0.015625}, {329, SCALE, nullptr, false, 0.01},
 };
 
-void applyFormatCode(FormatSpecMap &formats, const FormatCode &code) {
-  WString text(code.text != nullptr ? code.text : "");
+void applyFormatCode(QuorChunker &engine, const FormatCode &code) {
+  const String text(code.text != nullptr ? code.text : "");
   switch (code.kind) {
-    case NUMBER: formats.appendNumberFormatCode(text); break;
-    case DATE: formats.appendDateFormatCode(text); break;
-    case TIME: formats.appendTimeFormatCode(text); break;
-    case FILL_TEXT: formats.appendFillFormatCode(text, code.flag); break;
-    case FILL: formats.appendFillFormatCode(code.flag); break;
-    case SCALE: formats.applyScaleFactor(code.scale); break;
+    case NUMBER: AppendNumberFormatCode(engine, text); break;
+    case DATE: AppendDateFormatCode(engine, text); break;
+    case TIME: AppendTimeFormatCode(engine, text); break;
+    case FILL_TEXT: AppendFillFormatCode(engine, text, code.flag); break;
+    case FILL: AppendFillFormatCode(engine, code.flag); break;
+    case SCALE: ApplyScaleFactor(engine, code.scale); break;
   }
 }
 
+// The number-format map while a format spec is being read; null otherwise.
+FormatSpecMap *openFormats(QuorChunker &engine) {
+  FormatSpecMap *formats = engine.getFormatSpecMap();
+  return formats != nullptr && formats->inFormatSpec() ? formats : nullptr;
+}
+
 }  // namespace
+
+void AppendNumberFormatCode(QuorChunker &engine, const String &code) {
+  if (FormatSpecMap *formats = openFormats(engine)) formats->appendNumberFormatCode(WString(code));
+}
+
+void AppendDateFormatCode(QuorChunker &engine, const String &code) {
+  if (FormatSpecMap *formats = openFormats(engine)) formats->appendDateFormatCode(WString(code));
+}
+
+void AppendTimeFormatCode(QuorChunker &engine, const String &code) {
+  if (FormatSpecMap *formats = openFormats(engine)) formats->appendTimeFormatCode(WString(code));
+}
+
+void AppendFillFormatCode(QuorChunker &engine, const String &text, bool repeat) {
+  if (FormatSpecMap *formats = openFormats(engine)) formats->appendFillFormatCode(WString(text), repeat);
+}
+
+void AppendFillFormatCode(QuorChunker &engine, bool repeat) {
+  if (FormatSpecMap *formats = openFormats(engine)) formats->appendFillFormatCode(repeat);
+}
+
+void ApplyScaleFactor(QuorChunker &engine, double factor) {
+  if (FormatSpecMap *formats = openFormats(engine)) formats->applyScaleFactor(factor);
+}
 
 void XlSpecialChar(VChunker &chunker, uint16_t code) {
   QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
@@ -271,11 +302,9 @@ void XlSpecialChar(VChunker &chunker, uint16_t code) {
     case 12: AppendBreak(stack, EBreakType::SOFT_PAGE); return;
     default: break;
   }
-  FormatSpecMap *formats = engine->getFormatSpecMap();
-  if (formats == nullptr || !formats->inFormatSpec()) return;
   for (const FormatCode &entry : FORMAT_CODES) {
     if (entry.code == code) {
-      applyFormatCode(*formats, entry);
+      applyFormatCode(*engine, entry);
       return;
     }
   }

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,7 @@ TEST(UTMapDBText, RegisteredSetsReachTheRightUnicode) {
       {"ANSI-437", 0x11B50100u, {0x82, 0xDB}, u"\u00E9\u2588"},
       {"MacRoman", 0x80000100u, {0x8A}, u"\u00E4"},
       {"EUC-JP", 0x0F0D0000u, {0xC6FC}, u"\u65E5"},
+      {"JIS X 0208 pairs", 0x0F0C0000u, {0x467C, 'A'}, u"\u65E5A"},
       {"ANSI-949", 0x13B50000u, {0xB0A1}, u"\uAC00"},
       {"IBM037", 0x40250100u, {0xC1}, u"A"},
       {"ANSIUnknown as 1252", 0x00030100u, {0x80}, u"\u20AC"},
@@ -81,6 +86,35 @@ TEST(UTGetUnknownCharSet, FamiliesStandForTheirUsualSet) {
   EXPECT_EQ(0x80000100u, UTGetUnknownCharSet(0x00020100u));
   EXPECT_EQ(0x13A40000u, UTGetUnknownCharSet(0x00050000u));
   EXPECT_EQ(0x13A80000u, UTGetUnknownCharSet(0x13A80000u));
+}
+
+}  // namespace
+
+namespace {
+
+// Every mapping is keyed by an identifier of the character-set registry, and
+// every set the platform claims opens a converter: 66 sets over iconv, the
+// five "unknown" stand-ins and Unicode itself.
+TEST(UTMapDBText, TheMappedSetsAreRegisteredOnesAndEachOpens) {
+  const char *source = std::getenv("QUOR_SOURCE_DIR");
+  if (source == nullptr) GTEST_SKIP() << "QUOR_SOURCE_DIR not set";
+  std::ifstream table(std::string(source) + "/types/charset/charsets.txt");
+  ASSERT_TRUE(table.good());
+  std::set<uint32_t> identifiers;
+  std::string line;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string constant, name, identifier;
+    if (line.empty() || line[0] == '#' || !(fields >> constant >> name >> identifier)) continue;
+    identifiers.insert(static_cast<uint32_t>(std::stoul(identifier, nullptr, 16)));
+  }
+  ASSERT_EQ(129u, identifiers.size());
+  int mapped = 0;
+  for (uint32_t id : identifiers) {
+    uint16_t unit = 0x41;
+    if (UTMapDBText(&unit, 1, id, UT_CHARSET_UNICODE) == UT_OK) ++mapped;
+  }
+  EXPECT_EQ(72, mapped);
 }
 
 }  // namespace

@@ -111,6 +111,25 @@ class NodeHooksTest : public ::testing::Test {
   XNode *styleNode = nullptr;
 };
 
+TEST_F(NodeHooksTest, EveryMomentHasItsRegistrations) {
+  int before = 0, created = 0, done = 0, released = 0;
+  for (const XNodeInfo *element : QuorlandocNodeFactory::ELEMENTS) {
+    before += tree->getBeforeNodeCreatedHook(element->elementId) != nullptr ? 1 : 0;
+    created += tree->getNodeCreatedHook(element->elementId) != nullptr ? 1 : 0;
+    done += tree->getNodeAttributesDoneHook(element->elementId) != nullptr ? 1 : 0;
+    released += tree->getNodeReleasedHook(element->elementId) != nullptr ? 1 : 0;
+  }
+  EXPECT_EQ(36, before);
+  EXPECT_EQ(66, created);
+  EXPECT_EQ(4, done);
+  EXPECT_EQ(14, released);
+  EXPECT_EQ(&Section_BeforeNodeCreated, tree->getBeforeNodeCreatedHook(PrSlide::NODE_INFO.elementId));
+  EXPECT_EQ(&TxSChild_BeforeNodeCreated, tree->getBeforeNodeCreatedHook(TxHyperlinkEnd::NODE_INFO.elementId));
+  EXPECT_EQ(&DrAbstractStyledPrimitive_NodeCreated, tree->getNodeCreatedHook(DrBezier::NODE_INFO.elementId));
+  EXPECT_EQ(&ChGraph_NodeReleased, tree->getNodeReleasedHook(ChGraph::NODE_INFO.elementId));
+  EXPECT_EQ(static_cast<void *>(&env), tree->getHookUserData()) << "the hooks read this environment only";
+}
+
 TEST_F(NodeHooksTest, TheDocumentElementBuildsItsSkeletonInOrder) {
   std::vector<uint32_t> all = ids({&PaletteTable::NODE_INFO, &LineTypeTable::NODE_INFO, &HatchTable::NODE_INFO,
                                    &GradientTable::NODE_INFO, &BrushTable::NODE_INFO, &PenTable::NODE_INFO,

@@ -8,6 +8,7 @@
 
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/contexts/hooks/NodeHooks.h"
+#include "engine/resources/factories/BorderFactory.h"
 #include "engine/resources/fields/FieldMap.h"
 #include "engine/resources/locators/LocatorMap.h"
 #include "engine/state/trackers/ChunkerStateTracker.h"
@@ -146,6 +147,67 @@ TEST_F(LiveEngine, TextWithNowhereToGoIsCountedAsDropped) {
   std::string tree = finish();
   EXPECT_EQ(std::string::npos, tree.find("lost")) << tree;
   EXPECT_NE(std::string::npos, tree.find("\"kept\"")) << tree;
+}
+
+}  // namespace
+
+namespace {
+
+// A row's cells take the row's cell styles in order; when the row's
+// attributes are done, a cell beyond the styles takes the empty cell style.
+TEST_F(LiveEngine, TableCellsTakeTheirRowsStylesWhenTheRowIsDone) {
+  XlSection(engine, 0, 0, 0);
+  text(u"before");
+  ChunkerStateTracker *tracker = stack().getChunkerStateTracker();
+  ASSERT_NE(nullptr, tracker);
+  stack().startContext(CONTEXT_TABLE, 0);
+  ASSERT_EQ(tracker, stack().getChunkerStateTracker()) << "a table shares the text's state";
+  tracker->beginTable();
+  auto *style = static_cast<TxCellStyle *>(stack().createNode(TxCellStyle::NODE_INFO));
+  ASSERT_NE(nullptr, style);
+  NodeReference *border = engine.getBorderFactory()->createNullBorder();
+  ASSERT_NE(nullptr, border);
+  style->setBorder(*border);
+  NodeReference *cellStyle = stack().releaseNode(TxCellStyle::NODE_INFO);
+  ASSERT_NE(nullptr, cellStyle);
+  tracker->addTableCellStyle(*static_cast<TxCellStyle *>(cellStyle->getNode()));
+  auto *first = static_cast<TxCell *>(stack().createNode(TxCell::NODE_INFO));
+  ASSERT_NE(nullptr, first);
+  stack().suspendNode(TxCell::NODE_INFO);
+  auto *second = static_cast<TxCell *>(stack().createNode(TxCell::NODE_INFO));
+  ASSERT_NE(nullptr, second);
+  stack().suspendNode(TxCell::NODE_INFO);
+  EXPECT_EQ(cellStyle, first->getStyle()) << "the first cell is styled as soon as both are there";
+  EXPECT_EQ(nullptr, second->getStyle());
+  XlBreak(engine, 19, 0);
+  EXPECT_NE(nullptr, second->getStyle()) << "the cell beyond the styles takes the empty style";
+  EXPECT_NE(cellStyle, second->getStyle());
+  tracker->endTable();
+  stack().finishContext(CONTEXT_TABLE);
+  finish();
+}
+
+}  // namespace
+
+namespace {
+
+std::string narrow(const WString &w) { return std::string(w.value(), w.value() + w.length()); }
+
+TEST_F(LiveEngine, RunsAndParagraphsCarryTheLanguageInForce) {
+  XlSection(engine, 0, 0, 0);
+  XlLanguage(engine, 0x040C);  // only the low ten bits count: 12, French
+  auto *run = static_cast<TxR *>(stack().createNode(TxR::NODE_INFO));
+  ASSERT_NE(nullptr, run);
+  EXPECT_EQ("fr", narrow(run->getXmlLang()));
+  auto *paragraph = static_cast<TxP *>(stack().openNode(TxP::NODE_INFO));
+  ASSERT_NE(nullptr, paragraph);
+  EXPECT_EQ("fr", narrow(paragraph->getXmlLang()));
+  XlBreak(engine, 1, 0);
+  XlLanguage(engine, 34);  // no language
+  paragraph = static_cast<TxP *>(stack().openNode(TxP::NODE_INFO));
+  ASSERT_NE(nullptr, paragraph);
+  EXPECT_FALSE(paragraph->isXmlLangSet());
+  finish();
 }
 
 }  // namespace
