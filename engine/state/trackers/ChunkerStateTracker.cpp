@@ -360,6 +360,12 @@ void ChunkerStateTracker::finishChart(ChGraph &graph) {
   handOver(graph, categories_);
 }
 
+bool ChunkerStateTracker::isChartPart(const XNode &node) const {
+  XNode *part = const_cast<XNode *>(&node);
+  return part == graphStyle_ || part == threeDGraphStyle_ || part == legend_ || titles_.indexOf(part) >= 0 ||
+         axes_.indexOf(part) >= 0 || series_.indexOf(part) >= 0 || categories_.indexOf(part) >= 0;
+}
+
 void ChunkerStateTracker::dropChartParts() {
   drop(graphStyle_);
   drop(threeDGraphStyle_);
