@@ -579,7 +579,7 @@ void FinishOpenChartParts(ChunkerContextStack &stack) {
       if (type == CONTEXT_CHART_SECTION) break;
       if (type >= CONTEXT_CHART_TITLE && type <= CONTEXT_CHART_SERIES) part = c;
     }
-    if (part == nullptr) return;
+    if (part == nullptr) break;
     uint32_t type = part->getType();
     // By context type from the title's on; the scale box is written, not kept.
     static const XNodeInfo *const PARTS[] = {&ChTitle::NODE_INFO,  &ChAxis::NODE_INFO,     nullptr,
@@ -590,4 +590,7 @@ void FinishOpenChartParts(ChunkerContextStack &stack) {
       endPart(stack, *state, *PARTS[type - CONTEXT_CHART_TITLE], type);
     }
   }
+  // Parts of a chart that no graph routine reached still have a graph to
+  // be written in.
+  if (state->hasChartParts()) stack.openNode(ChGraph::NODE_INFO);
 }

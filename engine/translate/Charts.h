@@ -7,5 +7,6 @@ class ChunkerContextStack;
 // still open above the chart section, as its end routine would: the parts
 // stay with the chart and reach its graph when the section is written.  A
 // source that leaves a part unended loses nothing and leaves no part behind
-// that the section's end would write or free twice.
+// that the section's end would write or free twice.  Parts kept while no
+// routine made a graph get one, so that they are written too.
 void FinishOpenChartParts(ChunkerContextStack &stack);

@@ -366,6 +366,11 @@ bool ChunkerStateTracker::isChartPart(const XNode &node) const {
          axes_.indexOf(part) >= 0 || series_.indexOf(part) >= 0 || categories_.indexOf(part) >= 0;
 }
 
+bool ChunkerStateTracker::hasChartParts() const {
+  return graphStyle_ != nullptr || threeDGraphStyle_ != nullptr || legend_ != nullptr || titles_.size() > 0 ||
+         axes_.size() > 0 || series_.size() > 0 || categories_.size() > 0;
+}
+
 void ChunkerStateTracker::dropChartParts() {
   drop(graphStyle_);
   drop(threeDGraphStyle_);
