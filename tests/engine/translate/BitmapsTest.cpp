@@ -251,3 +251,29 @@ TEST_F(BitmapTest, TilesAcrossTakeTheirColumns) {
 
 }  // namespace
 }  // namespace drawtest
+
+namespace drawtest {
+namespace {
+
+// The alpha palette goes with the palette into the raster's palette
+// resource: an opacity per entry, 255 less the mean of the entry's colour.
+TEST_F(BitmapTest, AlphaPaletteEntriesReachTheRaster) {
+  bitmap(bitmapHeader(0x8, 2, 1, 8));
+  const uint32_t colours[] = {0x0000FF, 0x00FF00};
+  const uint32_t alphas[] = {0xFFFFFF, 0x303030};
+  XlPalette(engine, colours, 2);
+  XlAlphaPalette(engine, alphas, 2);
+  tile(engine, sequence(4), 2, 1);
+  Element doc = drawn();
+  const Element *palette = doc.byId(doc.first("dr.raster").ref("palette"));
+  ASSERT_NE(nullptr, palette);
+  std::vector<const Element *> entries = palette->all("palette_entry");
+  ASSERT_EQ(2u, entries.size());
+  EXPECT_EQ("rgb(255,0,0)", entries[0]->value("color", SDquorlandoc_ColorValueToString));
+  ASSERT_TRUE(entries[0]->has("alpha"));
+  EXPECT_EQ(Bytes{0}, entries[0]->attrs.at("alpha").bytes);
+  EXPECT_EQ(Bytes{255 - 0x30}, entries[1]->attrs.at("alpha").bytes);
+}
+
+}  // namespace
+}  // namespace drawtest

@@ -116,8 +116,6 @@ uint32_t Element::e(const std::string &name) const {
   return has(name) ? as<uint32_t>(attrs.at(name)) : 0xFFFFFFFFu;
 }
 
-float Element::unitValue(const std::string &name) const { return f(name); }
-
 std::string Element::value(const std::string &name, SDValueToStringFn toString) const {
   EXPECT_TRUE(has(name)) << tag << " has no " << name;
   if (!has(name)) return "";

@@ -26,13 +26,12 @@ struct Element {
   std::string text;  // character data directly inside
 
   bool has(const std::string &name) const { return attrs.count(name) != 0; }
+  // A float, or the number of an angle or a length (in its own unit).
   float f(const std::string &name) const;
   int32_t i(const std::string &name) const;
   bool b(const std::string &name) const;
   // An enumeration's value (its index in name order).
   uint32_t e(const std::string &name) const;
-  // An angle's or length's number, in the unit it was given.
-  float unitValue(const std::string &name) const;
   // A structured value as its text form, through the value's converter.
   std::string value(const std::string &name, SDValueToStringFn toString) const;
   uint32_t id() const;  // the element's own ID; 0 without one
