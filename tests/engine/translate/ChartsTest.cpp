@@ -157,7 +157,7 @@ TEST_F(ChartTest, PieAndBarStyles) {
   std::vector<Element> g = graphs();
   ASSERT_EQ(2u, g.size());
   const Element &pie = g[0].first("ch.pie_graph_style");
-  EXPECT_FLOAT_EQ(45.0f, pie.unitValue("rotation"));
+  EXPECT_FLOAT_EQ(45.0f, pie.f("rotation"));
   EXPECT_FLOAT_EQ(1200.0f, pie.f("radius"));
   EXPECT_TRUE(pie.b("clockwise"));
   const Element &style = g[1].first("ch.bar_graph_style");
@@ -215,8 +215,8 @@ TEST_F(ChartTest, ThreeDimensionalStylesHideTheWallsWhoseBitsAreClear) {
   ASSERT_EQ(3u, g.size());
   const Element &style = g[0].first("ch.three_d_graph_style");
   EXPECT_EQ("40%", style.value("perspective", SDquorlandoc_PercentToString));
-  EXPECT_FLOAT_EQ(-15.0f, style.unitValue("elevation"));
-  EXPECT_FLOAT_EQ(330.0f, style.unitValue("rotation"));
+  EXPECT_FLOAT_EQ(-15.0f, style.f("elevation"));
+  EXPECT_FLOAT_EQ(330.0f, style.f("rotation"));
   EXPECT_EQ("700lu", style.value("distance", SDquorlandoc_PhysicalLengthToString));
   EXPECT_EQ("12%", style.value("z_margin", SDquorlandoc_PercentToString));
   EXPECT_EQ("rgb(255,0,0)", brushColor(style, "xz_brush"));
