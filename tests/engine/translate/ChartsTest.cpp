@@ -635,6 +635,27 @@ TEST_F(ChartTest, PartsWithoutAGraphRoutineGetTheirGraph) {
   EXPECT_TRUE(g[2].tag.empty());
 }
 
+// The chart's canvas draws as any canvas: markers and transforms have
+// their tables in a chart as in a drawing.
+TEST_F(ChartTest, TheCanvasDrawsMarkersAndTransformedPrimitives) {
+  chart();
+  XlGraphType(engine, 4);
+  SOTRANSFORMtag turn{};
+  turn.flags = SOTRANSFORMtag::ROTATION;
+  turn.rotation = 450;
+  XlObjectTransform(engine, &turn, 1);
+  XlLine(engine, pt(0, 0), pt(10, 10));
+  XlMarkerAtPoint(engine, SOMARKERATPOINTtag{5, {}, {11, 12}});
+  Element doc = drawn();
+  const Element &line = doc.first("ch.chart").first("dr.canvas").first("dr.line");
+  const Element *transform = doc.byId(line.ref("transform"));
+  ASSERT_NE(nullptr, transform);
+  EXPECT_NEAR(45.0f, transform->f("rotation"), 1e-3f);
+  const Element &marker = doc.first("dr.draw_marker");
+  EXPECT_NE(nullptr, doc.byId(marker.ref("marker")));
+  EXPECT_EQ(1u, doc.first("dr.marker_table").children.size());
+}
+
 // Outside a chart section the chart parts have no graph: nothing is
 // written and nothing is left behind.
 TEST_F(ChartTest, ChartRoutinesOutsideAChartDrawNothing) {
