@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,13 @@ class Written {
     std::string text(reinterpret_cast<const char *>(value));
     xmlFree(value);
     return text;
+  }
+  // A number attribute's value, whatever form the writer gives it.
+  static double number(xmlNode *node, const char *name) {
+    std::string text = attr(node, name);
+    char *end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && *end == 0 ? value : -1.0;
   }
   // The element an IDREF attribute names.
   xmlNode *target(xmlNode *node, const char *name) const {
@@ -158,9 +166,10 @@ TEST(ChartsRoad, ABarChartWithTwoSeries) {
   ASSERT_NE(nullptr, graph);
   EXPECT_EQ("dr.canvas", Written::name(graph->parent));
   EXPECT_EQ("bar", Written::attr(graph, "type"));
-  EXPECT_EQ("4e+02", Written::attr(graph, "x"));
-  EXPECT_EQ("3.2e+03", Written::attr(graph, "w"));
-  EXPECT_EQ("2.4e+03", Written::attr(graph, "h"));
+  EXPECT_DOUBLE_EQ(400.0, Written::number(graph, "x"));
+  EXPECT_DOUBLE_EQ(300.0, Written::number(graph, "y"));
+  EXPECT_DOUBLE_EQ(3200.0, Written::number(graph, "w"));
+  EXPECT_DOUBLE_EQ(2400.0, Written::number(graph, "h"));
   EXPECT_EQ("rgb(240,240,240)", Written::attr(out.target(graph, "back_brush"), "fore_color"));
   // The parts in the graph's order.
   EXPECT_EQ((std::vector<std::string>{"ch.bar_graph_style", "ch.title", "ch.legend", "ch.series", "ch.series"}),
@@ -208,7 +217,7 @@ TEST(ChartsRoad, APieChart) {
             names(Written::children(graph)));
   xmlNode *pie = out.first("ch.pie_graph_style");
   EXPECT_EQ("90deg", Written::attr(pie, "rotation"));
-  EXPECT_EQ("1.2e+03", Written::attr(pie, "radius"));
+  EXPECT_DOUBLE_EQ(1200.0, Written::number(pie, "radius"));
   EXPECT_EQ("true", Written::attr(pie, "clockwise"));
   EXPECT_FALSE(Written::has(out.first("ch.title"), "level"));
   EXPECT_EQ("pie", Written::attr(out.first("ch.series"), "series_type"));
