@@ -237,7 +237,7 @@ TEST(BitmapRoad, TiledRgbImageWithAlpha) {
 
 // ------------------------------------------------------------------ drawings
 
-TEST(DrawingRoad, DISABLED_TheDrawingSample) {
+TEST(DrawingRoad, TheDrawingSample) {
   std::string xml = convert(readSample("drawing.so.txt"));
   std::vector<Tag> drawing = tags(xml, "dr.drawing");
   ASSERT_EQ(1u, drawing.size()) << xml;
@@ -403,7 +403,7 @@ TEST(ArcRoadRotation, EllipseRadiiTurnAboutTheCentre) {
 
 // ------------------------------------------------------------------ slides
 
-TEST(SlidesRoad, DISABLED_TwoSlidesWithTheirDrawings) {
+TEST(SlidesRoad, TwoSlidesWithTheirDrawings) {
   std::string xml = convert(readSample("slides.so.txt"));
   std::vector<Tag> slides = tags(xml, "pr.slide");
   ASSERT_EQ(2u, slides.size()) << xml;
