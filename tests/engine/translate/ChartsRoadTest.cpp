@@ -143,6 +143,7 @@ TEST(ChartsRoad, ABarChartWithTwoSeries) {
                        "SOVectorAttr 0x414 4 words:[1]\n"
                        "SOVectorAttr 0x493 28 BARINFO{gap=40 overlap=20 pen={style=0 width=1 color=0x808080}}\n"
                        "SOVectorObject 0x460 4 TITLE{kind=0}\n"
+                       "SOVectorAttr 0x100 84 LOGFONT{height=-24 weight=700 pitchAndFamily=0x20 faceName=\"Arial\"}\n"
                        "SOPutStringA \"Output\" 6\n"
                        "SOVectorObject 0x461 0 null\n"
                        "SOVectorObject 0x420 0 null\n"
@@ -180,6 +181,10 @@ TEST(ChartsRoad, ABarChartWithTwoSeries) {
   EXPECT_EQ("pen", Written::name(out.target(bar, "compare_line_pen")));
   EXPECT_EQ("Output", Written::text(out.first("ch.title")));
   EXPECT_EQ("1", Written::attr(out.first("ch.title"), "level"));
+  // The title's text in the font selected for it.
+  xmlNode *font = out.target(out.target(out.first("tx.r"), "style"), "font");
+  EXPECT_EQ("Arial", Written::attr(font, "name"));
+  EXPECT_EQ("bold", Written::attr(font, "font_weight"));
   EXPECT_EQ("bottom", Written::attr(out.first("ch.legend"), "position"));
   std::vector<xmlNode *> series = out.all("ch.series");
   ASSERT_EQ(2u, series.size());
