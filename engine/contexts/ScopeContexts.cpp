@@ -49,6 +49,10 @@ const Step CHART_SECTION[] = {
     DECL_FREE(ChHiloGraphStyle),
     DECL_FREE(ChPieGraphStyle),
     DECL_FREE(ChThreeDGraphStyle),
+    // A workbook declares no markers or transforms of its own; a chart's
+    // series markers and its canvas's markers and transforms need them.
+    DECL_UNIQUE(DrMarker, DrMarkerTable),
+    DECL_UNIQUE(DrAffineTransform, DrTransformTable),
     DECL_END,
 };
 

@@ -9,6 +9,7 @@
 #include "engine/resources/fields/FieldMap.h"
 #include "engine/state/trackers/ChunkerStateTracker.h"
 #include "engine/state/trackers/SpreadsheetState.h"
+#include "engine/translate/Charts.h"
 #include "types/Enumerations.h"
 #include "vocabulary/QuorlandocElements.h"
 #include "xtree/XNode.h"
@@ -114,6 +115,7 @@ void FinishSection(QuorChunker &chunker) {
       break;
     case CONTEXT_BITMAP_SECTION: stack.openNode(DrImage::NODE_INFO); break;
     case CONTEXT_CHART_SECTION:
+      FinishOpenChartParts(stack);
       if (stack.openNode(ChChart::NODE_INFO) != nullptr) stack.releaseNode(ChChart::NODE_INFO);
       break;
     case CONTEXT_WP_DOCUMENT: stack.openNode(WpDoc::NODE_INFO); break;

@@ -360,6 +360,17 @@ void ChunkerStateTracker::finishChart(ChGraph &graph) {
   handOver(graph, categories_);
 }
 
+bool ChunkerStateTracker::isChartPart(const XNode &node) const {
+  XNode *part = const_cast<XNode *>(&node);
+  return part == graphStyle_ || part == threeDGraphStyle_ || part == legend_ || titles_.indexOf(part) >= 0 ||
+         axes_.indexOf(part) >= 0 || series_.indexOf(part) >= 0 || categories_.indexOf(part) >= 0;
+}
+
+bool ChunkerStateTracker::hasChartParts() const {
+  return graphStyle_ != nullptr || threeDGraphStyle_ != nullptr || legend_ != nullptr || titles_.size() > 0 ||
+         axes_.size() > 0 || series_.size() > 0 || categories_.size() > 0;
+}
+
 void ChunkerStateTracker::dropChartParts() {
   drop(graphStyle_);
   drop(threeDGraphStyle_);

@@ -174,6 +174,10 @@ class ChunkerStateTracker : public StyleEditorServices {
   // their graph when it is finished.
   void addChartNode(XNode &node);
   void finishChart(ChGraph &graph);
+  // Whether the node is one of the parts kept for the graph, and whether
+  // any part is kept.
+  bool isChartPart(const XNode &node) const;
+  bool hasChartParts() const;
   uint32_t getGraphFrameFlags() const { return graphFrameFlags_; }
   void setGraphFrameFlags(uint32_t flags) { graphFrameFlags_ = flags; }
   uint32_t getLegendFrameFlags() const { return legendFrameFlags_; }

@@ -361,6 +361,25 @@ TEST_F(ChartTest, PartsJoinTheirGraphInOrder) {
   stack->finishContext(CHART);
 }
 
+// The chart answers for what it keeps, so that the maker of a part it does
+// not keep can free it; a finished graph leaves it nothing.
+TEST_F(ChartTest, TheChartSaysWhichPartsItKeeps) {
+  stack->startContext(CHART, 0);
+  EXPECT_FALSE(tracker->hasChartParts());
+  ChLegend &legend = part<ChLegend>();
+  ChLegend &secondLegend = part<ChLegend>();
+  ChSeries &series = part<ChSeries>();
+  EXPECT_TRUE(tracker->hasChartParts());
+  EXPECT_TRUE(tracker->isChartPart(legend));
+  EXPECT_FALSE(tracker->isChartPart(secondLegend));
+  EXPECT_TRUE(tracker->isChartPart(series));
+  delete &secondLegend;
+  tracker->finishChart(graph());
+  EXPECT_FALSE(tracker->hasChartParts());
+  EXPECT_FALSE(tracker->isChartPart(series));
+  stack->finishContext(CHART);
+}
+
 TEST_F(ChartTest, PartsOutsideAChartSectionAreIgnored) {
   ChTitle &title = part<ChTitle>();
   ChGraph &g = graph();
