@@ -91,36 +91,12 @@ class Written {
   std::map<std::string, xmlNode *> byId_;
 };
 
-// The chart's axis numbers first reach the generic number routine, whose
-// translation belongs to the cells; while that routine is not built, each
-// number counts once as a call that reached nothing.
-uint64_t unbuiltPerNumber() {
-  QuorChunker probe;
-  uint8_t number[16] = {};
-  XlNumber(probe, number, 0, 0);
-  return probe.getUnbuiltCallCount();
-}
-
-// Axis bounds and intervals are cell-or-value operands; whether the XML
-// source reads them back is the value type's matter.
-bool cellOrValuesReadBack() {
-  uint8_t packed[64] = {};
-  SDSIZEDVALUEtag value{sizeof packed, packed};
-  const wchar16 text[] = {'#', '2', '.', '5', 0};
-  return SDquorlandoc_SpreadsheetCellOrValueFromString(text, &value) == 0;
-}
-
-// The oracle with the not-built count the script may leave.  A script
-// with axis numbers is read back only where their operands can be read.
-void expectSound(const roadcheck::Road &road, uint64_t numbers = 0) {
+// The oracle: valid, read back to the same bytes, nothing left untranslated.
+void expectSound(const roadcheck::Road &road) {
   ASSERT_TRUE(road.ok()) << road.stage << ": " << road.error;
-  if (numbers == 0 || cellOrValuesReadBack()) {
-    EXPECT_TRUE(roadcheck::fileIsSound(road.dir, road.mainName, road.options));
-  } else {
-    EXPECT_TRUE(roadcheck::validates(road.path(road.mainName)));
-  }
+  EXPECT_TRUE(roadcheck::fileIsSound(road.dir, road.mainName, road.options));
   ASSERT_TRUE(road.notBuilt.available);
-  EXPECT_EQ(numbers * unbuiltPerNumber(), road.notBuilt.routines);
+  EXPECT_EQ(0u, road.notBuilt.routines);
   EXPECT_EQ(0u, road.notBuilt.droppedText);
 }
 
@@ -258,7 +234,7 @@ TEST(ChartsRoad, ALineChartWithMarkersAndAScaledAxis) {
                        "SOVectorObject 0x471 0 null\n"
                        "SOPutBreak 2 0\n";
   roadcheck::Road road = roadcheck::runScript(script);
-  ASSERT_NO_FATAL_FAILURE(expectSound(road, 4));
+  ASSERT_NO_FATAL_FAILURE(expectSound(road));
   Written out(road.main());
   EXPECT_EQ("line", Written::attr(out.first("ch.graph"), "type"));
   xmlNode *axis = out.first("ch.axis");
