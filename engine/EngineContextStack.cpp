@@ -17,15 +17,25 @@ void deleteStateTracker(ChunkerStateTracker *tracker) { delete tracker; }
 
 }  // namespace
 
-EngineContextStack::EngineContextStack(QuorChunker &chunker, XTree &tree) : ChunkerContextStack(chunker, tree) {
-  installEngineNodeHooks(tree);
+EngineContextStack::EngineContextStack(QuorChunker &chunker, XTree &tree)
+    : ChunkerContextStack(chunker, tree), hooks_(chunker) {
+  installNodeHooks(tree, hooks_);
+  setUnmappableChar(chunker.getUnmappableChar());
 }
+
+// A stack torn down without finishing releases what it keeps in the base
+// destructor, after the environment is gone: those releases run no hooks.
+EngineContextStack::~EngineContextStack() { getXTree().setHookUserData(nullptr); }
 
 ChunkerStateTracker *EngineContextStack::createStateTracker(const ChunkerStateTracker *from,
                                                            StateTrackerDeleter &deleter) {
   deleter = &deleteStateTracker;
   if (from != nullptr) return new ChunkerStateTracker(*from);
   return new ChunkerStateTracker(getChunker().getServices());
+}
+
+void EngineContextStack::onEditCharStyleInDataFormat() {
+  if (FormatSpecMap *formats = getChunker().getFormatSpecMap()) formats->onEditCharStyle();
 }
 
 void EngineContextStack::done() {

@@ -6,18 +6,23 @@
 // closes nothing: the components are deleted right after it.
 #pragma once
 
+#include "engine/EngineNodeHooks.h"
 #include "engine/contexts/ChunkerContextStack.h"
 
 class EngineContextStack : public ChunkerContextStack {
  public:
   // Installs the engine's node hooks on the tree.
   EngineContextStack(QuorChunker &chunker, XTree &tree);
+  // The hooks stop reading this stack's environment before it goes.
+  ~EngineContextStack() override;
 
   void done() override;
+  void onEditCharStyleInDataFormat() override;
   ChunkerStateTracker *createStateTracker(const ChunkerStateTracker *from, StateTrackerDeleter &deleter) override;
 
  private:
   void closeComponents();
 
   uint32_t closed_ = 0;
+  EngineHookEnvironment hooks_;
 };

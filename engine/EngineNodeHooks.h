@@ -1,7 +1,33 @@
-// The node hooks as the engine runs them: the tree's hook data is the
-// chunker, whose context stack, options and text count the hooks read.
+// The node hooks as the engine runs them: each engine's context stack owns
+// the view the hooks read of its chunker (context stack, formatting state,
+// options, text count, registries and locators), and the tree hands that
+// view to them.
 #pragma once
+#include <cstdint>
 
-class XTree;
+#include "engine/contexts/hooks/NodeHooks.h"
 
-void installEngineNodeHooks(XTree &tree);
+class QuorChunker;
+
+class EngineHookEnvironment : public NodeHookEnvironment {
+ public:
+  explicit EngineHookEnvironment(QuorChunker &chunker) : chunker_(chunker) {}
+
+  ChunkerContextStack &getContextStack() override;
+  bool shouldRemoveFontGroups() override;
+  bool shouldIncludeTextOffsets() override;
+  uint32_t getTextCharacterCount() override;
+  NodeReference *getActiveCharacterStyle() override;
+  NodeReference *getActiveParagraphStyle() override;
+  NodeReference *getDefaultDrawStyle() override;
+  void releaseNoteSlots() override;
+  ChunkerStateTracker *getStateTracker() override;
+  const ELanguage *getActiveLanguage() override;
+  uint32_t getDefaultCharset() override;
+  uint32_t claimSectionObjectId(int32_t section) override;
+
+ private:
+  EngineHookEnvironment(const EngineHookEnvironment &) = delete;
+  EngineHookEnvironment &operator=(const EngineHookEnvironment &) = delete;
+  QuorChunker &chunker_;
+};

@@ -2,6 +2,8 @@
 
 #include "engine/QuorChunker.h"
 #include "engine/contexts/ChunkerContextStack.h"
+#include "engine/contexts/ChunkerContextTypes.h"
+#include "engine/contexts/ScopeContexts.h"
 #include "engine/resources/counters/CounterInfoMap.h"
 #include "engine/resources/factories/BorderFactory.h"
 #include "engine/resources/factories/BrushFactory.h"
@@ -17,7 +19,6 @@
 #include "util/Exception.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace {
 
@@ -45,8 +46,7 @@ uint32_t EngineServices::getDrawingMode() {
   return tracker != nullptr ? static_cast<uint32_t>(tracker->getDrawingMode()) : DEFAULT_DRAWING_MODE;
 }
 
-// The intake keeps no gradient definitions yet.
-const SOGRADIENTtag *EngineServices::getGradientById(uint32_t) { return nullptr; }
+const SOGRADIENTtag *EngineServices::getGradientById(uint32_t id) { return chunker_.getGradientById(id); }
 
 NodeReference *EngineServices::getVectorSaveTagObject(uint32_t id) {
   ChunkerContextStack *stack = chunker_.getContextStack();
@@ -83,27 +83,44 @@ NodeReference *EngineServices::createPredefinedUnderline(const EPredefinedUnderl
   return required(chunker_.getUnderlineFactory()).createPredefinedUnderline(type, spaces, tabs);
 }
 
-// No character state is tracked yet: numbers are written in the style their
-// run already has.
-NodeReference *EngineServices::getActiveCharStyle() { return nullptr; }
-NodeReference *EngineServices::getNegativeRedCharStyle() { return nullptr; }
+namespace {
+
+ChunkerStateTracker *trackerOf(QuorChunker &chunker) {
+  ChunkerContextStack *stack = chunker.getContextStack();
+  return stack != nullptr ? stack->getChunkerStateTracker() : nullptr;
+}
+
+}  // namespace
+
+NodeReference *EngineServices::getActiveCharStyle() {
+  ChunkerStateTracker *tracker = trackerOf(chunker_);
+  return tracker != nullptr ? tracker->getCharStyleEditor()->getActiveStyle() : nullptr;
+}
+
+NodeReference *EngineServices::getNegativeRedCharStyle() {
+  ChunkerStateTracker *tracker = trackerOf(chunker_);
+  return tracker != nullptr ? tracker->getNegativeRedCharStyle() : nullptr;
+}
 
 const DateFactory *EngineServices::getDateFactory() { return chunker_.getDateFactory(); }
 
-// The intake files no property strings yet.
-bool EngineServices::getPropertyString(uint32_t, WString &, uint32_t &, DataBuffer<uint16_t> &) { return false; }
+bool EngineServices::getPropertyString(uint32_t changeItem, WString &text, uint32_t &charset,
+                                       DataBuffer<uint16_t> &units) {
+  const PropertyString *string = chunker_.getPropertyStringByChangeItem(changeItem);
+  if (string == nullptr) return false;
+  text.setValue(string->getText());
+  charset = string->getCharset();
+  const DataBuffer<uint16_t> &source = string->getUnits();
+  units.setValue(source.getData(), source.getLength());
+  return true;
+}
 
-// The platform offers no character-set mapping yet, so text of another
-// character set keeps its units; control characters still give way to the
-// unmappable-character setting, as they would after a mapping.
 void EngineServices::convertToUnicode(const WString &text, uint32_t charset, WString &out) {
-  out.setValue(text);
-  if (charset == UNICODE_CHARSET || text.length() == 0) return;
-  std::vector<wchar16> units(text.value(), text.value() + text.length());
-  for (wchar16 &unit : units) {
-    if (unit <= 0x1F) unit = chunker_.getUnmappableChar();
+  if (ChunkerContextStack *stack = chunker_.getContextStack()) {
+    stack->convertToUnicode(text, charset, out);
+  } else {
+    ChunkerContextStack::mapToUnicode(text, charset, out, chunker_.getUnmappableChar());
   }
-  out.setValue(units.data(), 0, static_cast<int32_t>(units.size()));
 }
 
 uint32_t EngineServices::getDefaultCharset() {
@@ -150,6 +167,23 @@ NodeReference *EngineServices::createPalette(const uint32_t *colors, const uint8
   return required(chunker_.getPaletteFactory()).createPalette(colors, alpha, sourceCount, entryCount);
 }
 
-// No drawing style is kept open for editing yet: the next drawing style is
-// made from the tracker's current brush and palette anyway.
-void EngineServices::editDrawStyle() {}
+void EngineServices::setCounterStyle(const ECounterType &type, NodeReference *style) {
+  if (CounterInfoMap *counters = chunker_.getCounterInfoMap()) counters->setCounterStyle(type, style);
+}
+
+// The spreadsheet state comes with the spreadsheet translation.
+SpreadsheetState *EngineServices::createSpreadsheetState(ChunkerStateTracker &) { return nullptr; }
+
+bool EngineServices::isFullStyleAttribution() { return chunker_.shouldFullyAttributeStyles(); }
+
+// Inside a custom data format, a new character formatting starts a new text
+// run of the format being read.
+void EngineServices::onEditCharStyle() {
+  ChunkerContextStack *stack = chunker_.getContextStack();
+  if (stack == nullptr) return;
+  if (auto *format = dynamic_cast<CustomDataFormatTagContext *>(stack->getContext(CONTEXT_CUSTOM_DATA_FORMAT_TAG))) {
+    format->onEditCharStyle();
+  }
+}
+
+bool EngineServices::areFontGroupsSuppressed() { return chunker_.shouldRemoveFontGroups(); }

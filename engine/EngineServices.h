@@ -8,8 +8,10 @@
 
 #include "engine/resources/factories/ResourceServices.h"
 #include "engine/resources/locators/LocatorOwner.h"
+#include "engine/resources/maps/FontServices.h"
 #include "engine/resources/numfmt/FormatSpecOwner.h"
 #include "engine/state/StyleEnvironment.h"
+#include "engine/state/editors/CharStyleServices.h"
 #include "engine/state/subdocs/SubdocRegistry.h"
 #include "engine/state/trackers/StateTrackerServices.h"
 
@@ -20,7 +22,9 @@ class EngineServices : public ResourceServices,
                        public FormatSpecOwner,
                        public LocatorOwner,
                        public SubdocServices,
-                       public StateTrackerServices {
+                       public StateTrackerServices,
+                       public CharStyleServices,
+                       public FontServices {
  public:
   // The drawing mode of a state that no change has touched.
   static constexpr uint32_t DEFAULT_DRAWING_MODE = 13;
@@ -76,7 +80,16 @@ class EngineServices : public ResourceServices,
   NodeReference *createBrush(const SOLOGBRUSHtag &brush, uint32_t backColor, int32_t backMode) override;
   NodeReference *createPalette(const uint32_t *colors, const uint8_t *alpha, int32_t sourceCount,
                                int32_t entryCount) override;
-  void editDrawStyle() override;
+
+  StyleEnvironment &getStyleEnvironment() override { return *this; }
+  CharStyleServices &getCharStyleServices() override { return *this; }
+  void setCounterStyle(const ECounterType &type, NodeReference *style) override;
+  SpreadsheetState *createSpreadsheetState(ChunkerStateTracker &owner) override;
+
+  FontServices &getFontServices() override { return *this; }
+  bool isFullStyleAttribution() override;
+  void onEditCharStyle() override;
+  bool areFontGroupsSuppressed() override;
 
  private:
   EngineServices(const EngineServices &) = delete;

@@ -4,6 +4,7 @@
 #include "engine/EngineServices.h"
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/state/registry/StyleRegistry.h"
+#include "engine/translate/Skeleton.h"
 #include "platform/xo.h"
 #include "util/Exception.h"
 #include "util/WString.h"
@@ -35,6 +36,7 @@ QuorChunker::~QuorChunker() {
 
 void QuorChunker::initialize(void *xo) {
   if (tree_ != nullptr) return;
+  contentRead_ = 0;
   tree_ = new XTree(xo);
   tree_->addNodeFactory(new QuorlandocNodeFactory());
   contextStack_ = new EngineContextStack(*this, *tree_);
@@ -79,6 +81,7 @@ uint32_t QuorChunker::componentRead(FILTERtag *record, void *xo) {
       if (flag == 0) {
         result = VChunker::componentRead(record, xo);
         componentTell(record, xo);
+        contentRead_ = 1;
       }
     }
     if (contextStack_ != nullptr) releaseEmbeddings();
@@ -91,10 +94,15 @@ uint32_t QuorChunker::componentRead(FILTERtag *record, void *xo) {
   return result;
 }
 
-// The filter has moved to the next section: the document properties read so
-// far are complete, and so are the default styles made for the first one.
+// The filter has moved to the next section: the default styles made for the
+// first one are complete, and so are the document properties once any
+// content has been read.  A host opens, moves to the first section and then
+// reads: the properties of the first section are still to come then, and
+// releasing their table before would send every one of them nowhere.
 void QuorChunker::sectionStarted() {
-  if (contextStack_->isNodeOpen(DocPropertyTable::NODE_INFO)) contextStack_->releaseNode(DocPropertyTable::NODE_INFO);
+  if (contentRead_ && contextStack_->isNodeOpen(DocPropertyTable::NODE_INFO)) {
+    contextStack_->releaseNode(DocPropertyTable::NODE_INFO);
+  }
   if (styleRegistry_ != nullptr) styleRegistry_->saveDefaults();
 }
 
@@ -130,8 +138,10 @@ bool QuorChunker::queryBreak(uint16_t type) {
 
 void QuorChunker::finish() {
   if (contextStack_ != nullptr) {
-    // Finishing the document context ends every context above it and then
-    // closes the document's maps and registries.
+    // The last section ends as any section does; finishing the document
+    // context then ends every context above it and closes the document's
+    // maps and registries.
+    FinishSection(*this);
     if (Context *document = contextStack_->getContext(CONTEXT_DOCUMENT)) contextStack_->finishContext(document);
     delete contextStack_;
     contextStack_ = nullptr;

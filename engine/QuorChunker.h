@@ -127,6 +127,8 @@ class QuorChunker : public VChunker {
   uint32_t done_ = 0;
   uint32_t sectionPending_ = 0;
   uint32_t complete_ = 0;
+  // Set once the filter has been read in this document.
+  uint32_t contentRead_ = 0;
   EngineServices *services_;
 
   BorderFactory *borderFactory_ = nullptr;

@@ -40,3 +40,32 @@ PLAT_API uint16_t *UTwstrcpy(uint16_t *dst, const uint16_t *src);
 PLAT_API uint32_t UTwstrlcpy(uint16_t *dst, const uint16_t *src, uint32_t cap);
 // Decimal integer: optional blanks, sign and digits; stops at the first other unit.
 PLAT_API int32_t UTwtoi(const uint16_t *s);
+
+// Character sets, by the identifiers of the character-set registry.
+#define UT_OK 0u
+#define UT_ERR_BADPARAM 15u
+#define UT_ERR_CHARSET 25u  // no mapping between the two sets
+#define UT_CHARSET_UNICODE 0x14B00000u
+#define UT_CHARSET_DEFAULT 0xFFFFFFFFu
+#define UT_CHARSET_PC_UNKNOWN 0x00010100u
+#define UT_CHARSET_MAC_UNKNOWN 0x00020100u
+#define UT_CHARSET_ANSI_UNKNOWN 0x00030100u
+#define UT_CHARSET_DBCS_UNKNOWN 0x00050000u
+// What a unit of the source set that has no Unicode character becomes: the
+// substitute control character.
+#define UT_UNMAPPABLE_UNIT 0x001Au
+// The set that stands for an "unknown" set of a family: PC to ANSI-437, Mac
+// to MacRoman, ANSI and the default to ANSI-1252, double-byte to ANSI-932;
+// any other identifier is answered unchanged.
+PLAT_API uint32_t UTGetUnknownCharSet(uint32_t charset);
+// Maps count double-byte units in place from one set to the other (only to
+// Unicode, 0x14B00000, or to the same set).  A unit below 0x100 is one byte
+// of the source set, any other a lead byte and its trail byte.  A unit with
+// no Unicode character becomes UT_UNMAPPABLE_UNIT; 0 on success,
+// UT_ERR_CHARSET when the sets have no mapping, UT_ERR_BADPARAM for a null
+// text with a count.
+PLAT_API uint32_t UTMapDBText(uint16_t *text, uint32_t count, uint32_t from, uint32_t to);
+// Splits NUL-terminated 8-bit text of the set into double-byte units (a lead
+// byte and its trail become one unit); writes at most capacity - 1 units and
+// a NUL, and answers the number of units written.
+PLAT_API uint32_t UTMultiToDoubleByte(const char *source, uint16_t *target, uint32_t capacity, uint32_t charset);

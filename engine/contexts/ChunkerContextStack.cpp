@@ -4,6 +4,9 @@
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/contexts/DocumentContexts.h"
 #include "engine/contexts/ScopeContexts.h"
+#include "engine/state/trackers/SoTrackerRecords.h"
+#include "platform/ut.h"
+#include "util/Exception.h"
 #include "vocabulary/QuorlandocElements.h"
 #include "xtree/NodeReference.h"
 #include "xtree/XNode.h"
@@ -101,7 +104,8 @@ Context *createOwnClass(ChunkerContextStack &stack, uint32_t type, uint32_t id, 
 }  // namespace
 
 ChunkerContextStack::ChunkerContextStack(QuorChunker &chunker, XTree &tree)
-    : ContextStack(tree), chunker_(&chunker), sectionNames_(LIST_GRANULE), vectorSaveTagObjects_(MAP_SIZE) {
+    : ContextStack(tree), chunker_(&chunker), sectionNames_(LIST_GRANULE), vectorSaveTagObjects_(MAP_SIZE),
+      vectorSaveTagTileInfos_(MAP_SIZE) {
   tree.setHookUserData(&chunker);
 }
 
@@ -127,6 +131,7 @@ ChunkerContextStack::~ChunkerContextStack() {
     delete sectionNames_.get(i);
   }
   for (int32_t i = 0; i < embeddings_.size(); ++i) delete embeddings_.get(i);
+  for (int32_t i = 0; i < tileInfoCopies_.size(); ++i) delete tileInfoCopies_.get(i);
 }
 
 Context *ChunkerContextStack::createContext(uint32_t type, uint32_t id, Context *parent) {
@@ -265,6 +270,55 @@ void ChunkerContextStack::setVectorSaveTagObject(NodeReference &reference) {
     }
   }
   savedObjectReferences_.add(&reference);
+}
+
+void ChunkerContextStack::setVectorSaveTagTileInfo(const SOTILEINFOtag &info) {
+  uint32_t id = getVectorSaveTagId();
+  if (id == NO_VECTOR_SAVE_TAG) return;
+  SOTILEINFOtag *copy = new SOTILEINFOtag(info);
+  try {
+    tileInfoCopies_.add(copy);
+  } catch (...) {
+    delete copy;
+    throw;
+  }
+  SOTILEINFOtag *earlier = vectorSaveTagTileInfos_.put(id, copy);
+  if (earlier == nullptr) return;
+  for (int32_t i = 0; i < tileInfoCopies_.size(); ++i) {
+    if (tileInfoCopies_.get(i) == earlier) {
+      tileInfoCopies_.remove(i);
+      break;
+    }
+  }
+  delete earlier;
+}
+
+const SOTILEINFOtag *ChunkerContextStack::getVectorSaveTagTileInfo(uint32_t id) const {
+  return vectorSaveTagTileInfos_.get(id);
+}
+
+void ChunkerContextStack::mapToUnicode(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable) {
+  if (charset == UT_CHARSET_UNICODE || count == 0) return;
+  uint32_t result = UTMapDBText(units, count, charset, UT_CHARSET_UNICODE);
+  if (result != 0) throw QelErrException(result, "Conversion to unicode failed");
+  for (uint32_t i = 0; i < count; ++i) {
+    if (units[i] <= 0x1F) units[i] = unmappable;
+  }
+}
+
+void ChunkerContextStack::mapToUnicode(const WString &source, uint32_t charset, WString &target,
+                                       uint16_t unmappable) {
+  target.setValue(source);
+  if (charset == UT_CHARSET_UNICODE || source.length() == 0) return;
+  const int32_t length = source.length();
+  DataBuffer<uint16_t> units;
+  units.setValue(source.value(), length);
+  mapToUnicode(units.getData(), static_cast<uint32_t>(length), charset, unmappable);
+  target.setValue(units.getData(), 0, length);
+}
+
+void ChunkerContextStack::convertToUnicode(const WString &source, uint32_t charset, WString &target) const {
+  mapToUnicode(source, charset, target, unmappableChar_);
 }
 
 void ChunkerContextStack::pushEmbedding(const EMBEDDINGINFOtag &info) {

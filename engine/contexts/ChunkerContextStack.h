@@ -16,6 +16,7 @@
 
 class ChunkerStateTracker;
 class QuorChunker;
+struct SOTILEINFOtag;
 
 // Frees a formatting state made by the stack that owns the context.
 using StateTrackerDeleter = void (*)(ChunkerStateTracker *);
@@ -62,6 +63,9 @@ class ChunkerContextStack : public ContextStack {
   virtual ChunkerStateTracker *createStateTracker(const ChunkerStateTracker *from, StateTrackerDeleter &deleter);
 
   QuorChunker &getChunker() const { return *chunker_; }
+  // A character style is edited inside a data format: the chunker's number
+  // formats start a new text run.  This stack has none to tell.
+  virtual void onEditCharStyleInDataFormat() {}
   uint32_t isRowMajorSpreadsheet() const;
   bool isDone() const { return finished_ != 0; }
 
@@ -91,6 +95,21 @@ class ChunkerContextStack : public ContextStack {
   uint32_t getVectorSaveTagId() const;
   NodeReference *getVectorSaveTagObject(uint32_t id) const;
   void setVectorSaveTagObject(NodeReference &reference);
+  // A copy of the tile information of the current vector-save tag; nothing
+  // outside one.
+  void setVectorSaveTagTileInfo(const SOTILEINFOtag &info);
+  const SOTILEINFOtag *getVectorSaveTagTileInfo(uint32_t id) const;
+
+  // target := source mapped from the charset to Unicode, control characters
+  // then given way to the unmappable-character setting; Unicode text stays
+  // as it is.  A failed mapping throws, leaving the unmapped copy in target.
+  void convertToUnicode(const WString &source, uint32_t charset, WString &target) const;
+  static void mapToUnicode(const WString &source, uint32_t charset, WString &target, uint16_t unmappable);
+  // Maps units in place the same way.
+  static void mapToUnicode(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable);
+  // What stands for characters of code 0x1F or less in mapped text.
+  void setUnmappableChar(uint16_t unit) { unmappableChar_ = unit; }
+  uint16_t getUnmappableChar() const { return unmappableChar_; }
 
   // Embedded objects, first in, first out.
   void pushEmbedding(const EMBEDDINGINFOtag &info);
@@ -113,6 +132,9 @@ class ChunkerContextStack : public ContextStack {
   uint32_t xIsLeft_ = 0;
   DwordHashMap<NodeReference *> vectorSaveTagObjects_;
   ArrayList<NodeReference *> savedObjectReferences_;
+  DwordHashMap<SOTILEINFOtag *> vectorSaveTagTileInfos_;
+  ArrayList<SOTILEINFOtag *> tileInfoCopies_;
+  uint16_t unmappableChar_ = '*';
   ArrayList<XNode *> paragraphContent_;
   ArrayList<EMBEDDINGINFOtag *> embeddings_;
 };

@@ -1,5 +1,7 @@
 #include "engine/contexts/ScopeContexts.h"
 
+#include "engine/contexts/ChunkerContextStack.h"
+
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/contexts/Declarations.h"
 #include "vocabulary/QuorlandocElements.h"
@@ -326,9 +328,9 @@ NoteReferenceTagContext::NoteReferenceTagContext(ChunkerContextStack &stack, uin
     : ChunkerContext(stack, type, id, parent, E000) {}
 SCOPE_INIT(NoteReferenceTagContext, ChunkerContext, NOTE_REFERENCE_TAG)
 
-// The format-spec map belongs to the chunker, which is not reachable from
-// the stack yet; until it is, editing a character style inside a data
-// format changes nothing here.
-void CustomDataFormatTagContext::onEditCharStyle() {}
+// The data format being read starts a new text run for the new formatting.
+void CustomDataFormatTagContext::onEditCharStyle() {
+  getChunkerContextStack().onEditCharStyleInDataFormat();
+}
 
 uint32_t ParagraphStyleTagContext::shouldInheritCounters() { return 0; }

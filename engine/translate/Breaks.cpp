@@ -6,6 +6,9 @@
 #include "engine/contexts/ChunkerContextStack.h"
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/intake/ChangeItems.h"
+#include "engine/resources/fields/FieldMap.h"
+#include "engine/state/trackers/ChunkerStateTracker.h"
+#include "engine/state/trackers/SpreadsheetState.h"
 #include "types/Enumerations.h"
 #include "vocabulary/QuorlandocElements.h"
 #include "xtree/XNode.h"
@@ -15,16 +18,22 @@ namespace {
 enum : uint16_t {
   BREAK_PARAGRAPH = 1,
   BREAK_END_OF_DOCUMENT = 2,
+  BREAK_END_OF_RECORD = 5,
   BREAK_TABLE_ROW = 19,
   BREAK_TABLE_CELL = 20,
   BREAK_COLUMN = 21,
   BREAK_SECTION_END = 22,
 };
 
+// A section of a spreadsheet, chart, bitmap, drawing or presentation starts
+// its document context when there is none and then, always, a section
+// context of its own above it: the first sheet, chart, image, drawing or
+// slide has a context to hold its content, and a second section of the same
+// family reuses the document context and starts a second section context.
 struct SectionPlan {
   uint32_t finish[3];  // NO_CONTEXT ends the list
-  uint32_t start;      // started unless it exists; then `nested` is started
-  uint32_t nested;     // NO_CONTEXT: always `start`
+  uint32_t start;      // started unless one exists
+  uint32_t nested;     // then started above it; NO_CONTEXT: none
 };
 
 constexpr uint32_t NONE = ContextStack::NO_CONTEXT;
@@ -75,7 +84,10 @@ void FinishAllContexts(ChunkerContextStack &stack, Context *last) {
   }
 }
 
-void FinishSection(ChunkerContextStack &stack) {
+void FinishSection(QuorChunker &chunker) {
+  ChunkerContextStack *stackPointer = chunker.getContextStack();
+  if (stackPointer == nullptr) return;
+  ChunkerContextStack &stack = *stackPointer;
   if (stack.getParagraphContent().size() > 0) stack.createNode(TxP::NODE_INFO);
   // The first section context met decides; opening its element makes an
   // empty section still produce it.
@@ -94,14 +106,27 @@ void FinishSection(ChunkerContextStack &stack) {
       break;
     }
   }
+  ChunkerStateTracker *tracker = stack.getChunkerStateTracker();
   switch (sectionType) {
-    case CONTEXT_ARCHIVE_DOCUMENT: stack.openNode(ArArchive::NODE_INFO); break;
+    case CONTEXT_ARCHIVE_DOCUMENT:
+      stack.openNode(ArArchive::NODE_INFO);
+      if (tracker != nullptr) tracker->getFieldMap().endRecord();
+      break;
     case CONTEXT_BITMAP_SECTION: stack.openNode(DrImage::NODE_INFO); break;
     case CONTEXT_CHART_SECTION:
       if (stack.openNode(ChChart::NODE_INFO) != nullptr) stack.releaseNode(ChChart::NODE_INFO);
       break;
     case CONTEXT_WP_DOCUMENT: stack.openNode(WpDoc::NODE_INFO); break;
     case CONTEXT_VECTOR_SECTION: stack.openNode(DrDrawing::NODE_INFO); break;
+    case CONTEXT_COLUMN_MAJOR_WORKSHEET_SECTION:
+    case CONTEXT_ROW_MAJOR_WORKSHEET_SECTION:
+      // The sheet is written even when no cell came.
+      stack.openNode(sectionType == CONTEXT_ROW_MAJOR_WORKSHEET_SECTION ? SsWorksheet::NODE_INFO
+                                                                       : SsColMajorWorksheet::NODE_INFO);
+      if (tracker != nullptr) {
+        if (SpreadsheetState *sheet = tracker->getSpreadsheetStateTracker()) sheet->finishSheet();
+      }
+      break;
     default: break;
   }
   if (section != nullptr) FinishAllContexts(stack, section);
@@ -118,15 +143,15 @@ void XlSection(VChunker &chunker, uint32_t type, uint32_t, uint32_t) {
     stack.startContext(CONTEXT_VECTOR_SAVE_SECTION, 0);
     return;
   }
-  FinishSection(stack);
+  FinishSection(*engine);
   SectionPlan plan = planFor(type);
   for (uint32_t finished : plan.finish) {
     if (finished == NONE) break;
     if (Context *context = stack.getContext(finished, 0)) stack.finishContext(context);
   }
-  uint32_t started = plan.start;
-  if (plan.nested != NONE && stack.getContext(plan.start) != nullptr) started = plan.nested;
-  stack.startContext(started, 0);
+  if (ChunkerStateTracker *tracker = stack.getChunkerStateTracker()) tracker->sectionReset();
+  if (stack.getContext(plan.start) == nullptr) stack.startContext(plan.start, 0);
+  if (plan.nested != NONE) stack.startContext(plan.nested, 0);
   openSectionElements(stack, type);
 }
 
@@ -147,6 +172,9 @@ void XlBreak(VChunker &chunker, uint16_t type, uint16_t) {
       } else {
         AppendBreak(*stack, EBreakType::HARD_LINE);
       }
+      break;
+    case BREAK_END_OF_RECORD:
+      if (ChunkerStateTracker *tracker = stack->getChunkerStateTracker()) tracker->getFieldMap().endRecord();
       break;
     case BREAK_TABLE_ROW:
       if (stack->isNodeOpen(TxCell::NODE_INFO)) {

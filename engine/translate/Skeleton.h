@@ -4,6 +4,8 @@
 #include <cstdint>
 
 class ChunkerContextStack;
+class QuorChunker;
+class String;
 class Context;
 class EBreakType;
 class ESpecialChar;
@@ -19,6 +21,18 @@ void AppendInsertSpecialChar(ChunkerContextStack &stack, const ESpecialChar &ch)
 void FinishAllContexts(ChunkerContextStack &stack, Context *last);
 // Ends the current section: its element is opened so that an empty section
 // is still written, then its context and all above it are finished.
-void FinishSection(ChunkerContextStack &stack);
+void FinishSection(QuorChunker &chunker);
+// Format codes and scale factors for the number format being read; nothing
+// while none is.
+void AppendNumberFormatCode(QuorChunker &engine, const String &code);
+void AppendDateFormatCode(QuorChunker &engine, const String &code);
+void AppendTimeFormatCode(QuorChunker &engine, const String &code);
+void AppendFillFormatCode(QuorChunker &engine, const String &text, bool repeat);
+void AppendFillFormatCode(QuorChunker &engine, bool repeat);
+void ApplyScaleFactor(QuorChunker &engine, double factor);
+// Source language id to the language; null for an id without one.
+const ELanguage *TranslateSOLanguage(int32_t id);
+// The source's far-east character sets.
+bool IsFarEastCharset(uint32_t charset);
 // The font group of one text unit.
 const EFontGroupEntryType &FontGroupOf(uint16_t unit, bool farEast);

@@ -3,12 +3,18 @@
 // per font group.
 #include "engine/translate/Skeleton.h"
 
+#include "engine/EngineServices.h"
 #include "engine/QuorChunker.h"
 #include "engine/contexts/ChunkerContextStack.h"
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/intake/ChangeItems.h"
+#include "engine/resources/fields/FieldMap.h"
+#include "engine/resources/maps/FontMap.h"
 #include "engine/resources/numfmt/FormatSpecMap.h"
+#include "engine/state/trackers/ChunkerStateTracker.h"
+#include "platform/ut.h"
 #include "types/Enumerations.h"
+#include "util/String.h"
 #include "util/WString.h"
 #include "vocabulary/QuorlandocElements.h"
 #include "xtree/XNode.h"
@@ -21,9 +27,10 @@ bool onStack(const ChunkerContextStack &stack, uint32_t type) { return stack.get
 // Where text goes when no note reference takes it: a run while one is
 // wanted, else straight into the paragraph; then a field run or a
 // document property.
-XNode *findInlineContainer(ChunkerContextStack &stack) {
+XNode *findInlineContainer(ChunkerContextStack &stack, ChunkerStateTracker *tracker) {
   XNode *container = nullptr;
-  if (onStack(stack, CONTEXT_GENERATED_FIELD_TAG) || onStack(stack, CONTEXT_WORKBOOK_DOCUMENT)) {
+  const bool styled = tracker != nullptr && tracker->getCharStyleEditor()->getActiveStyle() != nullptr;
+  if (styled || onStack(stack, CONTEXT_GENERATED_FIELD_TAG) || onStack(stack, CONTEXT_WORKBOOK_DOCUMENT)) {
     container = stack.openNode(TxR::NODE_INFO);
   } else {
     stack.releaseNode(TxR::NODE_INFO);
@@ -38,10 +45,10 @@ bool inNoteReference(const ChunkerContextStack &stack) {
   return onStack(stack, CONTEXT_NOTE_REFERENCE_TAG) || onStack(stack, CONTEXT_NOTE_REFERENCE_TAG_2);
 }
 
-XNode *findContainer(ChunkerContextStack &stack) {
+XNode *findContainer(ChunkerContextStack &stack, ChunkerStateTracker *tracker) {
   XNode *container = nullptr;
   if (inNoteReference(stack)) container = stack.openNode(TxS::NODE_INFO);
-  if (container == nullptr) container = findInlineContainer(stack);
+  if (container == nullptr) container = findInlineContainer(stack, tracker);
   return container;
 }
 
@@ -58,9 +65,15 @@ bool splitsByFontGroup(const XNode &container) {
   return info == &TxP::NODE_INFO || info == &TxR::NODE_INFO || info == &TxFieldRun::NODE_INFO;
 }
 
-void appendByFontGroup(ChunkerContextStack &stack, XNode *container, const wchar16 *text, uint32_t length,
-                       bool farEast) {
+void useFontGroup(ChunkerStateTracker *tracker, const EFontGroupEntryType &group) {
+  if (tracker == nullptr) return;
+  if (FontMap *fonts = tracker->getCharStyleEditor()->getFontMap()) fonts->setCurrentAltFontType(group);
+}
+
+void appendByFontGroup(QuorChunker &engine, ChunkerContextStack &stack, ChunkerStateTracker *tracker, XNode *container,
+                       const wchar16 *text, uint32_t length, bool farEast) {
   const EFontGroupEntryType *group = &FontGroupOf(text[0], farEast);
+  useFontGroup(tracker, *group);
   uint32_t start = 0;
   for (uint32_t i = 1; i < length; ++i) {
     const EFontGroupEntryType &next = FontGroupOf(text[i], farEast);
@@ -68,18 +81,24 @@ void appendByFontGroup(ChunkerContextStack &stack, XNode *container, const wchar
     appendText(stack, *container, text + start, i - start);
     start = i;
     group = &next;
+    useFontGroup(tracker, *group);
+    if (tracker != nullptr) tracker->getCharStyleEditor()->applyChanges();
     container = nullptr;
     if (inNoteReference(stack) && stack.isNodeOpen(WpNoteRef::NODE_INFO)) {
       container = stack.openNode(WpNoteRef::NODE_INFO);
     }
-    if (container == nullptr) container = findInlineContainer(stack);
+    if (container == nullptr) container = findInlineContainer(stack, tracker);
     // Nowhere for the rest to go: dropped, as text with no container is.
-    if (container == nullptr) return;
+    if (container == nullptr) {
+      engine.noteDroppedText(length - start);
+      return;
+    }
   }
   appendText(stack, *container, text + start, length - start);
 }
 
-void textWithoutContainer(ChunkerContextStack &stack, const wchar16 *text, uint32_t length) {
+void textWithoutContainer(QuorChunker &engine, ChunkerContextStack &stack, ChunkerStateTracker *tracker,
+                          const wchar16 *text, uint32_t length) {
   static const uint32_t TYPES[] = {CONTEXT_TAG, CONTEXT_ARCHIVE_DOCUMENT, CONTEXT_NOTE_REFERENCE_TAG,
                                    CONTEXT_NOTE_REFERENCE_TAG_2, ContextStack::END_OF_TYPES};
   switch (stack.getActiveContext(TYPES)) {
@@ -89,16 +108,27 @@ void textWithoutContainer(ChunkerContextStack &stack, const wchar16 *text, uint3
         WString name(node.getUserDefinedName());
         name.append(text, 0, static_cast<int>(length));
         node.setUserDefinedName(name);
+        return;
       }
       break;
     case CONTEXT_NOTE_REFERENCE_TAG:
     case CONTEXT_NOTE_REFERENCE_TAG_2:
       if (stack.isNodeOpen(WpNoteRef::NODE_INFO)) {
-        if (XNode *note = stack.openNode(WpNoteRef::NODE_INFO)) appendText(stack, *note, text, length);
+        if (XNode *note = stack.openNode(WpNoteRef::NODE_INFO)) {
+          appendText(stack, *note, text, length);
+          return;
+        }
       }
       break;
-    default: break;  // archive fields and anything else: dropped
+    case CONTEXT_ARCHIVE_DOCUMENT:
+      if (tracker != nullptr) {
+        tracker->getFieldMap().processText(WString(text, 0, static_cast<int32_t>(length)));
+        return;
+      }
+      break;
+    default: break;
   }
+  engine.noteDroppedText(length);
 }
 
 bool isFlagged(uint16_t c) {
@@ -139,6 +169,17 @@ void AppendInsertSpecialChar(ChunkerContextStack &stack, const ESpecialChar &ch)
   stack.releaseNode(TxSchar::NODE_INFO);
 }
 
+bool IsFarEastCharset(uint32_t charset) {
+  switch (charset) {
+    case 0x13A40000u:  // ANSI-932
+    case 0x13A80000u:  // ANSI-936
+    case 0x13B50000u:  // ANSI-949
+    case 0x13B60000u:  // ANSI-950
+      return true;
+    default: return false;
+  }
+}
+
 void XlText(VChunker &chunker, uint16_t *text, uint32_t count) {
   QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
   if (engine == nullptr || engine->getContextStack() == nullptr) return;
@@ -146,22 +187,24 @@ void XlText(VChunker &chunker, uint16_t *text, uint32_t count) {
   while (count > 0 && text[count - 1] == 0) --count;
   if (count == 0) return;
   ChunkerContextStack &stack = *engine->getContextStack();
-  // The state tracker does not reach the stack yet, so the source charset
-  // is taken to be Unicode: no conversion and no far-east flag.
-  const bool farEast = false;
+  ChunkerStateTracker *tracker = stack.getChunkerStateTracker();
+  const uint32_t charset = tracker != nullptr ? tracker->getActiveCharset() : engine->getServices().getDefaultCharset();
+  ChunkerContextStack::mapToUnicode(text, count, charset, engine->getUnmappableChar());
+  const bool farEast = IsFarEastCharset(charset);
 
   FormatSpecMap *formats = engine->getFormatSpecMap();
   if (formats != nullptr && formats->inFormatSpec()) {
     formats->appendText(text, count);
     return;
   }
-  XNode *container = findContainer(stack);
+  if (tracker != nullptr) tracker->getCharStyleEditor()->applyChanges();
+  XNode *container = findContainer(stack, tracker);
   if (container == nullptr) {
-    textWithoutContainer(stack, text, count);
+    textWithoutContainer(*engine, stack, tracker, text, count);
   } else if (!engine->shouldRemoveFontGroups() || !splitsByFontGroup(*container)) {
     appendText(stack, *container, text, count);
   } else {
-    appendByFontGroup(stack, container, text, count, farEast);
+    appendByFontGroup(*engine, stack, tracker, container, text, count, farEast);
   }
 }
 
@@ -198,19 +241,49 @@ const FormatCode FORMAT_CODES[] = {
     {328, SCALE, nullptr, false, 0.015625}, {329, SCALE, nullptr, false, 0.01},
 };
 
-void applyFormatCode(FormatSpecMap &formats, const FormatCode &code) {
-  WString text(code.text != nullptr ? code.text : "");
+void applyFormatCode(QuorChunker &engine, const FormatCode &code) {
+  const String text(code.text != nullptr ? code.text : "");
   switch (code.kind) {
-    case NUMBER: formats.appendNumberFormatCode(text); break;
-    case DATE: formats.appendDateFormatCode(text); break;
-    case TIME: formats.appendTimeFormatCode(text); break;
-    case FILL_TEXT: formats.appendFillFormatCode(text, code.flag); break;
-    case FILL: formats.appendFillFormatCode(code.flag); break;
-    case SCALE: formats.applyScaleFactor(code.scale); break;
+    case NUMBER: AppendNumberFormatCode(engine, text); break;
+    case DATE: AppendDateFormatCode(engine, text); break;
+    case TIME: AppendTimeFormatCode(engine, text); break;
+    case FILL_TEXT: AppendFillFormatCode(engine, text, code.flag); break;
+    case FILL: AppendFillFormatCode(engine, code.flag); break;
+    case SCALE: ApplyScaleFactor(engine, code.scale); break;
   }
 }
 
+// The number-format map while a format spec is being read; null otherwise.
+FormatSpecMap *openFormats(QuorChunker &engine) {
+  FormatSpecMap *formats = engine.getFormatSpecMap();
+  return formats != nullptr && formats->inFormatSpec() ? formats : nullptr;
+}
+
 }  // namespace
+
+void AppendNumberFormatCode(QuorChunker &engine, const String &code) {
+  if (FormatSpecMap *formats = openFormats(engine)) formats->appendNumberFormatCode(WString(code));
+}
+
+void AppendDateFormatCode(QuorChunker &engine, const String &code) {
+  if (FormatSpecMap *formats = openFormats(engine)) formats->appendDateFormatCode(WString(code));
+}
+
+void AppendTimeFormatCode(QuorChunker &engine, const String &code) {
+  if (FormatSpecMap *formats = openFormats(engine)) formats->appendTimeFormatCode(WString(code));
+}
+
+void AppendFillFormatCode(QuorChunker &engine, const String &text, bool repeat) {
+  if (FormatSpecMap *formats = openFormats(engine)) formats->appendFillFormatCode(WString(text), repeat);
+}
+
+void AppendFillFormatCode(QuorChunker &engine, bool repeat) {
+  if (FormatSpecMap *formats = openFormats(engine)) formats->appendFillFormatCode(repeat);
+}
+
+void ApplyScaleFactor(QuorChunker &engine, double factor) {
+  if (FormatSpecMap *formats = openFormats(engine)) formats->applyScaleFactor(factor);
+}
 
 void XlSpecialChar(VChunker &chunker, uint16_t code) {
   QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
@@ -229,11 +302,9 @@ void XlSpecialChar(VChunker &chunker, uint16_t code) {
     case 12: AppendBreak(stack, EBreakType::SOFT_PAGE); return;
     default: break;
   }
-  FormatSpecMap *formats = engine->getFormatSpecMap();
-  if (formats == nullptr || !formats->inFormatSpec()) return;
   for (const FormatCode &entry : FORMAT_CODES) {
     if (entry.code == code) {
-      applyFormatCode(*formats, entry);
+      applyFormatCode(*engine, entry);
       return;
     }
   }

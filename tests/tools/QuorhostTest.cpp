@@ -56,11 +56,13 @@ TEST_F(QuorhostTest, ConvertsATextFileThroughTheEngine) {
   EXPECT_EQ(0, std::system(("xmllint --noout " + dir_ + "/out/letter.txt.xml").c_str()));
   std::string doc = read("letter.txt.xml");
   ASSERT_NE(std::string::npos, doc.find("<quorlandoc ")) << doc;
-  // The engine's read does not yet hand the filter's text calls to its text
-  // routines, so the content stays empty on this road for now.
-  if (doc.find("<content/>") != std::string::npos) GTEST_SKIP() << "no paragraphs from the engine yet";
-  EXPECT_NE(std::string::npos, doc.find("<tx.p>First line &amp; more</tx.p>")) << doc;
-  EXPECT_NE(std::string::npos, doc.find("<tx.p>Second &lt;line&gt;</tx.p>")) << doc;
+  // Each line is a paragraph of one section, in the default paragraph style.
+  size_t first = doc.find("\">First line &amp; more</tx.p>");
+  size_t second = doc.find("\">Second &lt;line&gt;</tx.p>");
+  EXPECT_NE(std::string::npos, first) << doc;
+  EXPECT_NE(std::string::npos, second) << doc;
+  EXPECT_LT(first, second) << doc;
+  EXPECT_NE(std::string::npos, doc.find("<content><wp.doc id=\"")) << doc;
 }
 
 TEST_F(QuorhostTest, ABadScriptOrAMissingTextFileFails) {

@@ -200,8 +200,9 @@ void printStatistics(void *library, void *instance) {
 // The engine as a host drives it over a source filter: open on the filter
 // record, section, read until the document has ended or the filter has
 // nothing more to replay.
-int runEngine(const std::string &libDir, void *document, void *xo, FILTERtag *filter) {
-  Component engine;
+// The engine stays loaded until the tree has been written: packed values
+// in the tree may name constants of the library that wrote them.
+int runEngine(Component &engine, const std::string &libDir, void *document, void *xo, FILTERtag *filter) {
   if (!engine.load(libDir, "libccquor.so")) return 1;
   using Entry = uint32_t (*)(void *, void *, void *);
   auto alloc = engine.word<void *(*)()>(10);
@@ -317,7 +318,8 @@ int main(int argc, char **argv) {
         if (filter == nullptr) fprintf(stderr, "quorhost: %s: status %u %s\n", filterPath.c_str(), st, FLTGetError(nullptr));
       }
       if (filter != nullptr) {
-        rc = runEngine(libDir, document, xo, filter);
+        Component engine;
+        rc = runEngine(engine, libDir, document, xo, filter);
         if (rc == 0) rc = runWriter(libDir, document, xo, mainName);
         if (rc == 0) printf("quorhost: wrote %s/%s\n", out.c_str(), mainName.c_str());
         FLTDestroy(filter);

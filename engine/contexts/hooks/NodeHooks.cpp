@@ -4,15 +4,17 @@
 
 #include "engine/contexts/ChunkerContextStack.h"
 #include "engine/contexts/ChunkerContextTypes.h"
+#include "engine/state/trackers/ChunkerStateTracker.h"
+#include "engine/state/trackers/SpreadsheetState.h"
+#include "types/Enumerations.h"
+#include "types/Lists.h"
 #include "vocabulary/QuorlandocElements.h"
 #include "xtree/XNode.h"
 #include "xtree/XTree.h"
 
 namespace {
 
-NodeHookEnvironmentOf environmentOf = nullptr;
-
-NodeHookEnvironment *environment(void *data) { return environmentOf != nullptr ? environmentOf(data) : nullptr; }
+NodeHookEnvironment *environment(void *data) { return static_cast<NodeHookEnvironment *>(data); }
 
 void markAttributesDone(XNode &node) {
   if (!node.areAttributesDone()) node.attributesDone();
@@ -39,14 +41,35 @@ bool attachWhenLoose(XNode &node, void *data) {
   return true;
 }
 
-void setRunStyle(TxR &run, NodeHookEnvironment &env) {
+// Style and language of a run or a field run.
+template <class Run>
+void setRunStyle(Run &run, NodeHookEnvironment &env) {
   if (NodeReference *style = env.getActiveCharacterStyle()) run.setStyle(*style);
+  if (const ELanguage *language = env.getActiveLanguage()) run.setXmlLang(language->getName());
+}
+
+constexpr uint32_t ALLOCATE_ID = 0xFFFFFFFFu;
+
+ChunkerStateTracker *trackerOf(void *data) {
+  NodeHookEnvironment *env = environment(data);
+  return env != nullptr ? env->getStateTracker() : nullptr;
+}
+
+SpreadsheetState *spreadsheetOf(NodeHookEnvironment &env) {
+  ChunkerStateTracker *tracker = env.getStateTracker();
+  return tracker != nullptr ? tracker->getSpreadsheetStateTracker() : nullptr;
+}
+
+IntegerList listOf(const DataBuffer<uint32_t> &numbers) {
+  DataBuffer<int32_t> values;
+  for (int32_t i = 0; i < numbers.getLength(); ++i) values.append(static_cast<int32_t>(numbers.valueAt(i)));
+  return IntegerList(values.getData(), values.getLength());
 }
 
 }  // namespace
 
-void installNodeHooks(XTree &tree, NodeHookEnvironmentOf resolver) {
-  environmentOf = resolver;
+void installNodeHooks(XTree &tree, NodeHookEnvironment &hookEnvironment) {
+  tree.setHookUserData(&hookEnvironment);
   const XNodeInfo *const sChildren[] = {
       &TxAnnotation::NODE_INFO, &TxBookmark::NODE_INFO,   &TxCounterMod::NODE_INFO,  &TxField::NODE_INFO,
       &TxHyperlink::NODE_INFO,  &TxInsertObject::NODE_INFO, &TxSchar::NODE_INFO,     &TxTextBreak::NODE_INFO,
@@ -55,7 +78,20 @@ void installNodeHooks(XTree &tree, NodeHookEnvironmentOf resolver) {
       &WpPageForce::NODE_INFO,  &WpPageStyleRef::NODE_INFO, &WpPrintSettingsRef::NODE_INFO,
       &WpTextAdvance::NODE_INFO, &ReferencedObject::NODE_INFO,
   };
-  for (const XNodeInfo *element : sChildren) tree.setNodeCreatedHook(*element, TxSChild_NodeCreated);
+  for (const XNodeInfo *element : sChildren) {
+    tree.setBeforeNodeCreatedHook(*element, TxSChild_BeforeNodeCreated);
+    tree.setNodeCreatedHook(*element, TxSChild_NodeCreated);
+  }
+  for (const XNodeInfo *element : {&TxAnnotationEnd::NODE_INFO, &TxBookmarkEnd::NODE_INFO, &TxHyperlinkEnd::NODE_INFO,
+                                   &WpFooter::NODE_INFO, &WpHeader::NODE_INFO, &WpNoteSlot::NODE_INFO}) {
+    tree.setBeforeNodeCreatedHook(*element, TxSChild_BeforeNodeCreated);
+  }
+  tree.setBeforeNodeCreatedHook(SsCell::NODE_INFO, SsCell_BeforeNodeCreated);
+  for (const XNodeInfo *element : {&ArArchive::NODE_INFO, &DrDrawing::NODE_INFO, &DrImage::NODE_INFO, &PrSlide::NODE_INFO,
+                                   &ChChart::NODE_INFO, &SsWorksheet::NODE_INFO, &SsColMajorWorksheet::NODE_INFO,
+                                   &WpDoc::NODE_INFO}) {
+    tree.setBeforeNodeCreatedHook(*element, Section_BeforeNodeCreated);
+  }
   for (const XNodeInfo *element : {&WpFooter::NODE_INFO, &WpHeader::NODE_INFO, &WpNoteSlot::NODE_INFO}) {
     tree.setNodeCreatedHook(*element, TxNonContentSChild_NodeCreated);
   }
@@ -71,12 +107,29 @@ void installNodeHooks(XTree &tree, NodeHookEnvironmentOf resolver) {
   tree.setNodeCreatedHook(SsColMajorWorksheet::NODE_INFO, SsColMajorWorksheet_NodeCreated);
   tree.setNodeCreatedHook(Quorlandoc::NODE_INFO, Quorlandoc_NodeCreated);
   tree.setNodeCreatedHook(DrCanvas::NODE_INFO, DrCanvas_NodeCreated);
+  tree.setNodeCreatedHook(SsCell::NODE_INFO, SsCell_NodeCreated);
+  for (const XNodeInfo *element :
+       {&DrArc::NODE_INFO, &DrArcTriple::NODE_INFO, &DrCircle::NODE_INFO, &DrDrawFigure::NODE_INFO,
+        &DrDrawMarker::NODE_INFO, &DrDrawPath::NODE_INFO, &DrDrawText::NODE_INFO, &DrEllipse::NODE_INFO,
+        &DrGroup::NODE_INFO, &DrLine::NODE_INFO, &DrPolygon::NODE_INFO, &DrPolyline::NODE_INFO, &DrRect::NODE_INFO,
+        &DrBezier::NODE_INFO}) {
+    tree.setNodeCreatedHook(*element, DrAbstractStyledPrimitive_NodeCreated);
+  }
+  for (const XNodeInfo *element :
+       {&ChBarGraphStyle::NODE_INFO, &ChHiloGraphStyle::NODE_INFO, &ChPieGraphStyle::NODE_INFO,
+        &ChThreeDGraphStyle::NODE_INFO, &ChTitle::NODE_INFO, &ChLegend::NODE_INFO, &ChAxis::NODE_INFO,
+        &ChSeries::NODE_INFO, &ChCategory::NODE_INFO}) {
+    tree.setNodeCreatedHook(*element, ChartNode_NodeCreated);
+  }
   for (const XNodeInfo *element : {&ArArchive::NODE_INFO, &DrImage::NODE_INFO, &ChChart::NODE_INFO, &WpDoc::NODE_INFO,
                                    &DrDrawing::NODE_INFO, &PrSlide::NODE_INFO}) {
     tree.setNodeCreatedHook(*element, AbstractObject_NodeCreated);
   }
 
   tree.setNodeAttributesDoneHook(TxP::NODE_INFO, TxP_NodeAttributesDone);
+  tree.setNodeAttributesDoneHook(TxRow::NODE_INFO, TxRow_NodeAttributesDone);
+  tree.setNodeAttributesDoneHook(SsView::NODE_INFO, SsView_NodeAttributesDone);
+  tree.setNodeAttributesDoneHook(DrRaster::NODE_INFO, DrRaster_NodeAttributesDone);
 
   tree.setNodeReleasedHook(TxAnnotationEnd::NODE_INFO, TxAnnotationEnd_NodeReleased);
   tree.setNodeReleasedHook(TxBookmarkEnd::NODE_INFO, TxBookmarkEnd_NodeReleased);
@@ -87,6 +140,8 @@ void installNodeHooks(XTree &tree, NodeHookEnvironmentOf resolver) {
         &ChChart::NODE_INFO, &WpDoc::NODE_INFO, &DrDrawing::NODE_INFO, &PrSlide::NODE_INFO}) {
     tree.setNodeReleasedHook(*element, AbstractObject_NodeReleased);
   }
+  tree.setNodeReleasedHook(DrPath::NODE_INFO, DrPath_NodeReleased);
+  tree.setNodeReleasedHook(ChGraph::NODE_INFO, ChGraph_NodeReleased);
 }
 
 void Quorlandoc_NodeCreated(XNode &node, void *data) {
@@ -117,6 +172,14 @@ void AbstractObject_NodeCreated(XNode &node, void *data) {
   NodeHookEnvironment *env = environment(data);
   if (env == nullptr || node.areAttributesDone()) return;
   ChunkerContextStack &stack = env->getContextStack();
+  if (stack.getSectionName().length() > 0) {
+    uint32_t charset = stack.getSectionNameCharset();
+    if (charset == 0) charset = env->getDefaultCharset();
+    WString name;
+    stack.convertToUnicode(stack.getSectionName(), charset, name);
+    static_cast<AbstractObject &>(node).setName(name);
+    stack.clearSectionName();
+  }
   // Drawings, images and slides take attributes from the vector header
   // after they are made; worksheets take their default view, hidden and
   // locked flags later and are completed when the sheet ends.
@@ -126,6 +189,89 @@ void AbstractObject_NodeCreated(XNode &node, void *data) {
     return;
   }
   node.attributesDone();
+}
+
+uint32_t TxSChild_BeforeNodeCreated(const XNodeInfo &, void *data) {
+  ChunkerStateTracker *tracker = trackerOf(data);
+  if (tracker != nullptr) tracker->getCharStyleEditor()->applyChanges();
+  return ALLOCATE_ID;
+}
+
+uint32_t SsCell_BeforeNodeCreated(const XNodeInfo &, void *data) {
+  NodeHookEnvironment *env = environment(data);
+  if (env != nullptr) {
+    if (SpreadsheetState *sheet = spreadsheetOf(*env)) sheet->beforeCellNodeCreated();
+  }
+  return ALLOCATE_ID;
+}
+
+uint32_t Section_BeforeNodeCreated(const XNodeInfo &, void *data) {
+  NodeHookEnvironment *env = environment(data);
+  if (env == nullptr) return ALLOCATE_ID;
+  return env->claimSectionObjectId(env->getContextStack().getSectionIndex());
+}
+
+void SsCell_NodeCreated(XNode &node, void *data) {
+  NodeHookEnvironment *env = environment(data);
+  if (env == nullptr) return;
+  if (SpreadsheetState *sheet = spreadsheetOf(*env)) sheet->cellNodeCreated(static_cast<SsCell &>(node));
+}
+
+void DrAbstractStyledPrimitive_NodeCreated(XNode &node, void *data) {
+  ChunkerStateTracker *tracker = trackerOf(data);
+  if (tracker == nullptr) return;
+  auto &primitive = static_cast<DrAbstractStyledPrimitive &>(node);
+  if (NodeReference *style = tracker->getDrawStyleEditor().getActiveStyle()) primitive.setStyle(*style);
+  if (tracker->getDrawingClipMode() == 1) {
+    if (NodeReference *path = tracker->getCurrentPath()) primitive.setClipPath(*path);
+  }
+  if (!sameElement(node, DrDrawPath::NODE_INFO)) {
+    if (NodeReference *transform = tracker->getCurrentTransform()) primitive.setTransform(*transform);
+  }
+  if (sameElement(node, DrDrawText::NODE_INFO)) static_cast<DrDrawText &>(node).setBaselineAngle(tracker->getBaselineAngle());
+  tracker->markCanvasDone();
+}
+
+void ChartNode_NodeCreated(XNode &node, void *data) {
+  ChunkerStateTracker *tracker = trackerOf(data);
+  if (tracker != nullptr) tracker->addChartNode(node);
+}
+
+void TxRow_NodeAttributesDone(XNode &node, void *data) {
+  ChunkerStateTracker *tracker = trackerOf(data);
+  if (tracker == nullptr) return;
+  if (NodeReference *style = tracker->getTableRowStyle()) static_cast<TxRow &>(node).setStyle(*style);
+  tracker->endTableRow();
+}
+
+void SsView_NodeAttributesDone(XNode &node, void *data) {
+  NodeHookEnvironment *env = environment(data);
+  SpreadsheetState *sheet = env != nullptr ? spreadsheetOf(*env) : nullptr;
+  if (sheet == nullptr) return;
+  auto &view = static_cast<SsView &>(node);
+  DataBuffer<uint32_t> numbers;
+  sheet->getHiddenColumns(numbers);
+  if (numbers.getLength() > 0) view.setHiddenCols(listOf(numbers));
+  numbers.setLength(0);
+  sheet->getHiddenRows(numbers);
+  if (numbers.getLength() > 0) view.setHiddenRows(listOf(numbers));
+}
+
+void DrRaster_NodeAttributesDone(XNode &node, void *data) {
+  ChunkerStateTracker *tracker = trackerOf(data);
+  if (tracker == nullptr) return;
+  if (NodeReference *palette = tracker->getCurrentPalette()) static_cast<DrRaster &>(node).setPalette(*palette);
+}
+
+void DrPath_NodeReleased(XNode &node, void *data) {
+  ChunkerStateTracker *tracker = trackerOf(data);
+  if (tracker == nullptr) return;
+  if (NodeReference *path = node.getNodeReference()) tracker->setCurrentPath(*path);
+}
+
+void ChGraph_NodeReleased(XNode &node, void *data) {
+  ChunkerStateTracker *tracker = trackerOf(data);
+  if (tracker != nullptr) tracker->finishChart(static_cast<ChGraph &>(node));
 }
 
 void SsWorksheet_NodeCreated(XNode &node, void *data) {
@@ -205,6 +351,9 @@ void TxP_NodeCreated(XNode &node, void *data) {
   if (env == nullptr) return;
   AttachPageProperties(node, *env);
   if (env->shouldIncludeTextOffsets()) static_cast<TxP &>(node).setTextOffset(env->getTextCharacterCount());
+  // Text goes straight into a paragraph unless a character style is in
+  // force, so the paragraph carries the language its text starts in.
+  if (const ELanguage *language = env->getActiveLanguage()) static_cast<TxP &>(node).setXmlLang(language->getName());
   ArrayList<XNode *> &parked = env->getContextStack().getParagraphContent();
   // Taken off the list first: a child whose append throws must not stay
   // parked for the next paragraph as well.
@@ -245,7 +394,7 @@ void TxR_NodeCreated(XNode &node, void *data) {
 void TxFieldRun_NodeCreated(XNode &node, void *data) {
   NodeHookEnvironment *env = environment(data);
   if (env == nullptr) return;
-  if (NodeReference *style = env->getActiveCharacterStyle()) static_cast<TxFieldRun &>(node).setStyle(*style);
+  setRunStyle(static_cast<TxFieldRun &>(node), *env);
 }
 
 void TxTable_NodeCreated(XNode &, void *data) {
@@ -259,11 +408,12 @@ void WpSection_NodeCreated(XNode &node, void *data) {
   if (environment(data) != nullptr) markAttributesDone(node);
 }
 
-void TxCell_NodeCreated(XNode &, void *data) {
+void TxCell_NodeCreated(XNode &node, void *data) {
   NodeHookEnvironment *env = environment(data);
   if (env == nullptr) return;
   // A table's attributes are complete once its first cell exists.
   if (XNode *table = env->getContextStack().openNode(TxTable::NODE_INFO)) markAttributesDone(*table);
+  if (ChunkerStateTracker *tracker = env->getStateTracker()) tracker->addTableCell(static_cast<TxCell &>(node));
 }
 
 void SsFormatRun_NodeCreated(XNode &node, void *data) {

@@ -8,14 +8,16 @@
 #include <cstdint>
 
 class ChunkerContextStack;
+class ChunkerStateTracker;
+class ELanguage;
 class NodeReference;
 class XNode;
 class XTree;
 struct XNodeInfo;
 
-// What the hooks read of the engine.  The tree hands the hooks its hook data
-// (the engine's chunker); the resolver given at installation turns it into
-// this view.
+// What the hooks read of the engine.  Each engine has its own, and the tree
+// hands it to the hooks as their data, so that two conversions in one
+// process never see each other's state.
 class NodeHookEnvironment {
  public:
   virtual ~NodeHookEnvironment() = default;
@@ -31,13 +33,28 @@ class NodeHookEnvironment {
   virtual NodeReference *getDefaultDrawStyle() = 0;
   // Lets the note slots made for the last paragraph go to the writer.
   virtual void releaseNoteSlots() = 0;
+  // The formatting state in force; null when there is none.
+  virtual ChunkerStateTracker *getStateTracker() = 0;
+  // The language in force; null when none.
+  virtual const ELanguage *getActiveLanguage() = 0;
+  // The character set of section names that name none.
+  virtual uint32_t getDefaultCharset() = 0;
+  // The id of a new section object of the section: the one reserved for the
+  // section when it is the section's first object (which the locators then
+  // know), else 0xFFFFFFFF, letting the tree allocate one.
+  virtual uint32_t claimSectionObjectId(int32_t section) = 0;
 };
 
-typedef NodeHookEnvironment *(*NodeHookEnvironmentOf)(void *hookData);
+// Registers every hook routine below on the tree for its elements and makes
+// the environment the tree's hook data.  A hook whose data is null does
+// nothing.
+void installNodeHooks(XTree &tree, NodeHookEnvironment &environment);
 
-// Registers every hook routine below on the tree for its elements.  A hook
-// whose data resolves to null does nothing.
-void installNodeHooks(XTree &tree, NodeHookEnvironmentOf environmentOf);
+// Before node created; each answers the new node's id, 0xFFFFFFFF letting
+// the tree allocate one.
+uint32_t TxSChild_BeforeNodeCreated(const XNodeInfo &info, void *data);
+uint32_t SsCell_BeforeNodeCreated(const XNodeInfo &info, void *data);
+uint32_t Section_BeforeNodeCreated(const XNodeInfo &info, void *data);
 
 // Node created.
 void Quorlandoc_NodeCreated(XNode &node, void *data);
@@ -55,9 +72,15 @@ void TxCell_NodeCreated(XNode &node, void *data);
 void SsFormatRun_NodeCreated(XNode &node, void *data);
 void SsView_NodeCreated(XNode &node, void *data);
 void DrCanvas_NodeCreated(XNode &node, void *data);
+void SsCell_NodeCreated(XNode &node, void *data);
+void DrAbstractStyledPrimitive_NodeCreated(XNode &node, void *data);
+void ChartNode_NodeCreated(XNode &node, void *data);
 
 // Attributes done.
 void TxP_NodeAttributesDone(XNode &node, void *data);
+void TxRow_NodeAttributesDone(XNode &node, void *data);
+void SsView_NodeAttributesDone(XNode &node, void *data);
+void DrRaster_NodeAttributesDone(XNode &node, void *data);
 
 // Released.
 void TxAnnotationEnd_NodeReleased(XNode &node, void *data);
@@ -65,6 +88,8 @@ void TxBookmarkEnd_NodeReleased(XNode &node, void *data);
 void TxHyperlinkEnd_NodeReleased(XNode &node, void *data);
 void AbstractObject_NodeReleased(XNode &node, void *data);
 void TxP_NodeReleased(XNode &node, void *data);
+void DrPath_NodeReleased(XNode &node, void *data);
+void ChGraph_NodeReleased(XNode &node, void *data);
 
 // Shared by several hooks.
 void AttachTxSChild(XNode &node, NodeHookEnvironment &env);

@@ -14,6 +14,10 @@ class ParaStyleEditor : public PendingStyleEditor<TxParaStyle> {
  public:
   ParaStyleEditor(StyleEnvironment &environment, StyleEditorServices &services);
   ParaStyleEditor(const ParaStyleEditor &other) = default;
+  // The copy of another tracker's editor asks its own tracker.
+  ParaStyleEditor(const ParaStyleEditor &other, StyleEditorServices &services) : ParaStyleEditor(other) {
+    services_ = &services;
+  }
 
   // Ends a run that carries a style, hands the style's counters to the
   // counter state, and resets the character editor.  Null only resets.

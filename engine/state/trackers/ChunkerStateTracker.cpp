@@ -4,23 +4,117 @@
 
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/contexts/ContextStack.h"
+#include "engine/resources/fields/FieldMap.h"
+#include "engine/state/StyleEnvironment.h"
+#include "engine/state/registry/StyleRegistry.h"
+#include "engine/state/trackers/SpreadsheetState.h"
 #include "types/Enumerations.h"
 #include "util/Exception.h"
 #include "vocabulary/QuorlandocElements.h"
 #include "xtree/NodeReference.h"
 
 ChunkerStateTracker::ChunkerStateTracker(StateTrackerServices &services)
-    : services_(&services), polyTracker_(services.getContextStack(), *this) {}
+    : services_(&services),
+      charEditor_(services.getStyleEnvironment(), services.getCharStyleServices()),
+      paraEditor_(services.getStyleEnvironment(), *this),
+      drawEditor_(services.getStyleEnvironment(), *this),
+      cellEditor_(services.getStyleEnvironment(), *this),
+      columnEditor_(services.getStyleEnvironment()),
+      polyTracker_(services.getContextStack(), *this) {}
 
 ChunkerStateTracker::ChunkerStateTracker(const ChunkerStateTracker &other)
-    : services_(other.services_), polyTracker_(other.services_->getContextStack(), *this) {
+    : services_(other.services_),
+      charEditor_(other.charEditor_),
+      paraEditor_(other.paraEditor_, *this),
+      drawEditor_(other.services_->getStyleEnvironment(), *this),
+      cellEditor_(other.services_->getStyleEnvironment(), *this),
+      columnEditor_(other.services_->getStyleEnvironment()),
+      polyTracker_(other.services_->getContextStack(), *this) {
   charset_ = other.charset_;
   language_ = other.language_;
 }
 
 ChunkerStateTracker::~ChunkerStateTracker() {
   freeDrawingArrays();
+  delete fieldMap_;
+  delete spreadsheet_;
   dropChartParts();
+}
+
+// Editors and the state made on first use.
+
+FontServices &ChunkerStateTracker::getFontServices() { return services_->getCharStyleServices().getFontServices(); }
+
+bool ChunkerStateTracker::isFullStyleAttribution() {
+  return services_->getCharStyleServices().isFullStyleAttribution();
+}
+
+void ChunkerStateTracker::onEditCharStyle() { services_->getCharStyleServices().onEditCharStyle(); }
+
+NodeReference *ChunkerStateTracker::getCellBrush() {
+  return spreadsheet_ != nullptr ? spreadsheet_->getCellBrush() : nullptr;
+}
+
+FieldMap &ChunkerStateTracker::getFieldMap() {
+  if (fieldMap_ == nullptr) {
+    const DateFactory *dates = services_->getDateFactory();
+    if (dates == nullptr) throw QelErrException(18, "The field map needs the engine's date factory");
+    fieldMap_ = new FieldMap(stack(), *dates);
+  }
+  return *fieldMap_;
+}
+
+SpreadsheetState *ChunkerStateTracker::getSpreadsheetStateTracker() {
+  if (spreadsheet_ == nullptr) spreadsheet_ = services_->createSpreadsheetState(*this);
+  return spreadsheet_;
+}
+
+void ChunkerStateTracker::applyCounterStyle(TxCounterStyle *style) {
+  TxParaStyle *paragraph = paraEditor_.editStyle();
+  if (style == nullptr) {
+    paragraph->removeCounterStyle();
+    return;
+  }
+  NodeReference *reference = style->getNodeReference();
+  paragraph->setCounterStyle(*reference);
+  if (const ECounterType *type = style->getType()) services_->setCounterStyle(*type, reference);
+}
+
+void ChunkerStateTracker::applyStyle(NodeReference &reference) {
+  XNode *node = reference.getNode();
+  if (node == nullptr) return;
+  const XNodeInfo *element = &node->getNodeInfo();
+  if (element == &TxParaStyle::NODE_INFO) {
+    paraEditor_.applyStyle(static_cast<TxParaStyle *>(node));
+  } else if (element == &TxCharStyle::NODE_INFO) {
+    charEditor_.applyStyle(static_cast<TxCharStyle *>(node));
+  } else if (element == &TxCounterStyle::NODE_INFO) {
+    applyCounterStyle(static_cast<TxCounterStyle *>(node));
+  } else if (element == &SsCellStyle::NODE_INFO) {
+    cellEditor_.applyStyle(static_cast<SsCellStyle *>(node));
+  } else if (element == &DrDrawStyle::NODE_INFO) {
+    drawEditor_.applyStyle(static_cast<DrDrawStyle *>(node));
+  }
+}
+
+NodeReference *ChunkerStateTracker::getNegativeRedCharStyle() {
+  NodeReference *active = charEditor_.getActiveStyle();
+  NodeReference *red = services_->getStyleEnvironment().createSolidRGBBrush(0xFF, 0, 0);
+  if (red == nullptr) return nullptr;
+  XNode *node = stack().createXNode(TxCharStyle::NODE_INFO, StyleRegistry::NO_ID);
+  if (node == nullptr) return nullptr;
+  auto *style = static_cast<TxCharStyle *>(node);
+  if (active != nullptr && active->getNode() != nullptr) style->setBasedon(*active);
+  style->setTextBrush(*red);
+  TxCharStyle *saved = nullptr;
+  try {
+    saved = services_->getStyleEnvironment().getStyleRegistry().saveCharStyle(*style, false);
+  } catch (...) {
+    delete style;
+    throw;
+  }
+  delete style;
+  return saved != nullptr ? saved->getNodeReference() : nullptr;
 }
 
 uint32_t ChunkerStateTracker::getActiveCharset() const {
@@ -145,19 +239,19 @@ NodeReference *ChunkerStateTracker::getRotatedTransform(float x, float y, float 
 void ChunkerStateTracker::setCurrentLogBrush(const SOLOGBRUSHtag &brush) {
   logBrush_ = brush;
   cachedBrush_ = nullptr;
-  services_->editDrawStyle();
+  drawEditor_.editStyle();
 }
 
 void ChunkerStateTracker::setDrawingBackColor(uint32_t color) {
   backColor_ = color;
   cachedBrush_ = nullptr;
-  services_->editDrawStyle();
+  drawEditor_.editStyle();
 }
 
 void ChunkerStateTracker::setDrawingBackMode(int32_t mode) {
   backMode_ = mode;
   cachedBrush_ = nullptr;
-  services_->editDrawStyle();
+  drawEditor_.editStyle();
 }
 
 NodeReference *ChunkerStateTracker::getDrawingBrush() {
@@ -170,7 +264,7 @@ void ChunkerStateTracker::setPalette(const uint32_t *colors, int32_t count) {
   // An alpha palette of the old size would be read past its end.
   replaceCopy<uint8_t>(alphaPalette_, nullptr, 0);
   cachedPalette_ = nullptr;
-  services_->editDrawStyle();
+  drawEditor_.editStyle();
 }
 
 void ChunkerStateTracker::setAlphaPalette(const uint8_t *alpha, int32_t count) {
@@ -179,7 +273,7 @@ void ChunkerStateTracker::setAlphaPalette(const uint8_t *alpha, int32_t count) {
   }
   replaceCopy(alphaPalette_, alpha, count);
   cachedPalette_ = nullptr;
-  services_->editDrawStyle();
+  drawEditor_.editStyle();
 }
 
 NodeReference *ChunkerStateTracker::getCurrentPalette() {
@@ -289,6 +383,7 @@ void ChunkerStateTracker::freeDrawingArrays() {
 
 void ChunkerStateTracker::sectionReset() {
   freeDrawingArrays();
+  if (fieldMap_ != nullptr) fieldMap_->close();
   counters_.clear();
   dropChartParts();
   currentPointX_ = 0.0f;
@@ -314,4 +409,11 @@ void ChunkerStateTracker::sectionReset() {
   legendFrameFlags_ = DEFAULT_FRAME_FLAGS;
   logBrush_ = SOLOGBRUSHtag{};
   tileInfo_ = SOTILEINFOtag{};
+  charEditor_.reset();
+  paraEditor_.reset();
+  cellEditor_.reset();
+  drawEditor_.reset();
+  columnEditor_.reset();
+  delete spreadsheet_;
+  spreadsheet_ = nullptr;
 }

@@ -2,10 +2,16 @@
 // changes: current list counters, charset and language, the drawing state
 // (transforms, brush, palette, current point, path, modes), bitmap and tile
 // headers, the pairing of table cells with their styles and the chart parts
-// collected until their graph is complete.  Shared resources are made on
-// first use and cached until the state they come from changes.
+// collected until their graph is complete, and the five style editors.
+// Shared resources are made on first use and cached until the state they
+// come from changes.  The tracker is also what its editors ask for the
+// character editor, the counter state and the brushes in force.
 #pragma once
 #include <cstdint>
+
+#include "engine/state/editors/BlockStyleEditors.h"
+#include "engine/state/editors/CharStyleEditor.h"
+#include "engine/state/editors/ColumnStyleEditor.h"
 
 #include "engine/intake/SoRecords.h"
 #include "engine/resources/factories/SoDrawingRecords.h"
@@ -19,13 +25,16 @@
 
 class ChGraph;
 class ECounterType;
+class FieldMap;
+class SpreadsheetState;
+class TxCounterStyle;
 class ELanguage;
 class NodeReference;
 class TxCell;
 class TxCellStyle;
 class XNode;
 
-class ChunkerStateTracker {
+class ChunkerStateTracker : public StyleEditorServices {
  public:
   static constexpr uint32_t NO_COLOR = 0xFFFFFFFFu;
   static constexpr uint32_t NO_FORMAT_TAG = 0xFFFFFFFFu;
@@ -33,14 +42,48 @@ class ChunkerStateTracker {
   static constexpr uint32_t DEFAULT_FRAME_FLAGS = 3;
 
   explicit ChunkerStateTracker(StateTrackerServices &services);
-  // A context that inherits style starts from the charset and language of
-  // its parent; the drawing, table and chart state starts afresh.
+  // A context that inherits elements starts from the character and
+  // paragraph editors, the charset and the language of its parent; the
+  // drawing, table and chart state starts afresh.
   ChunkerStateTracker(const ChunkerStateTracker &other);
-  virtual ~ChunkerStateTracker();
+  ~ChunkerStateTracker() override;
   ChunkerStateTracker &operator=(const ChunkerStateTracker &) = delete;
 
   StateTrackerServices &getServices() const { return *services_; }
   PolyTracker &getPolyTracker() { return polyTracker_; }
+
+  // The style editors.
+  // (The character editor's getter is the editors' own, below.)
+  ParaStyleEditor &getParaStyleEditor() { return paraEditor_; }
+  DrawStyleEditor &getDrawStyleEditor() { return drawEditor_; }
+  CellStyleEditor &getCellStyleEditor() { return cellEditor_; }
+  ColumnStyleEditor &getColumnStyleEditor() { return columnEditor_; }
+  // The paragraph style takes the counter style (null unsets it), and the
+  // counter map learns it for the style's type.
+  void applyCounterStyle(TxCounterStyle *style);
+  // The referenced style becomes the one in force in the editor of its
+  // element; a released reference or another element does nothing.
+  void applyStyle(NodeReference &reference);
+  // A character style like the one in force with a solid red text brush;
+  // the style in force stays.  Null when none can be made.
+  NodeReference *getNegativeRedCharStyle();
+
+  // Made on first use.
+  FieldMap &getFieldMap();
+  bool hasFieldMap() const { return fieldMap_ != nullptr; }
+  // Null while the engine makes no spreadsheet state.
+  SpreadsheetState *getSpreadsheetStateTracker();
+  // Without making one.
+  SpreadsheetState *findSpreadsheetStateTracker() const { return spreadsheet_; }
+
+  // What the editors ask of their tracker.
+  FontServices &getFontServices() override;
+  bool isFullStyleAttribution() override;
+  void onEditCharStyle() override;
+  // Never null.
+  CharStyleEditor *getCharStyleEditor() override { return &charEditor_; }
+  void applyCounterStyle(TxCounterStyle &style) override { applyCounterStyle(&style); }
+  NodeReference *getCellBrush() override;
 
   // Charset and language.
   uint32_t getActiveCharset() const;
@@ -102,7 +145,7 @@ class ChunkerStateTracker {
   void setDrawingBackColor(uint32_t color);
   int32_t getDrawingBackMode() const { return backMode_; }
   void setDrawingBackMode(int32_t mode);
-  NodeReference *getDrawingBrush();
+  NodeReference *getDrawingBrush() override;
 
   // Palette.
   const uint32_t *getPalette() const { return palette_; }
@@ -146,6 +189,12 @@ class ChunkerStateTracker {
 
   StateTrackerServices *services_;
   IndexedList<NodeReference *> counters_{32};
+  CharStyleEditor charEditor_;
+  ParaStyleEditor paraEditor_;
+  DrawStyleEditor drawEditor_;
+  CellStyleEditor cellEditor_;
+  ColumnStyleEditor columnEditor_;
+  FieldMap *fieldMap_ = nullptr;
   float currentPointX_ = 0.0f;
   float currentPointY_ = 0.0f;
   tagSOBITMAPHEADER bitmapHeader_{};
@@ -189,4 +238,5 @@ class ChunkerStateTracker {
   ArrayList<XNode *> categories_;
   uint32_t graphFrameFlags_ = DEFAULT_FRAME_FLAGS;
   uint32_t legendFrameFlags_ = DEFAULT_FRAME_FLAGS;
+  SpreadsheetState *spreadsheet_ = nullptr;
 };

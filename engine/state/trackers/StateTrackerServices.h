@@ -1,12 +1,19 @@
 // What the formatting state tracker takes from the engine around it: the
 // context stack, the registry's default charset, the resource makers its
-// lazy caches call and the pending drawing style.  The chunker answers these
-// from its own components; tests answer them with small stand-ins.
+// lazy caches call, what its style editors are made with, the counter map
+// and the spreadsheet state.  The chunker answers these from its own
+// components; tests answer them with small stand-ins.
 #pragma once
 #include <cstdint>
 
+class CharStyleServices;
+class ChunkerStateTracker;
 class ContextStack;
+class DateFactory;
+class ECounterType;
 class NodeReference;
+class SpreadsheetState;
+class StyleEnvironment;
 struct SOLOGBRUSHtag;
 struct SOTRANSFORMtag;
 
@@ -25,7 +32,14 @@ class StateTrackerServices {
   virtual NodeReference *createBrush(const SOLOGBRUSHtag &brush, uint32_t backColor, int32_t backMode) = 0;
   virtual NodeReference *createPalette(const uint32_t *colors, const uint8_t *alpha, int32_t sourceCount,
                                        int32_t entryCount) = 0;
-  // Opens the drawing style for editing, so that the next drawing style
-  // takes a changed brush or palette.
-  virtual void editDrawStyle() = 0;
+
+  // What the five style editors are made with.
+  virtual StyleEnvironment &getStyleEnvironment() = 0;
+  virtual CharStyleServices &getCharStyleServices() = 0;
+  // The counter map takes the counter style of a type.
+  virtual void setCounterStyle(const ECounterType &type, NodeReference *style) = 0;
+  // What the field map dates archive entries with; null when none.
+  virtual const DateFactory *getDateFactory() = 0;
+  // A spreadsheet state for the tracker; null while the engine makes none.
+  virtual SpreadsheetState *createSpreadsheetState(ChunkerStateTracker &owner) = 0;
 };

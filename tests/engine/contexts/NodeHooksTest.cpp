@@ -34,6 +34,10 @@ class TestEnvironment : public NodeHookEnvironment {
   NodeReference *getActiveParagraphStyle() override { return paraStyle; }
   NodeReference *getDefaultDrawStyle() override { return drawStyle; }
   void releaseNoteSlots() override { ++noteSlotReleases; }
+  ChunkerStateTracker *getStateTracker() override { return nullptr; }
+  const ELanguage *getActiveLanguage() override { return language; }
+  uint32_t getDefaultCharset() override { return 0x14B00000u; }
+  uint32_t claimSectionObjectId(int32_t) override { return 0xFFFFFFFFu; }
 
   ChunkerContextStack *stack = nullptr;
   bool removeFontGroups = false;
@@ -43,12 +47,10 @@ class TestEnvironment : public NodeHookEnvironment {
   NodeReference *paraStyle = nullptr;
   NodeReference *drawStyle = nullptr;
   int noteSlotReleases = 0;
+  const ELanguage *language = nullptr;
 };
 
 FakeChunker fake{};
-TestEnvironment *current = nullptr;
-
-NodeHookEnvironment *environmentOf(void *data) { return data == &fake ? current : nullptr; }
 
 std::vector<uint32_t> childElements(const XNode &node) {
   std::vector<uint32_t> ids;
@@ -67,14 +69,13 @@ std::vector<uint32_t> ids(std::initializer_list<const XNodeInfo *> elements) {
 class NodeHooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    current = &env;
     xo = XOCreateTree();
     tree = new XTree(xo);
     tree->getRootNode().suspendWrite();
     tree->addNodeFactory(new QuorlandocNodeFactory());
     stack = new ChunkerContextStack(*reinterpret_cast<QuorChunker *>(&fake), *tree);
     env.stack = stack;
-    installNodeHooks(*tree, environmentOf);
+    installNodeHooks(*tree, env);
   }
   void TearDown() override {
     delete styleNode;
@@ -82,7 +83,6 @@ class NodeHooksTest : public ::testing::Test {
     delete stack;
     delete tree;
     XODestroyTree(xo);
-    current = nullptr;
   }
   void startDocument() {
     stack->startContext(CONTEXT_DOCUMENT, 0);
@@ -110,6 +110,25 @@ class NodeHooksTest : public ::testing::Test {
   XNode *section = nullptr;
   XNode *styleNode = nullptr;
 };
+
+TEST_F(NodeHooksTest, EveryMomentHasItsRegistrations) {
+  int before = 0, created = 0, done = 0, released = 0;
+  for (const XNodeInfo *element : QuorlandocNodeFactory::ELEMENTS) {
+    before += tree->getBeforeNodeCreatedHook(element->elementId) != nullptr ? 1 : 0;
+    created += tree->getNodeCreatedHook(element->elementId) != nullptr ? 1 : 0;
+    done += tree->getNodeAttributesDoneHook(element->elementId) != nullptr ? 1 : 0;
+    released += tree->getNodeReleasedHook(element->elementId) != nullptr ? 1 : 0;
+  }
+  EXPECT_EQ(36, before);
+  EXPECT_EQ(66, created);
+  EXPECT_EQ(4, done);
+  EXPECT_EQ(14, released);
+  EXPECT_EQ(&Section_BeforeNodeCreated, tree->getBeforeNodeCreatedHook(PrSlide::NODE_INFO.elementId));
+  EXPECT_EQ(&TxSChild_BeforeNodeCreated, tree->getBeforeNodeCreatedHook(TxHyperlinkEnd::NODE_INFO.elementId));
+  EXPECT_EQ(&DrAbstractStyledPrimitive_NodeCreated, tree->getNodeCreatedHook(DrBezier::NODE_INFO.elementId));
+  EXPECT_EQ(&ChGraph_NodeReleased, tree->getNodeReleasedHook(ChGraph::NODE_INFO.elementId));
+  EXPECT_EQ(static_cast<void *>(&env), tree->getHookUserData()) << "the hooks read this environment only";
+}
 
 TEST_F(NodeHooksTest, TheDocumentElementBuildsItsSkeletonInOrder) {
   std::vector<uint32_t> all = ids({&PaletteTable::NODE_INFO, &LineTypeTable::NODE_INFO, &HatchTable::NODE_INFO,
@@ -211,7 +230,7 @@ TEST_F(NodeHooksTest, AnEndMarkerStillLooseWhenItsProducerLetsItGoIsPlacedThen) 
   // The tree runs this hook inside producerRelease, before it checks that
   // the node is attached.
   ASSERT_EQ(&TxBookmarkEnd_NodeReleased, tree->getNodeReleasedHook(TxBookmarkEnd::NODE_INFO.elementId));
-  TxBookmarkEnd_NodeReleased(*end, &fake);
+  TxBookmarkEnd_NodeReleased(*end, &env);
   EXPECT_EQ(ids({&TxR::NODE_INFO, &TxBookmarkEnd::NODE_INFO}), childElements(*p));
   EXPECT_FALSE(stack->isNodeOpen(TxR::NODE_INFO));
   stack->finishContext(CONTEXT_BOOKMARK_TAG);
@@ -328,10 +347,10 @@ TEST_F(NodeHooksTest, ACanvasTakesTheDefaultDrawingStyle) {
 }
 
 TEST_F(NodeHooksTest, HooksWithoutAnEnvironmentLeaveTheTreeAlone) {
-  installNodeHooks(*tree, [](void *) -> NodeHookEnvironment * { return nullptr; });
+  tree->setHookUserData(nullptr);
   startDocument();
   EXPECT_EQ(0, document->getChildCount());
-  installNodeHooks(*tree, environmentOf);
+  installNodeHooks(*tree, env);
 }
 
 }  // namespace

@@ -15,47 +15,11 @@
 #include "vocabulary/QuorlandocElements.h"
 #include "xtree/XNodeInfo.h"
 #include "tests/engine/chunker/EngineSupport.h"
+#include "tests/engine/translate/LiveEngine.h"
 
-using engine_test::dumpTree;
-using engine_test::Session;
+using engine_test::LiveEngine;
 
 namespace {
-
-// An engine whose document has started: the first read creates the tree.
-class LiveEngine : public ::testing::Test {
- protected:
-  LiveEngine() : session("SOPutStringA \"\" 0\n") {}
-  void SetUp() override {
-    ASSERT_EQ(0u, engine.componentOpen(nullptr, session.filter, 0, 0));
-    ASSERT_EQ(0u, engine.componentRead(session.filter, session.xo));
-    ASSERT_NE(nullptr, engine.getContextStack());
-  }
-  ChunkerContextStack &stack() { return *engine.getContextStack(); }
-  void text(const std::u16string &units) {
-    std::vector<uint16_t> buffer(units.begin(), units.end());
-    XlText(engine, buffer.empty() ? nullptr : buffer.data(), static_cast<uint32_t>(buffer.size()));
-  }
-  // Ends the document and answers the tree written.
-  std::string finish() {
-    XlBreak(engine, 2, 0);
-    EXPECT_EQ(0u, engine.componentRead(session.filter, session.xo));
-    EXPECT_TRUE(engine.isDocumentComplete());
-    return dumpTree(session.xo);
-  }
-  static std::string element(const XNodeInfo &info) {
-    char text[32];
-    snprintf(text, sizeof text, "element 0x%08X\n", info.elementId);
-    return text;
-  }
-  static size_t count(const std::string &haystack, const std::string &needle) {
-    size_t n = 0;
-    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
-    return n;
-  }
-
-  Session session;
-  QuorChunker engine;
-};
 
 TEST_F(LiveEngine, PlainTextBecomesParagraphsOfOneSection) {
   XlSection(engine, 0, 0, 0);
@@ -88,10 +52,12 @@ TEST_F(LiveEngine, SectionsReuseOrFinishTheirDocumentContexts) {
   XlSection(engine, 1, 0, 0);
   Context *workbook = stack().getContext(CONTEXT_WORKBOOK_DOCUMENT);
   ASSERT_NE(nullptr, workbook);
-  EXPECT_EQ(nullptr, stack().getContext(CONTEXT_ROW_MAJOR_WORKSHEET_SECTION)) << "the first sheet is the workbook";
+  Context *first = stack().getContext(CONTEXT_ROW_MAJOR_WORKSHEET_SECTION);
+  EXPECT_NE(nullptr, first) << "the first sheet has a context of its own";
   XlSection(engine, 1, 0, 0);
   EXPECT_EQ(workbook, stack().getContext(CONTEXT_WORKBOOK_DOCUMENT));
   EXPECT_NE(nullptr, stack().getContext(CONTEXT_ROW_MAJOR_WORKSHEET_SECTION));
+  EXPECT_EQ(1, countContexts(CONTEXT_ROW_MAJOR_WORKSHEET_SECTION)) << "the first sheet's context was finished";
 
   XlSection(engine, 0, 0, 0);
   EXPECT_EQ(nullptr, stack().getContext(CONTEXT_WORKBOOK_DOCUMENT));

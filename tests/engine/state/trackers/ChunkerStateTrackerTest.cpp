@@ -146,9 +146,9 @@ TEST_F(StateTrackerTest, BrushIsCachedUntilOneOfItsPartsChanges) {
   ASSERT_EQ(1u, services->brushes.size());
   EXPECT_EQ(0xFFFFFFFFu, services->brushes[0].backColor);
 
-  int edits = services->drawStyleEdits;
+  tracker->getDrawStyleEditor().reset();
   tracker->setDrawingBackColor(0x00FF00);
-  EXPECT_EQ(edits + 1, services->drawStyleEdits);
+  EXPECT_NE(nullptr, tracker->getDrawStyleEditor().getPendingStyle()) << "the drawing style is opened for editing";
   EXPECT_NE(brush, tracker->getDrawingBrush());
   ASSERT_EQ(2u, services->brushes.size());
   EXPECT_EQ(0x0000FFu, services->brushes[1].color);
