@@ -15,6 +15,7 @@ struct EngineInstance {
 };
 
 constexpr uint32_t STATUS_BADPARAM = 15;
+constexpr uint32_t STATUS_EXCEPTION = 977;
 
 QuorChunker *chunkerOf(void *instance) {
   return instance == nullptr ? nullptr : static_cast<EngineInstance *>(instance)->chunker;
@@ -29,6 +30,7 @@ QUOR_API uint32_t VwComponentOpen(void *exportHandle, FILTERtag *record, uint32_
   // A second open without a close replaces the earlier engine.
   DestroyQuorChunker(self.chunker);
   self.chunker = CreateQuorChunker();
+  if (self.chunker == nullptr) return STATUS_EXCEPTION;
   return QuorChunkerOpen(self.chunker, exportHandle, record, a & 0xFFFF, c & 0xFFFF);
 }
 

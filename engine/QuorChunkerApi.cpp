@@ -1,6 +1,7 @@
 #include "engine/QuorChunkerApi.h"
 
 #include "engine/QuorChunker.h"
+#include "platform/utbail.h"
 #include "util/Exception.h"
 
 namespace {
@@ -9,8 +10,10 @@ constexpr uint32_t STATUS_BADPARAM = 15;
 constexpr uint32_t STATUS_EXCEPTION = 977;
 
 // A platform status travels as the low half of a QelErrException's code;
-// any other failure of ours is 977.  Other exceptions (the host's bail-out
-// among them) go on to the host.
+// any other failure of ours is 977.  That includes failures of the
+// language's own (a refused allocation, a length that cannot be held): an
+// exception that leaves a host's call into a plain C function ends the
+// host, so nothing but the host's own bail-out goes on to the host.
 template <typename F>
 uint32_t guarded(QuorChunker *chunker, F call) {
   if (chunker == nullptr) return STATUS_BADPARAM;
@@ -20,12 +23,25 @@ uint32_t guarded(QuorChunker *chunker, F call) {
     return e.getCode() & 0xFFFF;
   } catch (const Exception &) {
     return STATUS_EXCEPTION;
+  } catch (const UTBailOutError &) {
+    throw;
+  } catch (...) {
+    return STATUS_EXCEPTION;
   }
 }
 
 }  // namespace
 
-QUOR_API QuorChunker *CreateQuorChunker(void) { return new QuorChunker(); }
+// Null when the engine cannot be made (its memory is freed by then).
+QUOR_API QuorChunker *CreateQuorChunker(void) {
+  try {
+    return new QuorChunker();
+  } catch (const UTBailOutError &) {
+    throw;
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 QUOR_API void DestroyQuorChunker(QuorChunker *chunker) { delete chunker; }
 

@@ -33,7 +33,9 @@ bool nextMatch(FindState *state, FindRecord &record)
         if (!FileFind::matches(state->pattern.c_str(), d->d_name))
             continue;
         clearRecord(record);
-        std::strncpy(record.name, d->d_name, sizeof record.name - 1);
+        size_t length = ::strnlen(d->d_name, sizeof record.name - 1);
+        std::memcpy(record.name, d->d_name, length);
+        record.name[length] = 0;
         std::string full(state->dir->getPath().value());
         full += File::SEPARATOR_CHAR;
         full += d->d_name;

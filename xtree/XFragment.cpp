@@ -55,9 +55,12 @@ bool allChildrenFinished(const XNode &node) {
   return true;
 }
 
+#ifndef NDEBUG
 // What the node's own attributes contribute to its data hash: the part of
-// dataHashCode that is not its children's.
+// dataHashCode that is not its children's.  Only debug builds check that
+// written attributes stay unchanged.
 uint32_t attributeDigest(XNode &node) { return node.dataHashCode() ^ node.XNode::dataHashCode(); }
+#endif
 
 }  // namespace
 

@@ -47,8 +47,15 @@ SDMODULEINFO *g_modules = nullptr;
 uint32_t g_moduleCount = 0;
 uint32_t g_moduleCapacity = 0;
 
+// The start count and the generation change inside the critical section at
+// every start and stop, and are read inside it too: a host may start the
+// registry for one conversion while another one looks names up.
 bool handleValid(const SDINSTANCE *h) {
-  return h != nullptr && h->self == h && g_startCount != 0 && h->generation == g_generation;
+  if (h == nullptr || h->self != h) return false;
+  UTEnterCritical();
+  bool started = g_startCount != 0 && h->generation == g_generation;
+  UTLeaveCritical();
+  return started;
 }
 
 SDMODULEINFO *moduleOf(const SDINSTANCE *h, uint32_t namespaceId) {
@@ -249,23 +256,33 @@ QUOR_API uint32_t SDDeInit(void) {
 
 QUOR_API SDMODULEINFO *SDGetModuleForNamespace(const wchar16 *uri) {
   if (uri == nullptr) return nullptr;
-  for (uint32_t i = 0; i < g_moduleCount; ++i) {
-    if (UTwstrcmp(g_modules[i].uri, uri) == 0) return &g_modules[i];
+  SDMODULEINFO *found = nullptr;
+  UTEnterCritical();
+  for (uint32_t i = 0; i < g_moduleCount && found == nullptr; ++i) {
+    if (UTwstrcmp(g_modules[i].uri, uri) == 0) found = &g_modules[i];
   }
-  return nullptr;
+  UTLeaveCritical();
+  return found;
 }
 
 QUOR_API uint32_t SDCreate(SDINSTANCE **handle) {
   if (handle == nullptr) return SDERR_NOMODULE;
   *handle = nullptr;
-  if (g_startCount == 0) return SDERR_NOTSTARTED;
-  SDINSTANCE *h = static_cast<SDINSTANCE *>(calloc(1, sizeof(SDINSTANCE)));
-  if (h == nullptr) return SDERR_NOMEMORY;
-  h->self = h;
-  h->generation = g_generation;
-  for (const wchar16 *uri : g_staticNamespaces) bindNext(h, SDGetModuleForNamespace(uri), nullptr);
-  *handle = h;
-  return SDERR_OK;
+  UTEnterCritical();
+  uint32_t rc = SDERR_OK;
+  SDINSTANCE *h = nullptr;
+  if (g_startCount == 0) {
+    rc = SDERR_NOTSTARTED;
+  } else if ((h = static_cast<SDINSTANCE *>(calloc(1, sizeof(SDINSTANCE)))) == nullptr) {
+    rc = SDERR_NOMEMORY;
+  } else {
+    h->self = h;
+    h->generation = g_generation;
+    for (const wchar16 *uri : g_staticNamespaces) bindNext(h, SDGetModuleForNamespace(uri), nullptr);
+    *handle = h;
+  }
+  UTLeaveCritical();
+  return rc;
 }
 
 QUOR_API uint32_t SDDestroy(SDINSTANCE *handle) {

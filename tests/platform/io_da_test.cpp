@@ -102,7 +102,9 @@ TEST_F(IoTest, FilesAreCreatedOnlyInsideTheOutputDirectory) {
     HIOFILE f = nullptr;
     EXPECT_EQ(c.expected, create(c.name, &f)) << c.name;
     EXPECT_EQ(c.expected == IOERR_OK, f != nullptr) << c.name;
-    if (f != nullptr) EXPECT_EQ(0u, f->close(f));
+    if (f != nullptr) {
+      EXPECT_EQ(0u, f->close(f));
+    }
   }
   EXPECT_FALSE(fs::exists(root_ + "/escape.xml"));
   EXPECT_FALSE(fs::exists(root_ + "/elsewhere/escape.xml"));

@@ -81,7 +81,9 @@ TEST_F(VocabularyModule, ElementNames) {
   for (const Case &c : cases) {
     uint32_t id = 0xEEEEEEEE;
     EXPECT_EQ(rec_.GetElementIdFromName(w(c.name), &id), c.rc) << narrow(w(c.name), c.name.size());
-    if (c.rc == 0) EXPECT_EQ(id, c.id) << narrow(w(c.name), c.name.size());
+    if (c.rc == 0) {
+      EXPECT_EQ(id, c.id) << narrow(w(c.name), c.name.size());
+    }
   }
 }
 
@@ -106,7 +108,9 @@ TEST_F(VocabularyModule, NamesByTypeEndAtTheTypesCount) {
                {74, 2},   {75, 126}, {77, 159}, {78, 102}, {0, 0},  {2, 0},   {33, 0},  {76, 0},
                {79, 0},   {80, 0},  {255, 0}};
   for (const Case &c : cases) {
-    if (c.count > 0) EXPECT_FALSE(nameOf(c.type << 24 | (c.count - 1)).empty()) << c.type;
+    if (c.count > 0) {
+      EXPECT_FALSE(nameOf(c.type << 24 | (c.count - 1)).empty()) << c.type;
+    }
     const SDSIZEDNAME *name = nullptr;
     EXPECT_EQ(rec_.GetNameFromId(c.type << 24 | c.count, &name), 25u) << c.type;
   }
@@ -140,7 +144,9 @@ TEST_F(VocabularyModule, AttributeNames) {
     uint32_t id = 0xEEEEEEEE;
     EXPECT_EQ(rec_.GetAttributeIdFromName(c.element, w(c.name), &id), c.rc)
         << std::hex << c.element << " " << narrow(w(c.name), c.name.size());
-    if (c.rc == 0) EXPECT_EQ(id, c.id) << narrow(w(c.name), c.name.size());
+    if (c.rc == 0) {
+      EXPECT_EQ(id, c.id) << narrow(w(c.name), c.name.size());
+    }
   }
 }
 

@@ -1,5 +1,6 @@
-// The host driver run as a program: it loads the writer by name and writes
-// the sample document into the output directory only.
+// The host driver run as a program: it loads the components by name, runs
+// one road into the output directory only, and tells a new user what it
+// does, what it wrote and why it refused an argument.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -8,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tests/support/RoadCheck.h"
 
 namespace {
 
@@ -25,9 +28,19 @@ class QuorhostTest : public ::testing::Test {
 
   int run(const std::string &args) {
     const char *bin = std::getenv("QUOR_BIN_DIR");
-    std::string cmd = std::string(bin != nullptr ? bin : ".") + "/quorhost " + args + " 2>/dev/null";
+    std::string cmd = std::string(bin != nullptr ? bin : ".") + "/quorhost " + args + " >" + dir_ +
+                      "/stdout 2>" + dir_ + "/stderr";
     int st = std::system(cmd.c_str());
+    std::ifstream o(dir_ + "/stdout"), e(dir_ + "/stderr");
+    std::ostringstream os, es;
+    os << o.rdbuf();
+    es << e.rdbuf();
+    stdout_ = os.str();
+    stderr_ = es.str();
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  void write(const std::string &name, const std::string &text) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
   }
   std::string read(const std::string &name) {
     std::ifstream in(dir_ + "/out/" + name, std::ios::binary);
@@ -37,14 +50,17 @@ class QuorhostTest : public ::testing::Test {
   }
 
   std::string dir_;
+  std::string stdout_, stderr_;
 };
 
 TEST_F(QuorhostTest, WritesTheSampleThroughTheWriter) {
-  ASSERT_EQ(0, run("--out " + dir_ + "/out --main doc.xml --option 91=10 --text-option 92=q4.dtd"));
+  ASSERT_EQ(0, run("--sample --out " + dir_ + "/out --main doc.xml --option 91=10 --text-option 92=q4.dtd"));
+  EXPECT_EQ("quorhost: wrote " + dir_ + "/out/doc.xml\n", stdout_);
   std::string doc = read("doc.xml");
   EXPECT_EQ(0u, doc.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE quorlandoc SYSTEM \"q4.dtd\">\n"));
-  EXPECT_NE(std::string::npos, doc.find("<wp.doc name=\"Sample &amp; co\"><tx.p>Hello, &lt;world&gt; "));
-  EXPECT_EQ(0, std::system(("xmllint --noout " + dir_ + "/out/doc.xml").c_str()));
+  EXPECT_NE(std::string::npos, doc.find("<wp.doc name=\"Sample &amp; co\"><wp.section><tx.p>Hello, &lt;world&gt; "));
+  EXPECT_TRUE(roadcheck::fileIsSound(dir_ + "/out", "doc.xml",
+                                     {roadcheck::option32(91, 10), roadcheck::textOption(92, "q4.dtd")}));
 }
 
 TEST_F(QuorhostTest, ConvertsATextFileThroughTheEngine) {
@@ -53,7 +69,7 @@ TEST_F(QuorhostTest, ConvertsATextFileThroughTheEngine) {
     t << "First line & more\nSecond <line>\n";
   }
   ASSERT_EQ(0, run("--text " + dir_ + "/letter.txt --out " + dir_ + "/out"));
-  EXPECT_EQ(0, std::system(("xmllint --noout " + dir_ + "/out/letter.txt.xml").c_str()));
+  EXPECT_TRUE(roadcheck::fileIsSound(dir_ + "/out", "letter.txt.xml"));
   std::string doc = read("letter.txt.xml");
   ASSERT_NE(std::string::npos, doc.find("<quorlandoc ")) << doc;
   // Each line is a paragraph of one section, in the default paragraph style.
@@ -78,11 +94,75 @@ TEST_F(QuorhostTest, ABadScriptOrAMissingTextFileFails) {
 TEST_F(QuorhostTest, RefusesBadArgumentsAndNamesOutsideTheOutputDirectory) {
   EXPECT_EQ(64, run(""));
   EXPECT_EQ(64, run("--out"));
-  EXPECT_EQ(64, run("--out " + dir_ + "/out --option nonsense"));
-  EXPECT_EQ(1, run("--out " + dir_ + "/missing"));
-  EXPECT_EQ(1, run("--out " + dir_ + "/out --main ../escape.xml"));
+  EXPECT_EQ(64, run("--sample --out " + dir_ + "/out --option nonsense"));
+  EXPECT_EQ(1, run("--sample --out " + dir_ + "/out --main ../escape.xml"));
   EXPECT_FALSE(fs::exists(dir_ + "/escape.xml"));
-  EXPECT_EQ(1, run("--out " + dir_ + "/out --libdir " + dir_));
+  EXPECT_EQ(1, run("--sample --out " + dir_ + "/out --libdir " + dir_));
+}
+
+TEST_F(QuorhostTest, WithoutAnInputItAsksForOne) {
+  EXPECT_EQ(64, run("--out " + dir_ + "/out"));
+  EXPECT_NE(std::string::npos, stderr_.find("what shall be converted?")) << stderr_;
+  EXPECT_TRUE(fs::is_empty(dir_ + "/out")) << "nothing is written";
+  EXPECT_EQ(64, run("--sample --text a --out " + dir_ + "/out"));
+}
+
+TEST_F(QuorhostTest, HelpDescribesTheRoadsAndEveryOptionWithItsWidth) {
+  ASSERT_EQ(0, run("--help"));
+  for (const char *road : {"--script FILE", "--text FILE", "--in FILE", "--sample", "--out DIR", "--main NAME",
+                           "--libdir DIR", "--option ID=VALUE", "--option16", "--option32", "--text-option"}) {
+    EXPECT_NE(std::string::npos, stdout_.find(road)) << road;
+  }
+  for (const char *option : {"   87  remove-font-groups, 16-bit flag", "   91  schema-reference, 32-bit number",
+                             "   78  substreams, text", "   89  extract-list, list (516 bytes)",
+                             "   98  unmappable-char, 16-bit number", "    6  graphic-format, 32-bit number"}) {
+    EXPECT_NE(std::string::npos, stdout_.find(option)) << option << "\n" << stdout_;
+  }
+}
+
+TEST_F(QuorhostTest, AnOptionValueThatWouldBeIgnoredIsRefusedWithTheReason) {
+  write("a.script", "SOPutSectionInfo 0 0 0\nSOPutBreak 2 0\n");
+  EXPECT_EQ(0, run("--script " + dir_ + "/a.script --out " + dir_ + "/out --option 87=0"));
+  EXPECT_EQ(64, run("--script " + dir_ + "/a.script --out " + dir_ + "/out --option 87=70000"));
+  EXPECT_NE(std::string::npos, stderr_.find("option 87 (remove-font-groups) is read as 16 bits")) << stderr_;
+  EXPECT_EQ(64, run("--script " + dir_ + "/a.script --out " + dir_ + "/out --option16 91=10"));
+  EXPECT_NE(std::string::npos, stderr_.find("use --option 91=VALUE")) << stderr_;
+}
+
+TEST_F(QuorhostTest, AMissingOutputDirectoryIsMade) {
+  write("a.script", "SOPutSectionInfo 0 0 0\nSOPutBreak 2 0\n");
+  ASSERT_EQ(0, run("--script " + dir_ + "/a.script --out " + dir_ + "/new/deeper")) << stderr_;
+  EXPECT_TRUE(fs::exists(dir_ + "/new/deeper/a.script.xml"));
+  write("plain", "");
+  EXPECT_EQ(1, run("--script " + dir_ + "/a.script --out " + dir_ + "/plain/below"));
+  EXPECT_NE(std::string::npos, stderr_.find("is no directory")) << stderr_;
+}
+
+TEST_F(QuorhostTest, EveryFileWrittenIsListedTheSubstreamFilesToo) {
+  const char *src = std::getenv("QUOR_SOURCE_DIR");
+  ASSERT_NE(nullptr, src);
+  std::string uri = "http://schema.valdrenk.com/xmlns/quorlandoc4";
+  ASSERT_EQ(0, run("--in " + std::string(src) + "/samples/sample.xml --out " + dir_ + "/out --option 78=" + uri +
+                   ",wp.header"))
+      << stderr_;
+  EXPECT_EQ("quorhost: wrote " + dir_ + "/out/sample.xml\nquorhost: wrote " + dir_ + "/out/sample.wp.header.xml\n",
+            stdout_);
+  EXPECT_TRUE(roadcheck::fileIsSound(dir_ + "/out", "sample.xml", {roadcheck::textOption(78, uri + ",wp.header")}));
+}
+
+TEST_F(QuorhostTest, ABailOutEndsTheRunWithoutLeakingTheEngineOrTheFilter) {
+  // The test's leak checking reaches the child: a leak would change its exit status.
+  write("bail.script", "SOPutSectionInfo 0 0 0\nSOBailOut 5\n");
+  EXPECT_EQ(2, run("--script " + dir_ + "/bail.script --out " + dir_ + "/out")) << stderr_;
+  EXPECT_NE(std::string::npos, stderr_.find("bailed out")) << stderr_;
+}
+
+TEST_F(QuorhostTest, AFailureBelowTheEngineIsAStatusNotAnAbort) {
+  write("font.script",
+        "SOPutSectionInfo 0 0 0\nSOStartFontTable\nSOPutFontTableEntryEx 1 0 u\"Arial\" 2147483647 0\n"
+        "SOEndFontTable\nSOPutBreak 2 0\n");
+  EXPECT_EQ(1, run("--script " + dir_ + "/font.script --out " + dir_ + "/out"));
+  EXPECT_NE(std::string::npos, stderr_.find("status 977")) << stderr_;
 }
 
 }  // namespace
@@ -98,13 +178,9 @@ TEST_F(QuorhostStatsTest, StatsShowWhatTheEngineCouldNotTranslate) {
     // translation: they are not counted as calls that reached nothing.
     t << "SOPutSectionInfo 0 4 0\nSOPutChange 42 1 0 0\nSOPutChange 27 1 0 0\nSOPutBreak 2 0\n";
   }
-  std::string stdoutFile = dir_ + "/stdout.txt";
-  ASSERT_EQ(0, run("--stats --script " + dir_ + "/page.script --out " + dir_ + "/out > " + stdoutFile));
-  std::ifstream in(stdoutFile);
-  std::ostringstream s;
-  s << in.rdbuf();
-  EXPECT_NE(std::string::npos, s.str().find("quorhost: calls that reached a routine doing nothing: 0\n")) << s.str();
-  EXPECT_NE(std::string::npos, s.str().find("quorhost: text units dropped for want of a container: 0\n")) << s.str();
+  ASSERT_EQ(0, run("--stats --script " + dir_ + "/page.script --out " + dir_ + "/out"));
+  EXPECT_NE(std::string::npos, stdout_.find("quorhost: calls that reached a routine doing nothing: 0\n")) << stdout_;
+  EXPECT_NE(std::string::npos, stdout_.find("quorhost: text units dropped for want of a container: 0\n")) << stdout_;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The whole road for content-stream scripts: the replay filter, the engine,
 // the XML object tree and the writer, run by the host driver; the written
-// file is well-formed and reads back through the XML source to the same
-// bytes.
+// file is well-formed, fits the vocabulary schema and reads back through
+// the XML source to the same bytes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tests/support/RoadCheck.h"
 
 namespace {
 
@@ -64,6 +66,7 @@ class RoadTest : public ::testing::Test {
     EXPECT_EQ(0, run(std::string(text ? "--text " : "--script ") + path + " --out " + dir_ + "/out --main " + main));
     const std::string written = dir_ + "/out/" + main;
     EXPECT_EQ(0, std::system(("xmllint --noout " + written + " 2>/dev/null").c_str())) << read(written);
+    EXPECT_TRUE(roadcheck::validates(written)) << read(written);
     EXPECT_EQ(0, run("--in " + written + " --out " + dir_ + "/back --main " + main));
     std::string doc = read(written);
     EXPECT_EQ(doc, read(dir_ + "/back/" + main)) << "read back and written again";

@@ -119,7 +119,9 @@ TEST(CellReferenceTest, ReaderTable) {
     EXPECT_EQ(c.rowAbs, fieldAt<uint16_t>(r.bytes, 8)) << c.text;
     EXPECT_EQ(c.colAbs, fieldAt<uint16_t>(r.bytes, 10)) << c.text;
     EXPECT_EQ(c.sheet, sheetName(r)) << c.text;
-    if (n) EXPECT_EQ(0, fieldAt<uint16_t>(r.bytes, 16 + 2 * n)) << c.text;
+    if (n) {
+      EXPECT_EQ(0, fieldAt<uint16_t>(r.bytes, 16 + 2 * n)) << c.text;
+    }
   }
 }
 
@@ -143,7 +145,9 @@ TEST(CellReferenceTest, ReaderFailures) {
     ReadResult r = readValue(SDquorlandoc_SpreadsheetCellReferenceFromString, c.text, c.capacity);
     EXPECT_EQ(c.status, r.status) << c.text << " capacity " << c.capacity;
     EXPECT_TRUE(untouchedPast(r, c.capacity)) << c.text;
-    if (c.status == 46) EXPECT_EQ(16u, r.size) << c.text;
+    if (c.status == 46) {
+      EXPECT_EQ(16u, r.size) << c.text;
+    }
   }
   EXPECT_EQ(0u, readValue(SDquorlandoc_SpreadsheetCellReferenceFromString, "'Sheet 1'!B2", 32).status);
 }

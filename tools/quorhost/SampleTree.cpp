@@ -8,8 +8,10 @@ namespace {
 
 constexpr uint32_t QUORLANDOC = 0x0101003A;
 constexpr uint32_t STYLE_TABLES = 0x01010078;
+constexpr uint32_t CONTENT = 0x01010015;
 constexpr uint32_t WP_DOC = 0x010100AF;
 constexpr uint32_t TX_P = 0x01010098;
+constexpr uint32_t WP_SECTION = 0x010100BD;
 constexpr uint32_t ATTR_NAME = 0x32010012;
 
 class Builder {
@@ -54,10 +56,14 @@ unsigned sampleTree(void *xo) {
   b.start(QUORLANDOC);
   b.start(STYLE_TABLES);
   b.end();
+  b.start(CONTENT);
   XONODEID_tag doc = b.start(WP_DOC);
   b.name(doc, u"Sample & co");
+  b.start(WP_SECTION);
   b.start(TX_P);
   b.text(u"Hello, <world> \u00E9\u20AC\xD83D\xDE00");
+  b.end();
+  b.end();
   b.end();
   b.end();
   b.end();

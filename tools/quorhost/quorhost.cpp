@@ -1,20 +1,8 @@
 // quorhost: a stand-in for the host conversion platform.  It loads the
 // components by library name from the library directory, binds them through
-// VwGetRtns, gives them a document with options, and runs a pipeline.
-//
-//   quorhost --out DIR [--in FILE | --text FILE | --script FILE] [--main NAME] [--libdir DIR]
-//            [--option ID=NUMBER] [--option16 ID=NUMBER] [--text-option ID=TEXT] [--stats]
-//
-// --stats prints, for an engine conversion, the calls that reached a routine
-// doing nothing and the text units dropped for want of a container.
-// With --in, the XML source reads FILE (and the substream files beside it)
-// into the XO tree, which the XML writer then writes to DIR/NAME (default:
-// the input's file name), and the written file's path is printed.
-// With --text (a plain-text file) or --script (a content-stream script), the
-// plain-text or replay filter feeds the engine, which fills the XO tree for
-// the XML writer; the output is DIR/NAME (default: the input's name + ".xml").
-// The pipeline for now: a sample XO tree written by the XML writer into
-// DIR/NAME (default "out.xml").  Files are created only inside DIR.
+// VwGetRtns, gives them a document with options, and runs one road into an
+// output directory.  `quorhost --help` describes the roads and the options.
+// Files are created only inside the output directory.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -30,18 +18,67 @@
 #include "platform/ut.h"
 #include "platform/utbail.h"
 #include "platform/xo.h"
+#include "tools/quorhost/HostOptions.h"
+#include "tools/quorhost/InstanceBlock.h"
+#include "tools/quorhost/OutputFiles.h"
 #include "tools/quorhost/SampleTree.h"
 
 namespace {
 
 const uint32_t HOST_VERSION = 29;
 
-int usage() {
-  fprintf(stderr,
-          "usage: quorhost --out DIR [--in FILE | --text FILE | --script FILE] [--main NAME] [--libdir DIR]\n"
-          "                [--option ID=NUMBER] [--option16 ID=NUMBER] [--text-option ID=TEXT]\n"
-          "                [--stats]   (--stats: the engine's calls that reached nothing and text it dropped)\n");
+const char USAGE[] =
+    "usage: quorhost --out DIR (--script FILE | --text FILE | --in FILE | --sample) [--main NAME]\n"
+    "                [--option ID=VALUE]... [--option16 ID=N] [--option32 ID=N] [--text-option ID=TEXT]\n"
+    "                [--libdir DIR] [--stats]\n"
+    "       quorhost --help\n";
+
+int usage(const std::string &why = "") {
+  if (!why.empty()) fprintf(stderr, "quorhost: %s\n", why.c_str());
+  fputs(USAGE, stderr);
   return 64;
+}
+
+int help() {
+  printf("%s\n", USAGE);
+  fputs(
+      "Runs one conversion road and writes its XML files into DIR (made when missing).\n"
+      "\n"
+      "Roads (give exactly one):\n"
+      "  --script FILE  a content-stream script (one source-filter call a line) replayed into the\n"
+      "                 engine (libccquor), whose XML object tree the writer (libex_xw) writes\n"
+      "  --text FILE    a plain-text file, one paragraph a line, through the same engine and writer\n"
+      "  --in FILE      a vocabulary XML file and the substream files beside it, read by the XML\n"
+      "                 source (libvs_quor) and written again by the writer\n"
+      "  --sample       a small built-in document, written by the writer alone\n"
+      "\n"
+      "Other arguments:\n"
+      "  --out DIR      the output directory; nothing is written outside it\n"
+      "  --main NAME    the main output file's name (default: the input's name, plus \".xml\" for\n"
+      "                 --script and --text; \"out.xml\" for --sample)\n"
+      "  --libdir DIR   where the five libraries are (default: ../lib beside this program)\n"
+      "  --stats        after an engine conversion, print the calls that reached a routine doing\n"
+      "                 nothing and the text units dropped for want of a container\n"
+      "  --option ID=VALUE   a pipeline option by number or name, stored in the width its reader\n"
+      "                 asks for (table below); a value that does not fit is refused.  Lists are\n"
+      "                 comma-separated numbers, text is UTF-8\n"
+      "  --option16 ID=N, --option32 ID=N, --text-option ID=TEXT\n"
+      "                 a value of that width or text for any option number; refused for an option\n"
+      "                 of the table that is read in another width\n"
+      "\n"
+      "Options:\n",
+      stdout);
+  fputs(quorhost::optionHelp().c_str(), stdout);
+  fputs(
+      "\n"
+      "Example: --option 78=http://schema.valdrenk.com/xmlns/quorlandoc4,wp.header writes each\n"
+      "wp.header element to a file of its own beside the main file, which includes it as an\n"
+      "external entity.\n"
+      "\n"
+      "Every file written is listed on standard output.  Exit status: 0 done, 1 the conversion\n"
+      "failed (the status is printed), 2 a component bailed out, 64 a usage error.\n",
+      stdout);
+  return 0;
 }
 
 // The directory of the running program's sibling "lib".
@@ -49,36 +86,6 @@ std::string defaultLibDir() {
   std::string exe = UTGetExePath();
   exe.erase(exe.rfind('/') == std::string::npos ? 0 : exe.rfind('/'));
   return exe + "/../lib";
-}
-
-bool parseId(const char *arg, uint32_t *id, const char **value) {
-  char *end = nullptr;
-  unsigned long v = strtoul(arg, &end, 10);
-  if (end == arg || *end != '=' || v > 0xFFFFFFFFul) return false;
-  *id = static_cast<uint32_t>(v);
-  *value = end + 1;
-  return true;
-}
-
-// UTF-8 text as NUL-terminated 16-bit units.
-std::vector<uint16_t> widen(const char *s) {
-  std::vector<uint16_t> out;
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
-  while (*p != 0) {
-    uint32_t cp = *p++;
-    int more = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-    cp &= more == 3 ? 0x07 : more == 2 ? 0x0F : more == 1 ? 0x1F : 0x7F;
-    for (; more > 0 && (*p & 0xC0) == 0x80; --more) cp = (cp << 6) | (*p++ & 0x3F);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<uint16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<uint16_t>(cp));
-    }
-  }
-  out.push_back(0);
-  return out;
 }
 
 // A component library bound by name.
@@ -108,29 +115,35 @@ struct Component {
   }
 };
 
+// A component's instance block, allocated through its entries.
+class InstanceBlock : public quorhost::InstanceBlock {
+ public:
+  explicit InstanceBlock(const Component &c)
+      : quorhost::InstanceBlock(c.word<void *(*)()>(10), c.word<void *(*)(void *)>(11)) {}
+};
+
 int runWriter(const std::string &libDir, void *document, void *xo, const std::string &mainName) {
   Component writer;
   if (!writer.load(libDir, "libex_xw.so")) return 1;
-  auto alloc = writer.word<void *(*)()>(10);
-  auto freeProc = writer.word<void *(*)(void *)>(11);
   auto setUser = writer.word<void (*)(void *, void *, void *)>(12);
   auto open = writer.word<XWOPENPROC>(22);
   auto execute = writer.word<XWEXECUTEPROC>(23);
   auto close = writer.word<XWCLOSEPROC>(28);
-  if (!alloc || !freeProc || !setUser || !open || !execute || !close) {
+  if (!writer.word<void *(*)()>(10) || !writer.word<void *(*)(void *)>(11) || !setUser || !open || !execute ||
+      !close) {
     fprintf(stderr, "quorhost: the writer lacks component entries\n");
     return 1;
   }
-  void *instance = alloc();
-  if (instance == nullptr) return 1;
-  setUser(xo, nullptr, instance);
+  InstanceBlock instance(writer);
+  if (instance.get() == nullptr) return 1;
+  setUser(xo, nullptr, instance.get());
   XWFILESPEC spec{IOSPEC_PATH_ALT, mainName.c_str()};
-  uint32_t opened = open(document, xo, 0, &spec, 0, instance);
-  uint32_t executed = opened == 0 ? execute(xo, 0, instance) : opened;
-  close(0, 0, instance);
-  freeProc(instance);
+  instance.opened([close](void *block) { return close(0, 0, block); });
+  uint32_t opened = open(document, xo, 0, &spec, 0, instance.get());
+  uint32_t executed = opened == 0 ? execute(xo, 0, instance.get()) : opened;
+  instance.close();
   if (executed != 0) {
-    fprintf(stderr, "quorhost: %s failed with status %u\n", opened != 0 ? "open" : "execute", executed);
+    fprintf(stderr, "quorhost: writing failed at %s with status %u\n", opened != 0 ? "open" : "execute", executed);
     return 1;
   }
   return 0;
@@ -204,34 +217,39 @@ void printStatistics(void *library, void *instance) {
 // in the tree may name constants of the library that wrote them.
 int runEngine(Component &engine, const std::string &libDir, void *document, void *xo, FILTERtag *filter) {
   if (!engine.load(libDir, "libccquor.so")) return 1;
-  using Entry = uint32_t (*)(void *, void *, void *);
-  auto alloc = engine.word<void *(*)()>(10);
-  auto freeProc = engine.word<void *(*)(void *)>(11);
+  // The engine's entries, each called through a pointer of its own type.
+  using Open = uint32_t (*)(void *, FILTERtag *, uint32_t, uint32_t, uint32_t, void *);
+  using Step = uint32_t (*)(FILTERtag *, void *, void *);
   auto setUser = engine.word<void (*)(void *, void *, void *)>(12);
-  auto open = engine.word<uint32_t (*)(void *, FILTERtag *, uint32_t, uint32_t, uint32_t, void *)>(22);
-  auto section = engine.word<Entry>(24);
-  auto read = engine.word<Entry>(25);
-  auto close = engine.word<Entry>(28);
-  if (!alloc || !freeProc || !setUser || !open || !section || !read || !close) {
+  auto open = engine.word<Open>(22);
+  auto section = engine.word<Step>(24);
+  auto read = engine.word<Step>(25);
+  auto close = engine.word<Step>(28);
+  if (!engine.word<void *(*)()>(10) || !engine.word<void *(*)(void *)>(11) || !setUser || !open || !section ||
+      !read || !close) {
     fprintf(stderr, "quorhost: the engine lacks component entries\n");
     return 1;
   }
-  void *instance = alloc();
-  if (instance == nullptr) return 1;
-  setUser(xo, nullptr, instance);
-  uint32_t st = open(document, filter, 0, 0, 0, instance);
-  if (st == 0) st = section(filter, xo, instance);
+  InstanceBlock instance(engine);
+  if (instance.get() == nullptr) return 1;
+  setUser(xo, nullptr, instance.get());
+  instance.opened([close, filter](void *block) { return close(filter, nullptr, block); });
+  uint32_t st = open(document, filter, 0, 0, 0, instance.get());
+  if (st == 0) st = section(filter, xo, instance.get());
   // One read past the end of the filter lets the engine finish the document.
   bool ended = false;
   while (st == 0 && XOGetDocumentState(xo) != 2 && !ended) {
     ended = FLTAtEnd(filter) != 0;
-    st = read(filter, xo, instance);
+    st = read(filter, xo, instance.get());
   }
-  if (g_printStatistics) printStatistics(engine.library, instance);
-  close(filter, nullptr, instance);
-  freeProc(instance);
+  if (g_printStatistics) printStatistics(engine.library, instance.get());
+  instance.close();
   if (st != 0) {
     fprintf(stderr, "quorhost: the conversion failed with status %u\n", st);
+    return 1;
+  }
+  if (XOGetDocumentState(xo) != 2) {
+    fprintf(stderr, "quorhost: the engine did not complete the document\n");
     return 1;
   }
   return 0;
@@ -241,18 +259,23 @@ int runEngine(Component &engine, const std::string &libDir, void *document, void
 
 int main(int argc, char **argv) {
   std::string out, in, text, script, mainName, libDir = defaultLibDir();
+  bool sample = false;
   std::unique_ptr<void, void (*)(void *)> owned(DACreateDocument(), DADestroyDocument);
   void *document = owned.get();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--help" || a == "-h") return help();
     if (a == "--stats") {
       g_printStatistics = true;
       continue;
     }
-    if (i + 1 >= argc) return usage();
+    if (a == "--sample") {
+      sample = true;
+      continue;
+    }
+    if (a.compare(0, 2, "--") != 0) return usage("\"" + a + "\" is no option");
+    if (i + 1 >= argc) return usage(a + " needs a value");
     const char *v = argv[++i];
-    uint32_t id = 0;
-    const char *value = nullptr;
     if (a == "--out") {
       out = v;
     } else if (a == "--in") {
@@ -265,23 +288,20 @@ int main(int argc, char **argv) {
       mainName = v;
     } else if (a == "--libdir") {
       libDir = v;
-    } else if ((a == "--option" || a == "--option16") && parseId(v, &id, &value)) {
-      unsigned long n = strtoul(value, nullptr, 0);
-      if (a == "--option") {
-        uint32_t w = static_cast<uint32_t>(n);
-        DASetOption(document, id, &w, sizeof w);
-      } else {
-        uint16_t h = static_cast<uint16_t>(n);
-        DASetOption(document, id, &h, sizeof h);
-      }
-    } else if (a == "--text-option" && parseId(v, &id, &value)) {
-      std::vector<uint16_t> t = widen(value);
-      DASetOption(document, id, t.data(), static_cast<uint32_t>(t.size() * 2));
+    } else if (a == "--option" || a == "--option16" || a == "--option32" || a == "--text-option") {
+      uint32_t id = 0;
+      std::vector<uint8_t> bytes;
+      std::string why;
+      if (!quorhost::encodeOption(a.substr(2), v, &id, &bytes, &why)) return usage(why);
+      DASetOption(document, id, bytes.data(), static_cast<uint32_t>(bytes.size()));
     } else {
-      return usage();
+      return usage("unknown option " + a);
     }
   }
-  if (out.empty() || (!in.empty()) + (!text.empty()) + (!script.empty()) > 1) return usage();
+  int roads = (!in.empty()) + (!text.empty()) + (!script.empty()) + sample;
+  if (roads == 0) return usage("what shall be converted? Give --script, --text, --in or --sample");
+  if (roads > 1) return usage("give one of --script, --text, --in and --sample");
+  if (out.empty()) return usage("give the output directory with --out DIR");
   const std::string &filterPath = text.empty() ? script : text;
   if (mainName.empty()) {
     if (!in.empty()) {
@@ -292,38 +312,44 @@ int main(int argc, char **argv) {
       mainName = "out.xml";
     }
   }
+  std::string why;
+  if (!quorhost::makeDirectory(out, &why)) {
+    fprintf(stderr, "quorhost: the output directory: %s\n", why.c_str());
+    return 1;
+  }
   if (IOSetOutputDirectory(out.c_str()) != 0) {
-    fprintf(stderr, "quorhost: no output directory %s\n", out.c_str());
+    fprintf(stderr, "quorhost: %s cannot be the output directory\n", out.c_str());
     return 1;
   }
   // Modules and components are found beside the "executable" the platform reports.
   UTSetExePath((libDir + "/").c_str());
 
+  quorhost::OutputFiles files(out);
   int rc = 1;
-  void *xo = XOCreateTree();
+  std::unique_ptr<void, void (*)(void *)> tree(XOCreateTree(), XODestroyTree);
+  void *xo = tree.get();
   try {
     if (!in.empty()) {
       rc = runSource(libDir, document, xo, in);
       if (rc == 0) rc = runWriter(libDir, document, xo, mainName);
-      if (rc == 0) printf("quorhost: wrote %s/%s\n", out.c_str(), mainName.c_str());
     } else if (!filterPath.empty()) {
       uint32_t st = 0;
-      FILTERtag *filter = nullptr;
       // Text files and scripts are read as the engine asks for them, never held whole.
       HIOFILE inputFile = nullptr;
+      std::unique_ptr<FILTERtag, void (*)(FILTERtag *)> filter(nullptr, FLTDestroy);
       if (IOCreate(&inputFile, IOSPEC_PATH, filterPath.c_str(), IOOPEN_READ) != 0) {
-        fprintf(stderr, "quorhost: cannot read %s\n", filterPath.c_str());
+        fprintf(stderr, "quorhost: cannot read %s
+", filterPath.c_str());
       } else {
-        filter = text.empty() ? FLTCreateReplayFile(inputFile, &st) : FLTCreatePlainTextFile(inputFile, &st);
+        filter.reset(text.empty() ? FLTCreateReplayFile(inputFile, &st) : FLTCreatePlainTextFile(inputFile, &st));
         if (filter == nullptr) fprintf(stderr, "quorhost: %s: status %u %s\n", filterPath.c_str(), st, FLTGetError(nullptr));
       }
       if (filter != nullptr) {
         Component engine;
-        rc = runEngine(engine, libDir, document, xo, filter);
+        rc = runEngine(engine, libDir, document, xo, filter.get());
         if (rc == 0) rc = runWriter(libDir, document, xo, mainName);
-        if (rc == 0) printf("quorhost: wrote %s/%s\n", out.c_str(), mainName.c_str());
-        FLTDestroy(filter);
       }
+      filter.reset();
       if (inputFile != nullptr) inputFile->close(inputFile);
     } else {
       uint32_t st = sampleTree(xo);
@@ -337,6 +363,8 @@ int main(int argc, char **argv) {
     fprintf(stderr, "quorhost: the conversion bailed out with %u\n", e.code);
     rc = 2;
   }
-  XODestroyTree(xo);
+  if (rc == 0) {
+    for (const std::string &name : files.written(mainName)) printf("quorhost: wrote %s/%s\n", out.c_str(), name.c_str());
+  }
   return rc;
 }

@@ -4,8 +4,10 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -27,6 +29,13 @@ void writeFile(const std::string &path, const uint8_t *data, size_t size) {
   std::fclose(f);
 }
 
+// libFuzzer ends the process with exit() when its time is up; the scratch
+// folder goes with it.
+void removeScratch() {
+  std::error_code ec;
+  std::filesystem::remove_all(g_dir, ec);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
@@ -35,9 +44,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   std::string bin = exe.rfind('/') == std::string::npos ? "." : exe.substr(0, exe.rfind('/'));
   const char *lib = getenv("QUOR_LIB_DIR");
   UTSetExePath(((lib != nullptr ? std::string(lib) : bin + "/../lib") + "/").c_str());
-  char tmpl[] = "/tmp/quor-source-fuzz-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) abort();
+  std::string tmpl = (std::filesystem::temp_directory_path() / "quor-source-fuzz-XXXXXX").string();
+  if (mkdtemp(tmpl.data()) == nullptr) abort();
   g_dir = tmpl;
+  std::atexit(removeScratch);
   // An entity file that documents may name.
   const char entity[] = "<wp.header><tx.p>head</tx.p></wp.header>\n";
   writeFile(g_dir + "/e.xml", reinterpret_cast<const uint8_t *>(entity), sizeof entity - 1);

@@ -114,8 +114,12 @@ TEST(TextRoad, TwoConversionsInOneProcessKeepTheirOwnHooks) {
   ASSERT_EQ(0u, c1.componentOpen(nullptr, s1.filter, 0, 0));
   ASSERT_EQ(0u, c2.componentOpen(nullptr, s2.filter, 0, 0));
   for (int i = 0; i < 20 && !(c1.isDocumentComplete() && c2.isDocumentComplete()); ++i) {
-    if (!c1.isDocumentComplete()) ASSERT_EQ(0u, c1.componentRead(s1.filter, s1.xo));
-    if (!c2.isDocumentComplete()) ASSERT_EQ(0u, c2.componentRead(s2.filter, s2.xo));
+    if (!c1.isDocumentComplete()) {
+      ASSERT_EQ(0u, c1.componentRead(s1.filter, s1.xo));
+    }
+    if (!c2.isDocumentComplete()) {
+      ASSERT_EQ(0u, c2.componentRead(s2.filter, s2.xo));
+    }
   }
   EXPECT_EQ(expectedEnglish, dumpTree(s1.xo));
   EXPECT_EQ(expectedFrench, dumpTree(s2.xo));

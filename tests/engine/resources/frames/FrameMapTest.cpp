@@ -239,7 +239,9 @@ TEST_F(FrameMapTest, PageFlagsChooseThePageSelectorAndPages) {
     EXPECT_EQ(c.selector, frame.getPageSelector());
     EXPECT_EQ(c.start_, frame.isStartPageSet());
     EXPECT_EQ(c.end_, frame.isEndPageSet());
-    if (c.end_) EXPECT_EQ(static_cast<int32_t>(c.end), frame.getEndPage());
+    if (c.end_) {
+      EXPECT_EQ(static_cast<int32_t>(c.end), frame.getEndPage());
+    }
     // The offsets are always set, the origins only when the bits name one.
     EXPECT_TRUE(frame.isHorizontalOffsetSet());
     EXPECT_TRUE(frame.isVerticalOffsetSet());

@@ -1,0 +1,104 @@
+// Failures the language raises below the engine (a refused allocation, a
+// length no string can hold) come back from the entry points as a status,
+// as the engine's own do; only the host's bail-out goes on to the host.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "engine/QuorChunker.h"
+#include "engine/QuorChunkerApi.h"
+#include "platform/filter.h"
+#include "platform/utbail.h"
+#include "tests/engine/chunker/EngineSupport.h"
+#include "tests/support/RoadCheck.h"
+
+using engine_test::Session;
+
+namespace {
+
+constexpr uint32_t STATUS_EXCEPTION = 977;
+
+// A font name whose length no string can hold.
+const char HUGE_FONT_NAME[] =
+    "SOPutSectionInfo 0 0 0\n"
+    "SOStartFontTable\n"
+    "SOPutFontTableEntryEx 1 0 u\"Arial\" 2147483647 0\n"
+    "SOEndFontTable\n"
+    "SOPutBreak 2 0\n";
+
+// The engine's exported functions, from the deliverable loaded by name.
+class EngineExportFailures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char *dir = std::getenv("QUOR_LIB_DIR");
+    lib_ = dlopen((std::string(dir != nullptr ? dir : ".") + "/libccquor.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, lib_) << dlerror();
+    create = reinterpret_cast<decltype(create)>(dlsym(lib_, "CreateQuorChunker"));
+    destroy = reinterpret_cast<decltype(destroy)>(dlsym(lib_, "DestroyQuorChunker"));
+    open = reinterpret_cast<decltype(open)>(dlsym(lib_, "QuorChunkerOpen"));
+    read = reinterpret_cast<decltype(read)>(dlsym(lib_, "QuorChunkerRead"));
+    close = reinterpret_cast<decltype(close)>(dlsym(lib_, "QuorChunkerClose"));
+    ASSERT_TRUE(create && destroy && open && read && close);
+  }
+  void TearDown() override {
+    if (lib_ != nullptr) dlclose(lib_);
+  }
+  uint32_t readUntilFailure(QuorChunker *c, Session &s) {
+    uint32_t st = 0;
+    for (int i = 0; i < 20 && st == 0 && !FLTAtEnd(s.filter); ++i) st = read(c, s.filter, s.xo);
+    return st;
+  }
+
+  void *lib_ = nullptr;
+  decltype(&CreateQuorChunker) create = nullptr;
+  decltype(&DestroyQuorChunker) destroy = nullptr;
+  decltype(&QuorChunkerOpen) open = nullptr;
+  decltype(&QuorChunkerRead) read = nullptr;
+  decltype(&QuorChunkerClose) close = nullptr;
+};
+
+TEST_F(EngineExportFailures, AnAllocationFailureInAReadAnswersAStatus) {
+  Session s(HUGE_FONT_NAME);
+  QuorChunker *c = create();
+  ASSERT_NE(nullptr, c);
+  ASSERT_EQ(0u, open(c, nullptr, s.filter, 0, 0));
+  EXPECT_EQ(STATUS_EXCEPTION, readUntilFailure(c, s));
+  EXPECT_EQ(0u, close(c, s.filter, nullptr));
+  destroy(c);
+}
+
+TEST_F(EngineExportFailures, TheHostsBailOutStillReachesTheHost) {
+  Session s("SOPutSectionInfo 0 0 0\nSOBailOut 5\n");
+  QuorChunker *c = create();
+  ASSERT_EQ(0u, open(c, nullptr, s.filter, 0, 0));
+  EXPECT_THROW(readUntilFailure(c, s), UTBailOutError);
+  EXPECT_EQ(0u, close(c, s.filter, nullptr));
+  destroy(c);
+}
+
+TEST(EntryFailures, AReadThatFailsTearsTheDocumentDown) {
+  Session s(HUGE_FONT_NAME);
+  QuorChunker c;
+  ASSERT_EQ(0u, c.componentOpen(nullptr, s.filter, 0, 0));
+  bool failed = false;
+  for (int i = 0; i < 20 && !failed && !FLTAtEnd(s.filter); ++i) {
+    try {
+      c.componentRead(s.filter, s.xo);
+    } catch (const std::bad_alloc &) {
+      failed = true;
+    }
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(nullptr, c.getTree()) << "no half-built document is kept";
+}
+
+TEST(EntryFailures, OnTheWholeRoadTheConversionFailsWithTheStatus) {
+  roadcheck::Road road = roadcheck::runScript(HUGE_FONT_NAME);
+  EXPECT_EQ(STATUS_EXCEPTION, road.status) << road.error;
+  EXPECT_EQ("engine read", road.stage);
+}
+
+}  // namespace
