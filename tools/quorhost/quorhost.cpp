@@ -336,10 +336,13 @@ int main(int argc, char **argv) {
       uint32_t st = 0;
       // Text files and scripts are read as the engine asks for them, never held whole.
       HIOFILE inputFile = nullptr;
+      // Closed on every way out, a bail-out's included; the filter, made after it, goes first.
+      std::unique_ptr<HIOFILE, void (*)(HIOFILE *)> inputCloser(&inputFile, [](HIOFILE *f) {
+        if (*f != nullptr) (*f)->close(*f);
+      });
       std::unique_ptr<FILTERtag, void (*)(FILTERtag *)> filter(nullptr, FLTDestroy);
       if (IOCreate(&inputFile, IOSPEC_PATH, filterPath.c_str(), IOOPEN_READ) != 0) {
-        fprintf(stderr, "quorhost: cannot read %s
-", filterPath.c_str());
+        fprintf(stderr, "quorhost: cannot read %s\n", filterPath.c_str());
       } else {
         filter.reset(text.empty() ? FLTCreateReplayFile(inputFile, &st) : FLTCreatePlainTextFile(inputFile, &st));
         if (filter == nullptr) fprintf(stderr, "quorhost: %s: status %u %s\n", filterPath.c_str(), st, FLTGetError(nullptr));
@@ -350,7 +353,6 @@ int main(int argc, char **argv) {
         if (rc == 0) rc = runWriter(libDir, document, xo, mainName);
       }
       filter.reset();
-      if (inputFile != nullptr) inputFile->close(inputFile);
     } else {
       uint32_t st = sampleTree(xo);
       if (st != 0) {
