@@ -16,6 +16,7 @@
 #include "engine/resources/maps/TransformMap.h"
 #include "engine/state/registry/StyleRegistry.h"
 #include "engine/state/trackers/ChunkerStateTracker.h"
+#include "platform/da_embed.h"
 #include "util/Exception.h"
 
 #include <cstdint>
@@ -136,17 +137,19 @@ uint32_t EngineServices::getSectionNodeId(uint32_t section) {
 
 void *EngineServices::getExportHandle() { return chunker_.getHExport(); }
 
-// The platform's document calls are not there yet: every embedded object
-// stays closed.
-uint32_t EngineServices::openDocument(void **, uint32_t, const void *, uint32_t) { return DOCUMENT_CALLS_UNAVAILABLE; }
-
-uint32_t EngineServices::setDocumentOption(void *, uint32_t, const void *, uint32_t) {
-  return DOCUMENT_CALLS_UNAVAILABLE;
+uint32_t EngineServices::openDocument(void **document, uint32_t specType, const void *spec, uint32_t flags) {
+  return DAOpenDocument(document, specType, spec, flags);
 }
 
-uint32_t EngineServices::getDocumentFilter(void *, void **) { return DOCUMENT_CALLS_UNAVAILABLE; }
+uint32_t EngineServices::setDocumentOption(void *document, uint32_t id, const void *data, uint32_t size) {
+  return DASetOption(document, id, data, size);
+}
 
-void EngineServices::closeDocument(void *) {}
+uint32_t EngineServices::getDocumentFilter(void *document, void **filter) { return DAGetHFilter(document, filter); }
+
+void EngineServices::closeDocument(void *document) {
+  if (document != nullptr) DACloseDocument(document);
+}
 
 NodeReference *EngineServices::getCounterStyle(const ECounterType &type) {
   CounterInfoMap *counters = chunker_.getCounterInfoMap();
