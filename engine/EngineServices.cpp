@@ -16,9 +16,11 @@
 #include "engine/resources/maps/TransformMap.h"
 #include "engine/state/registry/StyleRegistry.h"
 #include "engine/state/trackers/ChunkerStateTracker.h"
+#include "engine/resources/locators/LocatorOwner.h"
 #include "platform/da_embed.h"
 #include "util/Exception.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -136,6 +138,12 @@ uint32_t EngineServices::getSectionNodeId(uint32_t section) {
 }
 
 void *EngineServices::getExportHandle() { return chunker_.getHExport(); }
+
+// The locator map's location goes to the platform as it is.
+static_assert(sizeof(LOCATIONSPECtag) == sizeof(DALOCATION) && sizeof(LOCATORSEGMENTtag) == sizeof(DALOCATIONSEGMENT) &&
+                  offsetof(LOCATIONSPECtag, segments) == offsetof(DALOCATION, segments) &&
+                  offsetof(LOCATORSEGMENTtag, u) == offsetof(DALOCATIONSEGMENT, u),
+              "the location record the platform opens");
 
 uint32_t EngineServices::openDocument(void **document, uint32_t specType, const void *spec, uint32_t flags) {
   return DAOpenDocument(document, specType, spec, flags);

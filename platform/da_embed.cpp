@@ -82,11 +82,25 @@ std::mutex g_handlesLock;
 std::map<void *, std::unique_ptr<ObjectDocument>> g_documents;
 std::map<void *, std::unique_ptr<Export>> g_exports;
 
-ObjectDocument *documentOf(void *handle) {
+template <class T>
+T *find(std::map<void *, std::unique_ptr<T>> &handles, void *handle) {
   std::lock_guard<std::mutex> guard(g_handlesLock);
-  auto it = g_documents.find(handle);
-  return it != g_documents.end() ? it->second.get() : nullptr;
+  auto it = handles.find(handle);
+  return it != handles.end() ? it->second.get() : nullptr;
 }
+
+// Takes a handle out of its registry; the caller destroys what it held.
+template <class T>
+std::unique_ptr<T> take(std::map<void *, std::unique_ptr<T>> &handles, void *handle) {
+  std::lock_guard<std::mutex> guard(g_handlesLock);
+  auto it = handles.find(handle);
+  if (it == handles.end()) return nullptr;
+  std::unique_ptr<T> held = std::move(it->second);
+  handles.erase(it);
+  return held;
+}
+
+ObjectDocument *documentOf(void *handle) { return find(g_documents, handle); }
 
 uint32_t le32(const Bytes &b, size_t at) {
   return at + 4 <= b.size() ? uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24
@@ -212,14 +226,8 @@ PLAT_API uint32_t DAGetHFilter(void *document, void **filter) {
 }
 
 PLAT_API uint32_t DACloseDocument(void *document) {
-  std::unique_ptr<ObjectDocument> d;
-  {
-    std::lock_guard<std::mutex> guard(g_handlesLock);
-    auto it = g_documents.find(document);
-    if (it == g_documents.end()) return DAERR_BADPARAM;
-    d = std::move(it->second);
-    g_documents.erase(it);
-  }
+  std::unique_ptr<ObjectDocument> d = take(g_documents, document);
+  if (!d) return DAERR_BADPARAM;
   DADestroyDocument(d->options);
   return 0;
 }
@@ -267,12 +275,7 @@ PLAT_API uint32_t EXOpenExport(void *document, uint32_t type, uint32_t specType,
 }
 
 PLAT_API uint32_t EXRunExport(void *exportHandle) {
-  Export *e = nullptr;
-  {
-    std::lock_guard<std::mutex> guard(g_handlesLock);
-    auto it = g_exports.find(exportHandle);
-    if (it != g_exports.end()) e = it->second.get();
-  }
+  Export *e = find(g_exports, exportHandle);
   if (e == nullptr) return DAERR_BADPARAM;
   HIOFILE out = nullptr;
   if (IOCreate(&out, e->specType, e->spec.c_str(), IOOPEN_CREATE) != IOERR_OK || out == nullptr) return EXERR_WRITE;
@@ -287,14 +290,8 @@ PLAT_API uint32_t EXRunExport(void *exportHandle) {
 }
 
 PLAT_API uint32_t EXCloseExport(void *exportHandle) {
-  std::unique_ptr<Export> e;
-  {
-    std::lock_guard<std::mutex> guard(g_handlesLock);
-    auto it = g_exports.find(exportHandle);
-    if (it == g_exports.end()) return DAERR_BADPARAM;
-    e = std::move(it->second);
-    g_exports.erase(it);
-  }
+  std::unique_ptr<Export> e = take(g_exports, exportHandle);
+  if (!e) return DAERR_BADPARAM;
   DADestroyDocument(e->options);
   return 0;
 }
