@@ -286,24 +286,22 @@ void convert(QuorChunker &engine, ChunkerContextStack &stack, void *document, ui
     uint32_t code = EXOpenExport(document, target | EXPORT_TYPE_FLAG, specType, spec, 0, &record, 0, 0, &exporter);
     if (code == 0) {
       uint16_t none = 0;
-      DASetOption(exporter, 4, &width, 4);
-      DASetOption(exporter, 5, &height, 4);
-      DASetOption(exporter, 8, &crop, 16);
-      DASetOption(exporter, 19, &displayFlags, 4);
-      DASetOption(exporter, 25, &hRes, 4);
-      DASetOption(exporter, 26, &vRes, 4);
-      DASetOption(exporter, 29, &none, 2);
       uint32_t sizeMethod = engine.getGraphicSizeMethod(), sizeLimit = engine.getGraphicSizeLimit();
       uint32_t widthLimit = engine.getGraphicWidthLimit(), heightLimit = engine.getGraphicHeightLimit();
       uint16_t interlaced = engine.getGIFInterlaced() ? 1 : 0;
       uint32_t quality = engine.getJPEGQuality();
-      DASetOption(document, 6, &target, 4);
-      DASetOption(document, 30, &sizeMethod, 4);
-      DASetOption(document, 38, &sizeLimit, 4);
-      DASetOption(document, 39, &widthLimit, 4);
-      DASetOption(document, 40, &heightLimit, 4);
-      DASetOption(document, 17, &interlaced, 2);
-      DASetOption(document, 18, &quality, 4);
+      // How the picture is shown goes to the export, how it is written to the object's document.
+      const struct {
+        void *handle;
+        uint32_t id;
+        const void *value;
+        uint32_t size;
+      } options[] = {{exporter, 4, &width, 4},      {exporter, 5, &height, 4},      {exporter, 8, &crop, 16},
+                     {exporter, 19, &displayFlags, 4}, {exporter, 25, &hRes, 4},     {exporter, 26, &vRes, 4},
+                     {exporter, 29, &none, 2},       {document, 6, &target, 4},      {document, 30, &sizeMethod, 4},
+                     {document, 38, &sizeLimit, 4},  {document, 39, &widthLimit, 4}, {document, 40, &heightLimit, 4},
+                     {document, 17, &interlaced, 2}, {document, 18, &quality, 4}};
+      for (const auto &o : options) DASetOption(o.handle, o.id, o.value, o.size);
       uint32_t ran = EXRunExport(exporter);
       EXCloseExport(exporter);
       // A run that failed wrote no picture; nothing is recorded for it.
