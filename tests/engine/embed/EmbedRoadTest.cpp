@@ -106,4 +106,13 @@ TEST(EmbeddedRoad, AnObjectWithoutLocatorsMakesNothing) {
   EXPECT_FALSE(has(road.main(), "linked_object")) << road.main();
 }
 
+TEST(EmbeddedRoad, AnObjectWhereNoObjectMayStandEndsQuietly) {
+  roadcheck::Road road = sound(
+      "SOPutSectionInfo 5 0 0\n"
+      "SOPutEmbeddedObject EMBEDDEDOBJECT{flags=1 naturalWidth=1440 naturalHeight=1440 displayFlags=1 "
+      "pictureLocatorId=7}\n"
+      "SOPutBreak 2 0\n");
+  EXPECT_FALSE(has(road.main(), "linked_object")) << road.main();
+}
+
 }  // namespace
