@@ -162,6 +162,27 @@ TEST_F(EmbeddingOutput, AnObjectTheServiceCannotConvertGetsThePlaceholderAndNoFi
   EXPECT_FALSE(has(tree, "element 0x01010046")) << "a placeholder is not the object\n" << tree;
 }
 
+TEST_F(EmbeddingOutput, ByDefaultEveryObjectIsConvertedToJpegAndGetsTheGreyPlaceholder) {
+  // No options: the convert list names every type and the format is JPEG,
+  // which the stand-in cannot make, so the grey JPEG stands in.
+  std::string tree = run(smallBmp());
+  std::vector<fs::path> out = files();
+  ASSERT_EQ(1u, out.size());
+  const Bytes jpeg = slurp(out[0]);
+  ASSERT_EQ(283u, jpeg.size());
+  EXPECT_EQ(0xFF, jpeg[0]);
+  EXPECT_EQ(0xD8, jpeg[1]);
+  EXPECT_FALSE(has(tree, "element 0x01010046")) << tree;
+}
+
+TEST_F(EmbeddingOutput, APlaceholderLargerThanTheSizeLimitIsNotWritten) {
+  option(6, 1574);
+  option(38, 80);
+  run(Bytes{'h', 'i'});
+  ASSERT_EQ(1u, files().size());
+  EXPECT_EQ(0u, slurp(files()[0]).size()) << "83 bytes would exceed the limit";
+}
+
 TEST_F(EmbeddingOutput, AHostThatHandlesTheFailedConversionGetsNoPlaceholder) {
   option(6, 1574);
   option(54, 0x10);
