@@ -219,6 +219,8 @@ class LineReader {
     return s_.substr(start, i_ - start);
   }
 
+  uint32_t objectKey() { return static_cast<uint32_t>(number()); }
+
   // An object line's bytes: hex:... inline, or file "NAME" beside the script.
   std::vector<uint8_t> objectBytes() {
     std::string how = word();
@@ -653,7 +655,7 @@ void parseLine(Filter &f, const std::string &line) {
   std::string name = r.word();
   if (name == "object") {
     // Filed at once: the calls of the script find the object by its key.
-    uint32_t key = static_cast<uint32_t>(r.argument());
+    uint32_t key = r.objectKey();
     std::vector<uint8_t> bytes = r.objectBytes();
     if (bytes.size() > 0xFFFFFFFFu || DAPutObject(key, bytes.data(), static_cast<uint32_t>(bytes.size())) != 0)
       throw ScriptError{"the object cannot be stored"};

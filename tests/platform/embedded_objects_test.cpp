@@ -78,13 +78,16 @@ TEST_F(EmbeddedObjects, AScriptCarriesItsObjectsInlineOrBesideIt) {
   FLTDestroy(f);
 }
 
-TEST_F(EmbeddedObjects, AnObjectFileIsAPlainNameBesideTheScript) {
+TEST_F(EmbeddedObjects, AnObjectLineWantsANumberAndBytesOrAPlainNameBesideTheScript) {
   fs::create_directory(dir + "/sub");
   std::ofstream(dir + "/sub/x.bin") << "x";
-  for (const char *name : {"sub/x.bin", "../x.bin", "..", "/etc/passwd", "missing.bin"}) {
-    SCOPED_TRACE(name);
+  const std::string lines[] = {"object 1 file \"sub/x.bin\"", "object 1 file \"../x.bin\"", "object 1 file \"..\"",
+                               "object 1 file \"/etc/passwd\"", "object 1 file \"missing.bin\"",
+                               "object \"x\" hex:00", "object 1 hex:00 01"};
+  for (const std::string &line : lines) {
+    SCOPED_TRACE(line);
     uint32_t status = 0;
-    FILTERtag *f = script(std::string("object 1 file \"") + name + "\"\n", status);
+    FILTERtag *f = script(line + "\n", status);
     EXPECT_EQ(nullptr, f);
     EXPECT_EQ(FLT_ERR_SCRIPT, status);
     FLTDestroy(f);
