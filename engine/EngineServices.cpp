@@ -17,10 +17,13 @@
 #include "engine/state/registry/StyleRegistry.h"
 #include "engine/state/sheet/SpreadsheetStateTracker.h"
 #include "engine/state/trackers/ChunkerStateTracker.h"
+#include "engine/resources/locators/LocatorOwner.h"
+#include "platform/da_embed.h"
 #include "util/Exception.h"
 #include "engine/resources/locators/LocatorOwner.h"
 #include "platform/da.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace {

@@ -4,6 +4,8 @@
 #include "engine/EngineServices.h"
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/state/registry/StyleRegistry.h"
+#include "engine/intake/SoRecordTypes.h"
+#include "engine/translate/EmbeddedOutput.h"
 #include "engine/translate/Skeleton.h"
 #include "platform/xo.h"
 #include "util/Exception.h"
@@ -106,12 +108,17 @@ void QuorChunker::sectionStarted() {
   if (styleRegistry_ != nullptr) styleRegistry_->saveDefaults();
 }
 
-// Embedded objects are not extracted or converted yet; a queued object still
-// gives up the node it was held open for, so that the document can complete.
+// The objects queued during the read are copied or converted now, each
+// under the node held open for it, which is then given up so that the
+// document can complete.
 void QuorChunker::releaseEmbeddings() {
   EMBEDDINGINFOtag info;
   while (contextStack_->popEmbedding(info)) {
     XNode *node = info.node;
+    SORECTtag crop = {static_cast<int32_t>(info.cropLeft), static_cast<int32_t>(info.cropTop),
+                      static_cast<int32_t>(info.cropRight), static_cast<int32_t>(info.cropBottom)};
+    processEmbedding(*this, info.locatorId, info.kind, info.displayFlags, node, info.width, info.height, crop,
+                     info.horizontalResolution, info.verticalResolution);
     if (info.release != 0 && node != nullptr && node->isNodeAttached() && !node->isProducerReleased()) {
       node->producerRelease();
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/da.h"
+#include "platform/da_internal.h"
 #include "platform/ex.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct Document {
   std::string source;
   // An opened object's bytes and the filter made over them.
   bool opened = false;
+  bool stored = false;  // the bytes are an object the script carried
   std::vector<char> bytes;
   FILTERtag *filter = nullptr;
 
@@ -101,12 +103,21 @@ bool relativeName(const uint16_t *units, uint32_t length, std::string &out) {
 
 // The object's bytes: segments apply in order, a file replacing what was
 // there, a range cutting it; the embedding document's source is the start.
-uint32_t locate(const Document &parent, const DALOCATIONSPEC &spec, std::vector<char> &bytes) {
+uint32_t locate(const Document &parent, const DALOCATIONSPEC &spec, std::vector<char> &bytes, bool &stored) {
   const std::string folder = folderOf(parent.source);
   bool loaded = false;
   for (uint32_t i = 0; i < spec.count; ++i) {
     const DALOCATIONSEGMENT &segment = spec.segments[i];
+    // A script files the objects it embeds under the offset (or key) their
+    // location names; those bytes stand for the source's own.
+    if (!loaded && (segment.kind == DALOCATION_RANGE || segment.kind == DALOCATION_INLINE) &&
+        daint::storedObject(segment.u.values.value1, bytes)) {
+      loaded = stored = true;
+      continue;
+    }
     switch (segment.kind) {
+      case DALOCATION_INLINE:
+        return DAERR_NOTFOUND;
       case DALOCATION_FILE: {
         std::string name;
         if (parent.source.empty() || !relativeName(segment.u.string.units, segment.u.string.length, name)) {
@@ -166,14 +177,15 @@ PLAT_API uint32_t DAOpenDocument(void **document, uint32_t specType, const void 
   if (document == nullptr || spec == nullptr) return DAERR_BADPARAM;
   if (specType != DASPEC_LOCATION) return DAERR_UNSUPPORTED;
   const DALOCATIONSPEC &location = *static_cast<const DALOCATIONSPEC *>(spec);
-  if (location.size != sizeof(DALOCATIONSPEC) || location.exportHandle == nullptr ||
-      (location.count > 0 && location.segments == nullptr)) {
+  if (location.size != sizeof(DALOCATIONSPEC) || (location.count > 0 && location.segments == nullptr)) {
     return DAERR_BADPARAM;
   }
-  const Document &parent = *doc(location.exportHandle);
+  // Without the embedding document only stored objects can be found.
+  const Document none;
+  const Document &parent = location.exportHandle != nullptr ? *doc(location.exportHandle) : none;
   Document *opened = new (std::nothrow) Document();
   if (opened == nullptr) return DAERR_BADPARAM;
-  uint32_t status = locate(parent, location, opened->bytes);
+  uint32_t status = locate(parent, location, opened->bytes, opened->stored);
   if (status != 0) {
     delete opened;
     return status;
@@ -191,10 +203,17 @@ PLAT_API uint32_t DAGetHFilter(void *document, FILTERtag **filter) {
   if (d.filter == nullptr) {
     const uint32_t length = static_cast<uint32_t>(d.bytes.size());
     // A NUL is no text for either filter.
-    if (length == 0 || memchr(d.bytes.data(), 0, length) != nullptr) return DAERR_NOFILTER;
+    const bool text = length != 0 && memchr(d.bytes.data(), 0, length) == nullptr;
     uint32_t status = 0;
-    d.filter = looksLikeScript(d.bytes) ? FLTCreateReplay(d.bytes.data(), length, &status)
-                                        : FLTCreatePlainText(d.bytes.data(), length, &status);
+    if (text) {
+      d.filter = looksLikeScript(d.bytes) ? FLTCreateReplay(d.bytes.data(), length, &status)
+                                          : FLTCreatePlainText(d.bytes.data(), length, &status);
+    } else if (d.stored) {
+      // A picture or other object a script carries: the host would have a
+      // filter of its kind; this platform's reports nothing of it, and the
+      // object's bytes are still there to be copied or exported.
+      d.filter = FLTCreateReplay("", 0, &status);
+    }
     if (d.filter == nullptr) return DAERR_NOFILTER;
   }
   *filter = d.filter;
@@ -203,8 +222,13 @@ PLAT_API uint32_t DAGetHFilter(void *document, FILTERtag **filter) {
 
 PLAT_API uint32_t DACloseDocument(void *document) {
   if (document == nullptr || !doc(document)->opened) return DAERR_BADPARAM;
+  daint::forgetObjectFile(document);
   delete doc(document);
   return 0;
+}
+
+const std::vector<char> *daint::objectBytes(void *document) {
+  return document != nullptr && doc(document)->opened ? &doc(document)->bytes : nullptr;
 }
 
 PLAT_API uint32_t DASetOption(void *document, uint32_t id, const void *data, uint32_t size) {

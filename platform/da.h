@@ -35,6 +35,7 @@ PLAT_API uint32_t DASetDocumentSource(void *document, const char *path);
 #define DASPEC_LOCATION 27u
 #define DALOCATION_FILE 2u    // a 16-bit relative path (units, length)
 #define DALOCATION_RANGE 8u   // offset and length in bytes; a length above 0x0EFFFFFF: to the end
+#define DALOCATION_INLINE 16384u  // an object stored with the source, by its key (value1)
 typedef struct DALOCATIONSEGMENTtag {
   uint32_t kind;
   union {

@@ -50,6 +50,11 @@ struct FILTERtag {
 // null, & (a pointer to a 32-bit word the filter owns and zeroes), or
 // records.  A # starts a comment.
 //
+// Objects.  A line "object KEY hex:424D..." or "object KEY file \"pic.bmp\""
+// (a plain name of a file beside the script file) files those bytes for the
+// embedded objects of the script (DAPutObject); a location whose range or
+// inline segment names KEY (its first value) opens them.
+//
 // Records.  NAME{field=value ...} passes a pointer to one record, and
 // NAME[{...} {...}] to an array of them (a point list: POINT[{x=0 y=0}
 // {x=10 y=5}]).  NAME is the record type without its SO prefix and tag suffix

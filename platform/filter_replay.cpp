@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/da_embed.h"
 #include "platform/filter.h"
 #include "platform/filter_internal.h"
 
@@ -90,6 +91,7 @@ struct Filter {
   uint32_t entryAnswers[5] = {};
   std::unique_ptr<flt::CallSource> source;  // further calls, read as they are needed
   bool sourceDone = false;
+  HIOFILE scriptFile = nullptr;  // objects named by file are read beside it
 };
 
 // Whether every call is replayed and no source has more.
@@ -215,6 +217,25 @@ class LineReader {
     while (i_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '_')) ++i_;
     if (start == i_) fail("a name is expected");
     return s_.substr(start, i_ - start);
+  }
+
+  uint32_t objectKey() { return static_cast<uint32_t>(number()); }
+
+  // An object line's bytes: hex:... inline, or file "NAME" beside the script.
+  std::vector<uint8_t> objectBytes() {
+    std::string how = word();
+    if (how == "hex") {
+      std::vector<uint8_t> bytes = hexRun();
+      if (!atEnd()) fail("one run of hex digits is expected");
+      return bytes;
+    }
+    if (how != "file") fail("an object is hex:... or file \"NAME\"");
+    skipBlanks();
+    std::vector<uint32_t> units = quoted();
+    std::string name;
+    for (uint32_t u : units) name.push_back(static_cast<char>(u));
+    if (!atEnd()) fail("one file name is expected");
+    return fileBeside(name);
   }
 
   uintptr_t argument() {
@@ -368,7 +389,7 @@ class LineReader {
     return reinterpret_cast<uintptr_t>(p);
   }
 
-  uintptr_t hexBytes() {
+  std::vector<uint8_t> hexRun() {
     expect(':');
     std::vector<uint8_t> bytes;
     while (i_ + 1 < s_.size() && hexDigit(s_[i_]) >= 0 && hexDigit(s_[i_ + 1]) >= 0) {
@@ -376,9 +397,34 @@ class LineReader {
       i_ += 2;
     }
     if (i_ < s_.size() && s_[i_] != ' ' && s_[i_] != '\t') fail("hex: wants pairs of hex digits");
+    return bytes;
+  }
+
+  uintptr_t hexBytes() {
+    std::vector<uint8_t> bytes = hexRun();
     uint8_t *p = static_cast<uint8_t *>(keep(bytes.size()));
     if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
     return reinterpret_cast<uintptr_t>(p);
+  }
+
+  std::vector<uint8_t> fileBeside(const std::string &name) {
+    // Only a plain name: the file sits beside the script, never elsewhere.
+    if (f_.scriptFile == nullptr || name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." ||
+        name == "..")
+      fail("an object file is a plain name beside a script file");
+    std::vector<char> spec(sizeof(IORELATIVESPEC) + name.size());
+    IORELATIVESPEC *r = reinterpret_cast<IORELATIVESPEC *>(spec.data());
+    r->parent = f_.scriptFile;
+    std::memcpy(r->name, name.c_str(), name.size() + 1);
+    HIOFILE in = nullptr;
+    if (f_.scriptFile->open(&in, IOSPEC_RELATIVE, r, IOOPEN_READ) != 0 || in == nullptr)
+      fail("the object file " + name + " cannot be read");
+    std::vector<uint8_t> bytes;
+    uint8_t block[16384];
+    uint32_t got = 0;
+    while (in->read(in, block, sizeof block, &got) == 0 && got > 0) bytes.insert(bytes.end(), block, block + got);
+    in->close(in);
+    return bytes;
   }
 
   uintptr_t words() {
@@ -619,6 +665,14 @@ void parseLine(Filter &f, const std::string &line) {
   LineReader r(f, line);
   if (r.atEnd()) return;
   std::string name = r.word();
+  if (name == "object") {
+    // Filed at once: the calls of the script find the object by its key.
+    uint32_t key = r.objectKey();
+    std::vector<uint8_t> bytes = r.objectBytes();
+    if (bytes.size() > 0xFFFFFFFFu || DAPutObject(key, bytes.data(), static_cast<uint32_t>(bytes.size())) != 0)
+      throw ScriptError{"the object cannot be stored"};
+    return;
+  }
   const RoutineName *routine = findRoutine(name);
   if (routine == nullptr) throw ScriptError{"an unknown routine \"" + name + "\""};
   Call call{routine->id, {}};
@@ -783,6 +837,7 @@ PLAT_API FILTERtag *FLTCreateReplayFile(HIOFILE file, uint32_t *status) {
     return nullptr;
   }
   Filter *f = newFilter();
+  f->scriptFile = file;
   std::string message = ScriptFile::check(*f, file);
   if (!message.empty()) return fail(f, status, message);
   if (file->seek(file, 0, 0) != 0) {

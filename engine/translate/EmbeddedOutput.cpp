@@ -3,8 +3,16 @@
 #include <memory>
 
 #include "engine/QuorChunker.h"
+#include "engine/contexts/ChunkerContextStack.h"
+#include "engine/intake/SoRecordTypes.h"
+#include "engine/resources/locators/LocatorMap.h"
+#include "platform/da_embed.h"
 #include "platform/ex.h"
 #include "platform/io.h"
+#include "types/Enumerations.h"
+#include "util/WString.h"
+#include "vocabulary/QuorlandocElements.h"
+#include "xtree/XTree.h"
 
 namespace {
 
@@ -168,4 +176,165 @@ bool writeFailedConversion(void *exportHandle, uint32_t callbackMask, uint32_t s
   }
   out->close(out);
   return wrote;
+}
+
+namespace {
+
+constexpr uint32_t COPY_BLOCK = 16384;
+constexpr uint32_t EXPORT_TYPE_FLAG = 0x8000;
+
+struct SelectionRecord {
+  uint32_t words[3];
+};
+struct ExportRecord {
+  void *exportHandle;
+  SelectionRecord *selection;
+};
+
+Locator *startLocator(ChunkerContextStack &stack, XNode *node, const ELocatorType &type) {
+  if (node == nullptr) return nullptr;
+  Locator *locator = static_cast<Locator *>(stack.createXNode(Locator::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+  if (locator == nullptr) return nullptr;
+  node->appendChild(*locator);
+  locator->setType(type);
+  return locator;
+}
+
+void finishNode(XNode &node) {
+  node.attributesDone();
+  node.allChildrenAttached();
+  node.producerRelease();
+}
+
+void recordFile(ChunkerContextStack &stack, Locator *locator, const WString &path) {
+  if (locator == nullptr) return;
+  LocatorFile *file = static_cast<LocatorFile *>(stack.createXNode(LocatorFile::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+  if (file == nullptr) return;
+  file->setPath(path);
+  locator->appendChild(*file);
+  finishNode(*file);
+}
+
+// Copies the whole object stream into out.  False when a read failed before
+// the end or a write was refused or short: the copy is not the object then.
+bool copyStream(HIOFILE object, HIOFILE out) {
+  uint32_t remembered = 0;
+  bool haveRemembered = object->tell(object, &remembered) == IOERR_OK;
+  if (object->seek(object, 0, 0) != IOERR_OK) return false;
+  std::unique_ptr<uint8_t[]> block(new uint8_t[COPY_BLOCK]);
+  bool complete = true;
+  for (;;) {
+    uint32_t got = 0;
+    uint32_t st = object->read(object, block.get(), COPY_BLOCK, &got);
+    if (got == 0) {
+      complete = st == IOERR_OK || st == IOERR_EOF;
+      break;
+    }
+    uint32_t written = 0;
+    if (out->write(out, block.get(), got, &written) != IOERR_OK || written != got) {
+      complete = false;
+      break;
+    }
+    if (st != IOERR_OK) {
+      complete = st == IOERR_EOF;
+      break;
+    }
+  }
+  if (haveRemembered) object->seek(object, 0, static_cast<int32_t>(remembered));
+  return complete;
+}
+
+void extract(QuorChunker &engine, ChunkerContextStack &stack, void *document, uint16_t type, XNode *node) {
+  Locator *locator = startLocator(stack, node, ELocatorType::EXTRACTED);
+  HIOFILE object = nullptr;
+  std::unique_ptr<uint8_t[]> specBuffer(new uint8_t[EXSPEC_BUFFER_SIZE]());
+  void *spec = specBuffer.get();
+  uint32_t specType = EXSPEC_REQUEST;
+  HIOFILE out = nullptr;
+  if (DAGetHFile(document, &object) == 0 && object != nullptr &&
+      createOutputFileName(engine.getHExport(), engine.shouldUseWideOutputNames(), type, &specType, &spec, nullptr) ==
+          0 &&
+      IOCreate(&out, specType, spec, IOOPEN_CREATE) == IOERR_OK && out != nullptr) {
+    char name[IO_PATH_MAX] = {};
+    bool named = out->getInfo(out, IOGETINFO_NAME, name) == IOERR_OK;
+    bool complete = copyStream(object, out);
+    bool closed = out->close(out) == IOERR_OK;
+    if (complete && closed && named) {
+      recordFile(stack, locator, WString(name));
+    } else {
+      // Whatever reached the file is not the object; it must not pass for it.
+      IORemove(specType, spec);
+    }
+  }
+  if (locator != nullptr) finishNode(*locator);
+}
+
+void convert(QuorChunker &engine, ChunkerContextStack &stack, void *document, uint32_t target, uint32_t displayFlags,
+             XNode *node, uint32_t width, uint32_t height, const SORECTtag &crop, uint32_t hRes, uint32_t vRes) {
+  Locator *locator = startLocator(stack, node, ELocatorType::CONVERTED);
+  std::unique_ptr<uint8_t[]> specBuffer(new uint8_t[EXSPEC_BUFFER_SIZE]());
+  std::unique_ptr<uint16_t[]> wideName(new uint16_t[EXNAME_CHARS]());
+  void *spec = specBuffer.get();
+  uint32_t specType = EXSPEC_REQUEST;
+  void *host = engine.getHExport();
+  if (createOutputFileName(host, engine.shouldUseWideOutputNames(), static_cast<uint16_t>(target), &specType, &spec,
+                           wideName.get()) == 0) {
+    SelectionRecord selection = {};
+    ExportRecord record = {host, nullptr};
+    if (DAGetSelection(document, &selection) == 0) record.selection = &selection;
+    void *exporter = nullptr;
+    uint32_t code = EXOpenExport(document, target | EXPORT_TYPE_FLAG, specType, spec, 0, &record, 0, 0, &exporter);
+    if (code == 0) {
+      uint16_t none = 0;
+      uint32_t sizeMethod = engine.getGraphicSizeMethod(), sizeLimit = engine.getGraphicSizeLimit();
+      uint32_t widthLimit = engine.getGraphicWidthLimit(), heightLimit = engine.getGraphicHeightLimit();
+      uint16_t interlaced = engine.getGIFInterlaced() ? 1 : 0;
+      uint32_t quality = engine.getJPEGQuality();
+      // How the picture is shown goes to the export, how it is written to the object's document.
+      const struct {
+        void *handle;
+        uint32_t id;
+        const void *value;
+        uint32_t size;
+      } options[] = {{exporter, 4, &width, 4},      {exporter, 5, &height, 4},      {exporter, 8, &crop, 16},
+                     {exporter, 19, &displayFlags, 4}, {exporter, 25, &hRes, 4},     {exporter, 26, &vRes, 4},
+                     {exporter, 29, &none, 2},       {document, 6, &target, 4},      {document, 30, &sizeMethod, 4},
+                     {document, 38, &sizeLimit, 4},  {document, 39, &widthLimit, 4}, {document, 40, &heightLimit, 4},
+                     {document, 17, &interlaced, 2}, {document, 18, &quality, 4}};
+      for (const auto &o : options) DASetOption(o.handle, o.id, o.value, o.size);
+      uint32_t ran = EXRunExport(exporter);
+      EXCloseExport(exporter);
+      // A run that failed wrote no picture; nothing is recorded for it.
+      if (ran == 0) {
+        recordFile(stack, locator, WString(reinterpret_cast<const wchar16 *>(wideName.get())));
+      }
+    } else {
+      writeFailedConversion(host, engine.getCallbackMask(), specType, spec, target, code, engine.getGraphicSizeLimit());
+    }
+  }
+  if (locator != nullptr) finishNode(*locator);
+}
+
+}  // namespace
+
+void processEmbedding(QuorChunker &engine, uint32_t locatorId, uint32_t kind, uint32_t displayFlags, XNode *node,
+                      uint32_t width, uint32_t height, const SORECTtag &crop, uint32_t hRes, uint32_t vRes) {
+  LocatorMap *locators = engine.getLocatorMap();
+  ChunkerContextStack *stack = engine.getContextStack();
+  if (locators == nullptr || stack == nullptr) return;
+  void *document = locators->openEmbedding(locatorId, static_cast<uint16_t>(kind & 0xFFFF));
+  uint16_t type = 0;
+  uint32_t fileId = 0;
+  if (document != nullptr && DAGetFileId(document, &fileId) == 0) type = static_cast<uint16_t>(fileId & 0xFFFF);
+  if (type != 0) {
+    if (shouldExtractEmbedding(engine.getExtractList(), type) && !locators->isSpecialEmbedding(locatorId)) {
+      extract(engine, *stack, document, type, node);
+    }
+    uint32_t target = shouldConvertEmbedding(engine.getExtractList(), engine.getConvertList(),
+                                             engine.getGraphicOutputFormat(), type);
+    if (target != FILE_TYPE_NONE) {
+      convert(engine, *stack, document, target, displayFlags, node, width, height, crop, hRes, vRes);
+    }
+  }
+  if (document != nullptr) locators->closeEmbedding(document);
 }

@@ -55,3 +55,14 @@ constexpr uint32_t EMBED_CALLBACK_MASK_FAILED_CONVERSION = 0x10;
 // not greater than the placeholder.  Answers true when a placeholder was written.
 bool writeFailedConversion(void *exportHandle, uint32_t callbackMask, uint32_t specType, const void *spec,
                            uint32_t targetType, uint32_t openCode, uint32_t sizeLimit);
+
+class QuorChunker;
+class XNode;
+struct SORECTtag;
+
+// Copies, converts or skips one queued object as the options ask, and records
+// each output file under node (when given) as a locator with its file.  A
+// copy or conversion that did not complete records no file and leaves no
+// partial output behind.
+void processEmbedding(QuorChunker &engine, uint32_t locatorId, uint32_t kind, uint32_t displayFlags, XNode *node,
+                      uint32_t width, uint32_t height, const SORECTtag &crop, uint32_t hRes, uint32_t vRes);

@@ -181,7 +181,7 @@ TEST_F(FieldMapTest, NumbersGiveLengthAndModificationDate) {
     bool set;
     int32_t length;
   } cases[] = {{1234.9, true, 1234},     {-3.7, true, -3}, {0.0, true, 0},
-               {2147483647.0, true, 2147483647},            {4294967296.0, false, 0},
+               {2147483647.0, true, 2147483647},            {3221225472.0, false, 0}, {4294967296.0, false, 0},
                {-1e300, false, 0},       {std::nan(""), false, 0}};
   // 2024-03-05 14:30:20 packed as DOS date and time.
   const int32_t packed = static_cast<int32_t>((44u << 25) | (3u << 21) | (5u << 16) | (14u << 11) | (30u << 5) | 10u);

@@ -1,0 +1,14 @@
+// What the documents of embedded objects (da.cpp) and the object store and
+// export service (da_embed.cpp) share inside the platform library.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace daint {
+// The bytes a script filed under key (DAPutObject); false when none are.
+bool storedObject(uint32_t key, std::vector<char> &bytes);
+// An opened object document's bytes; null for any other document.
+const std::vector<char> *objectBytes(void *document);
+// Lets go of the stream DAGetHFile made over a document that closes.
+void forgetObjectFile(void *document);
+}  // namespace daint
