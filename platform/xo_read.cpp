@@ -97,6 +97,7 @@ struct Reader {
   // Attribute names by id, as the registry lent them (they live as long as
   // the registry does).
   std::unordered_map<uint32_t, XOSIZEDSTRINGtag> names;
+  std::unordered_map<uint32_t, XOSIZEDSTRINGtag> elementNames;
 };
 
 XoTree *tree(void *xo) { return static_cast<XoTree *>(xo); }
@@ -338,14 +339,20 @@ PLAT_API uint32_t XOGetNameFromId(void *xo, const XONODEID_tag *node, XOSIZEDSTR
   static const uint16_t empty[1] = {0};
   *name = XOSIZEDSTRINGtag{0, const_cast<uint16_t *>(empty)};
   if (t.node(i).type != XO_NODE_ELEMENT) return xo::OK;
-  Registry &r = reader(t).registry;
-  st = r.bind();
-  if (st != 0) return st;
-  const SDSIZEDNAME *sized = nullptr;
-  st = r.nameFromId(r.handle, t.node(i).a, nullptr, &sized);
-  if (st != 0) return st;
-  if (sized == nullptr || sized->name == nullptr) return xo::NOT_FOUND;
-  *name = XOSIZEDSTRINGtag{sized->length, const_cast<uint16_t *>(sized->name)};
+  Reader &reading = reader(t);
+  const uint32_t elementId = t.node(i).a;
+  auto known = reading.elementNames.find(elementId);
+  if (known == reading.elementNames.end()) {
+    Registry &r = reading.registry;
+    st = r.bind();
+    if (st != 0) return st;
+    const SDSIZEDNAME *sized = nullptr;
+    st = r.nameFromId(r.handle, elementId, nullptr, &sized);
+    if (st != 0) return st;
+    if (sized == nullptr || sized->name == nullptr) return xo::NOT_FOUND;
+    known = reading.elementNames.emplace(elementId, XOSIZEDSTRINGtag{sized->length, const_cast<uint16_t *>(sized->name)}).first;
+  }
+  *name = known->second;
   return xo::OK;
 }
 
