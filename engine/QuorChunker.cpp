@@ -63,6 +63,10 @@ uint32_t QuorChunker::componentSection(FILTERtag *record, void *xo) {
   return 0;
 }
 
+int32_t QuorChunker::getPeakLiveNodeCount() const {
+  return tree_ != nullptr ? tree_->getPeakLiveNodeCount() : peakLiveNodes_;
+}
+
 uint32_t QuorChunker::componentRead(FILTERtag *record, void *xo) {
   // A completed document stays complete: reading on would start a second
   // document in the same XO tree.
@@ -166,6 +170,7 @@ void QuorChunker::finish() {
   }
   root.producerRelease();
   tree_->producerComplete();
+  if (tree_ != nullptr) peakLiveNodes_ = tree_->getPeakLiveNodeCount();
   delete tree_;
   tree_ = nullptr;
   complete_ = 1;
@@ -175,6 +180,7 @@ void QuorChunker::deinitialize() {
   delete contextStack_;
   contextStack_ = nullptr;
   deleteComponents();
+  if (tree_ != nullptr) peakLiveNodes_ = tree_->getPeakLiveNodeCount();
   delete tree_;
   tree_ = nullptr;
 }

@@ -69,6 +69,9 @@ class QuorChunker : public VChunker {
   bool isDocumentComplete() const { return complete_ != 0; }
 
   XTree *getTree() const { return tree_; }
+  // The most output nodes alive at once in the last conversion, also once
+  // its tree is gone.
+  int32_t getPeakLiveNodeCount() const;
   // Null outside a document.
   ChunkerContextStack *getContextStack() const { return contextStack_; }
   // What the components ask of the conversion; lives as long as the engine.
@@ -123,6 +126,7 @@ class QuorChunker : public VChunker {
   void releaseEmbeddings();
 
   XTree *tree_ = nullptr;
+  int32_t peakLiveNodes_ = 0;
   ChunkerContextStack *contextStack_ = nullptr;
   uint32_t done_ = 0;
   uint32_t sectionPending_ = 0;

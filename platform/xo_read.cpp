@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/sd/sd.h"
@@ -86,6 +87,17 @@ struct Reader {
   uint32_t cursor = NONE;
   Registry registry;
   std::vector<uint16_t> text;  // the last attribute value's units
+  // Where the last attribute read was: asking for the next position of the
+  // same element goes on from there instead of walking its chain from the
+  // start.  Attributes are only ever replaced in their slot or appended, so
+  // the slot stays the attribute at that position.
+  uint32_t attrNode = NONE;
+  uint32_t attrPosition = 0;
+  uint32_t attrSlot = NONE;
+  // Attribute names by id, as the registry lent them (they live as long as
+  // the registry does).
+  std::unordered_map<uint32_t, XOSIZEDSTRINGtag> names;
+  std::unordered_map<uint32_t, XOSIZEDSTRINGtag> elementNames;
 };
 
 XoTree *tree(void *xo) { return static_cast<XoTree *>(xo); }
@@ -327,14 +339,20 @@ PLAT_API uint32_t XOGetNameFromId(void *xo, const XONODEID_tag *node, XOSIZEDSTR
   static const uint16_t empty[1] = {0};
   *name = XOSIZEDSTRINGtag{0, const_cast<uint16_t *>(empty)};
   if (t.node(i).type != XO_NODE_ELEMENT) return xo::OK;
-  Registry &r = reader(t).registry;
-  st = r.bind();
-  if (st != 0) return st;
-  const SDSIZEDNAME *sized = nullptr;
-  st = r.nameFromId(r.handle, t.node(i).a, nullptr, &sized);
-  if (st != 0) return st;
-  if (sized == nullptr || sized->name == nullptr) return xo::NOT_FOUND;
-  *name = XOSIZEDSTRINGtag{sized->length, const_cast<uint16_t *>(sized->name)};
+  Reader &reading = reader(t);
+  const uint32_t elementId = t.node(i).a;
+  auto known = reading.elementNames.find(elementId);
+  if (known == reading.elementNames.end()) {
+    Registry &r = reading.registry;
+    st = r.bind();
+    if (st != 0) return st;
+    const SDSIZEDNAME *sized = nullptr;
+    st = r.nameFromId(r.handle, elementId, nullptr, &sized);
+    if (st != 0) return st;
+    if (sized == nullptr || sized->name == nullptr) return xo::NOT_FOUND;
+    known = reading.elementNames.emplace(elementId, XOSIZEDSTRINGtag{sized->length, const_cast<uint16_t *>(sized->name)}).first;
+  }
+  *name = known->second;
   return xo::OK;
 }
 
@@ -347,9 +365,14 @@ PLAT_API uint32_t XOGetNextAttrAsString(void *xo, uint32_t *position, XOSIZEDSTR
   XoTree &t = *tree(xo);
   const XoNode &n = t.node(c);
   if (n.type != XO_NODE_ELEMENT) return WRONG_NODE;
-  uint32_t a = n.b;
-  for (uint32_t k = 0; a != NONE && k < *position; ++k) a = t.attr(a).next;
   Reader &r = reader(t);
+  uint32_t a;
+  if (*position > 0 && r.attrNode == c && r.attrPosition + 1 == *position && r.attrSlot != NONE) {
+    a = t.attr(r.attrSlot).next;
+  } else {
+    a = n.b;
+    for (uint32_t k = 0; a != NONE && k < *position; ++k) a = t.attr(a).next;
+  }
   // An attribute whose type has no text form (the registry knows no
   // converter for it) cannot be written; it is passed over so that the
   // element's other attributes still are.
@@ -364,13 +387,20 @@ PLAT_API uint32_t XOGetNextAttrAsString(void *xo, uint32_t *position, XOSIZEDSTR
   }
   const XoAttr &at = t.attr(a);
   if (st != xo::OK) return st;
-  st = r.registry.bind();
-  if (st != 0) return st;
-  const SDSIZEDNAME *sized = nullptr;
-  st = r.registry.nameFromId(r.registry.handle, at.id, nullptr, &sized);
-  if (st != 0) return st;
-  if (sized == nullptr || sized->name == nullptr) return xo::NOT_FOUND;
-  *name = XOSIZEDSTRINGtag{sized->length, const_cast<uint16_t *>(sized->name)};
+  auto known = r.names.find(at.id);
+  if (known == r.names.end()) {
+    st = r.registry.bind();
+    if (st != 0) return st;
+    const SDSIZEDNAME *sized = nullptr;
+    st = r.registry.nameFromId(r.registry.handle, at.id, nullptr, &sized);
+    if (st != 0) return st;
+    if (sized == nullptr || sized->name == nullptr) return xo::NOT_FOUND;
+    known = r.names.emplace(at.id, XOSIZEDSTRINGtag{sized->length, const_cast<uint16_t *>(sized->name)}).first;
+  }
+  *name = known->second;
+  r.attrNode = c;
+  r.attrPosition = *position;
+  r.attrSlot = a;
   r.text.push_back(0);
   *value = XOSIZEDSTRINGtag{static_cast<uint32_t>(r.text.size() - 1), r.text.data()};
   ++*position;

@@ -19,7 +19,9 @@ constexpr int32_t CHILD_GRANULE = 32;
 
 }  // namespace
 
-XNode::XNode(XTree &tree, uint32_t id) : HashKey(CLASS_TAG), tree_(&tree), children_(CHILD_GRANULE), id_(id) {}
+XNode::XNode(XTree &tree, uint32_t id) : HashKey(CLASS_TAG), tree_(&tree), children_(CHILD_GRANULE), id_(id) {
+  tree.nodeCreated();
+}
 
 XNode::~XNode() {
   // Asked first: once the parent hears of this node's end it may free itself
@@ -36,6 +38,7 @@ XNode::~XNode() {
   if (parent_ != nullptr) parent_->childReleased(index_);
   if (reference_ != nullptr) reference_->nodeReleased();
   if (ownsFragment) delete fragment_;
+  tree_->nodeFreed();
   parent_ = nullptr;
   fragment_ = nullptr;
   reference_ = nullptr;

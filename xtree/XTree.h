@@ -66,6 +66,14 @@ class XTree {
   void *getHookUserData() const { return hookUserData_; }
   void setHookUserData(void *data) { hookUserData_ = data; }
 
+  // Nodes alive now and at most so far; every node counts itself in and out.
+  void nodeCreated() {
+    if (++liveNodes_ > peakLiveNodes_) peakLiveNodes_ = liveNodes_;
+  }
+  void nodeFreed() { --liveNodes_; }
+  int32_t getLiveNodeCount() const { return liveNodes_; }
+  int32_t getPeakLiveNodeCount() const { return peakLiveNodes_; }
+
   void producerComplete() { complete_ = 1; }
   bool isComplete() const { return complete_ != 0; }
 
@@ -81,6 +89,8 @@ class XTree {
   DwordHashMap<XNodeHook> releasedHooks_;
   void *hookUserData_ = nullptr;
   uint32_t complete_ = 0;
+  int32_t liveNodes_ = 0;
+  int32_t peakLiveNodes_ = 0;
   FastHashMap<const Namespace *, XNodeFactory *> factories_;
   const Namespace *lastNamespace_ = nullptr;
   XNodeFactory *lastFactory_ = nullptr;

@@ -37,7 +37,10 @@ uint32_t DocumentContext::shouldInheritCounters() { return 0; }
 void DocumentContext::init() {
   ChunkerContext::init();
   registerUniqueElement(Quorlandoc::NODE_INFO, 0);
-  registerUniqueElement(DocPropertyTable::NODE_INFO, Quorlandoc::NODE_INFO, 0);
+  // The property table stays open until the next section begins, which in a
+  // one-section document is its end: as a fragment of its own it lets the
+  // content after it stream out and be freed instead of waiting behind it.
+  registerUniqueElement(DocPropertyTable::NODE_INFO, Quorlandoc::NODE_INFO, FRAGMENT);
   registerUniqueElement(StyleTables::NODE_INFO, Quorlandoc::NODE_INFO, FRAGMENT);
   registerUniqueElement(Content::NODE_INFO, Quorlandoc::NODE_INFO, 0);
   // Each table is a fragment of its own, written apart from the content.

@@ -104,6 +104,58 @@ TEST_F(XoReadTest, SchemaDefIsOneHandlePerTree) {
   XODestroyTree(other);
 }
 
+// The attribute walk goes on from the last attribute it answered, yet any
+// position may be asked in any order, a value replaced in its slot reads
+// anew, and an attribute added after the walk reached the end is found.
+TEST_F(XoReadTest, AttributesReadInAnyOrderAndAfterChanges) {
+  constexpr uint32_t GRAPH_H = 0x2D010008;
+  constexpr uint32_t ID = 0x4A010000;
+  constexpr uint32_t REF = 0x4B010044;
+  ASSERT_EQ(0u, XOStartDocument(xo_, 0));
+  XONODEID_tag root{}, p{}, q{};
+  ASSERT_EQ(0u, XOStartElement(xo_, QUORLANDOC, &root));
+  ASSERT_EQ(0u, XOStartElement(xo_, TX_P, &p));
+  ASSERT_EQ(0u, XOEndElement(xo_));
+  ASSERT_EQ(0u, XOStartElement(xo_, TX_P, &q));
+  ASSERT_EQ(0u, XOEndElement(xo_));
+  ASSERT_EQ(0u, XOEndElement(xo_));
+  const float h = 2.5f;
+  ASSERT_EQ(0u, XOAddAttributeAtElement(xo_, &p, GRAPH_H, &h, sizeof h));
+  ASSERT_EQ(0u, XOAddIdAttrAsValueAtElement(xo_, &p, ID, 7));
+  ASSERT_EQ(0u, XOAddIdAttrAsValueAtElement(xo_, &q, ID, 9));
+
+  auto read = [&](const XONODEID_tag &node, uint32_t at) {
+    EXPECT_EQ(0u, XOGetNodeById(xo_, &node, nullptr));
+    uint32_t position = at;
+    XOSIZEDSTRINGtag n{}, v{};
+    uint32_t st = XOGetNextAttrAsString(xo_, &position, &n, &v);
+    if (st != 0) return std::to_string(st);
+    EXPECT_EQ(at + 1, position);
+    EXPECT_EQ(0u, v.text[v.length]);
+    return std::string(n.text, n.text + n.length) + "=" + std::string(v.text, v.text + v.length);
+  };
+  EXPECT_EQ("id=id7", read(p, 1));
+  EXPECT_EQ("25", read(p, 2));
+  EXPECT_EQ("id=id9", read(q, 0));  // another element at the next position
+  EXPECT_EQ("25", read(q, 1));
+  EXPECT_EQ("h=2.5", read(p, 0));
+  ASSERT_EQ(0u, XOAddIdAttrAsValueAtElement(xo_, &p, ID, 8));  // replaced in its slot
+  EXPECT_EQ("id=id8", read(p, 1));
+  ASSERT_EQ(0u, XOAddIdRefAttrAsValueAtElement(xo_, &p, REF, 9));
+  EXPECT_EQ("id=id8", read(p, 1));
+  EXPECT_EQ("hatch=id9", read(p, 2));  // added after the walk had ended
+  EXPECT_EQ("id=id8", read(p, 1));  // back one position
+
+  // Whole walks, one call after the other, as a writer does.
+  ASSERT_EQ(0u, XOGetNodeById(xo_, &p, nullptr));
+  uint32_t position = 0;
+  XOSIZEDSTRINGtag n{}, v{};
+  int count = 0;
+  while (XOGetNextAttrAsString(xo_, &position, &n, &v) == 0) ++count;
+  EXPECT_EQ(3, count);
+  EXPECT_EQ(3u, position);
+}
+
 }  // namespace
 
 namespace {

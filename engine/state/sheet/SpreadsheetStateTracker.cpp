@@ -308,6 +308,10 @@ void SpreadsheetStateTracker::attachLine(XNode *lineNode, bool rowMajor) {
     } else {
       entry.cell->setCol(reference);
     }
+    // The cell may still absorb the equal empty cells of the lines after
+    // it: held back from the writer until it is released, or the end of a
+    // read would close its attributes and so the span.
+    entry.cell->suspendWrite();
     lineNode->appendChild(*entry.cell);
   }
 }

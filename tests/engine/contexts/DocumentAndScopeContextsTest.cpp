@@ -82,7 +82,8 @@ TEST_F(DocumentContextsTest, TheDocumentDeclaresItsSkeletonAsFragmentsAndRefuses
     bool fragment;
   } cases[] = {
       {0, Quorlandoc::NODE_INFO, nullptr, false},
-      {1, DocPropertyTable::NODE_INFO, &Quorlandoc::NODE_INFO, false},
+      // Held open until the document ends, so written apart from the content.
+      {1, DocPropertyTable::NODE_INFO, &Quorlandoc::NODE_INFO, true},
       {2, StyleTables::NODE_INFO, &Quorlandoc::NODE_INFO, true},
       {3, Content::NODE_INFO, &Quorlandoc::NODE_INFO, false},
       {4, PaletteTable::NODE_INFO, &StyleTables::NODE_INFO, true},
