@@ -111,4 +111,41 @@ TEST(EmbeddedScriptRoad, AnObjectTheServiceCannotConvertGetsThePlaceholderAndNoF
   EXPECT_FALSE(has(road.main(), "locator_file")) << "a placeholder is not the object\n" << road.main();
 }
 
+// An archive listing whose sizes and dates come as numbers: two folders
+// (docs and docs/api), three files, one of 3 GiB.  The date is 2024-03-05
+// 14:30:20 packed as DOS date and time.
+const char ARCHIVE[] =
+    "SOPutSectionInfo 5 0 0\n"
+    "SOStartFieldInfo\n"
+    "SOPutFieldInfoEx 0 0x10113 4\n"
+    "SOPutFieldInfoEx 0 0x10114 4\n"
+    "SOPutFieldInfoEx 0 0x10115 4\n"
+    "SOEndFieldInfo\n"
+    "SOBeginField\nSOPutStringA \"docs/api/index.html\" 19\n"
+    "SOBeginField\nSOPutNumber 4 0 NUMBERVALUE{real=1234}\n"
+    "SOBeginField\nSOPutNumber 0 0 NUMBERVALUE{integer=1483043786}\n"
+    "SOPutBreak 5 0\n"
+    "SOBeginField\nSOPutStringA \"docs/disk.img\" 13\n"
+    "SOBeginField\nSOPutNumber 4 0 NUMBERVALUE{real=3221225472}\n"
+    "SOBeginField\nSOPutNumber 0 0 NUMBERVALUE{integer=1483043786}\n"
+    "SOPutBreak 5 0\n"
+    "SOBeginField\nSOPutStringA \"readme\" 6\n"
+    "SOBeginField\nSOPutNumber 0 0 NUMBERVALUE{integer=2147483647}\n"
+    "SOPutBreak 5 0\n"
+    "SOPutBreak 2 0\n";
+
+TEST(ArchiveScriptRoad, SizesAndDatesArriveAsNumbersAndASizeBeyondThirtyTwoBitsIsLeftOut) {
+  roadcheck::Road road = sound(ARCHIVE, roadcheck::RoadOptions());
+  const std::string xml = road.main();
+  EXPECT_TRUE(has(xml, "<ar.folder name=\"docs\"><ar.folder name=\"api\">"
+                       "<ar.file last_modification=\"2024-03-05T14:30:20\" name=\"index.html\" length=\"1234\"/>\n"
+                       "</ar.folder>\n"
+                       // 3 GiB fits no signed 32-bit length: left out, never wrapped.
+                       "<ar.file last_modification=\"2024-03-05T14:30:20\" name=\"disk.img\"/>\n"
+                       "</ar.folder>\n"
+                       "<ar.file name=\"readme\" length=\"2147483647\"/>\n"
+                       "</ar.archive>")) << xml;
+  EXPECT_FALSE(has(xml, "-1073741824")) << xml;
+}
+
 }  // namespace
