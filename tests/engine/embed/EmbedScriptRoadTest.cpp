@@ -1,0 +1,151 @@
+// Embedded objects and archive numbers driven by a script alone: the script
+// carries the object's bytes, builds the locator that names them and places
+// the object; the host's options choose what becomes of it after the read.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/RoadCheck.h"
+
+namespace {
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// A 2 x 2 24-bit picture: red, green / blue, white (bottom row first).
+const char BMP_HEX[] =
+    "424D460000000000000036000000280000000200000002000000010018000000000000"
+    "00000000000000000000000000000000000000FF0000FFFFFF00000000FF00FF000000";
+
+std::string hexOf(const std::string &bytes) {
+  static const char DIGITS[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += DIGITS[c >> 4];
+    out += DIGITS[c & 15];
+  }
+  return out;
+}
+
+std::string bytesOf(const std::string &hex) {
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+// Change items of the first read count from 0x10000: the section takes
+// 0x10000 and 0x10001, so the locator begun next is 0x10002.  Its range
+// segment names the object by its key.
+std::string objectScript(const std::string &hex) {
+  return "object 41 hex:" + hex +
+         "\n"
+         "SOPutSectionInfo 0 0 0\n"
+         "SOBeginLocator &\n"
+         "SOPutChange 193 8 41 0\n"
+         "SOPutChange 194 0 0 0\n"
+         "SOPutStringA \"x\" 1\n"
+         "SOPutEmbeddedObject EMBEDDEDOBJECT{flags=1 naturalWidth=1440 naturalHeight=1440 pictureLocatorId=0x10002}\n"
+         "SOPutBreak 1 0\n"
+         "SOPutBreak 2 0\n";
+}
+
+roadcheck::Option listOption(uint32_t id, uint32_t type) {
+  roadcheck::Option o{id, {}};
+  const uint32_t words[2] = {1, type};
+  for (uint32_t w : words)
+    for (int i = 0; i < 4; ++i) o.bytes.push_back(static_cast<uint8_t>(w >> (8 * i)));
+  return o;
+}
+
+// The files of the road other than the main file.
+std::vector<std::string> written(const roadcheck::Road &road) {
+  std::vector<std::string> out;
+  for (const std::string &name : road.files)
+    if (name != road.mainName) out.push_back(name);
+  return out;
+}
+
+roadcheck::Road sound(const std::string &script, const roadcheck::RoadOptions &o) {
+  roadcheck::Road road = roadcheck::runScript(script, o);
+  EXPECT_TRUE(road.ok()) << road.stage << ": " << road.error;
+  EXPECT_TRUE(roadcheck::isSound(road));
+  return road;
+}
+
+TEST(EmbeddedScriptRoad, AnExtractedObjectIsCopiedByteForByteAndRecorded) {
+  roadcheck::RoadOptions o;
+  o.options.push_back(listOption(89, 1500));
+  roadcheck::Road road = sound(objectScript(BMP_HEX), o);
+  std::vector<std::string> out = written(road);
+  ASSERT_EQ(1u, out.size()) << road.main();
+  EXPECT_EQ(bytesOf(BMP_HEX), road.read(out[0]));
+  EXPECT_TRUE(has(road.main(), "<locator type=\"extracted\"><locator_file path=\"" + out[0] + "\"")) << road.main();
+}
+
+TEST(EmbeddedScriptRoad, AConvertedObjectIsAPngAndRecorded) {
+  roadcheck::RoadOptions o;
+  o.options.push_back(roadcheck::option32(6, 1574));
+  roadcheck::Road road = sound(objectScript(BMP_HEX), o);
+  std::vector<std::string> out = written(road);
+  ASSERT_EQ(1u, out.size()) << road.main();
+  const std::string png = road.read(out[0]);
+  EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), png.substr(0, 8)) << hexOf(png.substr(0, 16));
+  // The header chunk gives the picture's own size.
+  ASSERT_GE(png.size(), 24u);
+  EXPECT_EQ(std::string("IHDR\0\0\0\2\0\0\0\2", 12), png.substr(12, 12));
+  EXPECT_TRUE(has(road.main(), "<locator type=\"converted\"><locator_file path=\"" + out[0] + "\"")) << road.main();
+}
+
+TEST(EmbeddedScriptRoad, AnObjectTheServiceCannotConvertGetsThePlaceholderAndNoFileRecord) {
+  roadcheck::RoadOptions o;
+  o.options.push_back(roadcheck::option32(6, 1574));
+  roadcheck::Road road = sound(objectScript(hexOf("hello")), o);
+  std::vector<std::string> out = written(road);
+  ASSERT_EQ(1u, out.size()) << road.main();
+  const std::string placeholder = road.read(out[0]);
+  EXPECT_EQ(83u, placeholder.size());
+  EXPECT_EQ(std::string("\x89PNG", 4), placeholder.substr(0, 4));
+  EXPECT_TRUE(has(road.main(), "<locator type=\"converted\"")) << road.main();
+  EXPECT_FALSE(has(road.main(), "locator_file")) << "a placeholder is not the object\n" << road.main();
+}
+
+// An archive listing whose sizes and dates come as numbers: two folders
+// (docs and docs/api), three files, one of 3 GiB.  The date is 2024-03-05
+// 14:30:20 packed as DOS date and time.
+const char ARCHIVE[] =
+    "SOPutSectionInfo 5 0 0\n"
+    "SOStartFieldInfo\n"
+    "SOPutFieldInfoEx 0 0x10113 4\n"
+    "SOPutFieldInfoEx 0 0x10114 4\n"
+    "SOPutFieldInfoEx 0 0x10115 4\n"
+    "SOEndFieldInfo\n"
+    "SOBeginField\nSOPutStringA \"docs/api/index.html\" 19\n"
+    "SOBeginField\nSOPutNumber 4 0 NUMBERVALUE{real=1234}\n"
+    "SOBeginField\nSOPutNumber 0 0 NUMBERVALUE{integer=1483043786}\n"
+    "SOPutBreak 5 0\n"
+    "SOBeginField\nSOPutStringA \"docs/disk.img\" 13\n"
+    "SOBeginField\nSOPutNumber 4 0 NUMBERVALUE{real=3221225472}\n"
+    "SOBeginField\nSOPutNumber 0 0 NUMBERVALUE{integer=1483043786}\n"
+    "SOPutBreak 5 0\n"
+    "SOBeginField\nSOPutStringA \"readme\" 6\n"
+    "SOBeginField\nSOPutNumber 0 0 NUMBERVALUE{integer=2147483647}\n"
+    "SOPutBreak 5 0\n"
+    "SOPutBreak 2 0\n";
+
+TEST(ArchiveScriptRoad, SizesAndDatesArriveAsNumbersAndASizeBeyondThirtyTwoBitsIsLeftOut) {
+  roadcheck::Road road = sound(ARCHIVE, roadcheck::RoadOptions());
+  const std::string xml = road.main();
+  EXPECT_TRUE(has(xml, "<ar.folder name=\"docs\"><ar.folder name=\"api\">"
+                       "<ar.file last_modification=\"2024-03-05T14:30:20\" name=\"index.html\" length=\"1234\"/>\n"
+                       "</ar.folder>\n"
+                       // 3 GiB fits no signed 32-bit length: left out, never wrapped.
+                       "<ar.file last_modification=\"2024-03-05T14:30:20\" name=\"disk.img\"/>\n"
+                       "</ar.folder>\n"
+                       "<ar.file name=\"readme\" length=\"2147483647\"/>\n"
+                       "</ar.archive>")) << xml;
+  EXPECT_FALSE(has(xml, "-1073741824")) << xml;
+}
+
+}  // namespace
