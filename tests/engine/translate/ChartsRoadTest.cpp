@@ -11,10 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/QuorChunker.h"
-#include "engine/intake/ChangeItems.h"
 #include "tests/support/RoadCheck.h"
-#include "types/CellValues.h"
 
 namespace {
 
