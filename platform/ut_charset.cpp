@@ -3,9 +3,11 @@
 // a unit below 0x100 is one byte of the source set, any other unit is a
 // lead byte (high half) and its trail byte (low half).
 #include <errno.h>
+#include <emmintrin.h>
 #include <iconv.h>
 #include <string.h>
 
+#include <atomic>
 #include <cstddef>
 
 #include "platform/ut.h"
@@ -126,7 +128,7 @@ bool isLeadByte(LeadBytes lead, uint8_t b) {
   return false;
 }
 
-// One iconv descriptor for one call; descriptors are not shared, so two
+// One iconv descriptor for one row of a table; descriptors are not shared, so two
 // conversions on two threads never meet.
 class Converter {
  public:
@@ -161,6 +163,74 @@ class Converter {
   iconv_t cd_;
 };
 
+// What one unit of a set maps to, as iconv answers it.  A unit the set
+// cannot map becomes the substitute control character, which the engine then
+// replaces by its unmappable-character setting.
+uint16_t mapUnit(const CharsetEntry &entry, Converter &converter, uint16_t unit) {
+  // The EUC form of a 7-bit pair sets the high bit of both bytes.
+  if (entry.lead == SEVEN_BIT && unit > 0xFF) unit |= 0x8080u;
+  uint8_t bytes[2];
+  size_t length = 0;
+  if (unit > 0xFF) bytes[length++] = static_cast<uint8_t>(unit >> 8);
+  bytes[length++] = static_cast<uint8_t>(unit & 0xFF);
+  uint16_t mapped = 0;
+  return converter.convert(bytes, length, mapped) ? mapped : UT_UNMAPPABLE_UNIT;
+}
+
+// Whether eight units are all below 0x80.
+inline bool isAscii8(const uint16_t *units) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                           _mm_setzero_si128())) == 0xFFFF;
+}
+
+// The answers of one set, kept a row of 256 units (one lead byte) at a time
+// and made when a unit of that row is first mapped, so that text costs a
+// table lookup a unit instead of an iconv call.  Rows are published once
+// and never change, so threads share them without a lock; two threads that
+// make the same row at once keep one and free the other.
+class MappingTable {
+ public:
+  ~MappingTable() {
+    for (std::atomic<uint16_t *> &row : rows_) delete[] row.load(std::memory_order_relaxed);
+  }
+
+  // True when the set maps every unit below 0x80 to itself; known once
+  // row 0 has been made.
+  bool asciiStays() const { return asciiStays_.load(std::memory_order_acquire); }
+
+  // Null when the set has no converter here.
+  const uint16_t *row(const CharsetEntry &entry, uint8_t lead) {
+    const uint16_t *row = rows_[lead].load(std::memory_order_acquire);
+    return row != nullptr ? row : make(entry, lead);
+  }
+
+ private:
+  // Kept out of line so that the mapping loop stays in registers.
+  __attribute__((noinline)) const uint16_t *make(const CharsetEntry &entry, uint8_t lead) {
+    Converter converter(entry.iconvName);
+    if (!converter.ok()) return nullptr;
+    uint16_t *made = new uint16_t[256];
+    for (uint32_t low = 0; low < 256; ++low) {
+      made[low] = mapUnit(entry, converter, static_cast<uint16_t>((lead << 8) | low));
+    }
+    if (lead == 0) {
+      bool stays = true;
+      for (uint16_t low = 0; low < 0x80; ++low) stays = stays && made[low] == low;
+      asciiStays_.store(stays, std::memory_order_release);
+    }
+    uint16_t *row = nullptr;
+    if (rows_[lead].compare_exchange_strong(row, made, std::memory_order_acq_rel)) return made;
+    delete[] made;
+    return row;
+  }
+
+  std::atomic<uint16_t *> rows_[256] = {};
+  std::atomic<bool> asciiStays_{false};
+};
+
+MappingTable MAPPINGS[sizeof CHARSETS / sizeof CHARSETS[0]];
+
 }  // namespace
 
 uint32_t UTGetUnknownCharSet(uint32_t charset) {
@@ -183,20 +253,25 @@ uint32_t UTMapDBText(uint16_t *text, uint32_t count, uint32_t from, uint32_t to)
   if (to != UT_CHARSET_UNICODE) return UT_ERR_CHARSET;
   const CharsetEntry *entry = findCharset(from);
   if (entry == nullptr) return UT_ERR_CHARSET;
-  Converter converter(entry->iconvName);
-  if (!converter.ok()) return UT_ERR_CHARSET;
+  MappingTable &table = MAPPINGS[entry - CHARSETS];
+  // Text is mostly single bytes: keep the row in hand while the lead stays.
+  uint32_t lead = 0;
+  const uint16_t *row = table.row(*entry, 0);
+  if (row == nullptr) return UT_ERR_CHARSET;
+  const bool asciiStays = table.asciiStays();
   for (uint32_t i = 0; i < count; ++i) {
-    uint16_t unit = text[i];
-    // The EUC form of a 7-bit pair sets the high bit of both bytes.
-    if (entry->lead == SEVEN_BIT && unit > 0xFF) unit |= 0x8080u;
-    uint8_t bytes[2];
-    size_t length = 0;
-    if (unit > 0xFF) bytes[length++] = static_cast<uint8_t>(unit >> 8);
-    bytes[length++] = static_cast<uint8_t>(unit & 0xFF);
-    uint16_t mapped = 0;
-    // A unit the set cannot map becomes the substitute control character,
-    // which the engine then replaces by its unmappable-character setting.
-    text[i] = converter.convert(bytes, length, mapped) ? mapped : UT_UNMAPPABLE_UNIT;
+    // Runs of ASCII in a set that keeps ASCII need no lookup at all.
+    if (asciiStays) {
+      while (i + 8 <= count && isAscii8(text + i)) i += 8;
+      if (i == count) break;
+    }
+    const uint16_t unit = text[i];
+    if ((unit >> 8) != lead) {
+      lead = unit >> 8;
+      row = table.row(*entry, static_cast<uint8_t>(lead));
+    }
+    if (row == nullptr) return UT_ERR_CHARSET;
+    text[i] = row[unit & 0xFF];
   }
   return UT_OK;
 }

@@ -301,8 +301,10 @@ void ChunkerContextStack::mapToUnicode(uint16_t *units, uint32_t count, uint32_t
   if (charset == UT_CHARSET_UNICODE || count == 0) return;
   uint32_t result = UTMapDBText(units, count, charset, UT_CHARSET_UNICODE);
   if (result != 0) throw QelErrException(result, "Conversion to unicode failed");
+  // Written as a select so that the compiler makes it a vector loop.
   for (uint32_t i = 0; i < count; ++i) {
-    if (units[i] <= 0x1F) units[i] = unmappable;
+    const uint16_t unit = units[i];
+    units[i] = unit <= 0x1F ? unmappable : unit;
   }
 }
 

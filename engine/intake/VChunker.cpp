@@ -222,16 +222,36 @@ void VChunker::storeUnit(uint16_t unit) {
 
 void VChunker::SOPutChar(uint16_t ch, FILTERtag *filter) { storeUnit(ch); }
 
+// Whole runs go into the text buffer at once: the per-unit path costs more
+// than the rest of a paragraph's text handling.
+template <typename Unit>
+void VChunker::storeUnits(const Unit *text, uint32_t count) {
+  if (count == 0) return;
+  if (pending_) {
+    flushTileBuffer();
+    flushEmptyCellBuffer();
+    pending_ = 0;
+  }
+  while (count > 0) {
+    uint32_t room = TEXT_BUFFER_UNITS - textLength_;
+    uint32_t n = count < room ? count : room;
+    uint16_t *to = textBuffer_ + textLength_;
+    for (uint32_t i = 0; i < n; ++i) to[i] = static_cast<uint16_t>(text[i]);
+    textLength_ += n;
+    text += n;
+    count -= n;
+    if (textLength_ == TEXT_BUFFER_UNITS) writeTextChange();
+  }
+}
+
 void VChunker::SOPutStringA(const char *text, uint32_t count, FILTERtag *filter) {
-  uint16_t n = static_cast<uint16_t>(count);
   if (text == nullptr) return;
-  for (uint16_t i = 0; i < n; ++i) storeUnit(static_cast<unsigned char>(text[i]));
+  storeUnits(reinterpret_cast<const unsigned char *>(text), static_cast<uint16_t>(count));
 }
 
 void VChunker::SOPutStringW(const uint16_t *text, uint32_t count, FILTERtag *filter) {
-  uint16_t n = static_cast<uint16_t>(count);
   if (text == nullptr) return;
-  for (uint16_t i = 0; i < n; ++i) storeUnit(text[i]);
+  storeUnits(text, static_cast<uint16_t>(count));
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // per font group.
 #include "engine/translate/Skeleton.h"
 
+#include <cstring>
+
 #include "engine/EngineServices.h"
 #include "engine/QuorChunker.h"
 #include "engine/contexts/ChunkerContextStack.h"
@@ -75,12 +77,23 @@ void appendByFontGroup(QuorChunker &engine, ChunkerContextStack &stack, ChunkerS
   const EFontGroupEntryType *group = &FontGroupOf(text[0], farEast);
   useFontGroup(tracker, *group);
   uint32_t start = 0;
+  bool lowRange = group == &EFontGroupEntryType::LOW_RANGE;
   for (uint32_t i = 1; i < length; ++i) {
+    if (lowRange) {
+      // Plain ASCII stays in the low range: pass it four units at a time.
+      for (uint64_t four; i + 4 <= length; i += 4) {
+        std::memcpy(&four, text + i, sizeof four);
+        if ((four & 0xFF80FF80FF80FF80ull) != 0) break;
+      }
+      if (i == length) break;
+      if (text[i] <= 0x7F) continue;
+    }
     const EFontGroupEntryType &next = FontGroupOf(text[i], farEast);
     if (&next == group) continue;
     appendText(stack, *container, text + start, i - start);
     start = i;
     group = &next;
+    lowRange = group == &EFontGroupEntryType::LOW_RANGE;
     useFontGroup(tracker, *group);
     if (tracker != nullptr) tracker->getCharStyleEditor()->applyChanges();
     container = nullptr;

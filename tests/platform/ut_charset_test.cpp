@@ -67,6 +67,36 @@ TEST(UTMapDBText, UnicodeStaysAndSetsWithoutAMappingFail) {
   EXPECT_EQ(UT_OK, UTMapDBText(nullptr, 0, 0x14E40100u, UT_CHARSET_UNICODE));
 }
 
+// Long texts go through runs and cached rows; each unit must still map as
+// it does alone, wherever it sits in the text and whatever came before it.
+TEST(UTMapDBText, ALongTextMapsAsEachOfItsUnitsAlone) {
+  struct Case {
+    const char *name;
+    uint32_t charset;
+  } sets[] = {{"windows-1252", 0x14E40100u}, {"Shift-JIS", 0x13A40000u}, {"IBM037", 0x40250100u},
+              {"JIS X 0208 pairs", 0x0F0C0000u}};
+  std::vector<uint16_t> text;
+  uint32_t seed = 7;
+  for (int i = 0; i < 5000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const uint32_t pick = (seed >> 16) % 16;
+    // Mostly ASCII, with bytes above 0x7F, controls and pairs in between.
+    text.push_back(static_cast<uint16_t>(pick < 11 ? 0x20 + (seed >> 8) % 0x5F
+                                         : pick < 13 ? 0x80 + (seed >> 8) % 0x80
+                                         : pick < 14 ? (seed >> 8) % 0x20
+                                                     : 0x8100 + (seed >> 8) % 0x7E00));
+  }
+  for (const Case &c : sets) {
+    std::vector<uint16_t> whole = text;
+    ASSERT_EQ(UT_OK, UTMapDBText(whole.data(), static_cast<uint32_t>(whole.size()), c.charset, UT_CHARSET_UNICODE));
+    for (size_t i = 0; i < text.size(); ++i) {
+      uint16_t alone = text[i];
+      ASSERT_EQ(UT_OK, UTMapDBText(&alone, 1, c.charset, UT_CHARSET_UNICODE));
+      ASSERT_EQ(alone, whole[i]) << c.name << " unit " << i << " (0x" << std::hex << text[i] << ")";
+    }
+  }
+}
+
 TEST(UTMultiToDoubleByte, LeadAndTrailBytesBecomeOneUnit) {
   uint16_t out[8];
   EXPECT_EQ(4u, UTMultiToDoubleByte("\x93\xFA" "a\xB1\x96\x7B", out, 8, 0x13A40000u));
