@@ -30,6 +30,13 @@ class LineCutter {
     while (n > 0) {
       const char *nl = static_cast<const char *>(std::memchr(bytes, '\n', n));
       size_t take = nl == nullptr ? n : static_cast<size_t>(nl - bytes);
+      if (nl != nullptr && line_.empty()) {
+        // A whole line inside the block goes out without being staged.
+        wholeLine(bytes, take);
+        bytes += take + 1;
+        n -= take + 1;
+        continue;
+      }
       line_.append(bytes, take);
       if (nl == nullptr) {
         // A piece may go once a byte follows it: only a line's last byte
@@ -60,11 +67,14 @@ class LineCutter {
   }
 
   void endLine() {
-    size_t stop = line_.size();
-    if (stop > 0 && line_[stop - 1] == '\r') --stop;
-    for (size_t at = 0; at < stop; at += kPiece) string(line_.data() + at, std::min(kPiece, stop - at));
-    flt::addCall(f_, break_, {1, 0});
+    wholeLine(line_.data(), line_.size());
     line_.clear();
+  }
+
+  void wholeLine(const char *p, size_t stop) {
+    if (stop > 0 && p[stop - 1] == '\r') --stop;
+    for (size_t at = 0; at < stop; at += kPiece) string(p + at, std::min(kPiece, stop - at));
+    flt::addCall(f_, break_, {1, 0});
     open_ = false;
   }
 

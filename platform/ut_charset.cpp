@@ -109,8 +109,11 @@ const CharsetEntry CHARSETS[] = {
 
 const CharsetEntry *findCharset(uint32_t identifier) {
   identifier = UTGetUnknownCharSet(identifier);
+  // Text comes a paragraph at a time, nearly always in the same set.
+  thread_local const CharsetEntry *last = nullptr;
+  if (last != nullptr && last->identifier == identifier) return last;
   for (const CharsetEntry &entry : CHARSETS) {
-    if (entry.identifier == identifier) return &entry;
+    if (entry.identifier == identifier) return last = &entry;
   }
   return nullptr;
 }

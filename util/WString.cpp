@@ -40,6 +40,13 @@ inline ptrdiff_t ownIndex(const char *, const wchar16 *, int32_t) { return -1; }
 inline int32_t unitsBeforeZero(const wchar16 *text, int32_t limit)
 {
     int32_t n = 0;
+    // Four units a word: a word holds a zero unit when subtracting one from
+    // each unit borrows into a unit whose top bit was clear.
+    for (uint64_t four; n + 4 <= limit; n += 4) {
+        std::memcpy(&four, text + n, sizeof four);
+        if (((four - 0x0001000100010001ull) & ~four & 0x8000800080008000ull) != 0)
+            break;
+    }
     while (n < limit && text[n] != 0)
         ++n;
     return n;

@@ -358,7 +358,8 @@ void TxP_NodeCreated(XNode &node, void *data) {
   // Taken off the list first: a child whose append throws must not stay
   // parked for the next paragraph as well.
   const int32_t count = parked.size();
-  XNode **children = new XNode *[count > 0 ? count : 1];
+  if (count == 0) return;
+  XNode **children = new XNode *[count];
   for (int32_t i = 0; i < count; ++i) children[i] = parked.get(i);
   parked.clear();
   try {
