@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -15,7 +16,7 @@ FILTERtag *newRecord();
 // The id of a routine the routine table names.
 uint16_t routineId(const char *routine);
 // Appends a call of the routine with that id.
-void addCall(FILTERtag *record, uint16_t id, std::vector<uintptr_t> args);
+void addCall(FILTERtag *record, uint16_t id, std::initializer_list<uintptr_t> args);
 // Zeroed bytes that live as long as the call that points to them.
 void *keep(FILTERtag *record, size_t bytes);
 

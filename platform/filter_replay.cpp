@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,15 +72,52 @@ const RecordLayout *findLayout(const std::string &name) {
   return nullptr;
 }
 
+// No routine of the table takes more arguments.
+constexpr size_t kMaxArgs = 6;
+
 struct Call {
-  uint16_t id;
-  std::vector<uintptr_t> args;
+  uint16_t id = 0;
+  uint8_t argc = 0;
+  uintptr_t args[kMaxArgs] = {};
+};
+
+// Zeroed bytes for the calls of one portion, cut from large blocks: a call's
+// string or record costs no allocation of its own, and dropping a portion
+// frees a few blocks.
+class Storage {
+ public:
+  void *take(size_t bytes) {
+    bytes = (bytes + 15) & ~static_cast<size_t>(15);
+    if (bytes == 0) bytes = 16;
+    if (bytes > kBlock / 4) {
+      large_.emplace_back(new uint8_t[bytes]());
+      return large_.back().get();
+    }
+    if (used_ + bytes > kBlock) {
+      blocks_.emplace_back(new uint8_t[kBlock]());
+      used_ = 0;
+    }
+    uint8_t *p = blocks_.back().get() + used_;
+    used_ += bytes;
+    return p;
+  }
+
+  void clear() {
+    blocks_.clear();
+    large_.clear();
+    used_ = kBlock;
+  }
+
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_, large_;
+  size_t used_ = kBlock;
 };
 
 struct Filter {
   FILTERtag record{};
   std::vector<Call> calls;
-  std::vector<std::unique_ptr<uint8_t[]>> storage;  // strings, bytes and records the calls point to
+  Storage storage;  // strings, bytes and records the calls point to
   std::vector<uint32_t *> outWords;
   std::deque<uint32_t> outWordStore;  // what & arguments point to: it outlives every portion
   size_t position = 0;
@@ -126,10 +164,11 @@ uint32_t countEntry(void *handle, uint32_t which) {
   return f->entryAnswers[which];
 }
 
-uintptr_t invoke(SOROUTINE routine, const std::vector<uintptr_t> &a, void *chunker, FILTERtag *record) {
+uintptr_t invoke(SOROUTINE routine, const Call &call, void *chunker, FILTERtag *record) {
   typedef uintptr_t W;
   void *p = reinterpret_cast<void *>(routine);
-  switch (a.size()) {
+  const uintptr_t *a = call.args;
+  switch (call.argc) {
     case 0: return reinterpret_cast<W (*)(void *, FILTERtag *)>(p)(chunker, record);
     case 1: return reinterpret_cast<W (*)(W, void *, FILTERtag *)>(p)(a[0], chunker, record);
     case 2: return reinterpret_cast<W (*)(W, W, void *, FILTERtag *)>(p)(a[0], a[1], chunker, record);
@@ -155,7 +194,7 @@ uint32_t readEntry(void *handle, void *user) {
     SOROUTINE routine = f->routines[call.id];
     if (routine == nullptr) continue;
     ++f->callCount;
-    uintptr_t answer = invoke(routine, call.args, f->chunker, &f->record);
+    uintptr_t answer = invoke(routine, call, f->chunker, &f->record);
     if (call.id == kBreakRoutine && (answer & 0xFFFF) != 0) break;
   }
   return FLT_OK;
@@ -286,8 +325,7 @@ class LineReader {
   // record), whatever record the script gave; a zeroed tail as long as the
   // largest record keeps such a read inside memory the filter owns.
   void *keep(size_t bytes) {
-    f_.storage.emplace_back(new uint8_t[bytes + largestRecord()]());
-    return f_.storage.back().get();
+    return f_.storage.take(bytes + largestRecord());
   }
 
   static size_t largestRecord() {
@@ -675,12 +713,18 @@ void parseLine(Filter &f, const std::string &line) {
   }
   const RoutineName *routine = findRoutine(name);
   if (routine == nullptr) throw ScriptError{"an unknown routine \"" + name + "\""};
-  Call call{routine->id, {}};
-  while (!r.atEnd()) call.args.push_back(r.argument());
-  if (call.args.size() != routine->argc)
-    throw ScriptError{name + " takes " + std::to_string(routine->argc) + " arguments, " +
-                      std::to_string(call.args.size()) + " given"};
-  f.calls.push_back(std::move(call));
+  Call call;
+  call.id = routine->id;
+  size_t given = 0;
+  for (; !r.atEnd(); ++given) {
+    uintptr_t argument = r.argument();
+    if (given < kMaxArgs) call.args[given] = argument;
+  }
+  if (given != routine->argc)
+    throw ScriptError{name + " takes " + std::to_string(routine->argc) + " arguments, " + std::to_string(given) +
+                      " given"};
+  call.argc = static_cast<uint8_t>(given);
+  f.calls.push_back(call);
 }
 
 // Cuts a script into lines as its bytes come, in one piece or block by
@@ -785,7 +829,14 @@ FILTERtag *fail(Filter *f, uint32_t *status, const std::string &message) {
   return nullptr;
 }
 
-void addCall(Filter &f, uint16_t id, std::vector<uintptr_t> args) { f.calls.push_back(Call{id, std::move(args)}); }
+void addCall(Filter &f, uint16_t id, std::initializer_list<uintptr_t> args) {
+  if (args.size() > kMaxArgs) throw std::logic_error("a call with more arguments than any routine takes");
+  Call call;
+  call.id = id;
+  call.argc = static_cast<uint8_t>(args.size());
+  std::copy(args.begin(), args.end(), call.args);
+  f.calls.push_back(call);
+}
 
 }  // namespace
 
@@ -795,8 +846,8 @@ FILTERtag *newRecord() { return &newFilter()->record; }
 
 uint16_t routineId(const char *routine) { return findRoutine(routine)->id; }
 
-void addCall(FILTERtag *record, uint16_t id, std::vector<uintptr_t> args) {
-  ::addCall(*stateOf(record), id, std::move(args));
+void addCall(FILTERtag *record, uint16_t id, std::initializer_list<uintptr_t> args) {
+  ::addCall(*stateOf(record), id, args);
 }
 
 void setSource(FILTERtag *record, std::unique_ptr<CallSource> source) {
@@ -807,8 +858,7 @@ void setSource(FILTERtag *record, std::unique_ptr<CallSource> source) {
 
 void *keep(FILTERtag *record, size_t bytes) {
   Filter *f = stateOf(record);
-  f->storage.emplace_back(new uint8_t[bytes == 0 ? 1 : bytes]());
-  return f->storage.back().get();
+  return f->storage.take(bytes);
 }
 
 }  // namespace flt
