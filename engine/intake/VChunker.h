@@ -16,6 +16,8 @@
 #include "util/DataBuffer.h"
 #include "util/DwordHashMap.h"
 
+class QuorChunker;
+
 class VChunker {
  public:
   static constexpr uint32_t TEXT_BUFFER_UNITS = 32768;
@@ -24,6 +26,10 @@ class VChunker {
 
   explicit VChunker(const CHANGEITEMMAPtag &changeItems);
   virtual ~VChunker();
+
+  // The engine behind the change items, or null for a chunker that only
+  // records them; cheaper than a cast, and asked for every change.
+  virtual QuorChunker *asEngine() { return nullptr; }
 
   // Component operations; the statuses are the host's (0, 15, 41).
   virtual uint32_t componentOpen(void *exportHandle, FILTERtag *record, uint16_t a, uint16_t b);

@@ -16,7 +16,7 @@ namespace {
 constexpr uint32_t FIELD_INFO_PREDEFINED = 0x4;
 
 FieldMap *fieldMapOf(VChunker &chunker) {
-  QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
+  QuorChunker *engine = chunker.asEngine();
   if (engine == nullptr || engine->getContextStack() == nullptr) return nullptr;
   ChunkerStateTracker *tracker = engine->getContextStack()->getChunkerStateTracker();
   return tracker != nullptr ? &tracker->getFieldMap() : nullptr;

@@ -137,7 +137,7 @@ void FinishSection(QuorChunker &chunker) {
 }
 
 void XlSection(VChunker &chunker, uint32_t type, uint32_t, uint32_t) {
-  QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
+  QuorChunker *engine = chunker.asEngine();
   if (engine == nullptr || engine->getContextStack() == nullptr) return;
   ChunkerContextStack &stack = *engine->getContextStack();
   if (stack.getContext(CONTEXT_VECTOR_SAVE_TAG) != nullptr) {
@@ -159,7 +159,7 @@ void XlSection(VChunker &chunker, uint32_t type, uint32_t, uint32_t) {
 
 void XlBreak(VChunker &chunker, uint16_t type, uint16_t) {
   // Any chunker may carry this table; only the engine has a document.
-  QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
+  QuorChunker *engine = chunker.asEngine();
   if (engine == nullptr) return;
   if (type == BREAK_END_OF_DOCUMENT) {
     engine->done();
@@ -201,7 +201,7 @@ void XlBreak(VChunker &chunker, uint16_t type, uint16_t) {
 }
 
 void XlSectionName(VChunker &chunker, uint32_t changeItem, uint32_t flags) {
-  QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
+  QuorChunker *engine = chunker.asEngine();
   if (engine == nullptr || engine->getContextStack() == nullptr || (flags & 1u) == 0) return;
   const PropertyString *name = engine->getPropertyStringByChangeItem(changeItem);
   if (name != nullptr) engine->getContextStack()->setSectionName(name->getUnits(), name->getCharset());

@@ -6,7 +6,7 @@
 #include "engine/resources/maps/TransformMap.h"
 
 bool EnterDrawing(VChunker &chunker, DrawingScope &scope, bool needsState) {
-  scope.engine = dynamic_cast<QuorChunker *>(&chunker);
+  scope.engine = chunker.asEngine();
   if (scope.engine == nullptr) return false;
   scope.stack = scope.engine->getContextStack();
   if (scope.stack == nullptr) return false;

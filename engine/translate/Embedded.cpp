@@ -59,7 +59,7 @@ void addLocator(ChunkerContextStack &stack, QuorChunker &engine, XNode &object, 
 }  // namespace
 
 void XlEmbeddedObject(VChunker &chunker, const SOEMBEDDEDOBJECTtag &o) {
-  QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
+  QuorChunker *engine = chunker.asEngine();
   if (engine == nullptr || engine->getContextStack() == nullptr) return;
   ChunkerContextStack &stack = *engine->getContextStack();
   const uint32_t dpi = engine->getGraphicOutputDPI();

@@ -13,7 +13,7 @@
 namespace fmt {
 
 QuorChunker *engineOf(VChunker &chunker) {
-  QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
+  QuorChunker *engine = chunker.asEngine();
   return engine != nullptr && engine->getContextStack() != nullptr ? engine : nullptr;
 }
 

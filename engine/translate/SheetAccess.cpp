@@ -5,7 +5,7 @@
 #include "engine/state/sheet/SpreadsheetStateTracker.h"
 #include "engine/state/trackers/ChunkerStateTracker.h"
 
-SheetScope::SheetScope(VChunker &chunker) : engine(dynamic_cast<QuorChunker *>(&chunker)) {
+SheetScope::SheetScope(VChunker &chunker) : engine(chunker.asEngine()) {
   if (engine == nullptr) return;
   stack = engine->getContextStack();
   if (stack != nullptr) state = stack->getChunkerStateTracker();

@@ -194,7 +194,7 @@ bool IsFarEastCharset(uint32_t charset) {
 }
 
 void XlText(VChunker &chunker, uint16_t *text, uint32_t count) {
-  QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
+  QuorChunker *engine = chunker.asEngine();
   if (engine == nullptr || engine->getContextStack() == nullptr) return;
   if (text == nullptr) return;
   while (count > 0 && text[count - 1] == 0) --count;
@@ -299,7 +299,7 @@ void ApplyScaleFactor(QuorChunker &engine, double factor) {
 }
 
 void XlSpecialChar(VChunker &chunker, uint16_t code) {
-  QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
+  QuorChunker *engine = chunker.asEngine();
   if (engine == nullptr || engine->getContextStack() == nullptr) return;
   ChunkerContextStack &stack = *engine->getContextStack();
   switch (code) {

@@ -38,7 +38,7 @@ constexpr int32_t LAST_LANGUAGE = 44;
 constexpr int32_t LANGUAGE_BITS = 0x3FF;
 
 ChunkerStateTracker *trackerOf(VChunker &chunker) {
-  QuorChunker *engine = dynamic_cast<QuorChunker *>(&chunker);
+  QuorChunker *engine = chunker.asEngine();
   ChunkerContextStack *stack = engine != nullptr ? engine->getContextStack() : nullptr;
   return stack != nullptr ? stack->getChunkerStateTracker() : nullptr;
 }
