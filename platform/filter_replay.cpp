@@ -377,14 +377,21 @@ class LineReader {
   std::vector<uint32_t> quoted() {
     expect('"');
     std::vector<uint32_t> out;
+    // The text is at most the rest of the line: one allocation.
+    out.reserve(s_.size() - i_);
     while (true) {
+      // A run of plain characters goes over at once.
+      size_t end = i_;
+      while (end < s_.size() && s_[end] != '"' && s_[end] != '\\') ++end;
+      if (end > i_) {
+        const size_t at = out.size();
+        out.resize(at + (end - i_));
+        for (size_t k = 0; i_ + k < end; ++k) out[at + k] = static_cast<unsigned char>(s_[i_ + k]);
+        i_ = end;
+      }
       if (i_ >= s_.size()) fail("an unterminated text");
       char c = s_[i_++];
       if (c == '"') break;
-      if (c != '\\') {
-        out.push_back(static_cast<unsigned char>(c));
-        continue;
-      }
       if (i_ >= s_.size()) fail("an unterminated text");
       char e = s_[i_++];
       switch (e) {

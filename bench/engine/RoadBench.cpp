@@ -1,6 +1,7 @@
 // Whole roads, each against its peer in the same run:
-// - a text file through the plain-text filter, the engine, the XO tree and
-//   the writer into an XML file, against the writer alone writing the tree
+// - a text file through the plain-text filter (or a script through the replay
+//   filter), the engine, the XO tree and the writer into an XML file, against
+//   the writer alone writing the tree
 //   the road built (the engine's share should not exceed the writer's), with
 //   the live heap blocks at the engine's peak, which must not grow with the
 //   document: nodes are released as the document streams;
@@ -68,9 +69,9 @@ uint32_t runWriter(void *xo, const std::string &path) {
   return st;
 }
 
-void BM_TextToXmlVsWriterAlone(benchmark::State &state) {
+void roadVsWriterAlone(benchmark::State &state, const std::string &in, FILTERtag *(*create)(HIOFILE, uint32_t *),
+                       const char *road) {
   uint64_t paragraphs = static_cast<uint64_t>(state.range(0));
-  std::string in = textFile("road" + std::to_string(paragraphs) + ".txt", paragraphs * 90);
   std::string out = place().dir + "/road.xml", again = place().dir + "/again.xml";
   quorbench::Paired paired;
   double xmlBytes = 0;
@@ -84,7 +85,7 @@ void BM_TextToXmlVsWriterAlone(benchmark::State &state) {
         st = 1;
         return;
       }
-      FILTERtag *filter = FLTCreatePlainTextFile(file, nullptr);
+      FILTERtag *filter = create(file, nullptr);
       quorbench::resetHeapPeak();
       quorbench::HeapFigures before = quorbench::heapNow();
       st = runEngine(filter, xo);
@@ -105,10 +106,15 @@ void BM_TextToXmlVsWriterAlone(benchmark::State &state) {
     paired.peer([&] { st = runWriter(xo, again); });
     XODestroyTree(xo);
   }
-  paired.report(state, xmlBytes, xmlBytes, "text file to XML file", "writer alone, same tree");
+  paired.report(state, xmlBytes, xmlBytes, road, "writer alone, same tree");
   state.counters["paragraphs"] = static_cast<double>(paragraphs);
   state.counters["engine_peak_live_blocks"] = static_cast<double>(peakBlocks);
   state.counters["xo_tree_blocks"] = static_cast<double>(treeBlocks);
+}
+void BM_TextToXmlVsWriterAlone(benchmark::State &state) {
+  uint64_t paragraphs = static_cast<uint64_t>(state.range(0));
+  roadVsWriterAlone(state, textFile("road" + std::to_string(paragraphs) + ".txt", paragraphs * 90),
+                    &FLTCreatePlainTextFile, "text file to XML file");
 }
 BENCHMARK(BM_TextToXmlVsWriterAlone)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -195,5 +201,28 @@ void BM_ScriptFilterHeapLargeVsSmallFile(benchmark::State &state) {
              &FLTCreateReplayFile);
 }
 BENCHMARK(BM_ScriptFilterHeapLargeVsSmallFile)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The script a source filter would report for the text file of that many
+// paragraphs: a section, then a string and a paragraph end a line.
+std::string roadScript(uint64_t paragraphs) {
+  std::string path = place().dir + "/road" + std::to_string(paragraphs) + ".script";
+  if (std::filesystem::exists(path)) return path;
+  FILE *f = std::fopen(path.c_str(), "wb");
+  std::fputs("SOPutSectionInfo 0 0 0\n", f);
+  for (uint64_t i = 0; i < paragraphs; ++i) {
+    std::string line = "Paragraph " + std::to_string(i) + ": plain words, a <tag> & an ampersand, and more words to the end.";
+    std::fprintf(f, "SOPutStringA \"%s\" %zu\nSOPutBreak 1 0\n", line.c_str(), line.size());
+  }
+  std::fputs("SOPutBreak 2 0\n", f);
+  std::fclose(f);
+  return path;
+}
+
+// The same road from a content-stream script of the same paragraphs.
+void BM_ScriptToXmlVsWriterAlone(benchmark::State &state) {
+  roadVsWriterAlone(state, roadScript(static_cast<uint64_t>(state.range(0))), &FLTCreateReplayFile,
+                    "script file to XML file");
+}
+BENCHMARK(BM_ScriptToXmlVsWriterAlone)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
