@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ut.h"
@@ -94,6 +95,26 @@ TEST(UTMapDBText, ALongTextMapsAsEachOfItsUnitsAlone) {
       ASSERT_EQ(UT_OK, UTMapDBText(&alone, 1, c.charset, UT_CHARSET_UNICODE));
       ASSERT_EQ(alone, whole[i]) << c.name << " unit " << i << " (0x" << std::hex << text[i] << ")";
     }
+  }
+}
+
+// The rows of a set are made on first use; threads that meet there at once
+// must all get the same answers (scripts/tsan runs this under
+// ThreadSanitizer).
+TEST(UTMapDBTextThreads, FirstUseFromManyThreadsAgrees) {
+  const uint32_t sets[] = {0x41110100u /* IBM273 */, 0x13B60000u /* ANSI-950 */};
+  for (uint32_t charset : sets) {
+    std::vector<uint16_t> text;
+    for (uint32_t u = 0; u < 0x10000; u += 7) text.push_back(static_cast<uint16_t>(u));
+    std::vector<uint16_t> expected = text;
+    std::vector<std::vector<uint16_t>> results(8, text);
+    std::vector<std::thread> threads;
+    for (std::vector<uint16_t> &r : results) {
+      threads.emplace_back([&r, charset] { UTMapDBText(r.data(), static_cast<uint32_t>(r.size()), charset, UT_CHARSET_UNICODE); });
+    }
+    for (std::thread &t : threads) t.join();
+    ASSERT_EQ(UT_OK, UTMapDBText(expected.data(), static_cast<uint32_t>(expected.size()), charset, UT_CHARSET_UNICODE));
+    for (const std::vector<uint16_t> &r : results) EXPECT_EQ(expected, r) << std::hex << charset;
   }
 }
 
