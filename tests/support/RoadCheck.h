@@ -64,6 +64,10 @@ struct RoadOptions {
   // An existing directory to write into (kept afterwards); empty: a fresh
   // scratch directory that the Road removes.
   std::string dir;
+  // The XO tree's break answers (XOSetBreakSchedule): first 0 never asks
+  // the engine to break.
+  uint32_t breakFirst = 0;
+  uint32_t breakPeriod = 0;
 };
 
 // The engine's counts of work it received but did not turn into output.
