@@ -377,6 +377,21 @@ Road runText(const std::string &text, const RoadOptions &options) {
   return runFilter(f, options);
 }
 
+std::vector<std::string> samples(const std::string &suffix) {
+  std::vector<std::string> out;
+  const char *src = std::getenv("QUOR_SOURCE_DIR");
+  if (src == nullptr) return out;
+  std::string dir = std::string(src) + "/samples";
+  for (const std::string &name : namesIn(dir)) {
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      out.push_back(dir + "/" + name);
+    }
+  }
+  return out;
+}
+
+std::string readFile(const std::string &path) { return slurp(path); }
+
 std::string schemaPath() { return QUOR_SCHEMA_FILE; }
 
 namespace {

@@ -109,6 +109,12 @@ class Road {
 Road runScript(const std::string &script, const RoadOptions &options = RoadOptions());
 Road runText(const std::string &text, const RoadOptions &options = RoadOptions());
 
+// The files under the source tree's samples/ (QUOR_SOURCE_DIR) whose names
+// end in `suffix`, sorted; none without QUOR_SOURCE_DIR.
+std::vector<std::string> samples(const std::string &suffix);
+// A file's bytes; empty when it cannot be read.
+std::string readFile(const std::string &path);
+
 // The checks.  Each explains a failure in its message.
 ::testing::AssertionResult validates(const std::string &mainPath);
 ::testing::AssertionResult readsBackTheSame(const std::string &dir, const std::string &mainName,

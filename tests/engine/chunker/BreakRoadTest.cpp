@@ -4,11 +4,8 @@
 // and a document that cannot be completed still answers 15.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,28 +38,6 @@ std::string describe(const Schedule &s) {
   return "break schedule (" + std::to_string(s.first) + ", " + std::to_string(s.period) + ")";
 }
 
-std::vector<fs::path> scripts() {
-  std::vector<fs::path> out;
-  const char *src = std::getenv("QUOR_SOURCE_DIR");
-  if (src == nullptr) return out;
-  for (const auto &e : fs::directory_iterator(fs::path(src) / "samples")) {
-    const std::string name = e.path().filename().string();
-    const std::string suffix = ".so.txt";
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-      out.push_back(e.path());
-    }
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-std::string slurp(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Every file a road wrote, by name.
 std::vector<std::pair<std::string, std::string>> filesOf(const roadcheck::Road &road) {
   std::vector<std::pair<std::string, std::string>> out;
@@ -81,10 +56,10 @@ void expectSameFiles(const roadcheck::Road &plain, const roadcheck::Road &broken
 }
 
 TEST(BreakRoad, EverySampleWritesTheSameFilesWhateverTheXoTreesBreaks) {
-  std::vector<fs::path> samples = scripts();
+  std::vector<std::string> samples = roadcheck::samples(".so.txt");
   ASSERT_FALSE(samples.empty()) << "QUOR_SOURCE_DIR/samples holds no script";
-  for (const fs::path &p : samples) {
-    const std::string script = slurp(p);
+  for (const fs::path p : samples) {
+    const std::string script = roadcheck::readFile(p.string());
     roadcheck::RoadOptions options;
     options.mainName = p.filename().string() + ".xml";
     roadcheck::Road plain = roadcheck::runScript(script, options);
@@ -117,7 +92,10 @@ TEST(BreakRoad, APlainTextWritesTheSameFileWhateverTheXoTreesBreaks) {
 // either moves on or hands control back, so a bounded number of reads
 // completes the same tree.
 TEST(BreakRoad, ReadsUntilCompleteBuildTheSameTreeWhateverTheXoTreesBreaks) {
-  const std::string script = slurp(fs::path(std::getenv("QUOR_SOURCE_DIR")) / "samples" / "report.so.txt");
+  const char *source = std::getenv("QUOR_SOURCE_DIR");
+  ASSERT_NE(nullptr, source) << "QUOR_SOURCE_DIR names no source tree";
+  const std::string script = roadcheck::readFile(std::string(source) + "/samples/report.so.txt");
+  ASSERT_FALSE(script.empty()) << "QUOR_SOURCE_DIR/samples holds no report";
   auto convert = [&](const Schedule *s, int *reads) {
     Session session(script);
     QuorChunker c;
