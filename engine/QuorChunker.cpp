@@ -39,6 +39,7 @@ QuorChunker::~QuorChunker() {
 void QuorChunker::initialize(void *xo) {
   if (tree_ != nullptr) return;
   contentRead_ = 0;
+  readOwed_ = 0;
   tree_ = new XTree(xo);
   tree_->addNodeFactory(new QuorlandocNodeFactory());
   contextStack_ = new EngineContextStack(*this, *tree_);
@@ -73,6 +74,8 @@ uint32_t QuorChunker::componentRead(FILTERtag *record, void *xo) {
   if (complete_) return 0;
   uint32_t result = 0;
   try {
+    // Whether this call does anything before the filter is read.
+    bool worked = tree_ == nullptr || sectionPending_ != 0;
     if (tree_ == nullptr) initialize(xo);
     if (sectionPending_) {
       sectionPending_ = 0;
@@ -81,9 +84,17 @@ uint32_t QuorChunker::componentRead(FILTERtag *record, void *xo) {
       sectionStarted();
     }
     if (!done_) {
-      tree_->getRootNode().getFragment()->finishFragment(false);
+      XFragment &document = *tree_->getRootNode().getFragment();
+      const uint32_t writes = document.getWriteCount();
+      document.finishFragment(false);
+      worked = worked || document.getWriteCount() != writes;
       uint16_t flag = 0;
-      result = XOQueryBreak(tree_->getXO(), &flag);
+      // A break only puts work off to the next call.  A call that would
+      // give in having done nothing at all owes the next one its filter
+      // read, which is then made without asking: an XO tree that wants
+      // control back at every query still sees the conversion move on.
+      if (!readOwed_) result = XOQueryBreak(tree_->getXO(), &flag);
+      readOwed_ = flag != 0 && !worked ? 1 : 0;
       if (flag == 0) {
         result = VChunker::componentRead(record, xo);
         componentTell(record, xo);
@@ -160,12 +171,17 @@ void QuorChunker::finish() {
   }
   if (tree_ == nullptr) return;
   XRootNode &root = tree_->getRootNode();
+  const XFragment &document = *root.getFragment();
+  const uint32_t breaksBefore = document.getBreaksTaken();
+  const uint32_t writesBefore = document.getWriteCount();
   if (!root.finishDocument()) {
-    // Unfinished: worth another read only when the XO tree itself holds the
-    // writing back; otherwise no later read can finish it either.
-    uint16_t flag = 0;
-    XOQueryBreak(tree_->getXO(), &flag);
-    if (flag != 0) return;
+    // Unfinished: worth another read only when the writing gave in to a
+    // break the XO tree asked for, and got somewhere first.  Asking the XO
+    // tree again would answer about a step not yet taken, not about the
+    // one the writing stopped at.  The writing holds a break back until it
+    // has written a step, so a pass that wrote nothing is waiting for nodes
+    // no later read can finish.
+    if (document.getBreaksTaken() != breaksBefore && document.getWriteCount() != writesBefore) return;
     throw QelErrException(15, "Unfinished nodes at document completion");
   }
   root.producerRelease();

@@ -134,6 +134,9 @@ class QuorChunker : public VChunker {
   uint32_t complete_ = 0;
   // Set once the filter has been read in this document.
   uint32_t contentRead_ = 0;
+  // The last read gave in to the XO tree's break having done nothing else:
+  // the next one reads the filter without asking.
+  uint32_t readOwed_ = 0;
   EngineServices *services_;
 
   BorderFactory *borderFactory_ = nullptr;

@@ -114,9 +114,15 @@ void XFragment::finishFragment(bool force) {
   for (;;) {
     if (owner_->isNodeFinished() || doc.attributePassCount_ > 0) break;
     const bool wrote = doc.writes_ != writesBefore;
-    if (breakHeld && wrote) break;
+    if (breakHeld && wrote) {
+      ++doc.breaksTaken_;
+      break;
+    }
     if (doc.noBreakCount_ <= 0 && steps % BREAK_PERIOD == 0 && breakRequested()) {
-      if (!force || wrote) break;
+      if (!force || wrote) {
+        ++doc.breaksTaken_;
+        break;
+      }
       breakHeld = true;
     }
     ++steps;
@@ -128,7 +134,10 @@ void XFragment::finishFragment(bool force) {
     }
     if (!node->areAttributesWritten() && node->areAttributesDone()) {
       finishAttributes(*node);
-      if (&node->getNodeInfo() == &XTextNode::NODE_INFO && breakRequested()) break;
+      if (&node->getNodeInfo() == &XTextNode::NODE_INFO && breakRequested()) {
+        ++doc.breaksTaken_;
+        break;
+      }
     }
 
     Scan scan = scanChildren(*node, force);

@@ -55,6 +55,13 @@ class XFragment {
   void addStartedNode(XNode *node);
   void removeStartedNode(XNode *node);
   int32_t getStartedNodeCount() const;
+  // Passes that stopped because the XO tree asked for a break (document
+  // fragment only).  A pass that stopped otherwise is waiting for its
+  // producer, and asking the XO tree again cannot tell the two apart: its
+  // next answer is about the next step, not the last one.
+  uint32_t getBreaksTaken() const { return breaksTaken_; }
+  // Writing steps done so far (document fragment only).
+  uint32_t getWriteCount() const { return writes_; }
 
   void writeTraceMessage(const char *message) {}
 
@@ -88,6 +95,7 @@ class XFragment {
   // Writing steps done so far (document fragment only): tells whether a
   // pass, or one nested in it, has made progress.
   uint32_t writes_ = 0;
+  uint32_t breaksTaken_ = 0;
   XNode **startedNodes_ = nullptr;
   int32_t startedCapacity_ = 0;
   ArrayList<XFragment *> fragments_;

@@ -38,6 +38,7 @@ namespace {
 constexpr uint32_t HOST_VERSION = 29;
 // A conversion that needs more reads than this has stopped making progress.
 constexpr int MAX_READS = 1000000;
+constexpr int MAX_READS_PAST_END = 100000;
 
 std::string libDir() {
   const char *d = std::getenv("QUOR_LIB_DIR");
@@ -205,11 +206,12 @@ void runEngine(Road &r, void *document, void *xo, FILTERtag *filter) {
     st = section(filter, xo, inst.get());
     if (st != 0) fail(r, "engine section", st, "status " + std::to_string(st));
   }
-  // One read past the end of the filter lets the engine finish the document.
-  bool ended = false;
-  int reads = 0;
-  while (st == 0 && XOGetDocumentState(xo) != 2 && !ended && reads++ < MAX_READS) {
-    ended = FLTAtEnd(filter) != 0;
+  // The filter's end is not the document's: writing put off by the XO
+  // tree's breaks still comes, a step or more a read.  The bound stops an
+  // engine that never met the end of the document.
+  int reads = 0, pastEnd = 0;
+  while (st == 0 && XOGetDocumentState(xo) != 2 && pastEnd < MAX_READS_PAST_END && reads++ < MAX_READS) {
+    if (FLTAtEnd(filter) != 0) ++pastEnd;
     st = read(filter, xo, inst.get());
     if (st != 0) fail(r, "engine read", st, "status " + std::to_string(st));
   }
@@ -243,6 +245,7 @@ Road runFilter(FILTERtag *filter, const RoadOptions &options) {
   void *document = DACreateDocument();
   setOptions(document, options.options);
   void *xo = XOCreateTree();
+  XOSetBreakSchedule(xo, options.breakFirst, options.breakPeriod);
   try {
     runEngine(r, document, xo, filter);
     if (r.ok()) {
@@ -373,6 +376,21 @@ Road runText(const std::string &text, const RoadOptions &options) {
   if (f == nullptr) return filterFailed("the text is refused", st);
   return runFilter(f, options);
 }
+
+std::vector<std::string> samples(const std::string &suffix) {
+  std::vector<std::string> out;
+  const char *src = std::getenv("QUOR_SOURCE_DIR");
+  if (src == nullptr) return out;
+  std::string dir = std::string(src) + "/samples";
+  for (const std::string &name : namesIn(dir)) {
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      out.push_back(dir + "/" + name);
+    }
+  }
+  return out;
+}
+
+std::string readFile(const std::string &path) { return slurp(path); }
 
 std::string schemaPath() { return QUOR_SCHEMA_FILE; }
 

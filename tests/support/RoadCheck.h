@@ -64,6 +64,10 @@ struct RoadOptions {
   // An existing directory to write into (kept afterwards); empty: a fresh
   // scratch directory that the Road removes.
   std::string dir;
+  // The XO tree's break answers (XOSetBreakSchedule): first 0 never asks
+  // the engine to break.
+  uint32_t breakFirst = 0;
+  uint32_t breakPeriod = 0;
 };
 
 // The engine's counts of work it received but did not turn into output.
@@ -104,6 +108,12 @@ class Road {
 
 Road runScript(const std::string &script, const RoadOptions &options = RoadOptions());
 Road runText(const std::string &text, const RoadOptions &options = RoadOptions());
+
+// The files under the source tree's samples/ (QUOR_SOURCE_DIR) whose names
+// end in `suffix`, sorted; none without QUOR_SOURCE_DIR.
+std::vector<std::string> samples(const std::string &suffix);
+// A file's bytes; empty when it cannot be read.
+std::string readFile(const std::string &path);
 
 // The checks.  Each explains a failure in its message.
 ::testing::AssertionResult validates(const std::string &mainPath);

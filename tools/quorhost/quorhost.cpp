@@ -238,10 +238,14 @@ int runEngine(Component &engine, const std::string &libDir, void *document, void
   instance.opened([close, filter](void *block) { return close(filter, nullptr, block); });
   uint32_t st = open(document, filter, 0, 0, 0, instance.get());
   if (st == 0) st = section(filter, xo, instance.get());
-  // One read past the end of the filter lets the engine finish the document.
-  bool ended = false;
-  while (st == 0 && XOGetDocumentState(xo) != 2 && !ended) {
-    ended = FLTAtEnd(filter) != 0;
+  // Past the end of the filter the engine may still owe writing that the
+  // XO tree's breaks put off: it completes or fails within a read for each
+  // step it writes.  The bound only stops an engine that never saw the
+  // document's end.
+  const int maxReadsPastEnd = 100000;
+  int pastEnd = 0;
+  while (st == 0 && XOGetDocumentState(xo) != 2 && pastEnd < maxReadsPastEnd) {
+    if (FLTAtEnd(filter) != 0) ++pastEnd;
     st = read(filter, xo, instance.get());
   }
   if (g_printStatistics) printStatistics(engine.library, instance.get());
