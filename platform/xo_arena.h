@@ -42,28 +42,35 @@ class ChunkedRuns {
   static constexpr uint32_t kChunk = 1u << kShift;
   // Appends n units; false when the offsets would pass 32 bits.
   bool append(const T *p, uint32_t n, uint32_t *off) {
-    if (n == 0) {
-      *off = 0;
-      return true;
-    }
+    T *dst = space(n, off);
+    if (dst == nullptr) return n == 0;
+    std::memcpy(dst, p, n * sizeof(T));
+    return true;
+  }
+  // Room for a run of n units, to be filled by the caller: where it starts,
+  // or null when n is 0 (*off is then 0) or the offsets would pass 32 bits.
+  T *space(uint32_t n, uint32_t *off) {
+    *off = 0;
+    if (n == 0) return nullptr;
     if (n <= kChunk / 4) {
       if (left_ < n) {
-        if (!newSlots(kChunk, 1)) return false;
+        if (!newSlots(kChunk, 1)) return nullptr;
         left_ = kChunk;
       }
       Slot s = slots_.back();
       std::vector<T> &c = blocks_[s.block];
       *off = static_cast<uint32_t>(((slots_.size() - 1) << kShift) + (kChunk - left_));
-      c.insert(c.end(), p, p + n);
+      size_t at = c.size();
+      c.resize(at + n);
       left_ -= n;
-      return true;
+      return c.data() + at;
     }
     uint32_t spans = (n + kChunk - 1) >> kShift;
-    if (!newSlots(n, spans)) return false;
+    if (!newSlots(n, spans)) return nullptr;
     left_ = 0;
     *off = static_cast<uint32_t>((slots_.size() - spans) << kShift);
-    blocks_.back().assign(p, p + n);
-    return true;
+    blocks_.back().resize(n);
+    return blocks_.back().data();
   }
   const T *at(uint32_t off) const {
     // An empty run has offset 0 and may be asked for before any run exists.

@@ -131,6 +131,27 @@ inline uint32_t eightStops(__m128i v, Esc mode) {
 }
 #endif
 
+#if defined(__SSE2__)
+// Of sixteen bytes of the tree's 8-bit form, a mask with a bit for each that
+// needs more than a copy (Text, Attr and None modes): a byte outside ASCII,
+// a control other than those the mode keeps, or one of the mode's specials.
+inline uint32_t sixteenStops(__m128i v, Esc mode) {
+  auto eq = [&](int c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c))); };
+  // Signed compare: bytes from 0x80 up count as negative, so they are below 0x20 too.
+  __m128i control = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+  __m128i special = _mm_or_si128(_mm_or_si128(eq('&'), eq('<')), eq('>'));
+  if (mode == Esc::None) {
+    control = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(eq(0x09), eq(0x0A)), eq(0x0D)), control);
+    special = _mm_setzero_si128();
+  } else if (mode == Esc::Text) {
+    control = _mm_andnot_si128(_mm_or_si128(eq(0x09), eq(0x0A)), control);
+  } else {
+    special = _mm_or_si128(special, _mm_or_si128(eq('"'), eq('\'')));
+  }
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(control, special)));
+}
+#endif
+
 // The instance's output buffer in front of the current target file.  The
 // first failure is kept; later output is dropped.
 class Out {
@@ -248,6 +269,76 @@ class Out {
   }
 
   void text(const XOSIZEDSTRINGtag &s, Esc mode) { text(s.text, s.length, mode); }
+
+  // The same from the tree's 8-bit form (each unit as the UTF-8 bytes of
+  // its own value), in the table-driven modes: plain bytes and whole
+  // sequences are copied, only surrogates and the two non-characters need
+  // decoding.
+  void text8(const uint8_t *t, uint32_t n, Esc mode) {
+    const EscapeTable *escapes = escapesOf(mode);
+    uint32_t i = 0;
+    while (i < n) {
+      if (p_.bufferCount + 16 > BUFFER_BYTES) flush();
+      uint8_t *dst = p_.buffer + p_.bufferCount;
+      uint32_t room = BUFFER_BYTES - p_.bufferCount;
+      uint32_t limit = n - i < room ? n - i : room;
+      const uint8_t *src = t + i;
+      uint32_t k = 0;
+      bool stopped = false;
+#if defined(__SSE2__)
+      for (; k + 16 <= limit; k += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + k));
+        // The sixteen bytes always fit (room was made); only those before a stop count.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), v);
+        uint32_t stops = sixteenStops(v, mode);
+        if (stops != 0) {
+          k += static_cast<uint32_t>(__builtin_ctz(stops));
+          stopped = true;
+          break;
+        }
+      }
+#endif
+      for (; !stopped && k < limit; ++k) {
+        uint8_t b = src[k];
+        if (b >= 0x80 || escapes->length[b] != 0) break;
+        dst[k] = b;
+      }
+      p_.bufferCount += k;
+      i += k;
+      if (i >= n || k == limit) continue;
+      uint32_t b = t[i];
+      if (b < 0x80) {
+        shortPiece(escapes->text[b], escapes->length[b]);
+        ++i;
+        continue;
+      }
+      if (p_.bufferCount + 4 > BUFFER_BYTES) flush();
+      uint8_t *out = p_.buffer + p_.bufferCount;
+      if (b < 0xE0) {
+        out[0] = t[i];
+        out[1] = t[i + 1];
+        p_.bufferCount += 2;
+        i += 2;
+        continue;
+      }
+      uint32_t u = ((b & 0x0F) << 12) | ((t[i + 1] & 0x3F) << 6) | (t[i + 2] & 0x3F);
+      i += 3;
+      if (u < 0xD800 || (u >= 0xE000 && u < 0xFFFE)) {
+        out[0] = t[i - 3];
+        out[1] = t[i - 2];
+        out[2] = t[i - 1];
+        p_.bufferCount += 3;
+        continue;
+      }
+      uint32_t cp = 0xFFFD;
+      if (u < 0xDC00 && i + 2 < n && t[i] == 0xED && t[i + 1] >= 0xB0) {
+        uint32_t low = ((t[i + 1] & 0x3F) << 6) | (t[i + 2] & 0x3F) | 0xD000;
+        cp = ((u - 0xD800) << 10) + (low - 0xDC00) + 0x10000;
+        i += 3;
+      }
+      codePoint(cp);
+    }
+  }
 
   // A system literal from 8-bit text: quotes, controls and bytes outside
   // ASCII are percent-encoded, as in any URI.
@@ -598,38 +689,26 @@ class TreeWriter {
  public:
   TreeWriter(Private &p, void *xo, Specs *specs) : p_(p), out_(p), xo_(xo), specs_(specs) { stack_.reserve(64); }
 
-  // Writes the node under the cursor and everything below it.
-  uint32_t write(uint8_t type, XOSIZEDSTRINGtag value) {
-    // From here on every move hands back the id of the node it reaches.
-    uint32_t first = XOGetCurrentNodeId(xo_, &current_);
-    if (first != 0) return first;
+  // Writes the node under the cursor (as a step to it described it) and
+  // everything below it.
+  uint32_t write(XONODESTEPtag node) {
     for (;;) {
       bool opened = false;
-      uint8_t childType = 0;
-      XOSIZEDSTRINGtag childValue{0, nullptr};
-      uint32_t st = visit(type, value, &opened, &childType, &childValue);
+      XONODESTEPtag child;
+      uint32_t st = visit(node, &opened, &child);
       if (st != 0) return st;
       if (!out_.ok()) return p_.status;
       if (opened) {
-        type = childType;
-        value = childValue;
+        node = child;
         continue;
       }
       // Climb until a next sibling turns up.
       for (;;) {
         if (stack_.empty()) return 0;
         Frame &f = stack_.back();
-        if (f.document || type != XO_NODE_TEXT) out_.byte('\n');
-        XONODEID_tag next;
-        XOSIZEDSTRINGtag nextValue{0, nullptr};
-        st = XOGetNextSibling(xo_, &next, &nextValue);
-        if (st == 0) {
-          st = XOGetTypeFromId(xo_, &next, &type);
-          if (st != 0) return st;
-          value = nextValue;
-          current_ = next;
-          break;
-        }
+        if (f.document || node.type != XO_NODE_TEXT) out_.byte('\n');
+        st = XOStepNextSibling(xo_, &node);
+        if (st == 0) break;
         if (st != NOT_FOUND) UTBailOut(st & 0xFFFF);
         st = XOGetParent(xo_, nullptr);
         if (st != 0) return st;
@@ -637,9 +716,9 @@ class TreeWriter {
           out_.lit("</");
           out_.text(f.name, Esc::None);
           out_.byte('>');
-          type = XO_NODE_ELEMENT;
+          node.type = XO_NODE_ELEMENT;
         } else {
-          type = XO_NODE_DOCUMENT;
+          node.type = XO_NODE_DOCUMENT;
         }
         stack_.pop_back();
       }
@@ -647,16 +726,31 @@ class TreeWriter {
   }
 
  private:
+  // Character data in whichever form the tree keeps it.
+  void chars(const XONODESTEPtag &node, Esc mode) {
+    if (node.form == 16) {
+      out_.text(static_cast<const uint16_t *>(node.data), node.length, mode);
+    } else if (escapesOf(mode) != nullptr) {
+      out_.text8(static_cast<const uint8_t *>(node.data), node.length, mode);
+    } else {
+      // Comments and CDATA are few: their 16-bit units serve.
+      XONODEINFOtag info;
+      if (XOWalkNodeInfo(xo_, &node.id, &info) == 0) out_.text(info.text, info.length, mode);
+    }
+  }
+
   // What XML allows beside the one root: comments, processing
   // instructions and white space.  Anything else would make the file
   // unreadable, so it is refused instead of written.
-  bool fitsDocumentLevel(uint8_t type, const XOSIZEDSTRINGtag &value) const {
-    switch (type) {
+  bool fitsDocumentLevel(const XONODESTEPtag &node) const {
+    switch (node.type) {
       case XO_NODE_ELEMENT:
         return p_.rootWritten == 0;
       case XO_NODE_TEXT:
-        for (uint32_t i = 0; value.text != nullptr && i < value.length; ++i) {
-          uint16_t u = value.text[i];
+        for (uint32_t i = 0; node.data != nullptr && i < node.length; ++i) {
+          // White space is ASCII, one byte or unit in either form.
+          uint32_t u = node.form == 16 ? static_cast<const uint16_t *>(node.data)[i]
+                                       : static_cast<const uint8_t *>(node.data)[i];
           if (u != ' ' && u != '\t' && u != '\n' && u != '\r') return false;
         }
         return true;
@@ -668,14 +762,10 @@ class TreeWriter {
     }
   }
 
-  uint32_t firstChild(bool *opened, uint8_t *childType, XOSIZEDSTRINGtag *childValue) {
-    XONODEID_tag child;
-    uint32_t st = XOGetFirstChild(xo_, &child, childValue);
+  uint32_t firstChild(bool *opened, XONODESTEPtag *child) {
+    uint32_t st = XOStepFirstChild(xo_, child);
     if (st == NOT_FOUND) return 0;
     if (st != 0) return st;
-    st = XOGetTypeFromId(xo_, &child, childType);
-    if (st != 0) return st;
-    current_ = child;
     *opened = true;
     return 0;
   }
@@ -698,8 +788,7 @@ class TreeWriter {
     p_.rootWritten = 1;
   }
 
-  uint32_t element(const XONODEID_tag &id, XOSIZEDSTRINGtag name, bool *opened, uint8_t *childType,
-                   XOSIZEDSTRINGtag *childValue) {
+  uint32_t element(const XONODESTEPtag &node, XOSIZEDSTRINGtag name, bool *opened, XONODESTEPtag *child) {
     static const uint16_t kRoot[] = {'q', 'u', 'o', 'r', 'l', 'a', 'n', 'd', 'o', 'c', 0};
     if (p_.rootWritten == 0) {
       rootStart();
@@ -707,14 +796,11 @@ class TreeWriter {
       name = XOSIZEDSTRINGtag{10, const_cast<uint16_t *>(kRoot)};
     } else {
       if (specs_ != nullptr && !specs_->list.empty()) {
-        uint32_t elementId = 0;
-        uint32_t st = XOGetElementIdFromId(xo_, &id, &elementId);
-        if (st != 0) return st;
-        if (Spec *spec = specOf(specs_, elementId)) {
+        if (Spec *spec = specOf(specs_, node.elementId)) {
           // Every occurrence was found before writing; they come in the same order.
           size_t k = spec->met < spec->occurrences.size() ? spec->met : spec->occurrences.size() - 1;
           ++spec->met;
-          spec->occurrences[k]->node = id;
+          spec->occurrences[k]->node = node.id;
           out_.byte('&');
           out_.ascii(spec->occurrences[k]->entityName);
           out_.byte(';');
@@ -736,7 +822,7 @@ class TreeWriter {
         out_.byte('"');
       }
     }
-    uint32_t st = firstChild(opened, childType, childValue);
+    uint32_t st = firstChild(opened, child);
     if (st != 0) return st;
     if (!*opened) {
       out_.lit("/>");
@@ -747,31 +833,30 @@ class TreeWriter {
     return 0;
   }
 
-  uint32_t visit(uint8_t type, XOSIZEDSTRINGtag value, bool *opened, uint8_t *childType,
-                 XOSIZEDSTRINGtag *childValue) {
-    XONODEID_tag id = current_;
+  uint32_t visit(const XONODESTEPtag &node, bool *opened, XONODESTEPtag *child) {
+    const uint8_t type = node.type;
     XOSIZEDSTRINGtag name{0, nullptr};
     uint32_t st = 0;
     // Only elements, entity references and processing instructions write a
     // name; character data needs none.
     if (type != XO_NODE_TEXT && type != XO_NODE_CDATA && type != XO_NODE_COMMENT) {
-      st = XOGetNameFromId(xo_, &id, &name);
+      st = XOGetNameFromId(xo_, &node.id, &name);
       if (st != 0) return st;
     }
     bool top = !stack_.empty() && stack_.back().document;
-    if (top && !fitsDocumentLevel(type, value)) return XW_ERR_NODETYPE;
+    if (top && !fitsDocumentLevel(node)) return XW_ERR_NODETYPE;
     switch (type) {
       case XO_NODE_ELEMENT:
-        return element(id, name, opened, childType, childValue);
+        return element(node, name, opened, child);
       case XO_NODE_TEXT:
-        if (value.text == nullptr) return XW_ERR_NOVALUE;
+        if (node.data == nullptr) return XW_ERR_NOVALUE;
         // White space beside the root takes no character references.
-        out_.text(value, top ? Esc::None : Esc::Text);
+        chars(node, top ? Esc::None : Esc::Text);
         return 0;
       case XO_NODE_CDATA:
-        if (value.text == nullptr) return XW_ERR_NOVALUE;
+        if (node.data == nullptr) return XW_ERR_NOVALUE;
         out_.lit("<![CDATA[");
-        out_.text(value, Esc::CData);
+        chars(node, Esc::CData);
         out_.lit("]]>");
         return 0;
       case 5:
@@ -783,15 +868,15 @@ class TreeWriter {
         out_.lit("<?");
         out_.text(name, Esc::None);
         out_.lit("?>");
-        return value.text == nullptr ? XW_ERR_NOVALUE : 0;
+        return node.data == nullptr ? XW_ERR_NOVALUE : 0;
       case XO_NODE_COMMENT:
-        if (value.text == nullptr) return XW_ERR_NOVALUE;
+        if (node.data == nullptr) return XW_ERR_NOVALUE;
         out_.lit("<!--");
-        out_.text(value, Esc::Comment);
+        chars(node, Esc::Comment);
         out_.lit("-->");
         return 0;
       case XO_NODE_DOCUMENT:
-        st = firstChild(opened, childType, childValue);
+        st = firstChild(opened, child);
         if (st == 0 && *opened) stack_.push_back(Frame{name, true});
         return st;
       case 6:
@@ -809,7 +894,6 @@ class TreeWriter {
   void *xo_;
   Specs *specs_;
   std::vector<Frame> stack_;
-  XONODEID_tag current_{};  // the node under the cursor
 };
 
 // Finds every occurrence of a substream root below the document, in the
@@ -820,17 +904,16 @@ uint32_t findOccurrences(Private &p, void *xo) {
   bool rootSeen = false;
   size_t depth = 0;
   XONODEID_tag id;
-  XOSIZEDSTRINGtag value;
   bool descend = true;
   for (;;) {
-    uint32_t st = descend ? XOGetFirstChild(xo, &id, &value) : NOT_FOUND;
+    uint32_t st = descend ? XOGetFirstChild(xo, &id, nullptr) : NOT_FOUND;
     if (st == 0) {
       ++depth;
     } else {
       if (st != NOT_FOUND) return st;
       for (;;) {
         if (depth == 0) goto done;
-        st = XOGetNextSibling(xo, &id, &value);
+        st = XOGetNextSibling(xo, &id, nullptr);
         if (st == 0) break;
         if (st != NOT_FOUND) UTBailOut(st & 0xFFFF);
         st = XOGetParent(xo, nullptr);
@@ -981,10 +1064,8 @@ namespace {
 
 // Makes an occurrence's file, writes its subtree into it and closes it.
 uint32_t writeOccurrence(Private &p, void *xo, Occurrence &o) {
-  XOSIZEDSTRINGtag value{0, nullptr};
-  uint32_t st = XOGetNodeById(xo, &o.node, &value);
-  uint8_t type = 0;
-  if (st == 0) st = XOGetTypeFromId(xo, &o.node, &type);
+  XONODESTEPtag node;
+  uint32_t st = XOStepToNode(xo, &o.node, &node);
   if (st != 0) return st;
   if (!o.named) return XW_ERR_NOVALUE;
   st = makeFile(p, &o.request, &o.file);
@@ -997,7 +1078,7 @@ uint32_t writeOccurrence(Private &p, void *xo, Occurrence &o) {
   p.bufferCount = 0;
   {
     TreeWriter w(p, xo, nullptr);
-    st = w.write(type, value);
+    st = w.write(node);
     if (st != 0 && p.status == 0) p.status = st;
   }
   Out(p).flush();
@@ -1021,6 +1102,7 @@ uint32_t execute(Private &p, void *xo) {
   XONODEID_tag doc;
   st = XOGetDocument(xo, &doc);
   if (st != 0) return st;
+  XONODESTEPtag docNode{doc, XO_NODE_DOCUMENT, 0, 0, 0, 0, nullptr};
   p.status = 0;
   if (!p.specs->list.empty()) {
     st = findOccurrences(p, xo);
@@ -1033,7 +1115,7 @@ uint32_t execute(Private &p, void *xo) {
   writeDeclaration(p);
   {
     TreeWriter w(p, xo, p.specs);
-    st = w.write(XO_NODE_DOCUMENT, XOSIZEDSTRINGtag{0, nullptr});
+    st = w.write(docNode);
     if (st != 0 && p.status == 0) p.status = st;
   }
   Out(p).flush();
