@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -133,12 +134,15 @@ inline uint32_t eightStops(__m128i v, Esc mode) {
 
 #if defined(__SSE2__)
 // Of sixteen bytes of the tree's 8-bit form, a mask with a bit for each that
-// needs more than a copy (Text, Attr and None modes): a byte outside ASCII,
-// a control other than those the mode keeps, or one of the mode's specials.
+// needs more than a copy (Text, Attr and None modes): a control other than
+// those the mode keeps, one of the mode's specials, or the first byte of a
+// unit from U+D000 or U+F000 up (where surrogates and the two
+// non-characters are).  Every other unit's bytes are already UTF-8.
 inline uint32_t sixteenStops(__m128i v, Esc mode) {
   auto eq = [&](int c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c))); };
-  // Signed compare: bytes from 0x80 up count as negative, so they are below 0x20 too.
-  __m128i control = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+  // Signed compares: bytes from 0x80 up count as negative.
+  __m128i control = _mm_andnot_si128(_mm_cmplt_epi8(v, _mm_setzero_si128()), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+  control = _mm_or_si128(control, _mm_or_si128(eq(0xED), eq(0xEF)));
   __m128i special = _mm_or_si128(_mm_or_si128(eq('&'), eq('<')), eq('>'));
   if (mode == Esc::None) {
     control = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(eq(0x09), eq(0x0A)), eq(0x0D)), control);
@@ -270,6 +274,21 @@ class Out {
 
   void text(const XOSIZEDSTRINGtag &s, Esc mode) { text(s.text, s.length, mode); }
 
+  // Writes a name and hands back the bytes it became, so that it can be
+  // written again by a copy; false (nothing kept) for a name too long for that.
+  bool captureName(const XOSIZEDSTRINGtag &s, std::string *bytes) {
+    uint64_t most = static_cast<uint64_t>(s.length) * 4 + 8;
+    if (most > BUFFER_BYTES / 2) {
+      text(s, Esc::None);
+      return false;
+    }
+    if (p_.bufferCount + most > BUFFER_BYTES) flush();
+    uint32_t at = p_.bufferCount;
+    text(s, Esc::None);
+    bytes->assign(reinterpret_cast<const char *>(p_.buffer + at), p_.bufferCount - at);
+    return true;
+  }
+
   // The same from the tree's 8-bit form (each unit as the UTF-8 bytes of
   // its own value), in the table-driven modes: plain bytes and whole
   // sequences are copied, only surrogates and the two non-characters need
@@ -300,7 +319,7 @@ class Out {
 #endif
       for (; !stopped && k < limit; ++k) {
         uint8_t b = src[k];
-        if (b >= 0x80 || escapes->length[b] != 0) break;
+        if (b < 0x80 ? escapes->length[b] != 0 : b == 0xED || b == 0xEF) break;
         dst[k] = b;
       }
       p_.bufferCount += k;
@@ -312,15 +331,9 @@ class Out {
         ++i;
         continue;
       }
+      // A unit from U+D000 or U+F000 up: three bytes.
       if (p_.bufferCount + 4 > BUFFER_BYTES) flush();
       uint8_t *out = p_.buffer + p_.bufferCount;
-      if (b < 0xE0) {
-        out[0] = t[i];
-        out[1] = t[i + 1];
-        p_.bufferCount += 2;
-        i += 2;
-        continue;
-      }
       uint32_t u = ((b & 0x0F) << 12) | ((t[i + 1] & 0x3F) << 6) | (t[i + 2] & 0x3F);
       i += 3;
       if (u < 0xD800 || (u >= 0xE000 && u < 0xFFFE)) {
@@ -682,7 +695,38 @@ Spec *specOf(Specs *specs, uint32_t elementId) {
 
 struct Frame {
   XOSIZEDSTRINGtag name;
+  const std::string *bytes;  // the name as written, when known
   bool document;
+};
+
+// Names as the bytes they are written as, each converted once per writer:
+// a document uses few names again and again.  Keyed by element id, or by
+// the registry's own text of an attribute name (which stays put).
+class NameBytes {
+ public:
+  const std::string *find(uint64_t key) {
+    Slot &s = slots_[slot(key)];
+    if (s.bytes != nullptr && s.key == key) return s.bytes;
+    auto it = all_.find(key);
+    if (it == all_.end()) return nullptr;
+    s = Slot{key, &it->second};
+    return s.bytes;
+  }
+  const std::string *add(uint64_t key, std::string bytes) {
+    std::string *kept = &all_[key];
+    kept->swap(bytes);
+    slots_[slot(key)] = Slot{key, kept};
+    return kept;
+  }
+
+ private:
+  struct Slot {
+    uint64_t key;
+    const std::string *bytes;  // null: empty slot
+  };
+  static size_t slot(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 58); }
+  Slot slots_[64] = {};
+  std::unordered_map<uint64_t, std::string> all_;
 };
 
 class TreeWriter {
@@ -714,7 +758,11 @@ class TreeWriter {
         if (st != 0) return st;
         if (!f.document) {
           out_.lit("</");
-          out_.text(f.name, Esc::None);
+          if (f.bytes != nullptr) {
+            out_.bytes(f.bytes->data(), f.bytes->size());
+          } else {
+            out_.text(f.name, Esc::None);
+          }
           out_.byte('>');
           node.type = XO_NODE_ELEMENT;
         } else {
@@ -788,12 +836,14 @@ class TreeWriter {
     p_.rootWritten = 1;
   }
 
-  uint32_t element(const XONODESTEPtag &node, XOSIZEDSTRINGtag name, bool *opened, XONODESTEPtag *child) {
+  uint32_t element(const XONODESTEPtag &node, XOSIZEDSTRINGtag name, const std::string *known, bool *opened,
+                   XONODESTEPtag *child) {
     static const uint16_t kRoot[] = {'q', 'u', 'o', 'r', 'l', 'a', 'n', 'd', 'o', 'c', 0};
     if (p_.rootWritten == 0) {
       rootStart();
       // The root's end tag must match the name its start tag was given.
       name = XOSIZEDSTRINGtag{10, const_cast<uint16_t *>(kRoot)};
+      known = nullptr;
     } else {
       if (specs_ != nullptr && !specs_->list.empty()) {
         if (Spec *spec = specOf(specs_, node.elementId)) {
@@ -808,7 +858,7 @@ class TreeWriter {
         }
       }
       out_.byte('<');
-      out_.text(name, Esc::None);
+      known = writeName(elementNames_, node.elementId, name, known);
       uint32_t position = 0;
       for (;;) {
         XOSIZEDSTRINGtag attrName{0, nullptr}, attrValue{0, nullptr};
@@ -816,7 +866,8 @@ class TreeWriter {
         if (st == NOT_FOUND) break;
         if (st != 0) return st;
         out_.byte(' ');
-        out_.text(attrName, Esc::None);
+        uint64_t key = reinterpret_cast<uintptr_t>(attrName.text);
+        writeName(attrNames_, key, attrName, attrNames_.find(key));
         out_.lit("=\"");
         if (attrValue.length > 0) out_.text(attrValue, Esc::Attr);
         out_.byte('"');
@@ -829,17 +880,29 @@ class TreeWriter {
       return 0;
     }
     out_.byte('>');
-    stack_.push_back(Frame{name, false});
+    stack_.push_back(Frame{name, known, false});
     return 0;
+  }
+
+  // A name by its bytes when they are known, else converted and kept.
+  const std::string *writeName(NameBytes &names, uint64_t key, const XOSIZEDSTRINGtag &name,
+                               const std::string *known) {
+    if (known != nullptr) {
+      out_.bytes(known->data(), known->size());
+      return known;
+    }
+    std::string bytes;
+    return out_.captureName(name, &bytes) ? names.add(key, std::move(bytes)) : nullptr;
   }
 
   uint32_t visit(const XONODESTEPtag &node, bool *opened, XONODESTEPtag *child) {
     const uint8_t type = node.type;
     XOSIZEDSTRINGtag name{0, nullptr};
     uint32_t st = 0;
+    const std::string *known = type == XO_NODE_ELEMENT ? elementNames_.find(node.elementId) : nullptr;
     // Only elements, entity references and processing instructions write a
     // name; character data needs none.
-    if (type != XO_NODE_TEXT && type != XO_NODE_CDATA && type != XO_NODE_COMMENT) {
+    if (known == nullptr && type != XO_NODE_TEXT && type != XO_NODE_CDATA && type != XO_NODE_COMMENT) {
       st = XOGetNameFromId(xo_, &node.id, &name);
       if (st != 0) return st;
     }
@@ -847,7 +910,7 @@ class TreeWriter {
     if (top && !fitsDocumentLevel(node)) return XW_ERR_NODETYPE;
     switch (type) {
       case XO_NODE_ELEMENT:
-        return element(node, name, opened, child);
+        return element(node, name, known, opened, child);
       case XO_NODE_TEXT:
         if (node.data == nullptr) return XW_ERR_NOVALUE;
         // White space beside the root takes no character references.
@@ -877,7 +940,7 @@ class TreeWriter {
         return 0;
       case XO_NODE_DOCUMENT:
         st = firstChild(opened, child);
-        if (st == 0 && *opened) stack_.push_back(Frame{name, true});
+        if (st == 0 && *opened) stack_.push_back(Frame{name, nullptr, true});
         return st;
       case 6:
       case 12:
@@ -894,6 +957,8 @@ class TreeWriter {
   void *xo_;
   Specs *specs_;
   std::vector<Frame> stack_;
+  NameBytes elementNames_;
+  NameBytes attrNames_;
 };
 
 // Finds every occurrence of a substream root below the document, in the
