@@ -116,6 +116,9 @@ struct Reader {
   uint32_t cursor = NONE;
   Registry registry;
   std::vector<uint16_t> text;  // the last attribute value's units
+  // XOGetAttrsAsStrings: the formatted values one after the other, and where each starts.
+  std::vector<uint16_t> texts;
+  std::vector<uint32_t> textAt;
   // Where the last attribute read was: asking for the next position of the
   // same element goes on from there instead of walking its chain from the
   // start.  Attributes are only ever replaced in their slot or appended, so
@@ -312,6 +315,28 @@ uint32_t nameOf(Reader &r, NameCache &cache, uint32_t id, XOSIZEDSTRINGtag *name
   return xo::OK;
 }
 
+// The text and name of the attribute at slot *a or, when that one has no
+// text form, of the first after it that has: an attribute whose type the
+// registry knows no converter for cannot be written, and is passed over so
+// that the element's other attributes still are.  *a ends on the attribute
+// answered and *position counts those passed over; 25 when none is left.
+// A text the tree holds is lent in *lent; any other is left in out.
+uint32_t attrTextFrom(XoTree &t, Reader &r, uint32_t *a, uint32_t *position, std::vector<uint16_t> &out,
+                      XOSIZEDSTRINGtag *name, XOSIZEDSTRINGtag *lent) {
+  uint32_t st = xo::OK;
+  for (;; *a = t.attr(*a).next, ++*position) {
+    if (*a == NONE) return xo::NOT_FOUND;
+    st = builtInText(t, t.attr(*a), out, lent);
+    if (st == SDERR_NOTSUPPORTED) {
+      st = registryText(t, t.attr(*a), out);
+      if (st == xo::NOT_FOUND) continue;
+    }
+    break;
+  }
+  if (st != xo::OK) return st;
+  return nameOf(r, r.names, t.attr(*a).id, name);
+}
+
 }  // namespace
 
 PLAT_API uint32_t XOLockSubTree(void *xo, uint32_t elementId) {
@@ -415,22 +440,8 @@ PLAT_API uint32_t XOGetNextAttrAsString(void *xo, uint32_t *position, XOSIZEDSTR
     a = n.b;
     for (uint32_t k = 0; a != NONE && k < *position; ++k) a = t.attr(a).next;
   }
-  // An attribute whose type has no text form (the registry knows no
-  // converter for it) cannot be written; it is passed over so that the
-  // element's other attributes still are.
   XOSIZEDSTRINGtag lent{0, nullptr};
-  for (;; a = t.attr(a).next, ++*position) {
-    if (a == NONE) return xo::NOT_FOUND;
-    st = builtInText(t, t.attr(a), r.text, &lent);
-    if (st == SDERR_NOTSUPPORTED) {
-      st = registryText(t, t.attr(a), r.text);
-      if (st == xo::NOT_FOUND) continue;
-    }
-    break;
-  }
-  const XoAttr &at = t.attr(a);
-  if (st != xo::OK) return st;
-  st = nameOf(r, r.names, at.id, name);
+  st = attrTextFrom(t, r, &a, position, r.text, name, &lent);
   if (st != xo::OK) return st;
   r.attrNode = c;
   r.attrPosition = *position;
@@ -442,6 +453,47 @@ PLAT_API uint32_t XOGetNextAttrAsString(void *xo, uint32_t *position, XOSIZEDSTR
     *value = XOSIZEDSTRINGtag{static_cast<uint32_t>(r.text.size() - 1), r.text.data()};
   }
   ++*position;
+  return xo::OK;
+}
+
+PLAT_API uint32_t XOGetAttrsAsStrings(void *xo, XOATTRTEXTtag *out, uint32_t cap, uint32_t *count) {
+  uint32_t c = 0;
+  uint32_t st = cursorOf(xo, &c);
+  if (st != xo::OK) return st;
+  if (count == nullptr || (out == nullptr && cap > 0)) return xo::BAD_ARGUMENT;
+  XoTree &t = *tree(xo);
+  const XoNode &n = t.node(c);
+  if (n.type != XO_NODE_ELEMENT) return WRONG_NODE;
+  Reader &r = reader(t);
+  uint32_t total = 0;
+  for (uint32_t a = n.b; a != NONE; a = t.attr(a).next) ++total;
+  *count = total;
+  if (total > cap) return xo::TOO_SMALL;
+  // Formatted texts go one after the other into the reader's buffer.
+  r.texts.clear();
+  r.textAt.clear();
+  uint32_t k = 0, position = 0;
+  for (uint32_t a = n.b; a != NONE; a = t.attr(a).next, ++position) {
+    XOSIZEDSTRINGtag lent{0, nullptr};
+    st = attrTextFrom(t, r, &a, &position, r.text, &out[k].name, &lent);
+    if (st == xo::NOT_FOUND) break;
+    if (st != xo::OK) return st;
+    if (lent.text != nullptr) {
+      out[k].value = lent;
+    } else {
+      // A null text for now: its place is known only once the buffer has
+      // stopped growing.
+      out[k].value = XOSIZEDSTRINGtag{static_cast<uint32_t>(r.text.size()), nullptr};
+      r.textAt.push_back(static_cast<uint32_t>(r.texts.size()));
+      r.texts.insert(r.texts.end(), r.text.begin(), r.text.end());
+      r.texts.push_back(0);
+    }
+    ++k;
+  }
+  for (uint32_t i = 0, f = 0; i < k; ++i) {
+    if (out[i].value.text == nullptr) out[i].value.text = r.texts.data() + r.textAt[f++];
+  }
+  *count = k;
   return xo::OK;
 }
 

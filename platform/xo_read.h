@@ -47,6 +47,17 @@ PLAT_API uint32_t XOGetNameFromId(void *xo, const XONODEID_tag *node, XOSIZEDSTR
 PLAT_API uint32_t XOGetNextAttrAsString(void *xo, uint32_t *position, XOSIZEDSTRINGtag *name,
                                         XOSIZEDSTRINGtag *value);
 
+// All attributes of the element under the cursor at once, each as
+// XOGetNextAttrAsString gives it: up to cap of them into out, *count the
+// number given.  46 when the element has more than cap attributes (*count
+// then says how many it has; nothing is given).  The texts stay valid until
+// the next call of the reading side.
+typedef struct XOATTRTEXTtag {
+  XOSIZEDSTRINGtag name;
+  XOSIZEDSTRINGtag value;
+} XOATTRTEXTtag;
+PLAT_API uint32_t XOGetAttrsAsStrings(void *xo, XOATTRTEXTtag *out, uint32_t cap, uint32_t *count);
+
 // The registry handle (an SDINSTANCE *) bound to the tree.  2 when the
 // registry library cannot be loaded, else the registry's own start status.
 PLAT_API uint32_t XOGetSchemaDef(void *xo, void **handle);

@@ -274,8 +274,22 @@ class Out {
 
   void text(const XOSIZEDSTRINGtag &s, Esc mode) { text(s.text, s.length, mode); }
 
-  // Writes a name and hands back the bytes it became, so that it can be
-  // written again by a copy; false (nothing kept) for a name too long for that.
+  // Bytes kept with NAME_PAD bytes after them, copied in pieces of that size.
+  static constexpr size_t NAME_PAD = 16;
+  void padded(const std::string &s) {
+    size_t n = s.size() - NAME_PAD;
+    if (p_.bufferCount + n + NAME_PAD <= BUFFER_BYTES) {
+      uint8_t *dst = p_.buffer + p_.bufferCount;
+      for (size_t k = 0; k < n; k += NAME_PAD) std::memcpy(dst + k, s.data() + k, NAME_PAD);
+      p_.bufferCount += static_cast<uint32_t>(n);
+    } else {
+      bytes(s.data(), n);
+    }
+  }
+
+  // Writes a name and hands back the bytes it became (padded as above), so
+  // that it can be written again by a copy; false (nothing kept) for a name
+  // too long for that.
   bool captureName(const XOSIZEDSTRINGtag &s, std::string *bytes) {
     uint64_t most = static_cast<uint64_t>(s.length) * 4 + 8;
     if (most > BUFFER_BYTES / 2) {
@@ -286,6 +300,7 @@ class Out {
     uint32_t at = p_.bufferCount;
     text(s, Esc::None);
     bytes->assign(reinterpret_cast<const char *>(p_.buffer + at), p_.bufferCount - at);
+    bytes->append(NAME_PAD, '\0');
     return true;
   }
 
@@ -695,7 +710,7 @@ Spec *specOf(Specs *specs, uint32_t elementId) {
 
 struct Frame {
   XOSIZEDSTRINGtag name;
-  const std::string *bytes;  // the name as written, when known
+  const std::string *bytes;  // the name as written (Out::padded), when known
   bool document;
 };
 
@@ -759,7 +774,7 @@ class TreeWriter {
         if (!f.document) {
           out_.lit("</");
           if (f.bytes != nullptr) {
-            out_.bytes(f.bytes->data(), f.bytes->size());
+            out_.padded(*f.bytes);
           } else {
             out_.text(f.name, Esc::None);
           }
@@ -859,18 +874,24 @@ class TreeWriter {
       }
       out_.byte('<');
       known = writeName(elementNames_, node.elementId, name, known);
-      uint32_t position = 0;
-      for (;;) {
-        XOSIZEDSTRINGtag attrName{0, nullptr}, attrValue{0, nullptr};
-        uint32_t st = XOGetNextAttrAsString(xo_, &position, &attrName, &attrValue);
-        if (st == NOT_FOUND) break;
-        if (st != 0) return st;
-        out_.byte(' ');
-        uint64_t key = reinterpret_cast<uintptr_t>(attrName.text);
-        writeName(attrNames_, key, attrName, attrNames_.find(key));
-        out_.lit("=\"");
-        if (attrValue.length > 0) out_.text(attrValue, Esc::Attr);
-        out_.byte('"');
+      // Most elements have a few attributes, asked for in one call; one
+      // with more has them asked for one by one.
+      XOATTRTEXTtag attrs[16];
+      uint32_t count = 0;
+      uint32_t st = XOGetAttrsAsStrings(xo_, attrs, 16, &count);
+      if (st == 0) {
+        for (uint32_t k = 0; k < count; ++k) attribute(attrs[k].name, attrs[k].value);
+      } else if (st == TOO_SMALL) {
+        uint32_t position = 0;
+        for (;;) {
+          XOSIZEDSTRINGtag attrName{0, nullptr}, attrValue{0, nullptr};
+          st = XOGetNextAttrAsString(xo_, &position, &attrName, &attrValue);
+          if (st == NOT_FOUND) break;
+          if (st != 0) return st;
+          attribute(attrName, attrValue);
+        }
+      } else {
+        return st;
       }
     }
     uint32_t st = firstChild(opened, child);
@@ -884,11 +905,20 @@ class TreeWriter {
     return 0;
   }
 
+  void attribute(const XOSIZEDSTRINGtag &name, const XOSIZEDSTRINGtag &value) {
+    out_.byte(' ');
+    uint64_t key = reinterpret_cast<uintptr_t>(name.text);
+    writeName(attrNames_, key, name, attrNames_.find(key));
+    out_.lit("=\"");
+    if (value.length > 0) out_.text(value, Esc::Attr);
+    out_.byte('"');
+  }
+
   // A name by its bytes when they are known, else converted and kept.
   const std::string *writeName(NameBytes &names, uint64_t key, const XOSIZEDSTRINGtag &name,
                                const std::string *known) {
     if (known != nullptr) {
-      out_.bytes(known->data(), known->size());
+      out_.padded(*known);
       return known;
     }
     std::string bytes;
