@@ -251,21 +251,22 @@ uint32_t XoTree::addAttr(uint32_t index, const XoAttr &attr) {
   // an element cannot carry one attribute twice.  The walk that checks this
   // also finds the last attribute, where a new one is chained.
   uint32_t last = NONE;
-  for (uint32_t a = n.b; a != NONE; a = attrs_[a].next) {
+  for (uint32_t a = n.b; a != NONE; a = attrs_[a].next()) {
     if (attrs_[a].id == attr.id) {
-      uint32_t next = attrs_[a].next;
+      uint32_t next = attrs_[a].next();
       attrs_[a] = attr;
-      attrs_[a].next = next;
+      attrs_[a].setNext(next);
       return OK;
     }
     last = a;
   }
+  if (attrs_.size() >= LINK_END) return BAD_ARGUMENT;
   uint32_t a = static_cast<uint32_t>(attrs_.size());
   attrs_.push_back(attr);
   if (last == NONE) {
     n.b = a;
   } else {
-    attrs_[last].next = a;
+    attrs_[last].setNext(a);
   }
   return OK;
 }
@@ -279,7 +280,10 @@ uint32_t XoTree::addValue(const XONODEID_tag *element, uint32_t attributeId, con
   if (bytes > 0 && data == nullptr) return BAD_ARGUMENT;
   if (bytes > 0xFFFFFFFFull) return BAD_ARGUMENT;
   uint32_t off = 0;
-  if (isStringLike(attributeId)) {
+  if (bytes <= 4 && !isStringLike(attributeId)) {
+    // A few bytes stand in the record itself.
+    if (bytes > 0) std::memcpy(&off, data, static_cast<size_t>(bytes));
+  } else if (isStringLike(attributeId)) {
     // Text values keep their units, and a 0 unit after them, so that the
     // reading side can hand them out as they are.
     if (bytes > 0) {
@@ -291,7 +295,7 @@ uint32_t XoTree::addValue(const XONODEID_tag *element, uint32_t attributeId, con
   } else if (!bytes_.append(static_cast<const uint8_t *>(data), static_cast<uint32_t>(bytes), &off)) {
     return BAD_ARGUMENT;
   }
-  return addAttr(index, XoAttr{attributeId, XO_ATTR_VALUE, off, static_cast<uint32_t>(bytes), NONE});
+  return addAttr(index, XoAttr::make(attributeId, XO_ATTR_VALUE, off, static_cast<uint32_t>(bytes)));
 }
 
 uint32_t XoTree::addId(const XONODEID_tag *element, uint32_t attributeId, uint32_t id) {
@@ -303,20 +307,20 @@ uint32_t XoTree::addId(const XONODEID_tag *element, uint32_t attributeId, uint32
   auto it = ids_.find(id);
   if (it != ids_.end() && it->second != index) return BAD_STATE;
   // A new ID of the same element replaces the old one, which then names nothing.
-  for (uint32_t a = nodes_[index].b; a != NONE; a = attrs_[a].next) {
-    if (attrs_[a].kind == XO_ATTR_ID && attrs_[a].id == attributeId && attrs_[a].number() != id) {
+  for (uint32_t a = nodes_[index].b; a != NONE; a = attrs_[a].next()) {
+    if (attrs_[a].kind() == XO_ATTR_ID && attrs_[a].id == attributeId && attrs_[a].number() != id) {
       ids_.erase(attrs_[a].number());
     }
   }
   ids_[id] = index;
-  return addAttr(index, XoAttr{attributeId, XO_ATTR_ID, id, 0, NONE});
+  return addAttr(index, XoAttr::make(attributeId, XO_ATTR_ID, id, 0));
 }
 
 uint32_t XoTree::addIdRef(const XONODEID_tag *element, uint32_t attributeId, uint32_t id) {
   uint32_t index = 0;
   uint32_t st = this->element(element, &index);
   if (st != OK) return st;
-  return addAttr(index, XoAttr{attributeId, XO_ATTR_IDREF, id, 0, NONE});
+  return addAttr(index, XoAttr::make(attributeId, XO_ATTR_IDREF, id, 0));
 }
 
 uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {

@@ -213,7 +213,7 @@ uint32_t builtInText(const XoTree &t, const XoAttr &a, std::vector<uint16_t> &ou
   static const uint16_t kFalse[] = {'f', 'a', 'l', 's', 'e', 0};
   static const uint16_t kEmpty[] = {0};
   *lent = XOSIZEDSTRINGtag{0, nullptr};
-  if (a.kind == XO_ATTR_ID || a.kind == XO_ATTR_IDREF) {
+  if (a.kind() == XO_ATTR_ID || a.kind() == XO_ATTR_IDREF) {
     putNumber(out, "id", a.number(), false);
     return xo::OK;
   }
@@ -324,7 +324,7 @@ uint32_t nameOf(Reader &r, NameCache &cache, uint32_t id, XOSIZEDSTRINGtag *name
 uint32_t attrTextFrom(XoTree &t, Reader &r, uint32_t *a, uint32_t *position, std::vector<uint16_t> &out,
                       XOSIZEDSTRINGtag *name, XOSIZEDSTRINGtag *lent) {
   uint32_t st = xo::OK;
-  for (;; *a = t.attr(*a).next, ++*position) {
+  for (;; *a = t.attr(*a).next(), ++*position) {
     if (*a == NONE) return xo::NOT_FOUND;
     st = builtInText(t, t.attr(*a), out, lent);
     if (st == SDERR_NOTSUPPORTED) {
@@ -435,10 +435,10 @@ PLAT_API uint32_t XOGetNextAttrAsString(void *xo, uint32_t *position, XOSIZEDSTR
   Reader &r = reader(t);
   uint32_t a;
   if (*position > 0 && r.attrNode == c && r.attrPosition + 1 == *position && r.attrSlot != NONE) {
-    a = t.attr(r.attrSlot).next;
+    a = t.attr(r.attrSlot).next();
   } else {
     a = n.b;
-    for (uint32_t k = 0; a != NONE && k < *position; ++k) a = t.attr(a).next;
+    for (uint32_t k = 0; a != NONE && k < *position; ++k) a = t.attr(a).next();
   }
   XOSIZEDSTRINGtag lent{0, nullptr};
   st = attrTextFrom(t, r, &a, position, r.text, name, &lent);
@@ -466,14 +466,14 @@ PLAT_API uint32_t XOGetAttrsAsStrings(void *xo, XOATTRTEXTtag *out, uint32_t cap
   if (n.type != XO_NODE_ELEMENT) return WRONG_NODE;
   Reader &r = reader(t);
   uint32_t total = 0;
-  for (uint32_t a = n.b; a != NONE; a = t.attr(a).next) ++total;
+  for (uint32_t a = n.b; a != NONE; a = t.attr(a).next()) ++total;
   *count = total;
   if (total > cap) return xo::TOO_SMALL;
   // Formatted texts go one after the other into the reader's buffer.
   r.texts.clear();
   r.textAt.clear();
   uint32_t k = 0, position = 0;
-  for (uint32_t a = n.b; a != NONE; a = t.attr(a).next, ++position) {
+  for (uint32_t a = n.b; a != NONE; a = t.attr(a).next(), ++position) {
     XOSIZEDSTRINGtag lent{0, nullptr};
     st = attrTextFrom(t, r, &a, &position, r.text, &out[k].name, &lent);
     if (st == xo::NOT_FOUND) break;

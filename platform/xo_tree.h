@@ -96,18 +96,33 @@ inline bool isStringLike(uint32_t attributeId) {
          type == 56 || type == 72 || type == 74 || type == 75;
 }
 
+// The kind shares a word with the chain link, so that a tree holds up to
+// 2^30 - 1 attributes.
+constexpr uint32_t LINK_END = 0x3FFFFFFFu;
+
 struct XoAttr {
-  uint32_t id;     // attribute id
-  uint32_t kind;   // XO_ATTR_* of platform/xo.h
-  // XO_ATTR_VALUE: offset into bytes (into strings for text types);
-  // XO_ATTR_ID, XO_ATTR_IDREF: the number
+  uint32_t id;    // attribute id
+  uint32_t link;  // XO_ATTR_* of platform/xo.h << 30 | next attribute of the same element (LINK_END: none)
+  // XO_ATTR_VALUE: offset into bytes (into strings for text types), or the
+  // bytes themselves when they are at most four and not text
+  // (inlineValue); XO_ATTR_ID, XO_ATTR_IDREF: the number
   uint32_t value;
-  uint32_t size;   // byte count (XO_ATTR_VALUE), else 0
-  uint32_t next;   // next attribute of the same element, or NONE
+  uint32_t size;  // byte count (XO_ATTR_VALUE), else 0
+
+  static XoAttr make(uint32_t id, uint32_t kind, uint32_t value, uint32_t size) {
+    return XoAttr{id, kind << 30 | LINK_END, value, size};
+  }
+  uint32_t kind() const { return link >> 30; }
+  uint32_t next() const {
+    uint32_t n = link & LINK_END;
+    return n == LINK_END ? NONE : n;
+  }
+  void setNext(uint32_t n) { link = (link & ~LINK_END) | (n == NONE ? LINK_END : n); }
+  bool inlineValue() const { return kind() == XO_ATTR_VALUE && size <= 4 && !isStringLike(id); }
   uint32_t off() const { return value; }
   uint32_t number() const { return value; }
 };
-static_assert(sizeof(XoAttr) == 20, "attribute record");
+static_assert(sizeof(XoAttr) == 16, "attribute record");
 
 struct XoFragment {
   uint32_t root;                // the fragment's root element; 0 (document) for fragment 0
@@ -156,7 +171,9 @@ class XoTree {
   XoNode &mutableNode(uint32_t index) { return nodes_[index]; }
   const XoAttr &attr(uint32_t index) const { return attrs_[index]; }
   // The stored bytes of a value attribute.
+  // The stored bytes of a value attribute (a must be the tree's own record).
   const void *valueData(const XoAttr &a) const {
+    if (a.inlineValue()) return &a.value;
     if (isStringLike(a.id)) return strings_.at(a.off());
     return bytes_.at(a.off());
   }

@@ -71,7 +71,7 @@ uint32_t answer(XoTree *t, uint32_t index, XONODEID_tag *out) {
 void dumpAttr(const XoTree &t, const XoAttr &a, std::string &s) {
   s += "attr ";
   hex32(s, a.id);
-  switch (a.kind) {
+  switch (a.kind()) {
     case XO_ATTR_ID:
       s += " id " + std::to_string(a.number());
       break;
@@ -126,7 +126,7 @@ void dumpNode(const XoTree &t, uint32_t index, size_t depth, std::string &s, std
   }
   s += '\n';
   if (n.type == XO_NODE_ELEMENT) {
-    for (uint32_t a = n.b; a != NONE; a = t.attr(a).next) {
+    for (uint32_t a = n.b; a != NONE; a = t.attr(a).next()) {
       s.append(depth * 2 + 2, ' ');
       dumpAttr(t, t.attr(a), s);
     }
@@ -177,7 +177,7 @@ PLAT_API uint32_t XOWalkNodeInfo(void *xo, const XONODEID_tag *node, XONODEINFOt
   if (n.type == XO_NODE_ELEMENT) {
     out->elementId = n.a;
     out->fragmentId = t.fragmentOf(i);
-    for (uint32_t a = n.b; a != NONE; a = t.attr(a).next) ++out->attributeCount;
+    for (uint32_t a = n.b; a != NONE; a = t.attr(a).next()) ++out->attributeCount;
   } else if (n.type != XO_NODE_DOCUMENT) {
     const uint16_t *units = t.units(i, &out->length);
     out->text = units != nullptr ? units : empty;
@@ -194,11 +194,11 @@ PLAT_API uint32_t XOWalkAttribute(void *xo, const XONODEID_tag *node, uint32_t i
   const XoNode &n = t.node(i);
   if (n.type != XO_NODE_ELEMENT) return xo::NOT_FOUND;
   uint32_t a = n.b;
-  for (uint32_t k = 0; a != NONE && k < index; ++k) a = t.attr(a).next;
+  for (uint32_t k = 0; a != NONE && k < index; ++k) a = t.attr(a).next();
   if (a == NONE) return xo::NOT_FOUND;
   const XoAttr &at = t.attr(a);
-  *out = XOATTRINFOtag{at.id, at.kind, nullptr, 0, at.kind == XO_ATTR_VALUE ? 0 : at.number()};
-  if (at.kind == XO_ATTR_VALUE) {
+  *out = XOATTRINFOtag{at.id, at.kind(), nullptr, 0, at.kind() == XO_ATTR_VALUE ? 0 : at.number()};
+  if (at.kind() == XO_ATTR_VALUE) {
     out->data = t.valueData(at);
     out->size = at.size;
   }
