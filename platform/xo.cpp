@@ -1,6 +1,10 @@
 // XML object tree (XO): the inner form and the producer calls.
 #include <atomic>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 #include <string>
 
@@ -30,8 +34,21 @@ uint64_t narrowLength(const uint16_t *units, uint32_t n) {
 }
 
 void narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out) {
-  for (uint32_t i = 0; i < n; ++i) {
-    uint32_t u = units[i];
+  for (uint32_t i = 0; i < n;) {
+#if defined(__SSE2__)
+    // Eight ASCII units at a time, the common case.
+    if (i + 8 <= n) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+      __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v, v));
+        out += 8;
+        i += 8;
+        continue;
+      }
+    }
+#endif
+    uint32_t u = units[i++];
     if (u < 0x80) {
       *out++ = static_cast<uint8_t>(u);
     } else if (u < 0x800) {
