@@ -543,23 +543,23 @@ uint32_t stepTo(XoTree &t, uint32_t index, XONODESTEPtag *out) {
 
 }  // namespace
 
-PLAT_API uint32_t XOStepFirstChild(void *xo, XONODESTEPtag *out) {
+namespace {
+
+// A step from the cursor to its first child or its next sibling.
+uint32_t stepFrom(void *xo, bool toChild, XONODESTEPtag *out) {
   uint32_t c = 0;
   uint32_t st = cursorOf(xo, &c);
   if (st != xo::OK) return st;
   if (out == nullptr) return xo::BAD_ARGUMENT;
   XoTree &t = *tree(xo);
-  return stepTo(t, t.firstChild(c), out);
+  return stepTo(t, toChild ? t.firstChild(c) : t.node(c).next, out);
 }
 
-PLAT_API uint32_t XOStepNextSibling(void *xo, XONODESTEPtag *out) {
-  uint32_t c = 0;
-  uint32_t st = cursorOf(xo, &c);
-  if (st != xo::OK) return st;
-  if (out == nullptr) return xo::BAD_ARGUMENT;
-  XoTree &t = *tree(xo);
-  return stepTo(t, t.node(c).next, out);
-}
+}  // namespace
+
+PLAT_API uint32_t XOStepFirstChild(void *xo, XONODESTEPtag *out) { return stepFrom(xo, true, out); }
+
+PLAT_API uint32_t XOStepNextSibling(void *xo, XONODESTEPtag *out) { return stepFrom(xo, false, out); }
 
 PLAT_API uint32_t XOStepToNode(void *xo, const XONODEID_tag *node, XONODESTEPtag *out) {
   uint32_t i = 0;

@@ -111,14 +111,11 @@ const EscapeTable *escapesOf(Esc mode) {
 }
 
 #if defined(__SSE2__)
-// Of eight units, a mask with two bits for each that needs more than a
-// copy: outside ASCII, a control other than those the mode keeps, or one of
-// the mode's specials.
-inline uint32_t eightStops(__m128i v, Esc mode) {
-  auto eq = [&](int c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c))); };
-  __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
-  __m128i outside = _mm_xor_si128(_mm_cmpeq_epi16(high, _mm_setzero_si128()), _mm_set1_epi16(-1));
-  __m128i control = _mm_cmplt_epi16(v, _mm_set1_epi16(0x20));
+// The lanes of a vector that stop a plain run in a mode: the controls
+// (lanes set in `control`) other than those the mode keeps, and the mode's
+// specials; eq(c) marks the lanes equal to c.
+template <typename Eq>
+inline __m128i modeStops(__m128i control, Esc mode, Eq eq) {
   __m128i special = _mm_or_si128(_mm_or_si128(eq('&'), eq('<')), eq('>'));
   if (mode == Esc::None) {
     control = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(eq(0x09), eq(0x0A)), eq(0x0D)), control);
@@ -128,11 +125,20 @@ inline uint32_t eightStops(__m128i v, Esc mode) {
   } else {
     special = _mm_or_si128(special, _mm_or_si128(eq('"'), eq('\'')));
   }
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, special), outside)));
+  return _mm_or_si128(control, special);
 }
-#endif
 
-#if defined(__SSE2__)
+// Of eight units, a mask with two bits for each that needs more than a
+// copy: outside ASCII, a control other than those the mode keeps, or one of
+// the mode's specials.
+inline uint32_t eightStops(__m128i v, Esc mode) {
+  auto eq = [&](int c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c))); };
+  __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+  __m128i outside = _mm_xor_si128(_mm_cmpeq_epi16(high, _mm_setzero_si128()), _mm_set1_epi16(-1));
+  __m128i control = _mm_cmplt_epi16(v, _mm_set1_epi16(0x20));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(modeStops(control, mode, eq), outside)));
+}
+
 // Of sixteen bytes of the tree's 8-bit form, a mask with a bit for each that
 // needs more than a copy (Text, Attr and None modes): a control other than
 // those the mode keeps, one of the mode's specials, or the first byte of a
@@ -142,19 +148,53 @@ inline uint32_t sixteenStops(__m128i v, Esc mode) {
   auto eq = [&](int c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c))); };
   // Signed compares: bytes from 0x80 up count as negative.
   __m128i control = _mm_andnot_si128(_mm_cmplt_epi8(v, _mm_setzero_si128()), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
-  control = _mm_or_si128(control, _mm_or_si128(eq(0xED), eq(0xEF)));
-  __m128i special = _mm_or_si128(_mm_or_si128(eq('&'), eq('<')), eq('>'));
-  if (mode == Esc::None) {
-    control = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(eq(0x09), eq(0x0A)), eq(0x0D)), control);
-    special = _mm_setzero_si128();
-  } else if (mode == Esc::Text) {
-    control = _mm_andnot_si128(_mm_or_si128(eq(0x09), eq(0x0A)), control);
-  } else {
-    special = _mm_or_si128(special, _mm_or_si128(eq('"'), eq('\'')));
-  }
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(control, special)));
+  __m128i high = _mm_or_si128(eq(0xED), eq(0xEF));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(modeStops(control, mode, eq), high)));
 }
 #endif
+
+// How many of the first `limit` units of src need no more than a copy
+// (copied to dst, which has room for limit bytes); the mode's table decides
+// for ASCII.
+uint32_t plainRun(const uint16_t *src, uint32_t limit, uint8_t *dst, Esc mode, const EscapeTable *escapes) {
+  uint32_t k = 0;
+#if defined(__SSE2__)
+  for (; k + 8 <= limit; k += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + k));
+    // The eight bytes always fit; only the plain ones before a stop count.
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + k), _mm_packus_epi16(v, v));
+    uint32_t stops = eightStops(v, mode);
+    if (stops != 0) return k + static_cast<uint32_t>(__builtin_ctz(stops)) / 2;
+  }
+#endif
+  for (; k < limit; ++k) {
+    uint16_t u = src[k];
+    if (u >= 0x80 || escapes->length[u] != 0) break;
+    dst[k] = static_cast<uint8_t>(u);
+  }
+  return k;
+}
+
+// The same over the tree's 8-bit form, where a unit below U+D000 (other
+// than one in the table) stands as its UTF-8 bytes already.
+uint32_t plainRun(const uint8_t *src, uint32_t limit, uint8_t *dst, Esc mode, const EscapeTable *escapes) {
+  uint32_t k = 0;
+#if defined(__SSE2__)
+  for (; k + 16 <= limit; k += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + k));
+    // The sixteen bytes always fit; only those before a stop count.
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), v);
+    uint32_t stops = sixteenStops(v, mode);
+    if (stops != 0) return k + static_cast<uint32_t>(__builtin_ctz(stops));
+  }
+#endif
+  for (; k < limit; ++k) {
+    uint8_t b = src[k];
+    if (b < 0x80 ? escapes->length[b] != 0 : b == 0xED || b == 0xEF) break;
+    dst[k] = b;
+  }
+  return k;
+}
 
 // The instance's output buffer in front of the current target file.  The
 // first failure is kept; later output is dropped.
@@ -219,6 +259,25 @@ class Out {
     p_.bufferCount += encodeUtf8(cp, p_.buffer + p_.bufferCount);
   }
 
+  // Copies the runs of plain units of t straight into the buffer (at least
+  // `room` bytes free before each), handing each unit that stops a run to
+  // special, which writes it and answers how many units it took.
+  template <typename Unit, typename Special>
+  void runs(const Unit *t, uint32_t n, Esc mode, uint32_t room, Special special) {
+    const EscapeTable *escapes = escapesOf(mode);
+    uint32_t i = 0;
+    while (i < n) {
+      if (p_.bufferCount + room > BUFFER_BYTES) flush();
+      uint32_t free = BUFFER_BYTES - p_.bufferCount;
+      uint32_t limit = n - i < free ? n - i : free;
+      uint32_t k = plainRun(t + i, limit, p_.buffer + p_.bufferCount, mode, escapes);
+      p_.bufferCount += k;
+      i += k;
+      if (i >= n || k == limit) continue;
+      i += special(t + i, n - i);
+    }
+  }
+
   // 16-bit text as UTF-8.  Whatever the mode, the result is XML 1.0
   // character data: lone surrogates and characters XML does not allow
   // become U+FFFD.  Runs of characters that need no escaping are copied
@@ -226,50 +285,22 @@ class Out {
   void text(const uint16_t *t, uint32_t n, Esc mode) {
     const EscapeTable *escapes = escapesOf(mode);
     if (escapes == nullptr) return escapedText(t, n, mode);
-    uint32_t i = 0;
-    while (i < n) {
-      if (p_.bufferCount >= BUFFER_BYTES) flush();
-      uint8_t *dst = p_.buffer + p_.bufferCount;
-      uint32_t room = BUFFER_BYTES - p_.bufferCount;
-      uint32_t limit = n - i < room ? n - i : room;
-      const uint16_t *src = t + i;
-      uint32_t k = 0;
-      bool stopped = false;
-#if defined(__SSE2__)
-      for (; k + 8 <= limit; k += 8) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + k));
-        // The eight bytes always fit; only the plain ones before a stop count.
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + k), _mm_packus_epi16(v, v));
-        uint32_t stops = eightStops(v, mode);
-        if (stops != 0) {
-          k += static_cast<uint32_t>(__builtin_ctz(stops)) / 2;
-          stopped = true;
-          break;
-        }
-      }
-#endif
-      for (; !stopped && k < limit; ++k) {
-        uint16_t u = src[k];
-        if (u >= 0x80 || escapes->length[u] != 0) break;
-        dst[k] = static_cast<uint8_t>(u);
-      }
-      p_.bufferCount += k;
-      i += k;
-      if (i >= n || k == limit) continue;
-      uint32_t u = t[i++];
+    runs(t, n, mode, 1, [&](const uint16_t *s, uint32_t left) -> uint32_t {
+      uint32_t u = s[0];
       if (u < 0x80) {
         shortPiece(escapes->text[u], escapes->length[u]);
-        continue;
+        return 1;
       }
-      uint32_t cp = u;
-      if (u >= 0xD800 && u < 0xDC00 && i < n && t[i] >= 0xDC00 && t[i] < 0xE000) {
-        cp = ((u - 0xD800) << 10) + (t[i] - 0xDC00) + 0x10000;
-        ++i;
+      uint32_t cp = u, used = 1;
+      if (u >= 0xD800 && u < 0xDC00 && left > 1 && s[1] >= 0xDC00 && s[1] < 0xE000) {
+        cp = ((u - 0xD800) << 10) + (s[1] - 0xDC00) + 0x10000;
+        used = 2;
       } else if ((u >= 0xD800 && u < 0xE000) || u == 0xFFFE || u == 0xFFFF) {
         cp = 0xFFFD;
       }
       codePoint(cp);
-    }
+      return used;
+    });
   }
 
   void text(const XOSIZEDSTRINGtag &s, Esc mode) { text(s.text, s.length, mode); }
@@ -310,62 +341,29 @@ class Out {
   // decoding.
   void text8(const uint8_t *t, uint32_t n, Esc mode) {
     const EscapeTable *escapes = escapesOf(mode);
-    uint32_t i = 0;
-    while (i < n) {
-      if (p_.bufferCount + 16 > BUFFER_BYTES) flush();
-      uint8_t *dst = p_.buffer + p_.bufferCount;
-      uint32_t room = BUFFER_BYTES - p_.bufferCount;
-      uint32_t limit = n - i < room ? n - i : room;
-      const uint8_t *src = t + i;
-      uint32_t k = 0;
-      bool stopped = false;
-#if defined(__SSE2__)
-      for (; k + 16 <= limit; k += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + k));
-        // The sixteen bytes always fit (room was made); only those before a stop count.
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), v);
-        uint32_t stops = sixteenStops(v, mode);
-        if (stops != 0) {
-          k += static_cast<uint32_t>(__builtin_ctz(stops));
-          stopped = true;
-          break;
-        }
-      }
-#endif
-      for (; !stopped && k < limit; ++k) {
-        uint8_t b = src[k];
-        if (b < 0x80 ? escapes->length[b] != 0 : b == 0xED || b == 0xEF) break;
-        dst[k] = b;
-      }
-      p_.bufferCount += k;
-      i += k;
-      if (i >= n || k == limit) continue;
-      uint32_t b = t[i];
+    runs(t, n, mode, 16, [&](const uint8_t *s, uint32_t left) -> uint32_t {
+      uint32_t b = s[0];
       if (b < 0x80) {
         shortPiece(escapes->text[b], escapes->length[b]);
-        ++i;
-        continue;
+        return 1;
       }
       // A unit from U+D000 or U+F000 up: three bytes.
-      if (p_.bufferCount + 4 > BUFFER_BYTES) flush();
-      uint8_t *out = p_.buffer + p_.bufferCount;
-      uint32_t u = ((b & 0x0F) << 12) | ((t[i + 1] & 0x3F) << 6) | (t[i + 2] & 0x3F);
-      i += 3;
+      uint32_t u = ((b & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F);
       if (u < 0xD800 || (u >= 0xE000 && u < 0xFFFE)) {
-        out[0] = t[i - 3];
-        out[1] = t[i - 2];
-        out[2] = t[i - 1];
+        if (p_.bufferCount + 4 > BUFFER_BYTES) flush();
+        std::memcpy(p_.buffer + p_.bufferCount, s, 3);
         p_.bufferCount += 3;
-        continue;
+        return 3;
       }
-      uint32_t cp = 0xFFFD;
-      if (u < 0xDC00 && i + 2 < n && t[i] == 0xED && t[i + 1] >= 0xB0) {
-        uint32_t low = ((t[i + 1] & 0x3F) << 6) | (t[i + 2] & 0x3F) | 0xD000;
+      uint32_t cp = 0xFFFD, used = 3;
+      if (u < 0xDC00 && left >= 6 && s[3] == 0xED && s[4] >= 0xB0) {
+        uint32_t low = ((s[4] & 0x3F) << 6) | (s[5] & 0x3F) | 0xD000;
         cp = ((u - 0xD800) << 10) + (low - 0xDC00) + 0x10000;
-        i += 3;
+        used = 6;
       }
       codePoint(cp);
-    }
+      return used;
+    });
   }
 
   // A system literal from 8-bit text: quotes, controls and bytes outside
