@@ -307,6 +307,9 @@ uint32_t XoTree::addValue(const XONODEID_tag *element, uint32_t attributeId, con
       uint64_t units = (bytes + 1) / 2 + 1;
       uint16_t *dst = units > 0xFFFFFFFFull ? nullptr : strings_.space(static_cast<uint32_t>(units), &off);
       if (dst == nullptr) return BAD_ARGUMENT;
+      // The arena is not cleared: the 0 unit (and the rest of an odd last unit) is set here.
+      dst[units - 2] = 0;
+      dst[units - 1] = 0;
       std::memcpy(dst, data, static_cast<size_t>(bytes));
     }
   } else if (!bytes_.append(static_cast<const uint8_t *>(data), static_cast<uint32_t>(bytes), &off)) {

@@ -181,6 +181,10 @@ TEST_F(XoReadTest, AllAttributesAtOnceMatchTheWalk) {
   ASSERT_EQ(0u, XOEndElement(xo_));
   ASSERT_EQ(0u, XOStartElement(xo_, TX_P, &q));
   ASSERT_EQ(0u, XOEndElement(xo_));
+  XONODEID_tag r{};
+  ASSERT_EQ(0u, XOStartElement(xo_, TX_P, &r));
+  ASSERT_EQ(0u, XOAddAttributeAtElement(xo_, &r, NAME, name.data(), static_cast<uint32_t>(name.size())));
+  ASSERT_EQ(0u, XOEndElement(xo_));
   ASSERT_EQ(0u, XOEndElement(xo_));
 
   auto text = [](const XOSIZEDSTRINGtag &s) {
@@ -205,6 +209,11 @@ TEST_F(XoReadTest, AllAttributesAtOnceMatchTheWalk) {
   ASSERT_EQ(0u, XOGetNodeById(xo_, &q, nullptr));
   EXPECT_EQ(0u, XOGetAttrsAsStrings(xo_, nullptr, 0, &count));
   EXPECT_EQ(0u, count);
+  ASSERT_EQ(0u, XOGetNodeById(xo_, &r, nullptr));
+  ASSERT_EQ(0u, XOGetAttrsAsStrings(xo_, all, 8, &count));
+  ASSERT_EQ(1u, count);
+  EXPECT_EQ(name, std::u16string(reinterpret_cast<const char16_t *>(all[0].value.text), all[0].value.length));
+  EXPECT_EQ(0u, all[0].value.text[all[0].value.length]);
 }
 
 }  // namespace
