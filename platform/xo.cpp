@@ -82,15 +82,6 @@ uint32_t narrowDecode(const uint8_t *bytes, uint32_t n, uint16_t *out) {
 
 XoTree::XoTree() : stamp_(nextStamp()) {}
 
-namespace {
-
-bool hasCharacterData(const XoNode &n) {
-  return (n.flags & NODE_RETYPED) == 0 &&
-         (n.type == XO_NODE_TEXT || n.type == XO_NODE_CDATA || n.type == XO_NODE_COMMENT);
-}
-
-}  // namespace
-
 void XoTree::copyUnits(uint32_t index, std::vector<uint16_t> &out) const {
   const XoNode &n = nodes_[index];
   out.clear();

@@ -526,8 +526,7 @@ uint32_t stepTo(XoTree &t, uint32_t index, XONODESTEPtag *out) {
   *out = XONODESTEPtag{t.idOf(index), n.type, 0, 0, 0, 0, nullptr};
   if (n.type == XO_NODE_ELEMENT) {
     out->elementId = n.a;
-  } else if ((n.flags & xo::NODE_RETYPED) == 0 &&
-             (n.type == XO_NODE_TEXT || n.type == XO_NODE_CDATA || n.type == XO_NODE_COMMENT)) {
+  } else if (xo::hasCharacterData(n)) {
     static const uint8_t kEmpty[1] = {0};
     out->length = n.b;
     if (n.flags & xo::NODE_WIDE) {
@@ -540,10 +539,6 @@ uint32_t stepTo(XoTree &t, uint32_t index, XONODESTEPtag *out) {
   }
   return xo::OK;
 }
-
-}  // namespace
-
-namespace {
 
 // A step from the cursor to its first child or its next sibling.
 uint32_t stepFrom(void *xo, bool toChild, XONODESTEPtag *out) {

@@ -77,6 +77,12 @@ constexpr uint8_t NODE_WIDE = 4;         // character data kept as 16-bit units
 constexpr uint8_t NODE_CHILD_NEXT = 8;   // the first child is the next record
 constexpr uint8_t NODE_CHILD_AWAY = 16;  // the first child is elsewhere (firstChildren_)
 
+// A text, CDATA or comment node that was not retyped.
+inline bool hasCharacterData(const XoNode &n) {
+  return (n.flags & NODE_RETYPED) == 0 &&
+         (n.type == XO_NODE_TEXT || n.type == XO_NODE_CDATA || n.type == XO_NODE_COMMENT);
+}
+
 // Character data is kept in one of two forms, whichever is smaller: its
 // 16-bit units, or the 8-bit form, where each unit stands as the UTF-8
 // bytes of its own value (1 to 3 bytes; a surrogate unit as three bytes of
