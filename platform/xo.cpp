@@ -1,5 +1,10 @@
 // XML object tree (XO): the inner form and the producer calls.
 #include <atomic>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 #include <string>
 
@@ -22,7 +27,93 @@ constexpr uint32_t STRING_TYPE = 50;
 
 }  // namespace
 
+uint64_t narrowLength(const uint16_t *units, uint32_t n) {
+  uint64_t bytes = n;
+  for (uint32_t i = 0; i < n; ++i) bytes += (units[i] >= 0x80) + (units[i] >= 0x800);
+  return bytes;
+}
+
+void narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out) {
+  for (uint32_t i = 0; i < n;) {
+#if defined(__SSE2__)
+    // Eight ASCII units at a time, the common case.
+    if (i + 8 <= n) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+      __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v, v));
+        out += 8;
+        i += 8;
+        continue;
+      }
+    }
+#endif
+    uint32_t u = units[i++];
+    if (u < 0x80) {
+      *out++ = static_cast<uint8_t>(u);
+    } else if (u < 0x800) {
+      *out++ = static_cast<uint8_t>(0xC0 | (u >> 6));
+      *out++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
+    } else {
+      *out++ = static_cast<uint8_t>(0xE0 | (u >> 12));
+      *out++ = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
+      *out++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
+    }
+  }
+}
+
+uint32_t narrowDecode(const uint8_t *bytes, uint32_t n, uint16_t *out) {
+  uint32_t k = 0;
+  for (uint32_t i = 0; i < n; ++k) {
+    uint32_t b = bytes[i];
+    if (b < 0x80) {
+      out[k] = static_cast<uint16_t>(b);
+      i += 1;
+    } else if (b < 0xE0) {
+      out[k] = static_cast<uint16_t>(((b & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
+      i += 2;
+    } else {
+      out[k] = static_cast<uint16_t>(((b & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F));
+      i += 3;
+    }
+  }
+  return k;
+}
+
 XoTree::XoTree() : stamp_(nextStamp()) {}
+
+void XoTree::copyUnits(uint32_t index, std::vector<uint16_t> &out) const {
+  const XoNode &n = nodes_[index];
+  out.clear();
+  if (!hasCharacterData(n)) return;
+  if (n.flags & NODE_WIDE) {
+    const uint16_t *u = wide_.at(n.a);
+    out.assign(u, u + n.b);
+    return;
+  }
+  out.resize(n.b);
+  out.resize(narrowDecode(narrow_.at(n.a), n.b, out.data()));
+}
+
+const uint16_t *XoTree::units(uint32_t index, uint32_t *length) const {
+  static const uint16_t kEmpty[1] = {0};
+  const XoNode &n = nodes_[index];
+  *length = 0;
+  if (!hasCharacterData(n)) return nullptr;
+  if (n.b == 0) return kEmpty;
+  if (n.flags & NODE_WIDE) {
+    *length = n.b;
+    return wide_.at(n.a);
+  }
+  auto it = widened_.find(index);
+  if (it == widened_.end()) {
+    std::vector<uint16_t> u;
+    copyUnits(index, u);
+    it = widened_.emplace(index, std::move(u)).first;
+  }
+  *length = static_cast<uint32_t>(it->second.size());
+  return it->second.data();
+}
 
 uint32_t XoTree::indexOf(const XONODEID_tag *id) const {
   if (id == nullptr || id->w2 != stamp_ || id->w1 >= nodes_.size()) return NONE;
@@ -36,14 +127,19 @@ uint32_t XoTree::findId(uint32_t id) const {
 
 uint32_t XoTree::newNode(uint8_t type, uint32_t parent) {
   uint32_t index = static_cast<uint32_t>(nodes_.size());
-  nodes_.push_back(XoNode{type, 0, 0, parent, NONE, NONE, 0, 0});
+  nodes_.push_back(XoNode{type, 0, 0, parent, NONE, 0, 0});
   if (parent != NONE) {
     // New nodes go under the current element (or the document), whose last
     // child the open elements keep.
     XoFragment &f = fragments_[active_];
     uint32_t &last = !f.stack.empty() && f.stack.back() == parent ? f.last.back() : documentLast_;
     if (last == NONE) {
-      nodes_[parent].firstChild = index;
+      if (index == parent + 1) {
+        nodes_[parent].flags |= NODE_CHILD_NEXT;
+      } else {
+        nodes_[parent].flags |= NODE_CHILD_AWAY;
+        firstChildren_[parent] = index;
+      }
     } else {
       nodes_[last].next = index;
     }
@@ -67,7 +163,7 @@ uint32_t XoTree::startDocument() {
   if (started_) return BAD_STATE;
   started_ = true;
   uint32_t doc = newNode(XO_NODE_DOCUMENT, NONE);
-  nodes_[doc].open = 1;
+  nodes_[doc].flags |= NODE_OPEN;
   fragments_.push_back(XoFragment{doc, false, {}, {}});
   return OK;
 }
@@ -79,7 +175,7 @@ uint32_t XoTree::endDocument() {
   for (const XoFragment &f : fragments_) {
     if (!f.stack.empty()) return BAD_STATE;
   }
-  nodes_[0].open = 0;
+  nodes_[0].flags &= ~NODE_OPEN;
   ended_ = true;
   return OK;
 }
@@ -91,7 +187,7 @@ uint32_t XoTree::startElement(uint32_t elementId, XONODEID_tag *out) {
   if (parent == NONE) return BAD_STATE;
   uint32_t index = newNode(XO_NODE_ELEMENT, parent);
   XoNode &n = nodes_[index];
-  n.open = 1;
+  n.flags |= NODE_OPEN;
   n.a = elementId;
   n.b = NONE;
   fragments_[active_].stack.push_back(index);
@@ -108,7 +204,7 @@ uint32_t XoTree::startFragment(uint32_t elementId, XONODEID_tag *out, uint32_t *
   uint32_t index = newNode(XO_NODE_ELEMENT, parent);
   uint32_t id = static_cast<uint32_t>(fragments_.size());
   XoNode &n = nodes_[index];
-  n.open = 1;
+  n.flags |= NODE_OPEN;
   n.a = elementId;
   n.b = NONE;
   fragmentRoots_[index] = id;
@@ -123,7 +219,7 @@ uint32_t XoTree::endElement() {
   XoFragment &f = fragments_[active_];
   // A fragment's root is ended by XOEndFragment, never by XOEndElement.
   if (f.stack.empty() || (active_ != 0 && f.stack.size() == 1)) return BAD_STATE;
-  nodes_[f.stack.back()].open = 0;
+  nodes_[f.stack.back()].flags &= ~NODE_OPEN;
   f.stack.pop_back();
   f.last.pop_back();
   return OK;
@@ -134,7 +230,7 @@ uint32_t XoTree::endFragment(uint32_t fragmentId) {
   if (fragmentId == 0 || fragmentId >= fragments_.size()) return NOT_FOUND;
   XoFragment &f = fragments_[fragmentId];
   if (f.ended || f.stack.size() != 1) return BAD_STATE;
-  nodes_[f.root].open = 0;
+  nodes_[f.root].flags &= ~NODE_OPEN;
   f.stack.clear();
   f.last.clear();
   f.ended = true;
@@ -163,21 +259,22 @@ uint32_t XoTree::addAttr(uint32_t index, const XoAttr &attr) {
   // an element cannot carry one attribute twice.  The walk that checks this
   // also finds the last attribute, where a new one is chained.
   uint32_t last = NONE;
-  for (uint32_t a = n.b; a != NONE; a = attrs_[a].next) {
+  for (uint32_t a = n.b; a != NONE; a = attrs_[a].next()) {
     if (attrs_[a].id == attr.id) {
-      uint32_t next = attrs_[a].next;
+      uint32_t next = attrs_[a].next();
       attrs_[a] = attr;
-      attrs_[a].next = next;
+      attrs_[a].setNext(next);
       return OK;
     }
     last = a;
   }
+  if (attrs_.size() >= LINK_END) return BAD_ARGUMENT;
   uint32_t a = static_cast<uint32_t>(attrs_.size());
   attrs_.push_back(attr);
   if (last == NONE) {
     n.b = a;
   } else {
-    attrs_[last].next = a;
+    attrs_[last].setNext(a);
   }
   return OK;
 }
@@ -189,10 +286,27 @@ uint32_t XoTree::addValue(const XONODEID_tag *element, uint32_t attributeId, con
   uint64_t bytes = size;
   if ((attributeId >> 24) == STRING_TYPE) bytes *= 2;
   if (bytes > 0 && data == nullptr) return BAD_ARGUMENT;
+  if (bytes > 0xFFFFFFFFull) return BAD_ARGUMENT;
   uint32_t off = 0;
-  if (bytes > 0xFFFFFFFFull || !bytes_.append(static_cast<const uint8_t *>(data), static_cast<uint32_t>(bytes), &off))
+  if (bytes <= 4 && !isStringLike(attributeId)) {
+    // A few bytes stand in the record itself.
+    if (bytes > 0) std::memcpy(&off, data, static_cast<size_t>(bytes));
+  } else if (isStringLike(attributeId)) {
+    // Text values keep their units, and a 0 unit after them, so that the
+    // reading side can hand them out as they are.
+    if (bytes > 0) {
+      uint64_t units = (bytes + 1) / 2 + 1;
+      uint16_t *dst = units > 0xFFFFFFFFull ? nullptr : strings_.space(static_cast<uint32_t>(units), &off);
+      if (dst == nullptr) return BAD_ARGUMENT;
+      // The arena is not cleared: the 0 unit (and the rest of an odd last unit) is set here.
+      dst[units - 2] = 0;
+      dst[units - 1] = 0;
+      std::memcpy(dst, data, static_cast<size_t>(bytes));
+    }
+  } else if (!bytes_.append(static_cast<const uint8_t *>(data), static_cast<uint32_t>(bytes), &off)) {
     return BAD_ARGUMENT;
-  return addAttr(index, XoAttr{attributeId, XO_ATTR_VALUE, off, static_cast<uint32_t>(bytes), NONE});
+  }
+  return addAttr(index, XoAttr::make(attributeId, XO_ATTR_VALUE, off, static_cast<uint32_t>(bytes)));
 }
 
 uint32_t XoTree::addId(const XONODEID_tag *element, uint32_t attributeId, uint32_t id) {
@@ -204,20 +318,20 @@ uint32_t XoTree::addId(const XONODEID_tag *element, uint32_t attributeId, uint32
   auto it = ids_.find(id);
   if (it != ids_.end() && it->second != index) return BAD_STATE;
   // A new ID of the same element replaces the old one, which then names nothing.
-  for (uint32_t a = nodes_[index].b; a != NONE; a = attrs_[a].next) {
-    if (attrs_[a].kind == XO_ATTR_ID && attrs_[a].id == attributeId && attrs_[a].number() != id) {
+  for (uint32_t a = nodes_[index].b; a != NONE; a = attrs_[a].next()) {
+    if (attrs_[a].kind() == XO_ATTR_ID && attrs_[a].id == attributeId && attrs_[a].number() != id) {
       ids_.erase(attrs_[a].number());
     }
   }
   ids_[id] = index;
-  return addAttr(index, XoAttr{attributeId, XO_ATTR_ID, id, 0, NONE});
+  return addAttr(index, XoAttr::make(attributeId, XO_ATTR_ID, id, 0));
 }
 
 uint32_t XoTree::addIdRef(const XONODEID_tag *element, uint32_t attributeId, uint32_t id) {
   uint32_t index = 0;
   uint32_t st = this->element(element, &index);
   if (st != OK) return st;
-  return addAttr(index, XoAttr{attributeId, XO_ATTR_IDREF, id, 0, NONE});
+  return addAttr(index, XoAttr::make(attributeId, XO_ATTR_IDREF, id, 0));
 }
 
 uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
@@ -226,10 +340,23 @@ uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
   uint32_t parent = current();
   if (parent == NONE) return BAD_STATE;
   uint32_t off = 0;
-  if (!text_.append(text->text, text->length, &off)) return BAD_ARGUMENT;
+  uint64_t narrow = narrowLength(text->text, text->length);
+  uint8_t form = 0;
+  uint32_t stored = text->length;
+  if (narrow <= 2ull * text->length && narrow <= 0xFFFFFFFFull) {
+    // The 8-bit form is no larger: one byte for each ASCII character.
+    uint8_t *dst = narrow_.space(static_cast<uint32_t>(narrow), &off);
+    if (dst == nullptr && narrow > 0) return BAD_ARGUMENT;
+    if (dst != nullptr) narrowEncode(text->text, text->length, dst);
+    stored = static_cast<uint32_t>(narrow);
+  } else {
+    if (!wide_.append(text->text, text->length, &off)) return BAD_ARGUMENT;
+    form = NODE_WIDE;
+  }
   uint32_t index = newNode(type, parent);
+  nodes_[index].flags |= form;
   nodes_[index].a = off;
-  nodes_[index].b = text->length;
+  nodes_[index].b = stored;
   return OK;
 }
 

@@ -5,7 +5,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace xo {
@@ -42,28 +44,34 @@ class ChunkedRuns {
   static constexpr uint32_t kChunk = 1u << kShift;
   // Appends n units; false when the offsets would pass 32 bits.
   bool append(const T *p, uint32_t n, uint32_t *off) {
-    if (n == 0) {
-      *off = 0;
-      return true;
-    }
+    T *dst = space(n, off);
+    if (dst == nullptr) return n == 0;
+    std::memcpy(dst, p, n * sizeof(T));
+    return true;
+  }
+  // Room for a run of n units, to be filled by the caller: where it starts,
+  // or null when n is 0 (*off is then 0) or the offsets would pass 32 bits.
+  T *space(uint32_t n, uint32_t *off) {
+    *off = 0;
+    if (n == 0) return nullptr;
     if (n <= kChunk / 4) {
       if (left_ < n) {
-        if (!newSlots(kChunk, 1)) return false;
+        if (!newSlots(kChunk, 1)) return nullptr;
         left_ = kChunk;
       }
-      Slot s = slots_.back();
-      std::vector<T> &c = blocks_[s.block];
+      Block &c = blocks_[slots_.back().block];
       *off = static_cast<uint32_t>(((slots_.size() - 1) << kShift) + (kChunk - left_));
-      c.insert(c.end(), p, p + n);
+      T *at = c.units.get() + c.used;
+      c.used += n;
       left_ -= n;
-      return true;
+      return at;
     }
     uint32_t spans = (n + kChunk - 1) >> kShift;
-    if (!newSlots(n, spans)) return false;
+    if (!newSlots(n, spans)) return nullptr;
     left_ = 0;
     *off = static_cast<uint32_t>((slots_.size() - spans) << kShift);
-    blocks_.back().assign(p, p + n);
-    return true;
+    blocks_.back().used = n;
+    return blocks_.back().units.get();
   }
   const T *at(uint32_t off) const {
     // An empty run has offset 0 and may be asked for before any run exists.
@@ -71,7 +79,23 @@ class ChunkedRuns {
     size_t k = off >> kShift;
     if (k >= slots_.size()) return kNone;
     const Slot &s = slots_[k];
-    return blocks_[s.block].data() + s.base + (off & (kChunk - 1));
+    return blocks_[s.block].units.get() + s.base + (off & (kChunk - 1));
+  }
+
+  ChunkedRuns() = default;
+  ChunkedRuns(ChunkedRuns &&) = default;
+  ChunkedRuns &operator=(ChunkedRuns &&) = default;
+  // A copy holds the same runs at the same offsets.
+  ChunkedRuns(const ChunkedRuns &other) : slots_(other.slots_), left_(other.left_) {
+    blocks_.reserve(other.blocks_.size());
+    for (const Block &b : other.blocks_) {
+      blocks_.push_back(Block{std::unique_ptr<T[]>(new T[b.capacity]), b.capacity, b.used});
+      std::copy(b.units.get(), b.units.get() + b.used, blocks_.back().units.get());
+    }
+  }
+  ChunkedRuns &operator=(const ChunkedRuns &other) {
+    if (this != &other) *this = ChunkedRuns(other);
+    return *this;
   }
 
  private:
@@ -79,16 +103,21 @@ class ChunkedRuns {
     uint32_t block;  // index into blocks_
     uint32_t base;   // units of the block before this offset chunk
   };
-  bool newSlots(uint32_t reserve, uint32_t spans) {
+  // Units are filled by the caller, never cleared first.
+  struct Block {
+    std::unique_ptr<T[]> units;
+    size_t capacity;
+    size_t used;
+  };
+  bool newSlots(uint32_t capacity, uint32_t spans) {
     if (((static_cast<uint64_t>(slots_.size()) + spans) << kShift) > 0xFFFFFFFFull) return false;
-    blocks_.emplace_back();
-    blocks_.back().reserve(reserve);
+    blocks_.push_back(Block{std::unique_ptr<T[]>(new T[capacity]), capacity, 0});
     for (uint32_t j = 0; j < spans; ++j)
       slots_.push_back(Slot{static_cast<uint32_t>(blocks_.size() - 1), j << kShift});
     return true;
   }
 
-  std::vector<std::vector<T>> blocks_;
+  std::vector<Block> blocks_;
   std::vector<Slot> slots_;
   uint32_t left_ = 0;  // units still free in the last shared chunk
 };

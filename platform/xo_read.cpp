@@ -83,10 +83,42 @@ struct Registry {
   }
 };
 
+// Names by id: a small direct-mapped table in front of a map, since a
+// document uses few names again and again.
+class NameCache {
+ public:
+  const XOSIZEDSTRINGtag *find(uint32_t id) {
+    Slot &s = slots_[slot(id)];
+    if (s.name.text != nullptr && s.id == id) return &s.name;
+    auto it = all_.find(id);
+    if (it == all_.end()) return nullptr;
+    s = Slot{id, it->second};
+    return &s.name;
+  }
+  const XOSIZEDSTRINGtag *add(uint32_t id, XOSIZEDSTRINGtag name) {
+    all_[id] = name;
+    Slot &s = slots_[slot(id)];
+    s = Slot{id, name};
+    return &s.name;
+  }
+
+ private:
+  struct Slot {
+    uint32_t id;
+    XOSIZEDSTRINGtag name;  // text null: empty slot
+  };
+  static uint32_t slot(uint32_t id) { return (id * 0x9E3779B1u) >> 24; }
+  Slot slots_[256] = {};
+  std::unordered_map<uint32_t, XOSIZEDSTRINGtag> all_;
+};
+
 struct Reader {
   uint32_t cursor = NONE;
   Registry registry;
   std::vector<uint16_t> text;  // the last attribute value's units
+  // XOGetAttrsAsStrings: the formatted values one after the other, and where each starts.
+  std::vector<uint16_t> texts;
+  std::vector<uint32_t> textAt;
   // Where the last attribute read was: asking for the next position of the
   // same element goes on from there instead of walking its chain from the
   // start.  Attributes are only ever replaced in their slot or appended, so
@@ -94,10 +126,10 @@ struct Reader {
   uint32_t attrNode = NONE;
   uint32_t attrPosition = 0;
   uint32_t attrSlot = NONE;
-  // Attribute names by id, as the registry lent them (they live as long as
-  // the registry does).
-  std::unordered_map<uint32_t, XOSIZEDSTRINGtag> names;
-  std::unordered_map<uint32_t, XOSIZEDSTRINGtag> elementNames;
+  // Attribute and element names by id, as the registry lent them (they
+  // live as long as the registry does).
+  NameCache names;
+  NameCache elementNames;
 };
 
 XoTree *tree(void *xo) { return static_cast<XoTree *>(xo); }
@@ -109,13 +141,9 @@ Reader &reader(XoTree &t) {
 
 void setValue(const XoTree &t, uint32_t index, XOSIZEDSTRINGtag *value) {
   if (value == nullptr) return;
-  const XoNode &n = t.node(index);
-  *value = XOSIZEDSTRINGtag{0, nullptr};
-  if (n.unused == 0 && (n.type == XO_NODE_TEXT || n.type == XO_NODE_CDATA || n.type == XO_NODE_COMMENT)) {
-    static const uint16_t empty[1] = {0};
-    value->length = n.b;
-    value->text = const_cast<uint16_t *>(n.b > 0 ? t.text(n.a) : empty);
-  }
+  uint32_t length = 0;
+  const uint16_t *units = t.units(index, &length);
+  *value = XOSIZEDSTRINGtag{length, const_cast<uint16_t *>(units)};
 }
 
 // Moves the cursor to index (NONE: 25, cursor unchanged).
@@ -163,22 +191,30 @@ void putReal(std::vector<uint16_t> &out, T v) {
 template <typename T>
 bool load(const XoTree &t, const XoAttr &a, T *v) {
   if (a.size != sizeof(T)) return false;
-  std::memcpy(v, t.bytes(a.off()), sizeof(T));
+  std::memcpy(v, t.valueData(a), sizeof(T));
   return true;
 }
 
-bool isStringLike(uint32_t type) {
-  return type == 48 || type == 49 || type == 50 || type == 51 || type == 52 || type == 54 || type == 55 ||
-         type == 56 || type == 72 || type == SDTYPE_ID || type == SDTYPE_IDREF;
+void putNumber(std::vector<uint16_t> &out, const char *prefix, uint64_t v, bool negative) {
+  char buf[32];
+  char *p = buf;
+  while (*prefix != 0) *p++ = *prefix++;
+  if (negative) *p++ = '-';
+  std::to_chars_result r = std::to_chars(p, buf + sizeof buf - 1, v);
+  *r.ptr = 0;
+  putAscii(out, buf);
 }
 
 // Text of an attribute kept by the tree itself, or 50 for kinds the
-// registry formats.
-uint32_t builtInText(const XoTree &t, const XoAttr &a, std::vector<uint16_t> &out) {
-  char buf[32];
-  if (a.kind == XO_ATTR_ID || a.kind == XO_ATTR_IDREF) {
-    std::snprintf(buf, sizeof buf, "id%u", a.number());
-    putAscii(out, buf);
+// registry formats.  Text values are lent as they are stored (*lent), the
+// others formatted into out.
+uint32_t builtInText(const XoTree &t, const XoAttr &a, std::vector<uint16_t> &out, XOSIZEDSTRINGtag *lent) {
+  static const uint16_t kTrue[] = {'t', 'r', 'u', 'e', 0};
+  static const uint16_t kFalse[] = {'f', 'a', 'l', 's', 'e', 0};
+  static const uint16_t kEmpty[] = {0};
+  *lent = XOSIZEDSTRINGtag{0, nullptr};
+  if (a.kind() == XO_ATTR_ID || a.kind() == XO_ATTR_IDREF) {
+    putNumber(out, "id", a.number(), false);
     return xo::OK;
   }
   uint32_t type = SDIdType(a.id);
@@ -186,7 +222,8 @@ uint32_t builtInText(const XoTree &t, const XoAttr &a, std::vector<uint16_t> &ou
     case SDTYPE_BOOLEAN: {
       uint16_t v;
       if (!load(t, a, &v)) return xo::BAD_ARGUMENT;
-      putAscii(out, v != 0 ? "true" : "false");
+      *lent = v != 0 ? XOSIZEDSTRINGtag{4, const_cast<uint16_t *>(kTrue)}
+                     : XOSIZEDSTRINGtag{5, const_cast<uint16_t *>(kFalse)};
       return xo::OK;
     }
     case SDTYPE_FLOAT: {
@@ -204,22 +241,28 @@ uint32_t builtInText(const XoTree &t, const XoAttr &a, std::vector<uint16_t> &ou
     case SDTYPE_INT: {
       int32_t v;
       if (!load(t, a, &v)) return xo::BAD_ARGUMENT;
-      std::snprintf(buf, sizeof buf, "%d", v);
-      putAscii(out, buf);
+      uint64_t magnitude = v < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(v)) : static_cast<uint64_t>(v);
+      putNumber(out, "", magnitude, v < 0);
       return xo::OK;
     }
     case SDTYPE_NONNEGATIVEINTEGER:
     case SDTYPE_POSITIVEINTEGER: {
       uint64_t v;
       if (!load(t, a, &v)) return xo::BAD_ARGUMENT;
-      std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(v));
-      putAscii(out, buf);
+      putNumber(out, "", v, false);
       return xo::OK;
     }
     default:
-      if (isStringLike(type)) {
-        out.resize(a.size / 2);
-        if (!out.empty()) std::memcpy(out.data(), t.bytes(a.off()), out.size() * 2);
+      if (xo::isStringLike(a.id)) {
+        const uint16_t *units = static_cast<const uint16_t *>(t.valueData(a));
+        if (a.size == 0) {
+          *lent = XOSIZEDSTRINGtag{0, const_cast<uint16_t *>(kEmpty)};
+        } else if (a.size % 2 == 0) {
+          // Stored with a 0 unit after the value.
+          *lent = XOSIZEDSTRINGtag{a.size / 2, const_cast<uint16_t *>(units)};
+        } else {
+          out.assign(units, units + a.size / 2);
+        }
         return xo::OK;
       }
       return SDERR_NOTSUPPORTED;
@@ -231,7 +274,7 @@ uint32_t registryText(XoTree &t, const XoAttr &a, std::vector<uint16_t> &out) {
   uint32_t st = r.bind();
   if (st != 0) return st;
   uint32_t type = SDIdType(a.id);
-  PackedValue packed{a.size, const_cast<uint8_t *>(t.bytes(a.off()))};
+  PackedValue packed{a.size, const_cast<void *>(t.valueData(a))};
   const void *value = &packed;
   if (type == SDTYPE_ENUM) {
     uint32_t word;
@@ -240,7 +283,7 @@ uint32_t registryText(XoTree &t, const XoAttr &a, std::vector<uint16_t> &out) {
   }
   // Converters either lend a text of their own or fill ours; 46 asks for more room.
   for (uint32_t cap = 256; cap <= MAX_TEXT_UNITS; cap *= 2) {
-    out.assign(cap, 0);
+    out.resize(cap);
     XOSIZEDSTRINGtag text{cap, out.data()};
     st = r.toString(r.handle, SDIdNamespace(a.id), a.id, value, &text);
     if (st == SDERR_BUFFERTOOSMALL) continue;
@@ -254,6 +297,44 @@ uint32_t registryText(XoTree &t, const XoAttr &a, std::vector<uint16_t> &out) {
     return xo::OK;
   }
   return SDERR_BUFFERTOOSMALL;
+}
+
+// The registry's name of an element or attribute id, kept once known.
+uint32_t nameOf(Reader &r, NameCache &cache, uint32_t id, XOSIZEDSTRINGtag *name) {
+  const XOSIZEDSTRINGtag *known = cache.find(id);
+  if (known == nullptr) {
+    uint32_t st = r.registry.bind();
+    if (st != 0) return st;
+    const SDSIZEDNAME *sized = nullptr;
+    st = r.registry.nameFromId(r.registry.handle, id, nullptr, &sized);
+    if (st != 0) return st;
+    if (sized == nullptr || sized->name == nullptr) return xo::NOT_FOUND;
+    known = cache.add(id, XOSIZEDSTRINGtag{sized->length, const_cast<uint16_t *>(sized->name)});
+  }
+  *name = *known;
+  return xo::OK;
+}
+
+// The text and name of the attribute at slot *a or, when that one has no
+// text form, of the first after it that has: an attribute whose type the
+// registry knows no converter for cannot be written, and is passed over so
+// that the element's other attributes still are.  *a ends on the attribute
+// answered and *position counts those passed over; 25 when none is left.
+// A text the tree holds is lent in *lent; any other is left in out.
+uint32_t attrTextFrom(XoTree &t, Reader &r, uint32_t *a, uint32_t *position, std::vector<uint16_t> &out,
+                      XOSIZEDSTRINGtag *name, XOSIZEDSTRINGtag *lent) {
+  uint32_t st = xo::OK;
+  for (;; *a = t.attr(*a).next(), ++*position) {
+    if (*a == NONE) return xo::NOT_FOUND;
+    st = builtInText(t, t.attr(*a), out, lent);
+    if (st == SDERR_NOTSUPPORTED) {
+      st = registryText(t, t.attr(*a), out);
+      if (st == xo::NOT_FOUND) continue;
+    }
+    break;
+  }
+  if (st != xo::OK) return st;
+  return nameOf(r, r.names, t.attr(*a).id, name);
 }
 
 }  // namespace
@@ -275,7 +356,7 @@ PLAT_API uint32_t XOGetFirstChild(void *xo, XONODEID_tag *out, XOSIZEDSTRINGtag 
   uint32_t st = cursorOf(xo, &c);
   if (st != xo::OK) return st;
   XoTree &t = *tree(xo);
-  return moveTo(t, t.node(c).firstChild, out, value);
+  return moveTo(t, t.firstChild(c), out, value);
 }
 
 PLAT_API uint32_t XOGetNextSibling(void *xo, XONODEID_tag *out, XOSIZEDSTRINGtag *value) {
@@ -339,21 +420,7 @@ PLAT_API uint32_t XOGetNameFromId(void *xo, const XONODEID_tag *node, XOSIZEDSTR
   static const uint16_t empty[1] = {0};
   *name = XOSIZEDSTRINGtag{0, const_cast<uint16_t *>(empty)};
   if (t.node(i).type != XO_NODE_ELEMENT) return xo::OK;
-  Reader &reading = reader(t);
-  const uint32_t elementId = t.node(i).a;
-  auto known = reading.elementNames.find(elementId);
-  if (known == reading.elementNames.end()) {
-    Registry &r = reading.registry;
-    st = r.bind();
-    if (st != 0) return st;
-    const SDSIZEDNAME *sized = nullptr;
-    st = r.nameFromId(r.handle, elementId, nullptr, &sized);
-    if (st != 0) return st;
-    if (sized == nullptr || sized->name == nullptr) return xo::NOT_FOUND;
-    known = reading.elementNames.emplace(elementId, XOSIZEDSTRINGtag{sized->length, const_cast<uint16_t *>(sized->name)}).first;
-  }
-  *name = known->second;
-  return xo::OK;
+  return nameOf(reader(t), reader(t).elementNames, t.node(i).a, name);
 }
 
 PLAT_API uint32_t XOGetNextAttrAsString(void *xo, uint32_t *position, XOSIZEDSTRINGtag *name,
@@ -368,42 +435,65 @@ PLAT_API uint32_t XOGetNextAttrAsString(void *xo, uint32_t *position, XOSIZEDSTR
   Reader &r = reader(t);
   uint32_t a;
   if (*position > 0 && r.attrNode == c && r.attrPosition + 1 == *position && r.attrSlot != NONE) {
-    a = t.attr(r.attrSlot).next;
+    a = t.attr(r.attrSlot).next();
   } else {
     a = n.b;
-    for (uint32_t k = 0; a != NONE && k < *position; ++k) a = t.attr(a).next;
+    for (uint32_t k = 0; a != NONE && k < *position; ++k) a = t.attr(a).next();
   }
-  // An attribute whose type has no text form (the registry knows no
-  // converter for it) cannot be written; it is passed over so that the
-  // element's other attributes still are.
-  for (;; a = t.attr(a).next, ++*position) {
-    if (a == NONE) return xo::NOT_FOUND;
-    st = builtInText(t, t.attr(a), r.text);
-    if (st == SDERR_NOTSUPPORTED) {
-      st = registryText(t, t.attr(a), r.text);
-      if (st == xo::NOT_FOUND) continue;
-    }
-    break;
-  }
-  const XoAttr &at = t.attr(a);
+  XOSIZEDSTRINGtag lent{0, nullptr};
+  st = attrTextFrom(t, r, &a, position, r.text, name, &lent);
   if (st != xo::OK) return st;
-  auto known = r.names.find(at.id);
-  if (known == r.names.end()) {
-    st = r.registry.bind();
-    if (st != 0) return st;
-    const SDSIZEDNAME *sized = nullptr;
-    st = r.registry.nameFromId(r.registry.handle, at.id, nullptr, &sized);
-    if (st != 0) return st;
-    if (sized == nullptr || sized->name == nullptr) return xo::NOT_FOUND;
-    known = r.names.emplace(at.id, XOSIZEDSTRINGtag{sized->length, const_cast<uint16_t *>(sized->name)}).first;
-  }
-  *name = known->second;
   r.attrNode = c;
   r.attrPosition = *position;
   r.attrSlot = a;
-  r.text.push_back(0);
-  *value = XOSIZEDSTRINGtag{static_cast<uint32_t>(r.text.size() - 1), r.text.data()};
+  if (lent.text != nullptr) {
+    *value = lent;
+  } else {
+    r.text.push_back(0);
+    *value = XOSIZEDSTRINGtag{static_cast<uint32_t>(r.text.size() - 1), r.text.data()};
+  }
   ++*position;
+  return xo::OK;
+}
+
+PLAT_API uint32_t XOGetAttrsAsStrings(void *xo, XOATTRTEXTtag *out, uint32_t cap, uint32_t *count) {
+  uint32_t c = 0;
+  uint32_t st = cursorOf(xo, &c);
+  if (st != xo::OK) return st;
+  if (count == nullptr || (out == nullptr && cap > 0)) return xo::BAD_ARGUMENT;
+  XoTree &t = *tree(xo);
+  const XoNode &n = t.node(c);
+  if (n.type != XO_NODE_ELEMENT) return WRONG_NODE;
+  Reader &r = reader(t);
+  uint32_t total = 0;
+  for (uint32_t a = n.b; a != NONE; a = t.attr(a).next()) ++total;
+  *count = total;
+  if (total > cap) return xo::TOO_SMALL;
+  // Formatted texts go one after the other into the reader's buffer.
+  r.texts.clear();
+  r.textAt.clear();
+  uint32_t k = 0, position = 0;
+  for (uint32_t a = n.b; a != NONE; a = t.attr(a).next(), ++position) {
+    XOSIZEDSTRINGtag lent{0, nullptr};
+    st = attrTextFrom(t, r, &a, &position, r.text, &out[k].name, &lent);
+    if (st == xo::NOT_FOUND) break;
+    if (st != xo::OK) return st;
+    if (lent.text != nullptr) {
+      out[k].value = lent;
+    } else {
+      // A null text for now: its place is known only once the buffer has
+      // stopped growing.
+      out[k].value = XOSIZEDSTRINGtag{static_cast<uint32_t>(r.text.size()), nullptr};
+      r.textAt.push_back(static_cast<uint32_t>(r.texts.size()));
+      r.texts.insert(r.texts.end(), r.text.begin(), r.text.end());
+      r.texts.push_back(0);
+    }
+    ++k;
+  }
+  for (uint32_t i = 0, f = 0; i < k; ++i) {
+    if (out[i].value.text == nullptr) out[i].value.text = r.texts.data() + r.textAt[f++];
+  }
+  *count = k;
   return xo::OK;
 }
 
@@ -421,6 +511,55 @@ PLAT_API uint32_t XOSetNodeType(void *xo, const XONODEID_tag *node, uint8_t type
   if (st != xo::OK) return st;
   XoNode &n = tree(xo)->mutableNode(i);
   n.type = type;
-  n.unused = 1;
+  n.flags |= xo::NODE_RETYPED;
   return xo::OK;
+}
+
+namespace {
+
+// Moves the cursor to index and describes the node there (NONE: 25, cursor
+// unchanged).
+uint32_t stepTo(XoTree &t, uint32_t index, XONODESTEPtag *out) {
+  if (index == NONE) return xo::NOT_FOUND;
+  reader(t).cursor = index;
+  const XoNode &n = t.node(index);
+  *out = XONODESTEPtag{t.idOf(index), n.type, 0, 0, 0, 0, nullptr};
+  if (n.type == XO_NODE_ELEMENT) {
+    out->elementId = n.a;
+  } else if (xo::hasCharacterData(n)) {
+    static const uint8_t kEmpty[1] = {0};
+    out->length = n.b;
+    if (n.flags & xo::NODE_WIDE) {
+      out->form = 16;
+      out->data = n.b > 0 ? static_cast<const void *>(t.wideText(n.a)) : kEmpty;
+    } else {
+      out->form = 8;
+      out->data = n.b > 0 ? t.narrowText(n.a) : kEmpty;
+    }
+  }
+  return xo::OK;
+}
+
+// A step from the cursor to its first child or its next sibling.
+uint32_t stepFrom(void *xo, bool toChild, XONODESTEPtag *out) {
+  uint32_t c = 0;
+  uint32_t st = cursorOf(xo, &c);
+  if (st != xo::OK) return st;
+  if (out == nullptr) return xo::BAD_ARGUMENT;
+  XoTree &t = *tree(xo);
+  return stepTo(t, toChild ? t.firstChild(c) : t.node(c).next, out);
+}
+
+}  // namespace
+
+PLAT_API uint32_t XOStepFirstChild(void *xo, XONODESTEPtag *out) { return stepFrom(xo, true, out); }
+
+PLAT_API uint32_t XOStepNextSibling(void *xo, XONODESTEPtag *out) { return stepFrom(xo, false, out); }
+
+PLAT_API uint32_t XOStepToNode(void *xo, const XONODEID_tag *node, XONODESTEPtag *out) {
+  uint32_t i = 0;
+  uint32_t st = nodeOf(xo, node, &i);
+  if (st != xo::OK) return st;
+  if (out == nullptr) return xo::BAD_ARGUMENT;
+  return stepTo(*tree(xo), i, out);
 }

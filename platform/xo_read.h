@@ -23,7 +23,8 @@ PLAT_API uint32_t XOLockSubTree(void *xo, uint32_t elementId);
 
 // Cursor moves; out (may be null) receives the node's id.  value (may be
 // null) receives the character data of a text, CDATA or comment node (its
-// units, not copied) and {0, null} for every other node.
+// units, which stay valid and unchanged as long as the tree) and {0, null}
+// for every other node.
 PLAT_API uint32_t XOGetDocument(void *xo, XONODEID_tag *out);
 PLAT_API uint32_t XOGetFirstChild(void *xo, XONODEID_tag *out, XOSIZEDSTRINGtag *value);
 PLAT_API uint32_t XOGetNextSibling(void *xo, XONODEID_tag *out, XOSIZEDSTRINGtag *value);
@@ -41,9 +42,21 @@ PLAT_API uint32_t XOGetNameFromId(void *xo, const XONODEID_tag *node, XOSIZEDSTR
 
 // Attributes of the element under the cursor in the order they were added.
 // *position starts at 0 and is advanced by each call; 25 after the last.
-// name and value point into storage of the tree that the next call reuses.
+// name and value point into storage of the tree that the next call may
+// reuse; the value's text is followed by a 0 unit.
 PLAT_API uint32_t XOGetNextAttrAsString(void *xo, uint32_t *position, XOSIZEDSTRINGtag *name,
                                         XOSIZEDSTRINGtag *value);
+
+// All attributes of the element under the cursor at once, each as
+// XOGetNextAttrAsString gives it: up to cap of them into out, *count the
+// number given.  46 when the element has more than cap attributes (*count
+// then says how many it has; nothing is given).  The texts stay valid until
+// the next call of the reading side.
+typedef struct XOATTRTEXTtag {
+  XOSIZEDSTRINGtag name;
+  XOSIZEDSTRINGtag value;
+} XOATTRTEXTtag;
+PLAT_API uint32_t XOGetAttrsAsStrings(void *xo, XOATTRTEXTtag *out, uint32_t cap, uint32_t *count);
 
 // The registry handle (an SDINSTANCE *) bound to the tree.  2 when the
 // registry library cannot be loaded, else the registry's own start status.
@@ -52,3 +65,27 @@ PLAT_API uint32_t XOGetSchemaDef(void *xo, void **handle);
 // Test hook: gives a node another type byte, so that a consumer can be shown
 // node kinds the producer calls never make.  A retyped node has no value.
 PLAT_API uint32_t XOSetNodeType(void *xo, const XONODEID_tag *node, uint8_t type);
+
+// Cursor moves for a writer that wants everything about the node it reaches
+// in one call, character data in the tree's own form, without widening it
+// to 16-bit units: the answers are those of XOGetFirstChild,
+// XOGetNextSibling and XOGetNodeById.
+//   form 16: data holds `length` 16-bit units;
+//   form 8:  data holds `length` bytes, each unit as the UTF-8 bytes of its
+//            own value (one to three bytes; a surrogate unit, paired or not,
+//            as three bytes of its own).
+// data is null for a node without character data; it stays valid as long as
+// the tree.
+typedef struct XONODESTEPtag {
+  XONODEID_tag id;
+  uint8_t type;         // the node's type byte
+  uint8_t form;         // 8 or 16; 0 without character data
+  uint16_t reserved;
+  uint32_t elementId;   // elements; else 0
+  uint32_t length;
+  const void *data;
+} XONODESTEPtag;
+
+PLAT_API uint32_t XOStepFirstChild(void *xo, XONODESTEPtag *out);
+PLAT_API uint32_t XOStepNextSibling(void *xo, XONODESTEPtag *out);
+PLAT_API uint32_t XOStepToNode(void *xo, const XONODEID_tag *node, XONODESTEPtag *out);

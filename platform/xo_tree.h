@@ -6,15 +6,17 @@
 //   - nodes:  one XoNode per document, element, text, CDATA and comment node,
 //             linked to parent, first/last child and next sibling by index;
 //   - attrs:  one XoAttr per attribute, chained per element in call order;
-//   - bytes:  every attribute value's bytes, each value contiguous;
-//   - text:   every character-data node's 16-bit units, each node contiguous.
-// All four grow in chunks (xo_arena.h), never by copying to a larger block.
+//   - bytes, strings: every attribute value, each contiguous (text types
+//             as 16-bit units);
+//   - narrow, wide: every character-data node's text, each contiguous, in
+//             the smaller of two forms (narrowEncode).
+// All of them grow in chunks (xo_arena.h), never by copying to a larger block.
 // Node index 0 is the document node.  An XONODEID_tag handed out is
 // {node index, tree stamp}; the stamp is never 0, so no valid id equals
 // the all-zero "not written yet" id, and ids of another tree are refused.
 //
 // Consumer calls (the writer's cursor walk, attribute text through the schema
-// registry) are meant to sit on top of this class: walk with firstChild /
+// registry) are meant to sit on top of this class: walk with firstChild() /
 // next / parent, read attributes through attrs from firstAttr along next,
 // resolve IDREF numbers with findId.  Fragments only matter while producing:
 // a fragment root is linked into its parent's children where it was started,
@@ -52,32 +54,81 @@ uint32_t copyOut(const std::string &s, char *buf, uint32_t cap, uint32_t *needed
 
 // Kept small: a document holds millions.  The last child, needed only to
 // append to an element still open, lives with the open elements
-// (XoFragment::last); the fragment of a fragment root in a map.
+// (XoFragment::last); the fragment of a fragment root in a map.  A first
+// child is nearly always the very next record, which a flag says; the few
+// others are kept in a map.
 struct XoNode {
-  uint8_t type;       // XO_NODE_* of platform/xo.h
-  uint8_t open;       // element or document not yet ended
-  uint16_t unused;    // 1 once XOSetNodeType retyped the node: it has no character data
+  uint8_t type;   // XO_NODE_* of platform/xo.h
+  uint8_t flags;  // NODE_* below
+  uint16_t spare;
   uint32_t parent;
-  uint32_t firstChild;
   uint32_t next;
-  // element: element id; character data: offset into text
+  // element: element id; character data: offset into its text store
   uint32_t a;
-  // element: first attribute; character data: length in units
+  // element: first attribute; character data: stored length (bytes of the
+  // 8-bit form, or units)
   uint32_t b;
 };
-static_assert(sizeof(XoNode) == 24, "node record");
+static_assert(sizeof(XoNode) == 20, "node record");
+
+constexpr uint8_t NODE_OPEN = 1;         // element or document not yet ended
+constexpr uint8_t NODE_RETYPED = 2;      // XOSetNodeType retyped it: no character data
+constexpr uint8_t NODE_WIDE = 4;         // character data kept as 16-bit units
+constexpr uint8_t NODE_CHILD_NEXT = 8;   // the first child is the next record
+constexpr uint8_t NODE_CHILD_AWAY = 16;  // the first child is elsewhere (firstChildren_)
+
+// A text, CDATA or comment node that was not retyped.
+inline bool hasCharacterData(const XoNode &n) {
+  return (n.flags & NODE_RETYPED) == 0 &&
+         (n.type == XO_NODE_TEXT || n.type == XO_NODE_CDATA || n.type == XO_NODE_COMMENT);
+}
+
+// Character data is kept in one of two forms, whichever is smaller: its
+// 16-bit units, or the 8-bit form, where each unit stands as the UTF-8
+// bytes of its own value (1 to 3 bytes; a surrogate unit as three bytes of
+// its own, so that every unit sequence, lone surrogates too, reads back as
+// it came).  Text that is mostly ASCII, like that of most documents, takes
+// about one byte a character.
+uint64_t narrowLength(const uint16_t *units, uint32_t n);  // bytes of the 8-bit form
+void narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out);
+// Units of an 8-bit form into out (room for `bytes` units); answers their count.
+uint32_t narrowDecode(const uint8_t *bytes, uint32_t n, uint16_t *out);
+
+// Attribute types whose values are text: kept as 16-bit units, each value
+// followed by a 0 unit.
+inline bool isStringLike(uint32_t attributeId) {
+  uint32_t type = attributeId >> 24;
+  return type == 48 || type == 49 || type == 50 || type == 51 || type == 52 || type == 54 || type == 55 ||
+         type == 56 || type == 72 || type == 74 || type == 75;
+}
+
+// The kind shares a word with the chain link, so that a tree holds up to
+// 2^30 - 1 attributes.
+constexpr uint32_t LINK_END = 0x3FFFFFFFu;
 
 struct XoAttr {
-  uint32_t id;     // attribute id
-  uint32_t kind;   // XO_ATTR_* of platform/xo.h
-  // XO_ATTR_VALUE: offset into bytes; XO_ATTR_ID, XO_ATTR_IDREF: the number
+  uint32_t id;    // attribute id
+  uint32_t link;  // XO_ATTR_* of platform/xo.h << 30 | next attribute of the same element (LINK_END: none)
+  // XO_ATTR_VALUE: offset into bytes (into strings for text types), or the
+  // bytes themselves when they are at most four and not text
+  // (inlineValue); XO_ATTR_ID, XO_ATTR_IDREF: the number
   uint32_t value;
-  uint32_t size;   // byte count (XO_ATTR_VALUE), else 0
-  uint32_t next;   // next attribute of the same element, or NONE
+  uint32_t size;  // byte count (XO_ATTR_VALUE), else 0
+
+  static XoAttr make(uint32_t id, uint32_t kind, uint32_t value, uint32_t size) {
+    return XoAttr{id, kind << 30 | LINK_END, value, size};
+  }
+  uint32_t kind() const { return link >> 30; }
+  uint32_t next() const {
+    uint32_t n = link & LINK_END;
+    return n == LINK_END ? NONE : n;
+  }
+  void setNext(uint32_t n) { link = (link & ~LINK_END) | (n == NONE ? LINK_END : n); }
+  bool inlineValue() const { return kind() == XO_ATTR_VALUE && size <= 4 && !isStringLike(id); }
   uint32_t off() const { return value; }
   uint32_t number() const { return value; }
 };
-static_assert(sizeof(XoAttr) == 20, "attribute record");
+static_assert(sizeof(XoAttr) == 16, "attribute record");
 
 struct XoFragment {
   uint32_t root;                // the fragment's root element; 0 (document) for fragment 0
@@ -125,8 +176,28 @@ class XoTree {
   const XoNode &node(uint32_t index) const { return nodes_[index]; }
   XoNode &mutableNode(uint32_t index) { return nodes_[index]; }
   const XoAttr &attr(uint32_t index) const { return attrs_[index]; }
-  const uint8_t *bytes(uint32_t off) const { return bytes_.at(off); }
-  const uint16_t *text(uint32_t off) const { return text_.at(off); }
+  // The stored bytes of a value attribute.
+  // The stored bytes of a value attribute (a must be the tree's own record).
+  const void *valueData(const XoAttr &a) const {
+    if (a.inlineValue()) return &a.value;
+    if (isStringLike(a.id)) return strings_.at(a.off());
+    return bytes_.at(a.off());
+  }
+  uint32_t firstChild(uint32_t index) const {
+    const XoNode &n = nodes_[index];
+    if (n.flags & NODE_CHILD_NEXT) return index + 1;
+    if (n.flags & NODE_CHILD_AWAY) return firstChildren_.at(index);
+    return NONE;
+  }
+  // Character data in its stored form (see narrowEncode).
+  const uint8_t *narrowText(uint32_t off) const { return narrow_.at(off); }
+  const uint16_t *wideText(uint32_t off) const { return wide_.at(off); }
+  // The node's character data as 16-bit units, which stay where they are as
+  // long as the tree (the 8-bit form is widened once, on first demand); null
+  // for a node without character data.
+  const uint16_t *units(uint32_t index, uint32_t *length) const;
+  // The same into out, without keeping a widened copy.
+  void copyUnits(uint32_t index, std::vector<uint16_t> &out) const;
   // The node index of a handle of this tree, or NONE.
   uint32_t indexOf(const XONODEID_tag *id) const;
   XONODEID_tag idOf(uint32_t index) const { return XONODEID_tag{index, stamp_}; }
@@ -163,7 +234,12 @@ class XoTree {
   ChunkedArray<XoNode> nodes_;
   ChunkedArray<XoAttr> attrs_;
   ChunkedRuns<uint8_t> bytes_;
-  ChunkedRuns<uint16_t> text_;
+  ChunkedRuns<uint16_t> strings_;
+  ChunkedRuns<uint8_t> narrow_;
+  ChunkedRuns<uint16_t> wide_;
+  std::unordered_map<uint32_t, uint32_t> firstChildren_;  // NODE_CHILD_AWAY: node -> first child
+  // Widened 8-bit forms handed out so far, by node.
+  mutable std::unordered_map<uint32_t, std::vector<uint16_t>> widened_;
   std::vector<XoFragment> fragments_;
   std::unordered_map<uint32_t, uint32_t> ids_;
   std::unordered_map<uint32_t, uint32_t> fragmentRoots_;  // root node -> fragment

@@ -71,7 +71,7 @@ uint32_t answer(XoTree *t, uint32_t index, XONODEID_tag *out) {
 void dumpAttr(const XoTree &t, const XoAttr &a, std::string &s) {
   s += "attr ";
   hex32(s, a.id);
-  switch (a.kind) {
+  switch (a.kind()) {
     case XO_ATTR_ID:
       s += " id " + std::to_string(a.number());
       break;
@@ -89,12 +89,12 @@ void dumpAttr(const XoTree &t, const XoAttr &a, std::string &s) {
       if ((a.id >> 24) == 50) {
         // String values are stored as their 16-bit units.
         std::vector<uint16_t> units(a.size / 2);
-        if (!units.empty()) std::memcpy(units.data(), t.bytes(a.off()), units.size() * 2);
+        if (!units.empty()) std::memcpy(units.data(), t.valueData(a), units.size() * 2);
         s += " string ";
         quoted(s, units.data(), units.size());
       } else {
         s += " bytes";
-        const uint8_t *p = t.bytes(a.off());
+        const uint8_t *p = static_cast<const uint8_t *>(t.valueData(a));
         for (uint32_t i = 0; i < a.size; ++i) {
           char buf[4];
           std::snprintf(buf, sizeof buf, " %02x", p[i]);
@@ -106,7 +106,7 @@ void dumpAttr(const XoTree &t, const XoAttr &a, std::string &s) {
   s += '\n';
 }
 
-void dumpNode(const XoTree &t, uint32_t index, size_t depth, std::string &s) {
+void dumpNode(const XoTree &t, uint32_t index, size_t depth, std::string &s, std::vector<uint16_t> &units) {
   const XoNode &n = t.node(index);
   s.append(depth * 2, ' ');
   switch (n.type) {
@@ -120,12 +120,13 @@ void dumpNode(const XoTree &t, uint32_t index, size_t depth, std::string &s) {
       break;
     default:
       s += n.type == XO_NODE_TEXT ? "text " : n.type == XO_NODE_CDATA ? "cdata " : "comment ";
-      quoted(s, t.text(n.a), n.b);
+      t.copyUnits(index, units);
+      quoted(s, units.data(), units.size());
       break;
   }
   s += '\n';
   if (n.type == XO_NODE_ELEMENT) {
-    for (uint32_t a = n.b; a != NONE; a = t.attr(a).next) {
+    for (uint32_t a = n.b; a != NONE; a = t.attr(a).next()) {
       s.append(depth * 2 + 2, ' ');
       dumpAttr(t, t.attr(a), s);
     }
@@ -147,7 +148,7 @@ PLAT_API uint32_t XOWalkFirstChild(void *xo, const XONODEID_tag *node, XONODEID_
   XoTree *t = tree(xo);
   const XoNode &n = t->node(i);
   bool container = n.type == XO_NODE_ELEMENT || n.type == XO_NODE_DOCUMENT;
-  return answer(t, container ? n.firstChild : NONE, out);
+  return answer(t, container ? t->firstChild(i) : NONE, out);
 }
 
 PLAT_API uint32_t XOWalkNextSibling(void *xo, const XONODEID_tag *node, XONODEID_tag *out) {
@@ -176,10 +177,10 @@ PLAT_API uint32_t XOWalkNodeInfo(void *xo, const XONODEID_tag *node, XONODEINFOt
   if (n.type == XO_NODE_ELEMENT) {
     out->elementId = n.a;
     out->fragmentId = t.fragmentOf(i);
-    for (uint32_t a = n.b; a != NONE; a = t.attr(a).next) ++out->attributeCount;
+    for (uint32_t a = n.b; a != NONE; a = t.attr(a).next()) ++out->attributeCount;
   } else if (n.type != XO_NODE_DOCUMENT) {
-    out->text = n.b > 0 ? t.text(n.a) : empty;
-    out->length = n.b;
+    const uint16_t *units = t.units(i, &out->length);
+    out->text = units != nullptr ? units : empty;
   }
   return xo::OK;
 }
@@ -193,12 +194,12 @@ PLAT_API uint32_t XOWalkAttribute(void *xo, const XONODEID_tag *node, uint32_t i
   const XoNode &n = t.node(i);
   if (n.type != XO_NODE_ELEMENT) return xo::NOT_FOUND;
   uint32_t a = n.b;
-  for (uint32_t k = 0; a != NONE && k < index; ++k) a = t.attr(a).next;
+  for (uint32_t k = 0; a != NONE && k < index; ++k) a = t.attr(a).next();
   if (a == NONE) return xo::NOT_FOUND;
   const XoAttr &at = t.attr(a);
-  *out = XOATTRINFOtag{at.id, at.kind, nullptr, 0, at.kind == XO_ATTR_VALUE ? 0 : at.number()};
-  if (at.kind == XO_ATTR_VALUE) {
-    out->data = t.bytes(at.off());
+  *out = XOATTRINFOtag{at.id, at.kind(), nullptr, 0, at.kind() == XO_ATTR_VALUE ? 0 : at.number()};
+  if (at.kind() == XO_ATTR_VALUE) {
+    out->data = t.valueData(at);
     out->size = at.size;
   }
   return xo::OK;
@@ -216,14 +217,15 @@ PLAT_API uint32_t XODumpTree(void *xo, char *buf, uint32_t cap, uint32_t *needed
   if (t.started()) {
     // Depth-first without recursion: deep documents must not exhaust the stack.
     std::vector<std::pair<uint32_t, size_t>> todo{{0, 0}};
+    std::vector<uint16_t> units;
     while (!todo.empty()) {
       auto [index, depth] = todo.back();
       todo.pop_back();
-      dumpNode(t, index, depth, s);
+      dumpNode(t, index, depth, s, units);
       const XoNode &n = t.node(index);
       if (n.type != XO_NODE_ELEMENT && n.type != XO_NODE_DOCUMENT) continue;
       size_t mark = todo.size();
-      for (uint32_t c = n.firstChild; c != NONE; c = t.node(c).next) todo.emplace_back(c, depth + 1);
+      for (uint32_t c = t.firstChild(index); c != NONE; c = t.node(c).next) todo.emplace_back(c, depth + 1);
       std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(mark), todo.end());
     }
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -110,14 +111,11 @@ const EscapeTable *escapesOf(Esc mode) {
 }
 
 #if defined(__SSE2__)
-// Of eight units, a mask with two bits for each that needs more than a
-// copy: outside ASCII, a control other than those the mode keeps, or one of
-// the mode's specials.
-inline uint32_t eightStops(__m128i v, Esc mode) {
-  auto eq = [&](int c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c))); };
-  __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
-  __m128i outside = _mm_xor_si128(_mm_cmpeq_epi16(high, _mm_setzero_si128()), _mm_set1_epi16(-1));
-  __m128i control = _mm_cmplt_epi16(v, _mm_set1_epi16(0x20));
+// The lanes of a vector that stop a plain run in a mode: the controls
+// (lanes set in `control`) other than those the mode keeps, and the mode's
+// specials; eq(c) marks the lanes equal to c.
+template <typename Eq>
+inline __m128i modeStops(__m128i control, Esc mode, Eq eq) {
   __m128i special = _mm_or_si128(_mm_or_si128(eq('&'), eq('<')), eq('>'));
   if (mode == Esc::None) {
     control = _mm_andnot_si128(_mm_or_si128(_mm_or_si128(eq(0x09), eq(0x0A)), eq(0x0D)), control);
@@ -127,9 +125,76 @@ inline uint32_t eightStops(__m128i v, Esc mode) {
   } else {
     special = _mm_or_si128(special, _mm_or_si128(eq('"'), eq('\'')));
   }
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, special), outside)));
+  return _mm_or_si128(control, special);
+}
+
+// Of eight units, a mask with two bits for each that needs more than a
+// copy: outside ASCII, a control other than those the mode keeps, or one of
+// the mode's specials.
+inline uint32_t eightStops(__m128i v, Esc mode) {
+  auto eq = [&](int c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c))); };
+  __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+  __m128i outside = _mm_xor_si128(_mm_cmpeq_epi16(high, _mm_setzero_si128()), _mm_set1_epi16(-1));
+  __m128i control = _mm_cmplt_epi16(v, _mm_set1_epi16(0x20));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(modeStops(control, mode, eq), outside)));
+}
+
+// Of sixteen bytes of the tree's 8-bit form, a mask with a bit for each that
+// needs more than a copy (Text, Attr and None modes): a control other than
+// those the mode keeps, one of the mode's specials, or the first byte of a
+// unit from U+D000 or U+F000 up (where surrogates and the two
+// non-characters are).  Every other unit's bytes are already UTF-8.
+inline uint32_t sixteenStops(__m128i v, Esc mode) {
+  auto eq = [&](int c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c))); };
+  // Signed compares: bytes from 0x80 up count as negative.
+  __m128i control = _mm_andnot_si128(_mm_cmplt_epi8(v, _mm_setzero_si128()), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+  __m128i high = _mm_or_si128(eq(0xED), eq(0xEF));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(modeStops(control, mode, eq), high)));
 }
 #endif
+
+// How many of the first `limit` units of src need no more than a copy
+// (copied to dst, which has room for limit bytes); the mode's table decides
+// for ASCII.
+uint32_t plainRun(const uint16_t *src, uint32_t limit, uint8_t *dst, Esc mode, const EscapeTable *escapes) {
+  uint32_t k = 0;
+#if defined(__SSE2__)
+  for (; k + 8 <= limit; k += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + k));
+    // The eight bytes always fit; only the plain ones before a stop count.
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + k), _mm_packus_epi16(v, v));
+    uint32_t stops = eightStops(v, mode);
+    if (stops != 0) return k + static_cast<uint32_t>(__builtin_ctz(stops)) / 2;
+  }
+#endif
+  for (; k < limit; ++k) {
+    uint16_t u = src[k];
+    if (u >= 0x80 || escapes->length[u] != 0) break;
+    dst[k] = static_cast<uint8_t>(u);
+  }
+  return k;
+}
+
+// The same over the tree's 8-bit form, where a unit below U+D000 (other
+// than one in the table) stands as its UTF-8 bytes already.
+uint32_t plainRun(const uint8_t *src, uint32_t limit, uint8_t *dst, Esc mode, const EscapeTable *escapes) {
+  uint32_t k = 0;
+#if defined(__SSE2__)
+  for (; k + 16 <= limit; k += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + k));
+    // The sixteen bytes always fit; only those before a stop count.
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), v);
+    uint32_t stops = sixteenStops(v, mode);
+    if (stops != 0) return k + static_cast<uint32_t>(__builtin_ctz(stops));
+  }
+#endif
+  for (; k < limit; ++k) {
+    uint8_t b = src[k];
+    if (b < 0x80 ? escapes->length[b] != 0 : b == 0xED || b == 0xEF) break;
+    dst[k] = b;
+  }
+  return k;
+}
 
 // The instance's output buffer in front of the current target file.  The
 // first failure is kept; later output is dropped.
@@ -194,6 +259,25 @@ class Out {
     p_.bufferCount += encodeUtf8(cp, p_.buffer + p_.bufferCount);
   }
 
+  // Copies the runs of plain units of t straight into the buffer (at least
+  // `room` bytes free before each), handing each unit that stops a run to
+  // special, which writes it and answers how many units it took.
+  template <typename Unit, typename Special>
+  void runs(const Unit *t, uint32_t n, Esc mode, uint32_t room, Special special) {
+    const EscapeTable *escapes = escapesOf(mode);
+    uint32_t i = 0;
+    while (i < n) {
+      if (p_.bufferCount + room > BUFFER_BYTES) flush();
+      uint32_t free = BUFFER_BYTES - p_.bufferCount;
+      uint32_t limit = n - i < free ? n - i : free;
+      uint32_t k = plainRun(t + i, limit, p_.buffer + p_.bufferCount, mode, escapes);
+      p_.bufferCount += k;
+      i += k;
+      if (i >= n || k == limit) continue;
+      i += special(t + i, n - i);
+    }
+  }
+
   // 16-bit text as UTF-8.  Whatever the mode, the result is XML 1.0
   // character data: lone surrogates and characters XML does not allow
   // become U+FFFD.  Runs of characters that need no escaping are copied
@@ -201,53 +285,86 @@ class Out {
   void text(const uint16_t *t, uint32_t n, Esc mode) {
     const EscapeTable *escapes = escapesOf(mode);
     if (escapes == nullptr) return escapedText(t, n, mode);
-    uint32_t i = 0;
-    while (i < n) {
-      if (p_.bufferCount >= BUFFER_BYTES) flush();
-      uint8_t *dst = p_.buffer + p_.bufferCount;
-      uint32_t room = BUFFER_BYTES - p_.bufferCount;
-      uint32_t limit = n - i < room ? n - i : room;
-      const uint16_t *src = t + i;
-      uint32_t k = 0;
-      bool stopped = false;
-#if defined(__SSE2__)
-      for (; k + 8 <= limit; k += 8) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + k));
-        // The eight bytes always fit; only the plain ones before a stop count.
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + k), _mm_packus_epi16(v, v));
-        uint32_t stops = eightStops(v, mode);
-        if (stops != 0) {
-          k += static_cast<uint32_t>(__builtin_ctz(stops)) / 2;
-          stopped = true;
-          break;
-        }
-      }
-#endif
-      for (; !stopped && k < limit; ++k) {
-        uint16_t u = src[k];
-        if (u >= 0x80 || escapes->length[u] != 0) break;
-        dst[k] = static_cast<uint8_t>(u);
-      }
-      p_.bufferCount += k;
-      i += k;
-      if (i >= n || k == limit) continue;
-      uint32_t u = t[i++];
+    runs(t, n, mode, 1, [&](const uint16_t *s, uint32_t left) -> uint32_t {
+      uint32_t u = s[0];
       if (u < 0x80) {
         shortPiece(escapes->text[u], escapes->length[u]);
-        continue;
+        return 1;
       }
-      uint32_t cp = u;
-      if (u >= 0xD800 && u < 0xDC00 && i < n && t[i] >= 0xDC00 && t[i] < 0xE000) {
-        cp = ((u - 0xD800) << 10) + (t[i] - 0xDC00) + 0x10000;
-        ++i;
+      uint32_t cp = u, used = 1;
+      if (u >= 0xD800 && u < 0xDC00 && left > 1 && s[1] >= 0xDC00 && s[1] < 0xE000) {
+        cp = ((u - 0xD800) << 10) + (s[1] - 0xDC00) + 0x10000;
+        used = 2;
       } else if ((u >= 0xD800 && u < 0xE000) || u == 0xFFFE || u == 0xFFFF) {
         cp = 0xFFFD;
       }
       codePoint(cp);
-    }
+      return used;
+    });
   }
 
   void text(const XOSIZEDSTRINGtag &s, Esc mode) { text(s.text, s.length, mode); }
+
+  // Bytes kept with NAME_PAD bytes after them, copied in pieces of that size.
+  static constexpr size_t NAME_PAD = 16;
+  void padded(const std::string &s) {
+    size_t n = s.size() - NAME_PAD;
+    if (p_.bufferCount + n + NAME_PAD <= BUFFER_BYTES) {
+      uint8_t *dst = p_.buffer + p_.bufferCount;
+      for (size_t k = 0; k < n; k += NAME_PAD) std::memcpy(dst + k, s.data() + k, NAME_PAD);
+      p_.bufferCount += static_cast<uint32_t>(n);
+    } else {
+      bytes(s.data(), n);
+    }
+  }
+
+  // Writes a name and hands back the bytes it became (padded as above), so
+  // that it can be written again by a copy; false (nothing kept) for a name
+  // too long for that.
+  bool captureName(const XOSIZEDSTRINGtag &s, std::string *bytes) {
+    uint64_t most = static_cast<uint64_t>(s.length) * 4 + 8;
+    if (most > BUFFER_BYTES / 2) {
+      text(s, Esc::None);
+      return false;
+    }
+    if (p_.bufferCount + most > BUFFER_BYTES) flush();
+    uint32_t at = p_.bufferCount;
+    text(s, Esc::None);
+    bytes->assign(reinterpret_cast<const char *>(p_.buffer + at), p_.bufferCount - at);
+    bytes->append(NAME_PAD, '\0');
+    return true;
+  }
+
+  // The same from the tree's 8-bit form (each unit as the UTF-8 bytes of
+  // its own value), in the table-driven modes: plain bytes and whole
+  // sequences are copied, only surrogates and the two non-characters need
+  // decoding.
+  void text8(const uint8_t *t, uint32_t n, Esc mode) {
+    const EscapeTable *escapes = escapesOf(mode);
+    runs(t, n, mode, 16, [&](const uint8_t *s, uint32_t left) -> uint32_t {
+      uint32_t b = s[0];
+      if (b < 0x80) {
+        shortPiece(escapes->text[b], escapes->length[b]);
+        return 1;
+      }
+      // A unit from U+D000 or U+F000 up: three bytes.
+      uint32_t u = ((b & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F);
+      if (u < 0xD800 || (u >= 0xE000 && u < 0xFFFE)) {
+        if (p_.bufferCount + 4 > BUFFER_BYTES) flush();
+        std::memcpy(p_.buffer + p_.bufferCount, s, 3);
+        p_.bufferCount += 3;
+        return 3;
+      }
+      uint32_t cp = 0xFFFD, used = 3;
+      if (u < 0xDC00 && left >= 6 && s[3] == 0xED && s[4] >= 0xB0) {
+        uint32_t low = ((s[4] & 0x3F) << 6) | (s[5] & 0x3F) | 0xD000;
+        cp = ((u - 0xD800) << 10) + (low - 0xDC00) + 0x10000;
+        used = 6;
+      }
+      codePoint(cp);
+      return used;
+    });
+  }
 
   // A system literal from 8-bit text: quotes, controls and bytes outside
   // ASCII are percent-encoded, as in any URI.
@@ -591,55 +708,78 @@ Spec *specOf(Specs *specs, uint32_t elementId) {
 
 struct Frame {
   XOSIZEDSTRINGtag name;
+  const std::string *bytes;  // the name as written (Out::padded), when known
   bool document;
+};
+
+// Names as the bytes they are written as, each converted once per writer:
+// a document uses few names again and again.  Keyed by element id, or by
+// the registry's own text of an attribute name (which stays put).
+class NameBytes {
+ public:
+  const std::string *find(uint64_t key) {
+    Slot &s = slots_[slot(key)];
+    if (s.bytes != nullptr && s.key == key) return s.bytes;
+    auto it = all_.find(key);
+    if (it == all_.end()) return nullptr;
+    s = Slot{key, &it->second};
+    return s.bytes;
+  }
+  const std::string *add(uint64_t key, std::string bytes) {
+    std::string *kept = &all_[key];
+    kept->swap(bytes);
+    slots_[slot(key)] = Slot{key, kept};
+    return kept;
+  }
+
+ private:
+  struct Slot {
+    uint64_t key;
+    const std::string *bytes;  // null: empty slot
+  };
+  static size_t slot(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 58); }
+  Slot slots_[64] = {};
+  std::unordered_map<uint64_t, std::string> all_;
 };
 
 class TreeWriter {
  public:
   TreeWriter(Private &p, void *xo, Specs *specs) : p_(p), out_(p), xo_(xo), specs_(specs) { stack_.reserve(64); }
 
-  // Writes the node under the cursor and everything below it.
-  uint32_t write(uint8_t type, XOSIZEDSTRINGtag value) {
-    // From here on every move hands back the id of the node it reaches.
-    uint32_t first = XOGetCurrentNodeId(xo_, &current_);
-    if (first != 0) return first;
+  // Writes the node under the cursor (as a step to it described it) and
+  // everything below it.
+  uint32_t write(XONODESTEPtag node) {
     for (;;) {
       bool opened = false;
-      uint8_t childType = 0;
-      XOSIZEDSTRINGtag childValue{0, nullptr};
-      uint32_t st = visit(type, value, &opened, &childType, &childValue);
+      XONODESTEPtag child;
+      uint32_t st = visit(node, &opened, &child);
       if (st != 0) return st;
       if (!out_.ok()) return p_.status;
       if (opened) {
-        type = childType;
-        value = childValue;
+        node = child;
         continue;
       }
       // Climb until a next sibling turns up.
       for (;;) {
         if (stack_.empty()) return 0;
         Frame &f = stack_.back();
-        if (f.document || type != XO_NODE_TEXT) out_.byte('\n');
-        XONODEID_tag next;
-        XOSIZEDSTRINGtag nextValue{0, nullptr};
-        st = XOGetNextSibling(xo_, &next, &nextValue);
-        if (st == 0) {
-          st = XOGetTypeFromId(xo_, &next, &type);
-          if (st != 0) return st;
-          value = nextValue;
-          current_ = next;
-          break;
-        }
+        if (f.document || node.type != XO_NODE_TEXT) out_.byte('\n');
+        st = XOStepNextSibling(xo_, &node);
+        if (st == 0) break;
         if (st != NOT_FOUND) UTBailOut(st & 0xFFFF);
         st = XOGetParent(xo_, nullptr);
         if (st != 0) return st;
         if (!f.document) {
           out_.lit("</");
-          out_.text(f.name, Esc::None);
+          if (f.bytes != nullptr) {
+            out_.padded(*f.bytes);
+          } else {
+            out_.text(f.name, Esc::None);
+          }
           out_.byte('>');
-          type = XO_NODE_ELEMENT;
+          node.type = XO_NODE_ELEMENT;
         } else {
-          type = XO_NODE_DOCUMENT;
+          node.type = XO_NODE_DOCUMENT;
         }
         stack_.pop_back();
       }
@@ -647,16 +787,31 @@ class TreeWriter {
   }
 
  private:
+  // Character data in whichever form the tree keeps it.
+  void chars(const XONODESTEPtag &node, Esc mode) {
+    if (node.form == 16) {
+      out_.text(static_cast<const uint16_t *>(node.data), node.length, mode);
+    } else if (escapesOf(mode) != nullptr) {
+      out_.text8(static_cast<const uint8_t *>(node.data), node.length, mode);
+    } else {
+      // Comments and CDATA are few: their 16-bit units serve.
+      XONODEINFOtag info;
+      if (XOWalkNodeInfo(xo_, &node.id, &info) == 0) out_.text(info.text, info.length, mode);
+    }
+  }
+
   // What XML allows beside the one root: comments, processing
   // instructions and white space.  Anything else would make the file
   // unreadable, so it is refused instead of written.
-  bool fitsDocumentLevel(uint8_t type, const XOSIZEDSTRINGtag &value) const {
-    switch (type) {
+  bool fitsDocumentLevel(const XONODESTEPtag &node) const {
+    switch (node.type) {
       case XO_NODE_ELEMENT:
         return p_.rootWritten == 0;
       case XO_NODE_TEXT:
-        for (uint32_t i = 0; value.text != nullptr && i < value.length; ++i) {
-          uint16_t u = value.text[i];
+        for (uint32_t i = 0; node.data != nullptr && i < node.length; ++i) {
+          // White space is ASCII, one byte or unit in either form.
+          uint32_t u = node.form == 16 ? static_cast<const uint16_t *>(node.data)[i]
+                                       : static_cast<const uint8_t *>(node.data)[i];
           if (u != ' ' && u != '\t' && u != '\n' && u != '\r') return false;
         }
         return true;
@@ -668,14 +823,10 @@ class TreeWriter {
     }
   }
 
-  uint32_t firstChild(bool *opened, uint8_t *childType, XOSIZEDSTRINGtag *childValue) {
-    XONODEID_tag child;
-    uint32_t st = XOGetFirstChild(xo_, &child, childValue);
+  uint32_t firstChild(bool *opened, XONODESTEPtag *child) {
+    uint32_t st = XOStepFirstChild(xo_, child);
     if (st == NOT_FOUND) return 0;
     if (st != 0) return st;
-    st = XOGetTypeFromId(xo_, &child, childType);
-    if (st != 0) return st;
-    current_ = child;
     *opened = true;
     return 0;
   }
@@ -698,23 +849,21 @@ class TreeWriter {
     p_.rootWritten = 1;
   }
 
-  uint32_t element(const XONODEID_tag &id, XOSIZEDSTRINGtag name, bool *opened, uint8_t *childType,
-                   XOSIZEDSTRINGtag *childValue) {
+  uint32_t element(const XONODESTEPtag &node, XOSIZEDSTRINGtag name, const std::string *known, bool *opened,
+                   XONODESTEPtag *child) {
     static const uint16_t kRoot[] = {'q', 'u', 'o', 'r', 'l', 'a', 'n', 'd', 'o', 'c', 0};
     if (p_.rootWritten == 0) {
       rootStart();
       // The root's end tag must match the name its start tag was given.
       name = XOSIZEDSTRINGtag{10, const_cast<uint16_t *>(kRoot)};
+      known = nullptr;
     } else {
       if (specs_ != nullptr && !specs_->list.empty()) {
-        uint32_t elementId = 0;
-        uint32_t st = XOGetElementIdFromId(xo_, &id, &elementId);
-        if (st != 0) return st;
-        if (Spec *spec = specOf(specs_, elementId)) {
+        if (Spec *spec = specOf(specs_, node.elementId)) {
           // Every occurrence was found before writing; they come in the same order.
           size_t k = spec->met < spec->occurrences.size() ? spec->met : spec->occurrences.size() - 1;
           ++spec->met;
-          spec->occurrences[k]->node = id;
+          spec->occurrences[k]->node = node.id;
           out_.byte('&');
           out_.ascii(spec->occurrences[k]->entityName);
           out_.byte(';');
@@ -722,56 +871,83 @@ class TreeWriter {
         }
       }
       out_.byte('<');
-      out_.text(name, Esc::None);
-      uint32_t position = 0;
-      for (;;) {
-        XOSIZEDSTRINGtag attrName{0, nullptr}, attrValue{0, nullptr};
-        uint32_t st = XOGetNextAttrAsString(xo_, &position, &attrName, &attrValue);
-        if (st == NOT_FOUND) break;
-        if (st != 0) return st;
-        out_.byte(' ');
-        out_.text(attrName, Esc::None);
-        out_.lit("=\"");
-        if (attrValue.length > 0) out_.text(attrValue, Esc::Attr);
-        out_.byte('"');
+      known = writeName(elementNames_, node.elementId, name, known);
+      // Most elements have a few attributes, asked for in one call; one
+      // with more has them asked for one by one.
+      XOATTRTEXTtag attrs[16];
+      uint32_t count = 0;
+      uint32_t st = XOGetAttrsAsStrings(xo_, attrs, 16, &count);
+      if (st == 0) {
+        for (uint32_t k = 0; k < count; ++k) attribute(attrs[k].name, attrs[k].value);
+      } else if (st == TOO_SMALL) {
+        uint32_t position = 0;
+        for (;;) {
+          XOSIZEDSTRINGtag attrName{0, nullptr}, attrValue{0, nullptr};
+          st = XOGetNextAttrAsString(xo_, &position, &attrName, &attrValue);
+          if (st == NOT_FOUND) break;
+          if (st != 0) return st;
+          attribute(attrName, attrValue);
+        }
+      } else {
+        return st;
       }
     }
-    uint32_t st = firstChild(opened, childType, childValue);
+    uint32_t st = firstChild(opened, child);
     if (st != 0) return st;
     if (!*opened) {
       out_.lit("/>");
       return 0;
     }
     out_.byte('>');
-    stack_.push_back(Frame{name, false});
+    stack_.push_back(Frame{name, known, false});
     return 0;
   }
 
-  uint32_t visit(uint8_t type, XOSIZEDSTRINGtag value, bool *opened, uint8_t *childType,
-                 XOSIZEDSTRINGtag *childValue) {
-    XONODEID_tag id = current_;
+  void attribute(const XOSIZEDSTRINGtag &name, const XOSIZEDSTRINGtag &value) {
+    out_.byte(' ');
+    uint64_t key = reinterpret_cast<uintptr_t>(name.text);
+    writeName(attrNames_, key, name, attrNames_.find(key));
+    out_.lit("=\"");
+    if (value.length > 0) out_.text(value, Esc::Attr);
+    out_.byte('"');
+  }
+
+  // A name by its bytes when they are known, else converted and kept.
+  const std::string *writeName(NameBytes &names, uint64_t key, const XOSIZEDSTRINGtag &name,
+                               const std::string *known) {
+    if (known != nullptr) {
+      out_.padded(*known);
+      return known;
+    }
+    std::string bytes;
+    return out_.captureName(name, &bytes) ? names.add(key, std::move(bytes)) : nullptr;
+  }
+
+  uint32_t visit(const XONODESTEPtag &node, bool *opened, XONODESTEPtag *child) {
+    const uint8_t type = node.type;
     XOSIZEDSTRINGtag name{0, nullptr};
     uint32_t st = 0;
+    const std::string *known = type == XO_NODE_ELEMENT ? elementNames_.find(node.elementId) : nullptr;
     // Only elements, entity references and processing instructions write a
     // name; character data needs none.
-    if (type != XO_NODE_TEXT && type != XO_NODE_CDATA && type != XO_NODE_COMMENT) {
-      st = XOGetNameFromId(xo_, &id, &name);
+    if (known == nullptr && type != XO_NODE_TEXT && type != XO_NODE_CDATA && type != XO_NODE_COMMENT) {
+      st = XOGetNameFromId(xo_, &node.id, &name);
       if (st != 0) return st;
     }
     bool top = !stack_.empty() && stack_.back().document;
-    if (top && !fitsDocumentLevel(type, value)) return XW_ERR_NODETYPE;
+    if (top && !fitsDocumentLevel(node)) return XW_ERR_NODETYPE;
     switch (type) {
       case XO_NODE_ELEMENT:
-        return element(id, name, opened, childType, childValue);
+        return element(node, name, known, opened, child);
       case XO_NODE_TEXT:
-        if (value.text == nullptr) return XW_ERR_NOVALUE;
+        if (node.data == nullptr) return XW_ERR_NOVALUE;
         // White space beside the root takes no character references.
-        out_.text(value, top ? Esc::None : Esc::Text);
+        chars(node, top ? Esc::None : Esc::Text);
         return 0;
       case XO_NODE_CDATA:
-        if (value.text == nullptr) return XW_ERR_NOVALUE;
+        if (node.data == nullptr) return XW_ERR_NOVALUE;
         out_.lit("<![CDATA[");
-        out_.text(value, Esc::CData);
+        chars(node, Esc::CData);
         out_.lit("]]>");
         return 0;
       case 5:
@@ -783,16 +959,16 @@ class TreeWriter {
         out_.lit("<?");
         out_.text(name, Esc::None);
         out_.lit("?>");
-        return value.text == nullptr ? XW_ERR_NOVALUE : 0;
+        return node.data == nullptr ? XW_ERR_NOVALUE : 0;
       case XO_NODE_COMMENT:
-        if (value.text == nullptr) return XW_ERR_NOVALUE;
+        if (node.data == nullptr) return XW_ERR_NOVALUE;
         out_.lit("<!--");
-        out_.text(value, Esc::Comment);
+        chars(node, Esc::Comment);
         out_.lit("-->");
         return 0;
       case XO_NODE_DOCUMENT:
-        st = firstChild(opened, childType, childValue);
-        if (st == 0 && *opened) stack_.push_back(Frame{name, true});
+        st = firstChild(opened, child);
+        if (st == 0 && *opened) stack_.push_back(Frame{name, nullptr, true});
         return st;
       case 6:
       case 12:
@@ -809,7 +985,8 @@ class TreeWriter {
   void *xo_;
   Specs *specs_;
   std::vector<Frame> stack_;
-  XONODEID_tag current_{};  // the node under the cursor
+  NameBytes elementNames_;
+  NameBytes attrNames_;
 };
 
 // Finds every occurrence of a substream root below the document, in the
@@ -820,17 +997,16 @@ uint32_t findOccurrences(Private &p, void *xo) {
   bool rootSeen = false;
   size_t depth = 0;
   XONODEID_tag id;
-  XOSIZEDSTRINGtag value;
   bool descend = true;
   for (;;) {
-    uint32_t st = descend ? XOGetFirstChild(xo, &id, &value) : NOT_FOUND;
+    uint32_t st = descend ? XOGetFirstChild(xo, &id, nullptr) : NOT_FOUND;
     if (st == 0) {
       ++depth;
     } else {
       if (st != NOT_FOUND) return st;
       for (;;) {
         if (depth == 0) goto done;
-        st = XOGetNextSibling(xo, &id, &value);
+        st = XOGetNextSibling(xo, &id, nullptr);
         if (st == 0) break;
         if (st != NOT_FOUND) UTBailOut(st & 0xFFFF);
         st = XOGetParent(xo, nullptr);
@@ -981,10 +1157,8 @@ namespace {
 
 // Makes an occurrence's file, writes its subtree into it and closes it.
 uint32_t writeOccurrence(Private &p, void *xo, Occurrence &o) {
-  XOSIZEDSTRINGtag value{0, nullptr};
-  uint32_t st = XOGetNodeById(xo, &o.node, &value);
-  uint8_t type = 0;
-  if (st == 0) st = XOGetTypeFromId(xo, &o.node, &type);
+  XONODESTEPtag node;
+  uint32_t st = XOStepToNode(xo, &o.node, &node);
   if (st != 0) return st;
   if (!o.named) return XW_ERR_NOVALUE;
   st = makeFile(p, &o.request, &o.file);
@@ -997,7 +1171,7 @@ uint32_t writeOccurrence(Private &p, void *xo, Occurrence &o) {
   p.bufferCount = 0;
   {
     TreeWriter w(p, xo, nullptr);
-    st = w.write(type, value);
+    st = w.write(node);
     if (st != 0 && p.status == 0) p.status = st;
   }
   Out(p).flush();
@@ -1021,6 +1195,7 @@ uint32_t execute(Private &p, void *xo) {
   XONODEID_tag doc;
   st = XOGetDocument(xo, &doc);
   if (st != 0) return st;
+  XONODESTEPtag docNode{doc, XO_NODE_DOCUMENT, 0, 0, 0, 0, nullptr};
   p.status = 0;
   if (!p.specs->list.empty()) {
     st = findOccurrences(p, xo);
@@ -1033,7 +1208,7 @@ uint32_t execute(Private &p, void *xo) {
   writeDeclaration(p);
   {
     TreeWriter w(p, xo, p.specs);
-    st = w.write(XO_NODE_DOCUMENT, XOSIZEDSTRINGtag{0, nullptr});
+    st = w.write(docNode);
     if (st != 0 && p.status == 0) p.status = st;
   }
   Out(p).flush();

@@ -12,7 +12,7 @@ namespace xw {
 
 // Output goes out in writes of this size: large enough that the cost of a
 // write call vanishes beside the conversion.
-constexpr uint32_t BUFFER_BYTES = 64 * 1024;
+constexpr uint32_t BUFFER_BYTES = 256 * 1024;
 constexpr size_t ENTITY_BYTES = 64;
 constexpr size_t ELEMENT_NAME_BYTES = 129;  // 128 and the NUL
 

@@ -254,20 +254,32 @@ TEST_F(XmlWriterTest, TextBecomesWellFormedUtf8) {
        "a\xEF\xBF\xBD\xEF\xBF\xBD\t\nb"},
       {"carriage return", u"a\rb", "a&#13;b"},
       {"non-characters", std::u16string(1, char16_t(0xFFFE)) + char16_t(0xFFFF), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"three-byte neighbours of surrogates and non-characters", u"\uD55C\uD7FF\uE000\uF900\uFFFD",
+       "\xED\x95\x9C\xED\x9F\xBF\xEE\x80\x80\xEF\xA4\x80\xEF\xBF\xBD"},
+      {"high surrogate before a high surrogate", std::u16string(1, char16_t(0xD83D)) + u"\xD83D\xDE00",
+       "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+      {"lone high surrogate at the end", std::u16string(u"a") + char16_t(0xDBFF), "a\xEF\xBF\xBD"},
   };
+  // The tree keeps mostly-ASCII text in another form than the rest: each
+  // case alone, and between runs of ASCII long enough to make it mostly ASCII.
+  const std::u16string run16 = u"plain ascii run ";
+  const std::string run8 = "plain ascii run ";
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    document([&] {
-      start(WP_DOC);
-      text(c.in);
-      end();
-    });
-    RunResult r = run();
-    EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT + "><wp.doc>" + c.out + "</wp.doc>\n</quorlandoc>\n",
-              r.main);
-    expectAllWellFormed();
+    for (bool padded : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (padded ? ", among ASCII" : ""));
+      TearDown();
+      SetUp();
+      document([&] {
+        start(WP_DOC);
+        text(padded ? run16 + c.in + run16 : c.in);
+        end();
+      });
+      RunResult r = run();
+      std::string out = padded ? run8 + c.out + run8 : c.out;
+      EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT + "><wp.doc>" + out + "</wp.doc>\n</quorlandoc>\n",
+                r.main);
+      expectAllWellFormed();
+    }
   }
 }
 

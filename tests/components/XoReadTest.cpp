@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/ut.h"
 #include "platform/xo.h"
@@ -154,6 +155,65 @@ TEST_F(XoReadTest, AttributesReadInAnyOrderAndAfterChanges) {
   while (XOGetNextAttrAsString(xo_, &position, &n, &v) == 0) ++count;
   EXPECT_EQ(3, count);
   EXPECT_EQ(3u, position);
+}
+
+// All attributes in one call read as the one-by-one walk reads them, every
+// text valid at once and followed by a 0 unit; too small an array is refused.
+TEST_F(XoReadTest, AllAttributesAtOnceMatchTheWalk) {
+  constexpr uint32_t GRAPH_H = 0x2D010008;
+  constexpr uint32_t ID = 0x4A010000;
+  constexpr uint32_t REF = 0x4B010044;
+  constexpr uint32_t NAME = 0x32010012;
+  constexpr uint32_t HIDDEN = 0x2A010013;
+  ASSERT_EQ(0u, XOStartDocument(xo_, 0));
+  XONODEID_tag root{}, p{}, q{};
+  ASSERT_EQ(0u, XOStartElement(xo_, QUORLANDOC, &root));
+  ASSERT_EQ(0u, XOStartElement(xo_, TX_P, &p));
+  const float h = 2.5f;
+  ASSERT_EQ(0u, XOAddAttributeAtElement(xo_, &p, GRAPH_H, &h, sizeof h));
+  ASSERT_EQ(0u, XOAddIdAttrAsValueAtElement(xo_, &p, ID, 7));
+  std::u16string name = u"a \u00E9 name";
+  ASSERT_EQ(0u, XOAddAttributeAtElement(xo_, &p, NAME, name.data(), static_cast<uint32_t>(name.size())));
+  const uint16_t yes = 1;
+  ASSERT_EQ(0u, XOAddAttributeAtElement(xo_, &p, HIDDEN, &yes, sizeof yes));
+  ASSERT_EQ(0u, XOAddIdRefAttrAsValueAtElement(xo_, &p, REF, 9));
+  ASSERT_EQ(0u, XOAddAttributeAtElement(xo_, &p, NAME, nullptr, 0));  // replaced by an empty one
+  ASSERT_EQ(0u, XOEndElement(xo_));
+  ASSERT_EQ(0u, XOStartElement(xo_, TX_P, &q));
+  ASSERT_EQ(0u, XOEndElement(xo_));
+  XONODEID_tag r{};
+  ASSERT_EQ(0u, XOStartElement(xo_, TX_P, &r));
+  ASSERT_EQ(0u, XOAddAttributeAtElement(xo_, &r, NAME, name.data(), static_cast<uint32_t>(name.size())));
+  ASSERT_EQ(0u, XOEndElement(xo_));
+  ASSERT_EQ(0u, XOEndElement(xo_));
+
+  auto text = [](const XOSIZEDSTRINGtag &s) {
+    EXPECT_EQ(0u, s.text[s.length]);
+    return std::string(s.text, s.text + s.length);
+  };
+  std::vector<std::string> walked;
+  ASSERT_EQ(0u, XOGetNodeById(xo_, &p, nullptr));
+  uint32_t position = 0;
+  XOSIZEDSTRINGtag n{}, v{};
+  while (XOGetNextAttrAsString(xo_, &position, &n, &v) == 0) walked.push_back(text(n) + "=" + text(v));
+  ASSERT_EQ((std::vector<std::string>{"h=2.5", "id=id7", "name=", "hidden=true", "hatch=id9"}), walked);
+
+  XOATTRTEXTtag all[8];
+  uint32_t count = 0;
+  ASSERT_EQ(0u, XOGetAttrsAsStrings(xo_, all, 8, &count));
+  std::vector<std::string> atOnce;
+  for (uint32_t k = 0; k < count; ++k) atOnce.push_back(text(all[k].name) + "=" + text(all[k].value));
+  EXPECT_EQ(walked, atOnce);
+  EXPECT_EQ(46u, XOGetAttrsAsStrings(xo_, all, 4, &count));
+  EXPECT_EQ(5u, count);
+  ASSERT_EQ(0u, XOGetNodeById(xo_, &q, nullptr));
+  EXPECT_EQ(0u, XOGetAttrsAsStrings(xo_, nullptr, 0, &count));
+  EXPECT_EQ(0u, count);
+  ASSERT_EQ(0u, XOGetNodeById(xo_, &r, nullptr));
+  ASSERT_EQ(0u, XOGetAttrsAsStrings(xo_, all, 8, &count));
+  ASSERT_EQ(1u, count);
+  EXPECT_EQ(name, std::u16string(reinterpret_cast<const char16_t *>(all[0].value.text), all[0].value.length));
+  EXPECT_EQ(0u, all[0].value.text[all[0].value.length]);
 }
 
 }  // namespace

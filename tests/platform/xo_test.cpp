@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/xo.h"
+#include "platform/xo_read.h"
 
 namespace {
 
@@ -90,6 +91,11 @@ TEST_F(XoTest, NestedFragmentsSitWhereStartedAndTakeTheirOwnContent) {
       "      text \"f1 again\"\n"
       "    text \"after\"\n",
       dump(xo));
+  // A fragment's first child came long after its root; a copy finds it too.
+  void *copy = XOCopyTree(xo);
+  ASSERT_NE(nullptr, copy);
+  EXPECT_EQ(dump(xo), dump(copy));
+  XODestroyTree(copy);
 }
 
 TEST_F(XoTest, AttributesArriveLateInCallOrderAndAReplacementKeepsItsPlace) {
@@ -192,6 +198,77 @@ TEST_F(XoTest, CharacterDataAtEveryLevel) {
   ASSERT_EQ(0u, XOWalkParent(xo, &n, &up));
   EXPECT_EQ(doc.w1, up.w1);
   EXPECT_EQ(25u, XOWalkParent(xo, &doc, &up));
+}
+
+// Text is kept in an 8-bit form when that is no larger than its 16-bit
+// units; every unit, lone surrogates and NUL included, reads back as given,
+// from a pointer that stays the same for the life of the tree.
+TEST_F(XoTest, CharacterDataReadsBackUnitForUnitInEitherForm) {
+  std::u16string longMixed;
+  for (int i = 0; i < 5000; ++i) longMixed += u"run \u00E9\u20AC ";
+  struct Case {
+    const char *name;
+    std::u16string text;
+    uint8_t form;  // the form the tree keeps it in
+  } cases[] = {
+      {"ascii", u"plain text", 8},
+      {"a few outside ascii", u"caf\u00E9 \u20AC", 8},
+      {"mostly outside ascii", u"\u4E2D\u6587", 16},
+      {"lone high surrogate at the end", std::u16string(u"ab") + char16_t(0xD800), 8},
+      {"lone low surrogate", std::u16string(1, char16_t(0xDC00)) + u"xyz", 8},
+      {"pair among ascii", u"x\xD83D\xDE00yz", 8},
+      {"non-characters", std::u16string(u"ab") + char16_t(0xFFFE) + char16_t(0xFFFF) + u"cd", 8},
+      {"NUL and controls", std::u16string(u"a\0b") + char16_t(1) + char16_t(0x7F) + char16_t(0x80), 8},
+      {"longer than a chunk", longMixed, 8},
+      {"long outside ascii", std::u16string(20000, u'\u4E2D'), 16},
+  };
+  start(ELEM_A);
+  for (const Case &c : cases) {
+    XOSIZEDSTRINGtag t{static_cast<uint32_t>(c.text.size()), reinterpret_cast<uint16_t *>(const_cast<char16_t *>(c.text.data()))};
+    ASSERT_EQ(0u, XOCharacters(xo, &t)) << c.name;
+  }
+  ASSERT_EQ(0u, XOEndElement(xo));
+  ASSERT_EQ(0u, XOEndDocument(xo));
+  void *copy = XOCopyTree(xo);
+  ASSERT_NE(nullptr, copy);
+
+  XONODEID_tag doc{}, a{}, n{};
+  ASSERT_EQ(0u, XOWalkDocument(xo, &doc));
+  ASSERT_EQ(0u, XOWalkFirstChild(xo, &doc, &a));
+  ASSERT_EQ(0u, XOGetDocument(xo, nullptr));
+  ASSERT_EQ(0u, XOGetFirstChild(xo, nullptr, nullptr));
+  XONODESTEPtag step{};
+  ASSERT_EQ(0u, XOStepFirstChild(xo, &step));
+  ASSERT_EQ(0u, XOWalkFirstChild(xo, &a, &n));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    XONODEINFOtag info{};
+    ASSERT_EQ(0u, XOWalkNodeInfo(xo, &n, &info));
+    EXPECT_EQ(c.text, std::u16string(reinterpret_cast<const char16_t *>(info.text), info.length));
+    EXPECT_EQ(n.w1, step.id.w1);
+    EXPECT_EQ(c.form, step.form);
+    EXPECT_EQ(static_cast<uint32_t>(XO_NODE_TEXT), step.type);
+    if (c.form == 16) {
+      EXPECT_EQ(c.text.size(), step.length);
+      EXPECT_EQ(0, std::memcmp(step.data, c.text.data(), 2 * c.text.size()));
+    }
+    // The same units again, from the cursor, the walk and a copy of the tree.
+    XOSIZEDSTRINGtag value{};
+    ASSERT_EQ(0u, XOGetNodeById(xo, &n, &value));
+    EXPECT_EQ(info.text, value.text);
+    EXPECT_EQ(info.length, value.length);
+    XONODEINFOtag again{};
+    ASSERT_EQ(0u, XOWalkNodeInfo(xo, &n, &again));
+    EXPECT_EQ(info.text, again.text);
+    XONODEINFOtag copied{};
+    ASSERT_EQ(0u, XOWalkNodeInfo(copy, &n, &copied));
+    EXPECT_EQ(c.text, std::u16string(reinterpret_cast<const char16_t *>(copied.text), copied.length));
+    uint32_t st = XOStepNextSibling(xo, &step);
+    ASSERT_EQ(st == 0 ? 0u : 25u, XOWalkNextSibling(xo, &n, &n));
+  }
+  EXPECT_NE(std::string::npos, dump(xo).find("    text \"ab\\ud800\"\n"));
+  EXPECT_EQ(dump(xo), dump(copy));
+  XODestroyTree(copy);
 }
 
 TEST(XoBreak, ScriptedQueries) {
