@@ -1,14 +1,18 @@
 // The replay source filter, and the filter record both filters share.
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/da_embed.h"
 #include "platform/filter.h"
@@ -30,15 +34,56 @@ constexpr uint16_t kMaxRoutineId = 118;
 constexpr uint16_t kBreakRoutine = 5;  // SOPutBreak: a non-zero answer ends the read
 
 // Every line of a script names a routine: find it by hash, not by a
-// comparison with each name of the table.
-const RoutineName *findRoutine(const std::string &name) {
-  static const std::unordered_map<std::string, const RoutineName *> byName = [] {
-    std::unordered_map<std::string, const RoutineName *> m;
-    for (const RoutineName &r : kRoutines) m.emplace(r.name, &r);
-    return m;
-  }();
-  auto it = byName.find(name);
-  return it == byName.end() ? nullptr : it->second;
+// comparison with each name of the table.  The table is open-addressed over
+// the names' own bytes, so a lookup allocates nothing.
+class RoutineTable {
+ public:
+  RoutineTable() {
+    for (const RoutineName &r : kRoutines) {
+      const size_t n = std::strlen(r.name);
+      size_t k = hash(r.name, n);
+      while (slots_[k].routine != nullptr) k = (k + 1) & (kSlots - 1);
+      slots_[k] = Slot{&r, n};
+    }
+  }
+
+  const RoutineName *find(std::string_view name) const {
+    for (size_t k = hash(name.data(), name.size());; k = (k + 1) & (kSlots - 1)) {
+      const Slot &slot = slots_[k];
+      if (slot.routine == nullptr) return nullptr;
+      if (slot.length == name.size() && std::memcmp(slot.routine->name, name.data(), name.size()) == 0)
+        return slot.routine;
+    }
+  }
+
+ private:
+  static constexpr size_t kSlots = 512;
+  static_assert(sizeof kRoutines / sizeof kRoutines[0] < kSlots / 2, "a sparse routine table");
+
+  struct Slot {
+    const RoutineName *routine;
+    size_t length;
+  };
+
+  // The names share their first letters: their length and last eight bytes
+  // tell them apart well enough.
+  static size_t hash(const char *p, size_t n) {
+    uint64_t tail = 0;
+    if (n >= 8) {
+      std::memcpy(&tail, p + n - 8, 8);
+    } else {
+      for (size_t k = 0; k < n; ++k) tail = (tail << 8) | static_cast<unsigned char>(p[k]);
+    }
+    uint64_t h = (tail ^ (n * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+    return static_cast<size_t>(h >> 55) & (kSlots - 1);
+  }
+
+  Slot slots_[kSlots] = {};
+};
+
+const RoutineName *findRoutine(std::string_view name) {
+  static const RoutineTable table;
+  return table.find(name);
 }
 
 // The records a script may give by name, generated with the engine's record
@@ -66,7 +111,7 @@ struct RecordLayout {
 
 #include "platform/filter_records.inc"
 
-const RecordLayout *findLayout(const std::string &name) {
+const RecordLayout *findLayout(std::string_view name) {
   for (const RecordLayout &r : kRecordLayouts)
     if (name == r.name) return &r;
   return nullptr;
@@ -82,36 +127,71 @@ struct Call {
 };
 
 // Zeroed bytes for the calls of one portion, cut from large blocks: a call's
-// string or record costs no allocation of its own, and dropping a portion
-// frees a few blocks.
+// string or record costs no allocation of its own.  Dropping a portion keeps
+// its blocks for the next one, cleared as far as they were handed out (a
+// routine may have written into what it was given).
 class Storage {
  public:
   void *take(size_t bytes) {
-    bytes = (bytes + 15) & ~static_cast<size_t>(15);
-    if (bytes == 0) bytes = 16;
-    if (bytes > kBlock / 4) {
-      large_.emplace_back(new uint8_t[bytes]());
-      return large_.back().get();
-    }
-    if (used_ + bytes > kBlock) {
-      blocks_.emplace_back(new uint8_t[kBlock]());
-      used_ = 0;
-    }
-    uint8_t *p = blocks_.back().get() + used_;
-    used_ += bytes;
+    void *p = open(bytes);
+    close(bytes);
     return p;
   }
 
+  // Room for up to `most` bytes, zeroed, at the top of the storage; close
+  // says how many of them are kept.  Nothing else may be taken in between.
+  void *open(size_t most) {
+    size_t bytes = round(most);
+    if (bytes > kBlock / 4) {
+      large_.emplace_back(new uint8_t[bytes]());
+      open_ = nullptr;
+      return large_.back().get();
+    }
+    if (used_ + bytes > kBlock) nextBlock();
+    open_ = blocks_[current_].get() + used_;
+    return open_;
+  }
+
+  void close(size_t bytes) {
+    if (open_ != nullptr) used_ += round(bytes);
+    open_ = nullptr;
+  }
+
   void clear() {
-    blocks_.clear();
+    if (inUse_) {
+      for (size_t k = 0; k < current_; ++k) std::memset(blocks_[k].get(), 0, reached_[k]);
+      std::memset(blocks_[current_].get(), 0, used_);
+    }
     large_.clear();
+    current_ = 0;
+    inUse_ = false;
     used_ = kBlock;
   }
 
  private:
   static constexpr size_t kBlock = 64 * 1024;
+
+  static size_t round(size_t bytes) {
+    bytes = (bytes + 15) & ~static_cast<size_t>(15);
+    return bytes == 0 ? 16 : bytes;
+  }
+
+  void nextBlock() {
+    if (inUse_) reached_[current_++] = used_;
+    if (current_ == blocks_.size()) {
+      blocks_.emplace_back(new uint8_t[kBlock]());
+      reached_.push_back(0);
+    }
+    inUse_ = true;
+    used_ = 0;
+  }
+
   std::vector<std::unique_ptr<uint8_t[]>> blocks_, large_;
+  std::vector<size_t> reached_;  // bytes handed out of each block before the current one
+  size_t current_ = 0;
+  bool inUse_ = false;
   size_t used_ = kBlock;
+  uint8_t *open_ = nullptr;
 };
 
 struct Filter {
@@ -241,28 +321,55 @@ struct ScriptError {
   std::string message;
 };
 
+// What each byte of a script line may be, looked up instead of classified
+// call by call.
+enum CharClass : uint8_t { CHAR_OTHER = 0, CHAR_NAME = 1, CHAR_BLANK = 2, CHAR_TEXT_STOP = 4 };
+
+struct CharTable {
+  uint8_t cls[256] = {};
+  int8_t digit[256];  // a hex digit's value, or -1
+  CharTable() {
+    for (int c = 0; c < 256; ++c) {
+      digit[c] = -1;
+      if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') cls[c] = CHAR_NAME;
+    }
+    for (int c = '0'; c <= '9'; ++c) digit[c] = static_cast<int8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) digit[c] = static_cast<int8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) digit[c] = static_cast<int8_t>(c - 'A' + 10);
+    cls[static_cast<unsigned char>(' ')] = CHAR_BLANK;
+    cls[static_cast<unsigned char>('\t')] = CHAR_BLANK;
+    cls[static_cast<unsigned char>('"')] = CHAR_TEXT_STOP;
+    cls[static_cast<unsigned char>('\\')] = CHAR_TEXT_STOP;
+  }
+};
+
+const CharTable kChars;
+
 class LineReader {
  public:
-  LineReader(Filter &f, const std::string &line) : f_(f), s_(line) {}
+  // checking: the line is only read, as the replay will read it, and its call
+  // is not kept.
+  LineReader(Filter &f, const char *line, size_t length, bool checking)
+      : f_(f), s_(line), n_(length), checking_(checking) {}
 
   bool atEnd() {
     skipBlanks();
-    return i_ >= s_.size() || s_[i_] == '#';
+    return i_ >= n_ || s_[i_] == '#';
   }
 
-  std::string word() {
+  std::string_view word() {
     skipBlanks();
     size_t start = i_;
-    while (i_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '_')) ++i_;
+    i_ = nameEnd(i_);
     if (start == i_) fail("a name is expected");
-    return s_.substr(start, i_ - start);
+    return std::string_view(s_ + start, i_ - start);
   }
 
   uint32_t objectKey() { return static_cast<uint32_t>(number()); }
 
   // An object line's bytes: hex:... inline, or file "NAME" beside the script.
   std::vector<uint8_t> objectBytes() {
-    std::string how = word();
+    std::string_view how = word();
     if (how == "hex") {
       std::vector<uint8_t> bytes = hexRun();
       if (!atEnd()) fail("one run of hex digits is expected");
@@ -279,22 +386,23 @@ class LineReader {
 
   uintptr_t argument() {
     skipBlanks();
-    if (i_ >= s_.size()) fail("an argument is expected");
+    if (i_ >= n_) fail("an argument is expected");
     char c = s_[i_];
     if (c == '"') return text8();
-    if (c == 'u' && i_ + 1 < s_.size() && s_[i_ + 1] == '"') {
+    if (c == 'u' && i_ + 1 < n_ && s_[i_ + 1] == '"') {
       ++i_;
       return text16();
     }
     if (c == '&') {
       ++i_;
+      if (checking_) return 0;
       f_.outWordStore.push_back(0);
       uint32_t *w = &f_.outWordStore.back();
       f_.outWords.push_back(w);
       return reinterpret_cast<uintptr_t>(w);
     }
-    if (c == '-' || (std::isdigit(static_cast<unsigned char>(c)) && !recordNamed())) return number();
-    std::string name = word();
+    if (c == '-' || (c >= '0' && c <= '9' && !recordNamed())) return number();
+    std::string_view name = word();
     if (name == "null") return 0;
     if (name == "hex") return hexBytes();
     if (name == "words") return words();
@@ -304,20 +412,59 @@ class LineReader {
  private:
   [[noreturn]] void fail(const std::string &m) { throw ScriptError{m}; }
 
+  static bool isName(char c) { return kChars.cls[static_cast<unsigned char>(c)] == CHAR_NAME; }
+
+  static int hexDigit(char c) { return kChars.digit[static_cast<unsigned char>(c)]; }
+
   // Whether the word here names a record (a record's name may start with a
   // digit; a number is never followed by a brace or bracket).
   bool recordNamed() const {
-    size_t k = i_;
-    while (k < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[k])) || s_[k] == '_')) ++k;
-    return k < s_.size() && (s_[k] == '{' || s_[k] == '[') && findLayout(s_.substr(i_, k - i_)) != nullptr;
+    size_t k = nameEnd(i_);
+    return k < n_ && (s_[k] == '{' || s_[k] == '[') && findLayout(std::string_view(s_ + i_, k - i_)) != nullptr;
+  }
+
+  // Where the name starting at i ends; 16 bytes at a time while the line
+  // has them.
+  size_t nameEnd(size_t i) const {
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi8('0' - 1), high = _mm_set1_epi8('9' + 1);
+    const __m128i caseBit = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a' - 1), z = _mm_set1_epi8('z' + 1);
+    const __m128i underscore = _mm_set1_epi8('_');
+    for (; i + 16 <= n_; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s_ + i));
+      const __m128i lower = _mm_or_si128(v, caseBit);
+      const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmpgt_epi8(high, v));
+      const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, a), _mm_cmpgt_epi8(z, lower));
+      const __m128i name = _mm_or_si128(_mm_or_si128(digit, letter), _mm_cmpeq_epi8(v, underscore));
+      const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
+      if (other != 0) return i + static_cast<size_t>(__builtin_ctz(other));
+    }
+#endif
+    while (i < n_ && isName(s_[i])) ++i;
+    return i;
+  }
+
+  // Where the run of plain text characters starting at i ends.
+  size_t textEnd(size_t i) const {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= n_; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s_ + i));
+      const unsigned stop =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash))));
+      if (stop != 0) return i + static_cast<size_t>(__builtin_ctz(stop));
+    }
+#endif
+    while (i < n_ && kChars.cls[static_cast<unsigned char>(s_[i])] != CHAR_TEXT_STOP) ++i;
+    return i;
   }
 
   void skipBlanks() {
-    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t')) ++i_;
+    while (i_ < n_ && kChars.cls[static_cast<unsigned char>(s_[i_])] == CHAR_BLANK) ++i_;
   }
 
   void expect(char c) {
-    if (i_ >= s_.size() || s_[i_] != c) fail(std::string("'") + c + "' is expected");
+    if (i_ >= n_ || s_[i_] != c) fail(std::string("'") + c + "' is expected");
     ++i_;
   }
 
@@ -340,18 +487,18 @@ class LineReader {
   uint64_t unsignedNumber() {
     skipBlanks();
     bool negative = false;
-    if (i_ < s_.size() && s_[i_] == '-') {
+    if (i_ < n_ && s_[i_] == '-') {
       negative = true;
       ++i_;
     }
     int base = 10;
-    if (i_ + 1 < s_.size() && s_[i_] == '0' && (s_[i_ + 1] == 'x' || s_[i_ + 1] == 'X')) {
+    if (i_ + 1 < n_ && s_[i_] == '0' && (s_[i_ + 1] == 'x' || s_[i_ + 1] == 'X')) {
       base = 16;
       i_ += 2;
     }
     size_t start = i_;
     uint64_t v = 0;
-    while (i_ < s_.size()) {
+    while (i_ < n_) {
       int d = hexDigit(s_[i_]);
       if (d < 0 || d >= base) break;
       v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
@@ -359,89 +506,103 @@ class LineReader {
       ++i_;
     }
     if (start == i_) fail("a number is expected");
-    if (i_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '_'))
-      fail("a number is expected");
+    if (i_ < n_ && isName(s_[i_])) fail("a number is expected");
     return negative ? static_cast<uint64_t>(static_cast<uint32_t>(0u - static_cast<uint32_t>(v))) : v;
   }
 
   uintptr_t number() { return static_cast<uintptr_t>(static_cast<uint32_t>(unsignedNumber())); }
 
-  static int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  }
-
-  // The units of a quoted text; escapes give one unit each.
-  std::vector<uint32_t> quoted() {
+  // Reads a quoted text, escapes giving one unit each, into out (room for as
+  // many units as the rest of the line has bytes), or only reads it when out
+  // is null.  Answers the units; the largest unit an escape gave goes to
+  // *largest, for the caller to refuse once the whole text is read.
+  template <typename Unit>
+  size_t quoted(Unit *out, uint32_t *largest) {
     expect('"');
-    std::vector<uint32_t> out;
-    // The text is at most the rest of the line: one allocation.
-    out.reserve(s_.size() - i_);
+    size_t count = 0;
+    uint32_t top = 0;
     while (true) {
       // A run of plain characters goes over at once.
-      size_t end = i_;
-      while (end < s_.size() && s_[end] != '"' && s_[end] != '\\') ++end;
-      if (end > i_) {
-        const size_t at = out.size();
-        out.resize(at + (end - i_));
-        for (size_t k = 0; i_ + k < end; ++k) out[at + k] = static_cast<unsigned char>(s_[i_ + k]);
-        i_ = end;
+      const size_t end = textEnd(i_);
+      if (out != nullptr) {
+        if (sizeof(Unit) == 1) {
+          std::memcpy(out + count, s_ + i_, end - i_);
+        } else {
+          for (size_t k = i_; k < end; ++k) out[count + (k - i_)] = static_cast<unsigned char>(s_[k]);
+        }
       }
-      if (i_ >= s_.size()) fail("an unterminated text");
+      count += end - i_;
+      i_ = end;
+      if (i_ >= n_) fail("an unterminated text");
       char c = s_[i_++];
       if (c == '"') break;
-      if (i_ >= s_.size()) fail("an unterminated text");
+      if (i_ >= n_) fail("an unterminated text");
       char e = s_[i_++];
+      uint32_t v = 0;
       switch (e) {
-        case 'n': out.push_back('\n'); break;
-        case 't': out.push_back('\t'); break;
-        case 'r': out.push_back('\r'); break;
-        case '"': out.push_back('"'); break;
-        case '\\': out.push_back('\\'); break;
+        case 'n': v = '\n'; break;
+        case 't': v = '\t'; break;
+        case 'r': v = '\r'; break;
+        case '"': v = '"'; break;
+        case '\\': v = '\\'; break;
         case 'x': {
-          uint32_t v = 0;
           int n = 0;
-          while (n < 4 && i_ < s_.size() && hexDigit(s_[i_]) >= 0) {
+          while (n < 4 && i_ < n_ && hexDigit(s_[i_]) >= 0) {
             v = v * 16 + static_cast<uint32_t>(hexDigit(s_[i_++]));
             ++n;
           }
           if (n == 0) fail("\\x without digits");
-          out.push_back(v);
           break;
         }
         default: fail(std::string("an unknown escape \\") + e);
       }
+      if (v > top) top = v;
+      if (out != nullptr) out[count] = static_cast<Unit>(v);
+      ++count;
     }
-    return out;
+    *largest = top;
+    return count;
   }
 
-  uintptr_t text8() {
-    std::vector<uint32_t> units = quoted();
-    uint8_t *p = static_cast<uint8_t *>(keep(units.size() + 1));
-    for (size_t k = 0; k < units.size(); ++k) {
-      if (units[k] > 0xFF) fail("a character above 0xFF in 8-bit text");
-      p[k] = static_cast<uint8_t>(units[k]);
+  // The units of a quoted text, where they are not kept as they are read.
+  std::vector<uint32_t> quoted() {
+    std::vector<uint32_t> units(i_ < n_ ? n_ - i_ : 0);
+    uint32_t largest = 0;
+    units.resize(quoted(units.data(), &largest));
+    return units;
+  }
+
+  // A text kept as the call's string: read straight into the storage, with
+  // room for the rest of the line and the zeroed tail; what the text leaves
+  // of that room stays zero.
+  template <typename Unit>
+  uintptr_t text(uint32_t top, const char *tooLarge) {
+    uint32_t largest = 0;
+    if (checking_) {
+      quoted(static_cast<Unit *>(nullptr), &largest);
+      if (largest > top) fail(tooLarge);
+      return 0;
     }
+    const size_t room = sizeof(Unit) * (n_ - i_ + 1) + largestRecord();
+    Unit *p = static_cast<Unit *>(f_.storage.open(room));
+    const size_t count = quoted(p, &largest);
+    if (largest > top) fail(tooLarge);
+    f_.storage.close(sizeof(Unit) * (count + 1) + largestRecord());
     return reinterpret_cast<uintptr_t>(p);
   }
 
-  uintptr_t text16() {
-    std::vector<uint32_t> units = quoted();
-    uint16_t *p = static_cast<uint16_t *>(keep(2 * (units.size() + 1)));
-    for (size_t k = 0; k < units.size(); ++k) p[k] = static_cast<uint16_t>(units[k]);
-    return reinterpret_cast<uintptr_t>(p);
-  }
+  uintptr_t text8() { return text<uint8_t>(0xFF, "a character above 0xFF in 8-bit text"); }
+
+  uintptr_t text16() { return text<uint16_t>(0xFFFF, ""); }
 
   std::vector<uint8_t> hexRun() {
     expect(':');
     std::vector<uint8_t> bytes;
-    while (i_ + 1 < s_.size() && hexDigit(s_[i_]) >= 0 && hexDigit(s_[i_ + 1]) >= 0) {
+    while (i_ + 1 < n_ && hexDigit(s_[i_]) >= 0 && hexDigit(s_[i_ + 1]) >= 0) {
       bytes.push_back(static_cast<uint8_t>(hexDigit(s_[i_]) * 16 + hexDigit(s_[i_ + 1])));
       i_ += 2;
     }
-    if (i_ < s_.size() && s_[i_] != ' ' && s_[i_] != '\t') fail("hex: wants pairs of hex digits");
+    if (i_ < n_ && s_[i_] != ' ' && s_[i_] != '\t') fail("hex: wants pairs of hex digits");
     return bytes;
   }
 
@@ -478,11 +639,11 @@ class LineReader {
     std::vector<uint32_t> ws;
     while (true) {
       skipBlanks();
-      if (i_ < s_.size() && s_[i_] == ']') {
+      if (i_ < n_ && s_[i_] == ']') {
         ++i_;
         break;
       }
-      if (i_ >= s_.size()) fail("an unterminated word list");
+      if (i_ >= n_) fail("an unterminated word list");
       ws.push_back(static_cast<uint32_t>(unsignedNumber()));
     }
     uint32_t *p = static_cast<uint32_t *>(keep(4 * ws.size()));
@@ -491,19 +652,19 @@ class LineReader {
   }
 
   // NAME{...} gives one record, NAME[{...} {...}] an array of them.
-  uintptr_t record(const std::string &name) {
+  uintptr_t record(std::string_view name) {
     const RecordLayout *layout = findLayout(name);
-    if (layout == nullptr) fail("an unknown value or record \"" + name + "\"");
-    if (i_ < s_.size() && s_[i_] == '[') {
+    if (layout == nullptr) fail("an unknown value or record \"" + std::string(name) + "\"");
+    if (i_ < n_ && s_[i_] == '[') {
       ++i_;
       std::vector<std::vector<uint8_t>> elements;
       while (true) {
         skipBlanks();
-        if (i_ < s_.size() && s_[i_] == ']') {
+        if (i_ < n_ && s_[i_] == ']') {
           ++i_;
           break;
         }
-        if (i_ >= s_.size()) fail("an unterminated array of " + name);
+        if (i_ >= n_) fail("an unterminated array of " + std::string(name));
         elements.emplace_back(layout->size);
         fillRecord(*layout, elements.back().data());
       }
@@ -522,16 +683,16 @@ class LineReader {
     expect('{');
     while (true) {
       skipBlanks();
-      if (i_ < s_.size() && s_[i_] == '}') {
+      if (i_ < n_ && s_[i_] == '}') {
         ++i_;
         break;
       }
-      if (i_ >= s_.size()) fail("an unterminated " + std::string(layout.name) + " record");
+      if (i_ >= n_) fail("an unterminated " + std::string(layout.name) + " record");
       if (s_[i_] == '@') {
         ++i_;
         uint32_t offset = static_cast<uint32_t>(unsignedNumber());
         uint32_t width = 4;
-        if (i_ < s_.size() && s_[i_] == ':') {
+        if (i_ < n_ && s_[i_] == ':') {
           ++i_;
           width = static_cast<uint32_t>(unsignedNumber());
           if (width != 1 && width != 2 && width != 4) fail("a field by offset is 1, 2 or 4 bytes wide");
@@ -572,7 +733,7 @@ class LineReader {
   RecordField resolve(const RecordLayout &top, std::string &path, uint32_t &offset) {
     const RecordLayout *layout = &top;
     while (true) {
-      std::string name = word();
+      std::string_view name = word();
       const RecordField *field = nullptr;
       for (uint32_t k = 0; k < layout->fieldCount; ++k)
         if (name == layout->fields[k].name) field = &layout->fields[k];
@@ -580,7 +741,7 @@ class LineReader {
       if (field == nullptr) fail(std::string(top.name) + " has no field \"" + path + "\"");
       offset += field->offset;
       bool indexed = false;
-      if (i_ < s_.size() && s_[i_] == '[' && field->kind != FIELD_TEXT8 && field->kind != FIELD_TEXT16) {
+      if (i_ < n_ && s_[i_] == '[' && field->kind != FIELD_TEXT8 && field->kind != FIELD_TEXT16) {
         ++i_;
         uint32_t index = static_cast<uint32_t>(unsignedNumber());
         expect(']');
@@ -589,7 +750,7 @@ class LineReader {
         path += "[" + std::to_string(index) + "]";
         indexed = true;
       }
-      if (i_ < s_.size() && s_[i_] == '.') {
+      if (i_ < n_ && s_[i_] == '.') {
         ++i_;
         if (field->kind != FIELD_RECORD || (field->count > 1 && !indexed)) fail(path + " has no fields");
         layout = &kRecordLayouts[field->record];
@@ -606,7 +767,7 @@ class LineReader {
   void storeValue(const RecordField &field, uint8_t *at, const std::string &path) {
     skipBlanks();
     if (field.kind == FIELD_TEXT8 || field.kind == FIELD_TEXT16) {
-      if (i_ < s_.size() && s_[i_] == 'u' && field.kind == FIELD_TEXT16) ++i_;
+      if (i_ < n_ && s_[i_] == 'u' && field.kind == FIELD_TEXT16) ++i_;
       std::vector<uint32_t> units = quoted();
       if (units.size() > field.count)
         fail(path + " holds " + std::to_string(field.count) + " characters, " + std::to_string(units.size()) +
@@ -627,7 +788,7 @@ class LineReader {
       expect('[');
       for (uint32_t k = 0;; ++k) {
         skipBlanks();
-        if (i_ < s_.size() && s_[i_] == ']') {
+        if (i_ < n_ && s_[i_] == ']') {
           ++i_;
           return;
         }
@@ -659,7 +820,7 @@ class LineReader {
   // 2^(8w)-1: signed values and bit patterns both fit.
   void storeInteger(uint8_t *at, uint32_t width, const std::string &path) {
     skipBlanks();
-    bool negative = i_ < s_.size() && s_[i_] == '-';
+    bool negative = i_ < n_ && s_[i_] == '-';
     uint64_t magnitude = negative ? (++i_, unsignedNumber()) : unsignedNumber();
     uint64_t top = width >= 4 ? 0xFFFFFFFFull : (1ull << (8 * width)) - 1;
     uint64_t bottom = width >= 4 ? 0x80000000ull : 1ull << (8 * width - 1);
@@ -681,10 +842,8 @@ class LineReader {
   void storeFloat(uint8_t *at, uint32_t width, const std::string &path) {
     skipBlanks();
     size_t start = i_;
-    while (i_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '.' || s_[i_] == '-' ||
-                              s_[i_] == '+'))
-      ++i_;
-    std::string text = s_.substr(start, i_ - start);
+    while (i_ < n_ && ((isName(s_[i_]) && s_[i_] != '_') || s_[i_] == '.' || s_[i_] == '-' || s_[i_] == '+')) ++i_;
+    std::string text(s_ + start, i_ - start);
     char *end = nullptr;
     long double v = std::strtold(text.c_str(), &end);
     if (text.empty() || end != text.c_str() + text.size()) fail("a number is expected for " + path);
@@ -702,14 +861,18 @@ class LineReader {
   }
 
   Filter &f_;
-  const std::string &s_;
+  const char *s_;
+  size_t n_;
+  bool checking_;
   size_t i_ = 0;
 };
 
-void parseLine(Filter &f, const std::string &line) {
-  LineReader r(f, line);
+// Reads one line; checking, only as far as refusing it needs (its call is
+// dropped at once).
+void parseLine(Filter &f, const char *line, size_t length, bool checking) {
+  LineReader r(f, line, length, checking);
   if (r.atEnd()) return;
-  std::string name = r.word();
+  std::string_view name = r.word();
   if (name == "object") {
     // Filed at once: the calls of the script find the object by its key.
     uint32_t key = r.objectKey();
@@ -719,7 +882,7 @@ void parseLine(Filter &f, const std::string &line) {
     return;
   }
   const RoutineName *routine = findRoutine(name);
-  if (routine == nullptr) throw ScriptError{"an unknown routine \"" + name + "\""};
+  if (routine == nullptr) throw ScriptError{"an unknown routine \"" + std::string(name) + "\""};
   Call call;
   call.id = routine->id;
   size_t given = 0;
@@ -728,18 +891,20 @@ void parseLine(Filter &f, const std::string &line) {
     if (given < kMaxArgs) call.args[given] = argument;
   }
   if (given != routine->argc)
-    throw ScriptError{name + " takes " + std::to_string(routine->argc) + " arguments, " + std::to_string(given) +
-                      " given"};
+    throw ScriptError{std::string(name) + " takes " + std::to_string(routine->argc) + " arguments, " +
+                      std::to_string(given) + " given"};
   call.argc = static_cast<uint8_t>(given);
-  f.calls.push_back(call);
+  if (!checking) f.calls.push_back(call);
 }
 
 // Cuts a script into lines as its bytes come, in one piece or block by
 // block, and parses each line; a NUL ends the script.  A line that cannot be
-// read throws its message with the line's number.
+// read throws its message with the line's number.  A line read whole from
+// the bytes given is parsed where it lies; only a line that runs over into
+// the next bytes is gathered.
 class ScriptLines {
  public:
-  explicit ScriptLines(Filter &f) : f_(f) {}
+  ScriptLines(Filter &f, bool checking) : f_(f), checking_(checking) {}
 
   // False once a NUL has ended the script.
   bool feed(const char *bytes, size_t n) {
@@ -748,12 +913,17 @@ class ScriptLines {
     while (true) {
       const char *nl = static_cast<const char *>(std::memchr(bytes, '\n', nul));
       if (nl == nullptr) break;
-      line_.append(bytes, static_cast<size_t>(nl - bytes));
-      endLine();
-      size_t used = static_cast<size_t>(nl - bytes) + 1;
-      bytes += used;
-      nul -= used;
-      n -= used;
+      size_t length = static_cast<size_t>(nl - bytes);
+      if (line_.empty()) {
+        endLine(bytes, length);
+      } else {
+        line_.append(bytes, length);
+        endLine(line_.data(), line_.size());
+        line_.clear();
+      }
+      bytes += length + 1;
+      nul -= length + 1;
+      n -= length + 1;
     }
     line_.append(bytes, nul);
     if (nul < n) ended_ = true;
@@ -761,21 +931,24 @@ class ScriptLines {
   }
 
   // The last line, which no line feed ends (it may be empty).
-  void finish() { endLine(); }
-
- private:
-  void endLine() {
-    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-    ++lineNumber_;
-    try {
-      parseLine(f_, line_);
-    } catch (const ScriptError &e) {
-      throw ScriptError{"line " + std::to_string(lineNumber_) + ": " + e.message};
-    }
+  void finish() {
+    endLine(line_.data(), line_.size());
     line_.clear();
   }
 
+ private:
+  void endLine(const char *line, size_t length) {
+    if (length > 0 && line[length - 1] == '\r') --length;
+    ++lineNumber_;
+    try {
+      parseLine(f_, line, length, checking_);
+    } catch (const ScriptError &e) {
+      throw ScriptError{"line " + std::to_string(lineNumber_) + ": " + e.message};
+    }
+  }
+
   Filter &f_;
+  bool checking_;
   std::string line_;
   uint32_t lineNumber_ = 0;
   bool ended_ = false;
@@ -786,7 +959,7 @@ constexpr uint32_t kScriptBlock = 64 * 1024;
 // A script file replayed as the engine reads it, a block of lines at a time.
 class ScriptFile : public flt::CallSource {
  public:
-  ScriptFile(Filter &f, HIOFILE file) : lines_(f), file_(file), block_(new char[kScriptBlock]) {}
+  ScriptFile(Filter &f, HIOFILE file) : lines_(f, false), file_(file), block_(new char[kScriptBlock]) {}
 
   bool more(FILTERtag *) override {
     try {
@@ -806,7 +979,7 @@ class ScriptFile : public flt::CallSource {
   // Reads the whole file once, each line as the replay will; the calls are
   // dropped as they come.  The message of the first line that fails, or "".
   static std::string check(Filter &f, HIOFILE file) {
-    ScriptLines lines(f);
+    ScriptLines lines(f, true);
     std::unique_ptr<char[]> block(new char[kScriptBlock]);
     try {
       while (true) {
@@ -877,7 +1050,7 @@ PLAT_API FILTERtag *FLTCreateReplay(const char *script, uint32_t length, uint32_
     return nullptr;
   }
   Filter *f = newFilter();
-  ScriptLines lines(*f);
+  ScriptLines lines(*f, false);
   try {
     if (script != nullptr) lines.feed(script, length);
     lines.finish();
