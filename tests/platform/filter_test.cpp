@@ -324,6 +324,54 @@ TEST(ReplayFilter, AnUnreadableScriptFileIsRefusedWithItsLine) {
   EXPECT_STREQ("line 20001: an unknown routine \"SOPutNothing\"", FLTGetError(nullptr));
 }
 
+// A routine may read past the string or bytes it was given, as far as the
+// largest record reaches: those bytes are zero in every block of a script
+// file, also where the storage of an earlier block is used again after a
+// routine wrote over all it had been given.
+TEST(ReplayFilter, WhatLiesPastEachValueOfAScriptFileIsZeroBlockAfterBlock) {
+  constexpr size_t kReach = sizeof(SOGRAPHICOBJECTtag);  // the largest record a script names
+  static size_t strings, dirtyTails;
+  strings = dirtyTails = 0;
+  std::string script;
+  for (int i = 0; i < 3000; ++i) script += "SOGetInfo " + std::to_string(i) + " hex:00\n";
+  for (int i = 0; i < 6000; ++i)
+    script += i % 2 == 0 ? "SOPutStringA \"" + std::string(static_cast<size_t>(i % 97), 'x') + "\" 1\n"
+                         : "SOPutStringW u\"" + std::string(static_cast<size_t>(i % 89), 'y') + "\" 1\n";
+  InputFile in(script);
+  FILTERtag *f = FLTCreateReplayFile(in.file, nullptr);
+  ASSERT_NE(nullptr, f) << FLTGetError(nullptr);
+  bind(f);
+  f->installRoutine(21, routine(+[](uintptr_t, uintptr_t out, void *, FILTERtag *) -> uintptr_t {
+                      std::memset(reinterpret_cast<void *>(out), 0xAB, kReach);
+                      return 0;
+                    }),
+                    f->user);
+  auto zeroPast = [](const uint8_t *end) {
+    ++strings;
+    for (size_t k = 0; k < kReach; ++k)
+      if (end[k] != 0) return ++dirtyTails, 0;
+    return 0;
+  };
+  static decltype(zeroPast) *check;
+  check = &zeroPast;
+  f->installRoutine(22, routine(+[](uintptr_t text, uintptr_t, void *, FILTERtag *) -> uintptr_t {
+                      const char *p = reinterpret_cast<const char *>(text);
+                      return static_cast<uintptr_t>((*check)(reinterpret_cast<const uint8_t *>(p + std::strlen(p))));
+                    }),
+                    f->user);
+  f->installRoutine(23, routine(+[](uintptr_t text, uintptr_t, void *, FILTERtag *) -> uintptr_t {
+                      const uint16_t *p = reinterpret_cast<const uint16_t *>(text);
+                      while (*p != 0) ++p;
+                      return static_cast<uintptr_t>((*check)(reinterpret_cast<const uint8_t *>(p)));
+                    }),
+                    f->user);
+  for (int reads = 0; !FLTAtEnd(f) && reads < 100; ++reads) readOnce(f);
+  EXPECT_TRUE(FLTAtEnd(f));
+  EXPECT_EQ(6000u, strings);
+  EXPECT_EQ(0u, dirtyTails);
+  FLTDestroy(f);
+}
+
 // The file road cuts the same lines as the text road, wherever the blocks
 // it reads end: carriage returns, long lines and line ends are placed
 // around the 64 KiB block boundaries.
