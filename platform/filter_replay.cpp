@@ -51,8 +51,7 @@ class RoutineTable {
     for (size_t k = hash(name.data(), name.size());; k = (k + 1) & (kSlots - 1)) {
       const Slot &slot = slots_[k];
       if (slot.routine == nullptr) return nullptr;
-      if (slot.length == name.size() && std::memcmp(slot.routine->name, name.data(), name.size()) == 0)
-        return slot.routine;
+      if (slot.length == name.size() && same(slot.routine->name, name.data(), name.size())) return slot.routine;
     }
   }
 
@@ -76,6 +75,18 @@ class RoutineTable {
     }
     uint64_t h = (tail ^ (n * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
     return static_cast<size_t>(h >> 55) & (kSlots - 1);
+  }
+
+  // Names of 8 to 16 bytes, most of them, are compared as two words that
+  // may overlap.
+  static bool same(const char *a, const char *b, size_t n) {
+    if (n < 8 || n > 16) return std::memcmp(a, b, n) == 0;
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return a0 == b0 && a1 == b1;
   }
 
   Slot slots_[kSlots] = {};
