@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -338,8 +337,8 @@ enum CharClass : uint8_t { CHAR_OTHER = 0, CHAR_NAME = 1, CHAR_BLANK = 2, CHAR_T
 
 struct CharTable {
   uint8_t cls[256] = {};
-  int8_t digit[256];  // a hex digit's value, or -1
-  CharTable() {
+  int8_t digit[256] = {};  // a hex digit's value, or -1
+  constexpr CharTable() {
     for (int c = 0; c < 256; ++c) {
       digit[c] = -1;
       if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') cls[c] = CHAR_NAME;
@@ -354,7 +353,7 @@ struct CharTable {
   }
 };
 
-const CharTable kChars;
+constexpr CharTable kChars;
 
 class LineReader {
  public:
