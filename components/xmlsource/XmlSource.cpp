@@ -509,8 +509,9 @@ void XmlSource::appendSave16(const char *prefix, const XML_Char *text, const cha
 void XmlSource::cutSave() {
   ReserveList *l = currentList();
   if (!saving_ || !track_ || l == nullptr) return;
-  size_t lt = l->text.rfind('<');
-  if (lt != std::string::npos) l->text.resize(lt);
+  // The last start tag is a few bytes from the end.
+  const void *lt = l->text.empty() ? nullptr : memrchr(l->text.data(), '<', l->text.size());
+  if (lt != nullptr) l->text.resize(static_cast<size_t>(static_cast<const char *>(lt) - l->text.data()));
 }
 
 // ---------------------------------------------------------------------------
@@ -779,14 +780,14 @@ void XmlSource::onText(const XML_Char *s, int len) {
     }
     if (len == 0) return;
   }
-  if (len > 0) text_.append(reinterpret_cast<const char16_t *>(s), static_cast<size_t>(len));
+  if (len > 0) text_.append(s, static_cast<size_t>(len));
 }
 
 void XmlSource::flushText() {
   // The parser hands one run of text over in pieces (at every line end,
   // entity and block end); the tree gets it as one text node.
   if (text_.empty()) return;
-  XOSIZEDSTRINGtag t{static_cast<uint32_t>(text_.size()), reinterpret_cast<uint16_t *>(&text_[0])};
+  XOSIZEDSTRINGtag t{static_cast<uint32_t>(text_.size()), text_.data()};
   uint32_t st = XOCharacters(xo(), &t);
   text_.clear();
   if (st != 0) {
