@@ -11,7 +11,31 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace xo {
+
+// Maps the pages of a block just allocated, which its owner is about to
+// fill, in one call instead of one page fault per page (a fault costs
+// several times the writing of its page).  Only a hint: where the system
+// has no such call the pages come in as they are written.
+inline void prefault(void *p, size_t bytes) {
+#if defined(__linux__)
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+  static const uintptr_t kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  uintptr_t from = reinterpret_cast<uintptr_t>(p) & ~(kPage - 1);
+  uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes + kPage - 1) & ~(kPage - 1);
+  madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
 
 // Records by index, in chunks of a fixed count.  Appending writes through a
 // pointer into the last chunk: a document appends millions of records.
@@ -61,6 +85,7 @@ class ChunkedArray {
  private:
   void addChunk() {
     chunks_.emplace_back(new T[kChunk]);
+    prefault(chunks_.back().get(), kChunk * sizeof(T));
     next_ = chunks_.back().get();
     end_ = next_ + kChunk;
   }
@@ -156,6 +181,7 @@ class ChunkedRuns {
   bool newSlots(uint32_t capacity, uint32_t spans) {
     if (((static_cast<uint64_t>(slots_.size()) + spans) << kShift) > 0xFFFFFFFFull) return false;
     blocks_.push_back(Block{std::unique_ptr<T[]>(new T[capacity]), capacity, 0});
+    prefault(blocks_.back().units.get(), capacity * sizeof(T));
     for (uint32_t j = 0; j < spans; ++j)
       slots_.push_back(Slot{static_cast<uint32_t>(blocks_.size() - 1), j << kShift});
     return true;
