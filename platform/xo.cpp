@@ -157,9 +157,9 @@ uint32_t XoTree::findId(uint32_t id) const {
   return it == ids_.end() ? NONE : it->second;
 }
 
-uint32_t XoTree::newNode(uint8_t type, uint32_t parent) {
+uint32_t XoTree::newNode(uint8_t type, uint32_t parent, uint8_t flags, uint32_t a, uint32_t b) {
   uint32_t index = static_cast<uint32_t>(nodes_.size());
-  nodes_.push_back(XoNode{type, 0, 0, parent, NONE, 0, 0});
+  nodes_.push_back(XoNode{type, flags, 0, parent, NONE, a, b});
   if (parent != NONE) {
     // New nodes go under the current element (or the document), whose last
     // child the open elements keep.
@@ -194,8 +194,7 @@ uint32_t XoTree::current() const {
 uint32_t XoTree::startDocument() {
   if (started_) return BAD_STATE;
   started_ = true;
-  uint32_t doc = newNode(XO_NODE_DOCUMENT, NONE);
-  nodes_[doc].flags |= NODE_OPEN;
+  uint32_t doc = newNode(XO_NODE_DOCUMENT, NONE, NODE_OPEN, 0, 0);
   fragments_.push_back(XoFragment{doc, false, {}, {}});
   return OK;
 }
@@ -217,13 +216,10 @@ uint32_t XoTree::startElement(uint32_t elementId, XONODEID_tag *out) {
   if (!started_ || ended_) return BAD_STATE;
   uint32_t parent = current();
   if (parent == NONE) return BAD_STATE;
-  uint32_t index = newNode(XO_NODE_ELEMENT, parent);
-  XoNode &n = nodes_[index];
-  n.flags |= NODE_OPEN;
-  n.a = elementId;
-  n.b = NONE;
-  fragments_[active_].stack.push_back(index);
-  fragments_[active_].last.push_back(NONE);
+  uint32_t index = newNode(XO_NODE_ELEMENT, parent, NODE_OPEN, elementId, NONE);
+  XoFragment &f = fragments_[active_];
+  f.stack.push_back(index);
+  f.last.push_back(NONE);
   *out = idOf(index);
   return OK;
 }
@@ -233,12 +229,8 @@ uint32_t XoTree::startFragment(uint32_t elementId, XONODEID_tag *out, uint32_t *
   if (!started_ || ended_) return BAD_STATE;
   uint32_t parent = current();
   if (parent == NONE) return BAD_STATE;
-  uint32_t index = newNode(XO_NODE_ELEMENT, parent);
+  uint32_t index = newNode(XO_NODE_ELEMENT, parent, NODE_OPEN, elementId, NONE);
   uint32_t id = static_cast<uint32_t>(fragments_.size());
-  XoNode &n = nodes_[index];
-  n.flags |= NODE_OPEN;
-  n.a = elementId;
-  n.b = NONE;
   fragmentRoots_[index] = id;
   fragments_.push_back(XoFragment{index, false, {index}, {NONE}});
   *out = idOf(index);
@@ -403,10 +395,7 @@ uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
       form = NODE_WIDE;
     }
   }
-  uint32_t index = newNode(type, parent);
-  nodes_[index].flags |= form;
-  nodes_[index].a = off;
-  nodes_[index].b = stored;
+  newNode(type, parent, form, off, stored);
   return OK;
 }
 
