@@ -823,14 +823,14 @@ void XmlSource::onText(const XML_Char *s, int len) {
     }
     if (len == 0) return;
   }
-  if (len > 0) text_.append(s, static_cast<size_t>(len));
+  if (len > 0) text_.append(reinterpret_cast<const char16_t *>(s), static_cast<size_t>(len));
 }
 
 void XmlSource::flushText() {
   // The parser hands one run of text over in pieces (at every line end,
   // entity and block end); the tree gets it as one text node.
   if (text_.empty()) return;
-  XOSIZEDSTRINGtag t{static_cast<uint32_t>(text_.size()), text_.data()};
+  XOSIZEDSTRINGtag t{static_cast<uint32_t>(text_.size()), reinterpret_cast<uint16_t *>(&text_[0])};
   uint32_t st = XOCharacters(xo(), &t);
   text_.clear();
   if (st != 0) {

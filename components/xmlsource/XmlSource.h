@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,31 +87,6 @@ struct ReserveList {
 };
 
 constexpr uint32_t kUnknownFragment = 0xFFFFFFFFu;
-
-// Text the parser hands over in pieces (a few units between entities and
-// line ends), gathered until the tree takes it whole.  A piece is copied
-// unit by unit: most are shorter than a call to copy them would be.
-class UnitRun {
- public:
-  bool empty() const { return size_ == 0; }
-  size_t size() const { return size_; }
-  uint16_t *data() { return units_.data(); }
-  void clear() { size_ = 0; }
-  void append(const XML_Char *s, size_t n) {
-    if (n > units_.size() - size_) units_.resize(size_ + n > 2 * units_.size() ? size_ + n : 2 * units_.size());
-    uint16_t *d = units_.data() + size_;
-    size_ += n;
-    if (n > 16) {
-      std::memcpy(d, s, n * sizeof *d);
-      return;
-    }
-    for (size_t i = 0; i < n; ++i) d[i] = static_cast<uint16_t>(s[i]);
-  }
-
- private:
-  std::vector<uint16_t> units_;
-  size_t size_ = 0;
-};
 
 struct FragmentSpec {
   uint32_t elementId;
@@ -262,7 +236,7 @@ class XmlSource {
   bool inCData_ = false;
   bool cdataPending_ = false;  // a section ended; the next may continue it
   std::u16string cdata_;
-  UnitRun text_;  // text read but not yet in the tree
+  std::u16string text_;  // text read but not yet in the tree
   SDINSTANCE *registry_ = nullptr;
   uint8_t namespaceId_ = 0;
   std::vector<uint8_t> attributeBuffer_;
