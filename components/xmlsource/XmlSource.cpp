@@ -535,9 +535,10 @@ void XmlSource::appendStartTag(const XML_Char *name) {
 void XmlSource::cutSave() {
   ReserveList *l = currentList();
   if (!saving_ || !track_ || l == nullptr) return;
-  // The last start tag is a few bytes from the end.
-  const void *lt = l->text.empty() ? nullptr : memrchr(l->text.data(), '<', l->text.size());
-  if (lt != nullptr) l->text.resize(static_cast<size_t>(static_cast<const char *>(lt) - l->text.data()));
+  // The last start tag is a few bytes from the end: a plain loop finds it.
+  size_t lt = l->text.size();
+  while (lt > 0 && l->text[lt - 1] != '<') --lt;
+  if (lt > 0) l->text.resize(lt - 1);
 }
 
 // ---------------------------------------------------------------------------
