@@ -29,23 +29,54 @@ constexpr uint32_t STRING_TYPE = 50;
 
 uint64_t narrowLength(const uint16_t *units, uint32_t n) {
   uint64_t bytes = n;
-  for (uint32_t i = 0; i < n; ++i) bytes += (units[i] >= 0x80) + (units[i] >= 0x800);
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  // Each unit takes 3 bytes less one for being below 0x80 and one for being
+  // below 0x800; the lanes count those, emptied before they could pass
+  // 32767 (two per block of eight units).
+  const __m128i below80 = _mm_set1_epi16(0x7F);
+  const __m128i below800 = _mm_set1_epi16(0x7FF);
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 8 <= n) {
+    uint32_t stop = n - i > 8u * 16383u ? i + 8u * 16383u : n;
+    __m128i small = zero;
+    uint32_t blocks = 0;
+    for (; i + 8 <= stop; i += 8, ++blocks) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+      __m128i a = _mm_cmpeq_epi16(_mm_subs_epu16(v, below80), zero);
+      __m128i b = _mm_cmpeq_epi16(_mm_subs_epu16(v, below800), zero);
+      small = _mm_sub_epi16(_mm_sub_epi16(small, a), b);
+    }
+    __m128i sums = _mm_madd_epi16(small, _mm_set1_epi16(1));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(2, 3, 0, 1)));
+    bytes += 16ull * blocks - static_cast<uint32_t>(_mm_cvtsi128_si32(sums));
+  }
+#endif
+  for (; i < n; ++i) bytes += (units[i] >= 0x80) + (units[i] >= 0x800);
   return bytes;
 }
 
-void narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out) {
+uint32_t narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out) {
+  uint8_t *start = out;
   for (uint32_t i = 0; i < n;) {
 #if defined(__SSE2__)
-    // Eight ASCII units at a time, the common case.
+    // Eight ASCII units at a time, the common case; before a unit outside
+    // ASCII the ASCII ones ahead of it.  Eight bytes may be stored: the
+    // units left need at least one byte each.
     if (i + 8 <= n) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
       __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v, v));
+      uint32_t ascii = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v, v));
+      if (ascii == 0xFFFF) {
         out += 8;
         i += 8;
         continue;
       }
+      uint32_t lead = static_cast<uint32_t>(__builtin_ctz(~ascii & 0xFFFFu)) / 2;
+      out += lead;
+      i += lead;
     }
 #endif
     uint32_t u = units[i++];
@@ -60,6 +91,7 @@ void narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out) {
       *out++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
     }
   }
+  return static_cast<uint32_t>(out - start);
 }
 
 uint32_t narrowDecode(const uint8_t *bytes, uint32_t n, uint16_t *out) {
@@ -125,9 +157,9 @@ uint32_t XoTree::findId(uint32_t id) const {
   return it == ids_.end() ? NONE : it->second;
 }
 
-uint32_t XoTree::newNode(uint8_t type, uint32_t parent) {
+uint32_t XoTree::newNode(uint8_t type, uint32_t parent, uint8_t flags, uint32_t a, uint32_t b) {
   uint32_t index = static_cast<uint32_t>(nodes_.size());
-  nodes_.push_back(XoNode{type, 0, 0, parent, NONE, 0, 0});
+  nodes_.push_back(XoNode{type, flags, 0, parent, NONE, a, b});
   if (parent != NONE) {
     // New nodes go under the current element (or the document), whose last
     // child the open elements keep.
@@ -162,8 +194,7 @@ uint32_t XoTree::current() const {
 uint32_t XoTree::startDocument() {
   if (started_) return BAD_STATE;
   started_ = true;
-  uint32_t doc = newNode(XO_NODE_DOCUMENT, NONE);
-  nodes_[doc].flags |= NODE_OPEN;
+  uint32_t doc = newNode(XO_NODE_DOCUMENT, NONE, NODE_OPEN, 0, 0);
   fragments_.push_back(XoFragment{doc, false, {}, {}});
   return OK;
 }
@@ -185,13 +216,10 @@ uint32_t XoTree::startElement(uint32_t elementId, XONODEID_tag *out) {
   if (!started_ || ended_) return BAD_STATE;
   uint32_t parent = current();
   if (parent == NONE) return BAD_STATE;
-  uint32_t index = newNode(XO_NODE_ELEMENT, parent);
-  XoNode &n = nodes_[index];
-  n.flags |= NODE_OPEN;
-  n.a = elementId;
-  n.b = NONE;
-  fragments_[active_].stack.push_back(index);
-  fragments_[active_].last.push_back(NONE);
+  uint32_t index = newNode(XO_NODE_ELEMENT, parent, NODE_OPEN, elementId, NONE);
+  XoFragment &f = fragments_[active_];
+  f.stack.push_back(index);
+  f.last.push_back(NONE);
   *out = idOf(index);
   return OK;
 }
@@ -201,12 +229,8 @@ uint32_t XoTree::startFragment(uint32_t elementId, XONODEID_tag *out, uint32_t *
   if (!started_ || ended_) return BAD_STATE;
   uint32_t parent = current();
   if (parent == NONE) return BAD_STATE;
-  uint32_t index = newNode(XO_NODE_ELEMENT, parent);
+  uint32_t index = newNode(XO_NODE_ELEMENT, parent, NODE_OPEN, elementId, NONE);
   uint32_t id = static_cast<uint32_t>(fragments_.size());
-  XoNode &n = nodes_[index];
-  n.flags |= NODE_OPEN;
-  n.a = elementId;
-  n.b = NONE;
   fragmentRoots_[index] = id;
   fragments_.push_back(XoFragment{index, false, {index}, {NONE}});
   *out = idOf(index);
@@ -340,23 +364,38 @@ uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
   uint32_t parent = current();
   if (parent == NONE) return BAD_STATE;
   uint32_t off = 0;
-  uint64_t narrow = narrowLength(text->text, text->length);
   uint8_t form = 0;
   uint32_t stored = text->length;
-  if (narrow <= 2ull * text->length && narrow <= 0xFFFFFFFFull) {
-    // The 8-bit form is no larger: one byte for each ASCII character.
-    uint8_t *dst = narrow_.space(static_cast<uint32_t>(narrow), &off);
-    if (dst == nullptr && narrow > 0) return BAD_ARGUMENT;
-    if (dst != nullptr) narrowEncode(text->text, text->length, dst);
-    stored = static_cast<uint32_t>(narrow);
+  if (text->length <= ChunkedRuns<uint8_t>::kChunk / 12) {
+    // Short text is encoded straight into room for its largest 8-bit form
+    // (three bytes a unit), the rest handed back; text that came out larger
+    // than its units is kept as units instead.
+    uint32_t most = 3 * text->length;
+    uint8_t *dst = narrow_.space(most, &off);
+    if (dst == nullptr && most > 0) return BAD_ARGUMENT;
+    uint32_t narrow = dst == nullptr ? 0 : narrowEncode(text->text, text->length, dst);
+    if (narrow <= 2 * text->length) {
+      if (most > 0) narrow_.giveBack(most - narrow);
+      stored = narrow;
+    } else {
+      narrow_.giveBack(most);
+      if (!wide_.append(text->text, text->length, &off)) return BAD_ARGUMENT;
+      form = NODE_WIDE;
+    }
   } else {
-    if (!wide_.append(text->text, text->length, &off)) return BAD_ARGUMENT;
-    form = NODE_WIDE;
+    uint64_t narrow = narrowLength(text->text, text->length);
+    if (narrow <= 2ull * text->length && narrow <= 0xFFFFFFFFull) {
+      // The 8-bit form is no larger: one byte for each ASCII character.
+      uint8_t *dst = narrow_.space(static_cast<uint32_t>(narrow), &off);
+      if (dst == nullptr) return BAD_ARGUMENT;
+      narrowEncode(text->text, text->length, dst);
+      stored = static_cast<uint32_t>(narrow);
+    } else {
+      if (!wide_.append(text->text, text->length, &off)) return BAD_ARGUMENT;
+      form = NODE_WIDE;
+    }
   }
-  uint32_t index = newNode(type, parent);
-  nodes_[index].flags |= form;
-  nodes_[index].a = off;
-  nodes_[index].b = stored;
+  newNode(type, parent, form, off, stored);
   return OK;
 }
 

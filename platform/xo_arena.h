@@ -8,11 +8,37 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace xo {
 
-// Records by index, in chunks of a fixed count.
+// Maps the pages of a block just allocated, which its owner is about to
+// fill, in one call instead of one page fault per page (a fault costs
+// several times the writing of its page).  Only a hint: where the system
+// has no such call the pages come in as they are written.
+inline void prefault(void *p, size_t bytes) {
+#if defined(__linux__)
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+  static const uintptr_t kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  uintptr_t from = reinterpret_cast<uintptr_t>(p) & ~(kPage - 1);
+  uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes + kPage - 1) & ~(kPage - 1);
+  madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
+// Records by index, in chunks of a fixed count.  Appending writes through a
+// pointer into the last chunk: a document appends millions of records.
 template <typename T, uint32_t kShift = 12>
 class ChunkedArray {
  public:
@@ -21,16 +47,52 @@ class ChunkedArray {
   T &operator[](size_t i) { return chunks_[i >> kShift][i & (kChunk - 1)]; }
   const T &operator[](size_t i) const { return chunks_[i >> kShift][i & (kChunk - 1)]; }
   void push_back(const T &v) {
-    if ((size_ & (kChunk - 1)) == 0) {
-      chunks_.emplace_back();
-      chunks_.back().reserve(kChunk);
-    }
-    chunks_.back().push_back(v);
+    if (next_ == end_) addChunk();
+    *next_++ = v;
     ++size_;
   }
 
+  ChunkedArray() = default;
+  ChunkedArray(ChunkedArray &&other) noexcept { *this = std::move(other); }
+  ChunkedArray &operator=(ChunkedArray &&other) noexcept {
+    chunks_ = std::move(other.chunks_);
+    next_ = other.next_;
+    end_ = other.end_;
+    size_ = other.size_;
+    other.chunks_.clear();
+    other.next_ = other.end_ = nullptr;
+    other.size_ = 0;
+    return *this;
+  }
+  // A copy holds the same records at the same indexes.
+  ChunkedArray(const ChunkedArray &other) : size_(other.size_) {
+    chunks_.reserve(other.chunks_.size());
+    for (size_t k = 0; k < other.chunks_.size(); ++k) {
+      chunks_.emplace_back(new T[kChunk]);
+      size_t used = std::min<size_t>(kChunk, size_ - (k << kShift));
+      std::copy(other.chunks_[k].get(), other.chunks_[k].get() + used, chunks_.back().get());
+    }
+    if (!chunks_.empty()) {
+      next_ = chunks_.back().get() + (size_ - ((chunks_.size() - 1) << kShift));
+      end_ = chunks_.back().get() + kChunk;
+    }
+  }
+  ChunkedArray &operator=(const ChunkedArray &other) {
+    if (this != &other) *this = ChunkedArray(other);
+    return *this;
+  }
+
  private:
-  std::vector<std::vector<T>> chunks_;
+  void addChunk() {
+    chunks_.emplace_back(new T[kChunk]);
+    prefault(chunks_.back().get(), kChunk * sizeof(T));
+    next_ = chunks_.back().get();
+    end_ = next_ + kChunk;
+  }
+
+  std::vector<std::unique_ptr<T[]>> chunks_;
+  T *next_ = nullptr;  // where the next record goes, in the last chunk
+  T *end_ = nullptr;
   size_t size_ = 0;
 };
 
@@ -73,6 +135,13 @@ class ChunkedRuns {
     blocks_.back().used = n;
     return blocks_.back().units.get();
   }
+  // Hands back the last n units of the latest run, which must have come
+  // from a shared chunk (at most kChunk / 4 units): for a caller that takes
+  // room for the most a run may need and learns its size while filling it.
+  void giveBack(uint32_t n) {
+    blocks_[slots_.back().block].used -= n;
+    left_ += n;
+  }
   const T *at(uint32_t off) const {
     // An empty run has offset 0 and may be asked for before any run exists.
     static const T kNone[1] = {};
@@ -112,6 +181,7 @@ class ChunkedRuns {
   bool newSlots(uint32_t capacity, uint32_t spans) {
     if (((static_cast<uint64_t>(slots_.size()) + spans) << kShift) > 0xFFFFFFFFull) return false;
     blocks_.push_back(Block{std::unique_ptr<T[]>(new T[capacity]), capacity, 0});
+    prefault(blocks_.back().units.get(), capacity * sizeof(T));
     for (uint32_t j = 0; j < spans; ++j)
       slots_.push_back(Slot{static_cast<uint32_t>(blocks_.size() - 1), j << kShift});
     return true;

@@ -90,16 +90,19 @@ inline bool hasCharacterData(const XoNode &n) {
 // it came).  Text that is mostly ASCII, like that of most documents, takes
 // about one byte a character.
 uint64_t narrowLength(const uint16_t *units, uint32_t n);  // bytes of the 8-bit form
-void narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out);
+// The 8-bit form into out (room for narrowLength bytes); answers its byte count.
+uint32_t narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out);
 // Units of an 8-bit form into out (room for `bytes` units); answers their count.
 uint32_t narrowDecode(const uint8_t *bytes, uint32_t n, uint16_t *out);
 
 // Attribute types whose values are text: kept as 16-bit units, each value
 // followed by a 0 unit.
 inline bool isStringLike(uint32_t attributeId) {
+  // Types 48-52, 54-56, 72, 74 and 75, one bit each.
+  constexpr uint64_t kLow = 0x1F7ull << 48;
+  constexpr uint64_t kHigh = 0xD00ull;
   uint32_t type = attributeId >> 24;
-  return type == 48 || type == 49 || type == 50 || type == 51 || type == 52 || type == 54 || type == 55 ||
-         type == 56 || type == 72 || type == 74 || type == 75;
+  return type < 64 ? (kLow >> type) & 1 : type < 128 && ((kHigh >> (type - 64)) & 1);
 }
 
 // The kind shares a word with the chain link, so that a tree holds up to
@@ -220,7 +223,7 @@ class XoTree {
   std::shared_ptr<void> reader;
 
  private:
-  uint32_t newNode(uint8_t type, uint32_t parent);
+  uint32_t newNode(uint8_t type, uint32_t parent, uint8_t flags, uint32_t a, uint32_t b);
   uint32_t element(const XONODEID_tag *id, uint32_t *index) const;
   uint32_t addAttr(uint32_t element, const XoAttr &attr);
   // The current element of the active fragment (0, the document, when the

@@ -276,6 +276,7 @@ uint32_t XmlSource::section() {
   }
   registry_ = static_cast<SDINSTANCE *>(handle);
   elementNames_.clear();
+  recentElements_.assign(kMaxDepth + 1, RecentElement{});
   attributeNames_.clear();
   std::u16string ns;
   for (const char *p = SD_QUORLANDOC4_URI; *p != 0; ++p) ns.push_back(static_cast<char16_t>(*p));
@@ -506,11 +507,38 @@ void XmlSource::appendSave16(const char *prefix, const XML_Char *text, const cha
   }
 }
 
+void XmlSource::appendStartTag(const XML_Char *name) {
+  if (!saving_ || !track_) return;
+  ReserveList *l = currentList();
+  if (l == nullptr) return;
+  // A short ASCII name, nearly every one, is put together with its angle
+  // brackets on the stack and appended at once.
+  char piece[66];
+  piece[0] = '<';
+  size_t n = 0;
+  while (n < 63 && name[n] != 0 && name[n] < 0x80) {
+    piece[n + 1] = static_cast<char>(name[n]);
+    ++n;
+  }
+  if (name[n] != 0) return appendSave16("<", name, ">");
+  piece[n + 1] = '>';
+  size_t before = l->text.size();
+  l->text.append(piece, n + 2);
+  // A piece that would bring the text to its limit is taken back and ends
+  // saving, as appendSave does.
+  if (l->text.size() >= kSaveTextLimit) {
+    l->text.resize(before);
+    saving_ = false;
+  }
+}
+
 void XmlSource::cutSave() {
   ReserveList *l = currentList();
   if (!saving_ || !track_ || l == nullptr) return;
-  size_t lt = l->text.rfind('<');
-  if (lt != std::string::npos) l->text.resize(lt);
+  // The last start tag is a few bytes from the end: a plain loop finds it.
+  size_t lt = l->text.size();
+  while (lt > 0 && l->text[lt - 1] != '<') --lt;
+  if (lt > 0) l->text.resize(lt - 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -541,6 +569,23 @@ uint32_t XmlSource::elementId(const XML_Char *name) {
   known = SDGetElementIdFromName(registry_, namespaceId_, w(name), &id) == 0;
   if (!known) id = 0xFFFFFFFFu;
   elementNames_.add(0, w(name), length, id, known);
+  return id;
+}
+
+uint32_t XmlSource::elementIdAt(const XML_Char *name, int32_t depth) {
+  if (registry_ == nullptr || depth < 0 || static_cast<size_t>(depth) >= recentElements_.size())
+    return elementId(name);
+  RecentElement &r = recentElements_[static_cast<size_t>(depth)];
+  size_t n = 0;
+  while (n < kRecentUnits && name[n] != 0 && name[n] == r.name[n]) ++n;
+  if (n == r.length && name[n] == 0) return r.id;
+  uint32_t id = elementId(name);
+  size_t length = length16(name);
+  if (length <= kRecentUnits) {
+    std::memcpy(r.name, name, (length + 1) * sizeof *name);
+    r.length = static_cast<uint32_t>(length);
+    r.id = id;
+  }
   return id;
 }
 
@@ -582,13 +627,13 @@ FragmentSpec *XmlSource::fragmentSpec(uint32_t elementId) {
 
 void XmlSource::onStart(const XML_Char *name, const XML_Char **atts) {
   flushPending();
-  appendSave16("<", name, ">");
+  appendStartTag(name);
   LevelRow &row = levels_[current_];
   if (++row.depth > kMaxDepth) {
     abortParse("elements nested too deeply");
     return;
   }
-  uint32_t id = elementId(name);
+  uint32_t id = elementIdAt(name, row.depth);
   row.openIds.push_back(id);
   FragmentSpec *fs = fragmentSpec(id);
   if (!emit_) {

@@ -177,6 +177,8 @@ class XmlSource {
 
   void queryBreak();
   uint32_t elementId(const XML_Char *name);
+  uint32_t elementIdAt(const XML_Char *name, int32_t depth);
+  void appendStartTag(const XML_Char *name);
   bool attributeId(uint32_t elementId, const XML_Char *name, uint32_t *id);
   bool lookUpAttribute(uint32_t elementId, const XML_Char *name, uint32_t *id);
   void forgetAttributeAddresses();
@@ -239,6 +241,15 @@ class XmlSource {
   uint8_t namespaceId_ = 0;
   std::vector<uint8_t> attributeBuffer_;
   NameCache elementNames_;
+  // The element last started at each depth: siblings are mostly of one
+  // kind, so most start tags find their id here by a plain comparison.
+  static constexpr size_t kRecentUnits = 15;
+  struct RecentElement {
+    uint32_t id = 0;
+    uint32_t length = 0xFFFFFFFFu;  // none yet
+    XML_Char name[kRecentUnits + 1] = {};
+  };
+  std::vector<RecentElement> recentElements_;
   NameCache attributeNames_;
   struct AttributeByAddress {
     const XML_Char *name = nullptr;

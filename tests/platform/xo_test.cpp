@@ -271,6 +271,61 @@ TEST_F(XoTest, CharacterDataReadsBackUnitForUnitInEitherForm) {
   XODestroyTree(copy);
 }
 
+// Text is kept in the 8-bit form exactly when that form is no larger than
+// its units, wherever in the text the wider units stand (short text is
+// encoded in one pass, long text measured first; both in blocks of eight).
+TEST_F(XoTest, TextFormFollowsSizeWhereverWideUnitsStand) {
+  struct Text {
+    std::u16string units;
+    uint8_t form;
+  };
+  std::vector<Text> texts;
+  for (char16_t wide : {char16_t(0xE9), char16_t(0x20AC), char16_t(0xD800), char16_t(0xFFFF)}) {
+    for (size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 33u}) {
+      for (size_t at = 0; at < length; ++at) {
+        std::u16string t(length, u'a');
+        t[at] = wide;
+        // One three-byte unit among one-byte ones outgrows two bytes a unit
+        // only when it stands alone.
+        texts.push_back({t, static_cast<uint8_t>(wide >= 0x800 && length == 1 ? 16 : 8)});
+      }
+    }
+  }
+  // Three-byte units against ASCII: the 8-bit form is no larger while they
+  // are at most as many; short and long texts alike.
+  for (size_t ascii : {3u, 10u, 3000u}) {
+    for (size_t cjk : {ascii - 1, ascii, ascii + 1}) {
+      std::u16string t;
+      for (size_t i = 0; i < ascii + cjk; ++i) t += (i % 2 == 0 && i / 2 < cjk) || i >= 2 * ascii ? u'\u4E2D' : u'x';
+      texts.push_back({t, static_cast<uint8_t>(cjk <= ascii ? 8 : 16)});
+    }
+  }
+  start(ELEM_A);
+  for (const Text &t : texts) {
+    XOSIZEDSTRINGtag s{static_cast<uint32_t>(t.units.size()), reinterpret_cast<uint16_t *>(const_cast<char16_t *>(t.units.data()))};
+    ASSERT_EQ(0u, XOCharacters(xo, &s));
+  }
+  ASSERT_EQ(0u, XOEndElement(xo));
+  ASSERT_EQ(0u, XOEndDocument(xo));
+  XONODEID_tag doc{}, a{}, n{};
+  ASSERT_EQ(0u, XOWalkDocument(xo, &doc));
+  ASSERT_EQ(0u, XOWalkFirstChild(xo, &doc, &a));
+  ASSERT_EQ(0u, XOWalkFirstChild(xo, &a, &n));
+  ASSERT_EQ(0u, XOGetDocument(xo, nullptr));
+  ASSERT_EQ(0u, XOGetFirstChild(xo, nullptr, nullptr));
+  XONODESTEPtag step{};
+  ASSERT_EQ(0u, XOStepFirstChild(xo, &step));
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    XONODEINFOtag info{};
+    ASSERT_EQ(0u, XOWalkNodeInfo(xo, &n, &info));
+    EXPECT_EQ(texts[i].units, std::u16string(reinterpret_cast<const char16_t *>(info.text), info.length));
+    EXPECT_EQ(texts[i].form, step.form);
+    uint32_t st = XOStepNextSibling(xo, &step);
+    ASSERT_EQ(st == 0 ? 0u : 25u, XOWalkNextSibling(xo, &n, &n));
+  }
+}
+
 TEST(XoBreak, ScriptedQueries) {
   struct Case {
     uint32_t first, period;
