@@ -210,18 +210,6 @@ void VChunker::incrementTextItemId(uint16_t *text, int32_t count) {
 // ---------------------------------------------------------------------------
 // Characters.
 
-void VChunker::storeUnit(uint16_t unit) {
-  if (pending_) {
-    flushTileBuffer();
-    flushEmptyCellBuffer();
-    pending_ = 0;
-  }
-  textBuffer_[textLength_++] = unit;
-  if (textLength_ == TEXT_BUFFER_UNITS) writeTextChange();
-}
-
-void VChunker::SOPutChar(uint16_t ch, FILTERtag *filter) { storeUnit(ch); }
-
 // Whole runs go into the text buffer at once: the per-unit path costs more
 // than the rest of a paragraph's text handling.
 template <typename Unit>
@@ -243,6 +231,8 @@ void VChunker::storeUnits(const Unit *text, uint32_t count) {
     if (textLength_ == TEXT_BUFFER_UNITS) writeTextChange();
   }
 }
+
+void VChunker::SOPutChar(uint16_t ch, FILTERtag *filter) { storeUnits(&ch, 1); }
 
 void VChunker::SOPutStringA(const char *text, uint32_t count, FILTERtag *filter) {
   if (text == nullptr) return;

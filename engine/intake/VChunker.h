@@ -124,7 +124,6 @@ class VChunker {
   VChunker(const VChunker &) = delete;
   VChunker &operator=(const VChunker &) = delete;
 
-  void storeUnit(uint16_t unit);
   template <typename Unit>
   void storeUnits(const Unit *text, uint32_t count);
   void startEmptyCellRun(uint32_t w2, uint32_t w3, uint32_t w4);
