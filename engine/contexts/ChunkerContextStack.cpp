@@ -1,5 +1,7 @@
 #include "engine/contexts/ChunkerContextStack.h"
 
+#include <atomic>
+
 #include "engine/contexts/ChunkerContext.h"
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/contexts/DocumentContexts.h"
@@ -297,15 +299,66 @@ const SOTILEINFOtag *ChunkerContextStack::getVectorSaveTagTileInfo(uint32_t id) 
   return vectorSaveTagTileInfos_.get(id);
 }
 
-void ChunkerContextStack::mapToUnicode(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable) {
-  if (charset == UT_CHARSET_UNICODE || count == 0) return;
-  uint32_t result = UTMapDBText(units, count, charset, UT_CHARSET_UNICODE);
-  if (result != 0) throw QelErrException(result, "Conversion to unicode failed");
+namespace {
+
+// The last charset asked about and whether it maps every unit below 0x80 to
+// itself: (charset << 32) | KNOWN, plus KEEPS_ASCII when it does.  One word,
+// so that threads converting at once each read a consistent answer; a
+// thread that finds another charset there simply asks again.
+constexpr uint64_t KNOWN = 1;
+constexpr uint64_t KEEPS_ASCII = 2;
+std::atomic<uint64_t> lastAsciiAnswer{0};
+
+// Text nearly always comes in one charset, and most of it is ASCII: once a
+// charset is known to keep ASCII, a text of nothing but ASCII needs no
+// mapping at all.  The answer is the mapping's own, so it holds for sets
+// that move ASCII elsewhere too.
+__attribute__((noinline)) bool askKeepsAscii(uint32_t charset) {
+  uint16_t probe[0x80];
+  for (uint16_t unit = 0; unit < 0x80; ++unit) probe[unit] = unit;
+  bool keeps = UTMapDBText(probe, 0x80, charset, UT_CHARSET_UNICODE) == 0;
+  for (uint16_t unit = 0; keeps && unit < 0x80; ++unit) keeps = probe[unit] == unit;
+  lastAsciiAnswer.store((static_cast<uint64_t>(charset) << 32) | KNOWN | (keeps ? KEEPS_ASCII : 0),
+                        std::memory_order_relaxed);
+  return keeps;
+}
+
+bool keepsAscii(uint32_t charset) {
+  const uint64_t last = lastAsciiAnswer.load(std::memory_order_relaxed);
+  if ((last & KNOWN) != 0 && (last >> 32) == charset) return (last & KEEPS_ASCII) != 0;
+  return askKeepsAscii(charset);
+}
+
+void replaceControls(uint16_t *units, uint32_t count, uint16_t unmappable) {
   // Written as a select so that the compiler makes it a vector loop.
   for (uint32_t i = 0; i < count; ++i) {
     const uint16_t unit = units[i];
     units[i] = unit <= 0x1F ? unmappable : unit;
   }
+}
+
+}  // namespace
+
+void ChunkerContextStack::mapToUnicode(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable) {
+  if (charset == UT_CHARSET_UNICODE || count == 0) return;
+  // One read-only pass first: every unit or'ed together, and every unit
+  // less 0x20 or'ed together.  When all units are ASCII, bit 15 of the
+  // second is set exactly when one of them is below 0x20.
+  uint16_t all = 0;
+  uint16_t lessSpace = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint16_t unit = units[i];
+    all |= unit;
+    lessSpace |= static_cast<uint16_t>(unit - 0x20);
+  }
+  if (all <= 0x7F && keepsAscii(charset)) {
+    // Mapping would leave every unit as it is.
+    if ((lessSpace & 0x8000) != 0) replaceControls(units, count, unmappable);
+    return;
+  }
+  uint32_t result = UTMapDBText(units, count, charset, UT_CHARSET_UNICODE);
+  if (result != 0) throw QelErrException(result, "Conversion to unicode failed");
+  replaceControls(units, count, unmappable);
 }
 
 void ChunkerContextStack::mapToUnicode(const WString &source, uint32_t charset, WString &target,

@@ -5,10 +5,13 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/contexts/ChunkerContext.h"
 #include "engine/contexts/ChunkerContextStack.h"
 #include "engine/contexts/ChunkerContextTypes.h"
+#include "platform/ut.h"
 #include "platform/xo.h"
 #include "util/Exception.h"
 #include "vocabulary/QuorlandocElements.h"
@@ -353,6 +356,79 @@ TEST_F(ChunkerContextStackTest, ARowMajorWorksheetIsSeenFromAboveIt) {
   start(CONTEXT_ROW_MAJOR_WORKSHEET_SECTION);
   start(CONTEXT_TABS);
   EXPECT_EQ(1u, stack->isRowMajorSpreadsheet());
+}
+
+// What mapping in place must give: the whole text through the character
+// set, then every unit of code 0x1F or less replaced.
+std::u16string mappedAsWhole(std::vector<uint16_t> units, uint32_t charset, uint16_t unmappable) {
+  if (charset != UT_CHARSET_UNICODE && !units.empty()) {
+    EXPECT_EQ(UT_OK, UTMapDBText(units.data(), static_cast<uint32_t>(units.size()), charset, UT_CHARSET_UNICODE));
+    for (uint16_t &unit : units) unit = unit <= 0x1F ? unmappable : unit;
+  }
+  return std::u16string(units.begin(), units.end());
+}
+
+std::u16string mappedInPlace(std::vector<uint16_t> units, uint32_t charset, uint16_t unmappable) {
+  ChunkerContextStack::mapToUnicode(units.data(), static_cast<uint32_t>(units.size()), charset, unmappable);
+  return std::u16string(units.begin(), units.end());
+}
+
+std::vector<uint16_t> unitsOf(const char *text) {
+  std::vector<uint16_t> units;
+  for (const char *c = text; *c != 0; ++c) units.push_back(static_cast<uint8_t>(*c));
+  return units;
+}
+
+// Sets that keep ASCII and one that does not (EBCDIC), a double-byte set,
+// the default set and Unicode, taken in turns so that no set's answer is
+// carried over to the next; texts of every length around the vector width,
+// with and without control characters and units above ASCII, and a
+// replacement that is itself above ASCII.
+TEST(ChunkerContextStackMapping, EveryCharsetMapsInPlaceAsTheWholeTextMapsThroughIt) {
+  const uint32_t CHARSETS[] = {0x14E40100u, 0x40250100u, 0x13A40000u, UT_CHARSET_DEFAULT, UT_CHARSET_UNICODE,
+                               0x14E30100u};
+  std::vector<std::vector<uint16_t>> texts = {
+      unitsOf("Plain text of one paragraph, as most text is."),
+      unitsOf("tab\there and a line\nend"),
+      unitsOf("\x01"),
+      {'M', 0xFC, 0x80, 0x9C},
+      {'a', 0x81, 'b'},  // 0x81 maps to a control in windows-1252
+      {0x93FA, 0x967B, 'a', 0xB1},
+      {'a', 'b', 0x1F, 0x20, 0x7F, 0x7E},
+  };
+  const std::string ascii = "The quick brown fox jumps";
+  for (size_t length = 1; length <= 20; ++length) {
+    texts.push_back(unitsOf(ascii.substr(0, length).c_str()));
+    std::vector<uint16_t> withControl = unitsOf(ascii.substr(0, length).c_str());
+    withControl[length - 1] = 0x0D;
+    texts.push_back(withControl);
+    std::vector<uint16_t> withHigh = unitsOf(ascii.substr(0, length).c_str());
+    withHigh[length / 2] = 0xE9;
+    texts.push_back(withHigh);
+  }
+  for (const std::vector<uint16_t> &text : texts) {
+    for (uint32_t charset : CHARSETS) {
+      for (uint16_t unmappable : {uint16_t('*'), uint16_t(0x2022)}) {
+        SCOPED_TRACE(testing::Message() << "charset " << std::hex << charset << " text of " << std::dec
+                                        << text.size() << " units, first " << text[0]);
+        EXPECT_EQ(mappedAsWhole(text, charset, unmappable), mappedInPlace(text, charset, unmappable));
+      }
+    }
+  }
+}
+
+TEST(ChunkerContextStackMapping, ASetWithoutAMappingFailsEvenForPlainAscii) {
+  for (const char *text : {"plain", "x"}) {
+    std::vector<uint16_t> units = unitsOf(text);
+    try {
+      ChunkerContextStack::mapToUnicode(units.data(), static_cast<uint32_t>(units.size()), 0x77770100u, '*');
+      ADD_FAILURE() << "no exception for " << text;
+    } catch (const QelErrException &e) {
+      EXPECT_NE(nullptr, std::strstr(e.getMessageText(), "Conversion to unicode failed"));
+    }
+  }
+  // Nothing to map: nothing fails.
+  ChunkerContextStack::mapToUnicode(nullptr, 0, 0x77770100u, '*');
 }
 
 }  // namespace
