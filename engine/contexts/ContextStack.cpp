@@ -350,7 +350,13 @@ void ContextStack::forgetOpenNodesBelow(ELEMENTTRACKERtag &tracker, XNode &node)
 }
 
 NodeReference *ContextStack::releaseNode(ELEMENTTRACKERtag &tracker) {
+  // Most releases find nothing open (a paragraph's child elements, a run
+  // that was never started): those return before any of the work below.
   if (tracker.releasing || tracker.openNode == nullptr) return nullptr;
+  return releaseOpenNode(tracker);
+}
+
+NodeReference *ContextStack::releaseOpenNode(ELEMENTTRACKERtag &tracker) {
   XNode *node = tracker.openNode;
   const bool unique = isUnique(tracker);
   if (unique) {

@@ -105,6 +105,8 @@ class ContextStack {
   ELEMENTTRACKERtag *trackerOf(const XNodeInfo &element, const Context *context) const;
   void finishAbove(Context &context);
   void removeFinished(Context &context);
+  // releaseNode once it is known that there is a node to release.
+  __attribute__((noinline)) NodeReference *releaseOpenNode(ELEMENTTRACKERtag &tracker);
   void rebuildChildList(ELEMENTTRACKERtag &tracker);
   void forgetOpenNodesBelow(ELEMENTTRACKERtag &tracker, XNode &node);
   bool isUnique(const ELEMENTTRACKERtag &tracker) const;
