@@ -30,9 +30,12 @@ Context::Context(ContextStack &stack, uint32_t type, uint32_t id, Context *paren
       trackerMap_.put(t->nodeInfo->index, t);
     }
   }
+  stack_->contextLinked(type_);
+  inChain_ = 1;
 }
 
 Context::~Context() {
+  if (inChain_) stack_->contextUnlinked(type_);
   // An open node that was never attached has no other owner (a unique node
   // waiting for its release, say, when the stack goes away without
   // finishing its contexts).  All are picked before any goes, since one may
@@ -133,6 +136,8 @@ uint32_t Context::isParentContextStarted(uint32_t type) const {
 }
 
 void Context::unlink() {
+  if (inChain_) stack_->contextUnlinked(type_);
+  inChain_ = 0;
   if (child_ != nullptr) child_->parent_ = parent_;
   if (parent_ != nullptr) parent_->child_ = child_;
   parent_ = nullptr;

@@ -99,4 +99,6 @@ class Context {
   uint32_t inheritElements_;
   uint32_t inheritStyle_;
   uint32_t terminating_;
+  // Set while the context is counted by the stack as one of the chain.
+  uint32_t inChain_ = 0;
 };

@@ -150,14 +150,14 @@ void ContextStack::finishContext(uint32_t type) { finishContext(getContext(type)
 
 void ContextStack::finishContext(uint32_t type, uint32_t id) { finishContext(getContext(type, id)); }
 
-Context *ContextStack::getContext(uint32_t type) const {
+Context *ContextStack::findContext(uint32_t type) const {
   for (Context *c = current_; c != nullptr; c = c->parent()) {
     if (c->getType() == type) return c;
   }
   return nullptr;
 }
 
-Context *ContextStack::getContext(uint32_t type, uint32_t id) const {
+Context *ContextStack::findContext(uint32_t type, uint32_t id) const {
   for (Context *c = current_; c != nullptr; c = c->parent()) {
     if (c->getType() == type && c->getId() == id) return c;
   }

@@ -49,8 +49,14 @@ class ContextStack {
   void finishContext(Context *context);
   void finishContext(uint32_t type);
   void finishContext(uint32_t type, uint32_t id);
-  Context *getContext(uint32_t type) const;
-  Context *getContext(uint32_t type, uint32_t id) const;
+  // Most asks are for a type with no context in the chain at all: those are
+  // answered from the per-type count without walking the chain.
+  Context *getContext(uint32_t type) const {
+    return type < COUNTED_TYPES && contextsOfType_[type] == 0 ? nullptr : findContext(type);
+  }
+  Context *getContext(uint32_t type, uint32_t id) const {
+    return type < COUNTED_TYPES && contextsOfType_[type] == 0 ? nullptr : findContext(type, id);
+  }
   uint32_t isContextStarted(uint32_t type) const { return getContext(type) != nullptr ? 1 : 0; }
   uint32_t isContextStarted(uint32_t type, uint32_t id) const { return getContext(type, id) != nullptr ? 1 : 0; }
   Context *getCurrentContext() const { return current_; }
@@ -98,9 +104,21 @@ class ContextStack {
   UniqueNodeMap *getUniqueNodeMap(const XNodeInfo &element);
 
  private:
+  friend class Context;
   ContextStack(const ContextStack &) = delete;
   ContextStack &operator=(const ContextStack &) = delete;
 
+  // Types below this are counted as contexts join and leave the chain.
+  static constexpr uint32_t COUNTED_TYPES = 128;
+  Context *findContext(uint32_t type) const;
+  Context *findContext(uint32_t type, uint32_t id) const;
+  // Called by contexts: one joins or leaves the chain.
+  void contextLinked(uint32_t type) {
+    if (type < COUNTED_TYPES) ++contextsOfType_[type];
+  }
+  void contextUnlinked(uint32_t type) {
+    if (type < COUNTED_TYPES) --contextsOfType_[type];
+  }
   ELEMENTTRACKERtag *trackerOf(const XNodeInfo &element) const;
   ELEMENTTRACKERtag *trackerOf(const XNodeInfo &element, const Context *context) const;
   void finishAbove(Context &context);
@@ -120,4 +138,5 @@ class ContextStack {
   // Set once the unique nodes have been released at the end of the
   // document; later releases write their nodes like any other.
   uint32_t uniqueNodesDone_ = 0;
+  uint32_t contextsOfType_[COUNTED_TYPES] = {};
 };

@@ -370,3 +370,39 @@ TEST_F(ContextStackTest, AStackGoingAwayUnfinishedFreesTheNodesNobodyHolds) {
 }
 
 }  // namespace
+
+// Contexts are found by type whether they are started, made and dropped
+// without starting, refused at start, or of a type number of any size.
+TEST_F(ContextStackTest, ContextsAreFoundByTypeExactlyWhileTheyAreInTheChain) {
+  const uint32_t LARGE = 1000;
+  stack->define(LINK, INLINE);
+  stack->define(LARGE, INHERIT);
+  stack->define(OTHER, 0, nullptr, true);
+
+  delete stack->createContext(LINK, 3, bottom);
+  EXPECT_EQ(nullptr, stack->getContext(LINK));
+  EXPECT_EQ(0u, stack->isContextStarted(LINK, 3));
+
+  expectError([&] { stack->startContext(OTHER, 0); }, 18, "init() call wasn't passed through");
+  EXPECT_EQ(nullptr, stack->getContext(OTHER));
+
+  Context &large = start(LARGE, 8);
+  Context &link = start(LINK, 3);
+  Context &second = start(LINK, 4);
+  EXPECT_EQ(&large, stack->getContext(LARGE));
+  EXPECT_EQ(&large, stack->getContext(LARGE, 8));
+  EXPECT_EQ(nullptr, stack->getContext(LARGE, 9));
+  EXPECT_EQ(&second, stack->getContext(LINK));
+  EXPECT_EQ(&link, stack->getContext(LINK, 3));
+  EXPECT_EQ(bottom, stack->getContext(BOTTOM));
+
+  stack->finishContext(&second);
+  EXPECT_EQ(&link, stack->getContext(LINK));
+  stack->finishContext(LARGE);
+  EXPECT_EQ(nullptr, stack->getContext(LARGE));
+  // The range started inside it lives on above the bottom.
+  EXPECT_EQ(&link, stack->getContext(LINK, 3));
+  stack->finishContext(LINK);
+  EXPECT_EQ(nullptr, stack->getContext(LINK));
+  EXPECT_EQ(0u, stack->isContextStarted(LINK));
+}
