@@ -32,10 +32,13 @@ Context::Context(ContextStack &stack, uint32_t type, uint32_t id, Context *paren
   }
   stack_->contextLinked(type_);
   inChain_ = 1;
+  stack_->trackersChanged();
 }
 
 Context::~Context() {
+  // The stack may remember trackers of this context.
   if (inChain_) stack_->contextUnlinked(type_);
+  stack_->trackersChanged();
   // An open node that was never attached has no other owner (a unique node
   // waiting for its release, say, when the stack goes away without
   // finishing its contexts).  All are picked before any goes, since one may
@@ -57,7 +60,10 @@ void Context::init() { state_ = INITIALISED; }
 
 void Context::start() {
   state_ = STARTING;
-  if (parent_ != nullptr && parent_->isTerminatingContext()) terminating_ = 1;
+  if (parent_ != nullptr && parent_->isTerminatingContext()) {
+    terminating_ = 1;
+    stack_->trackersChanged();
+  }
   init();
   if (state_ != INITIALISED) throw QelErrException(18, "Context::start(): init() call wasn't passed through");
   state_ = STARTED;
@@ -77,6 +83,7 @@ void Context::registerElement(const XNodeInfo &element, uint32_t flags) {
   if (terminating_) return;
   ELEMENTTRACKERtag *t = newTracker(element, flags);
   trackerMap_.put(element.index, t);
+  stack_->trackersChanged();
 }
 
 ELEMENTTRACKERtag *Context::findParentTracker(const XNodeInfo &parent) {
@@ -93,6 +100,7 @@ void Context::registerElement(const XNodeInfo &element, const XNodeInfo &parent,
   t->parent = findParentTracker(parent);
   if (t->parent == nullptr) throw QelErrException(15, "Parent element tracker not found");
   trackerMap_.put(element.index, t);
+  stack_->trackersChanged();
 }
 
 void Context::inheritElement(const XNodeInfo &element) {
@@ -105,6 +113,7 @@ void Context::inheritElement(const XNodeInfo &element) {
     throw QelErrException(15, "Context::inheritElement: can't inherit elements from an inline context");
   }
   trackerMap_.put(element.index, found);
+  stack_->trackersChanged();
 }
 
 ELEMENTTRACKERtag *Context::getElementTracker(const XNodeInfo &element) {
@@ -138,6 +147,7 @@ uint32_t Context::isParentContextStarted(uint32_t type) const {
 void Context::unlink() {
   if (inChain_) stack_->contextUnlinked(type_);
   inChain_ = 0;
+  stack_->trackersChanged();
   if (child_ != nullptr) child_->parent_ = parent_;
   if (parent_ != nullptr) parent_->child_ = child_;
   parent_ = nullptr;
@@ -159,6 +169,7 @@ void Context::finish() {
 }
 
 void Context::forgetContext(const Context &gone) {
+  stack_->trackersChanged();
   uint32_t n = trackerMap_.count();
   uint32_t *keys = trackerMap_.keys();
   ELEMENTTRACKERtag **values = trackerMap_.values();

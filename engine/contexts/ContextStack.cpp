@@ -72,7 +72,7 @@ void ContextStack::startContext(uint32_t type, uint32_t id) {
   Context *previous = current_;
   current_ = context;
   if (bottom_ == nullptr) bottom_ = context;
-  ++changeCounter_;
+  chainChanged();
   try {
     context->start();
   } catch (...) {
@@ -82,7 +82,7 @@ void ContextStack::startContext(uint32_t type, uint32_t id) {
     delete context;
     current_ = previous;
     if (bottom_ == context) bottom_ = nullptr;
-    ++changeCounter_;
+    chainChanged();
     currentContextChanged();
     throw;
   }
@@ -105,7 +105,7 @@ void ContextStack::finishContext(Context *context) {
     } catch (...) {
       bottom_ = current_ = nullptr;
       delete context;
-      ++changeCounter_;
+      chainChanged();
       currentContextChanged();
       throw;
     }
@@ -127,7 +127,7 @@ void ContextStack::finishContext(Context *context) {
     removeFinished(*context);
     return;
   }
-  ++changeCounter_;
+  chainChanged();
   currentContextChanged();
 }
 
@@ -142,7 +142,7 @@ void ContextStack::removeFinished(Context &context) {
   delete &context;
   current_ = bottom_;
   while (current_ != nullptr && current_->child() != nullptr) current_ = current_->child();
-  ++changeCounter_;
+  chainChanged();
   currentContextChanged();
 }
 
@@ -176,8 +176,18 @@ uint32_t ContextStack::getActiveContext(const uint32_t *types) const {
 
 // ------------------------------------------------------ nodes by element
 
-ELEMENTTRACKERtag *ContextStack::trackerOf(const XNodeInfo &element) const {
-  return current_ != nullptr ? current_->findElementTracker(element) : nullptr;
+inline ELEMENTTRACKERtag *ContextStack::trackerOf(const XNodeInfo &element) {
+  Lookup &slot = lookups_[element.index & (LOOKUP_SLOTS - 1)];
+  if (slot.stamp == lookupStamp_ && slot.element == &element) return slot.tracker;
+  return searchFromCurrent(element, slot);
+}
+
+ELEMENTTRACKERtag *ContextStack::searchFromCurrent(const XNodeInfo &element, Lookup &slot) {
+  ELEMENTTRACKERtag *tracker = current_ != nullptr ? current_->findElementTracker(element) : nullptr;
+  slot.element = &element;
+  slot.tracker = tracker;
+  slot.stamp = lookupStamp_;
+  return tracker;
 }
 
 ELEMENTTRACKERtag *ContextStack::trackerOf(const XNodeInfo &element, const Context *context) const {

@@ -110,6 +110,15 @@ class ContextStack {
 
   // Types below this are counted as contexts join and leave the chain.
   static constexpr uint32_t COUNTED_TYPES = 128;
+  // Slots of the lookup memo; a power of two.
+  static constexpr uint32_t LOOKUP_SLOTS = 256;
+  // One remembered answer of the search from the current context.
+  struct Lookup {
+    const XNodeInfo *element;
+    ELEMENTTRACKERtag *tracker;
+    uint64_t stamp;
+  };
+
   Context *findContext(uint32_t type) const;
   Context *findContext(uint32_t type, uint32_t id) const;
   // Called by contexts: one joins or leaves the chain.
@@ -119,7 +128,19 @@ class ContextStack {
   void contextUnlinked(uint32_t type) {
     if (type < COUNTED_TYPES) --contextsOfType_[type];
   }
-  ELEMENTTRACKERtag *trackerOf(const XNodeInfo &element) const;
+  // Called whenever what a search from the current context would find may
+  // have changed: the chain, the current context, a context's declarations
+  // or its terminating state.  Every remembered answer is dropped at once.
+  void trackersChanged() { ++lookupStamp_; }
+  void chainChanged() {
+    ++changeCounter_;
+    trackersChanged();
+  }
+  // The search from the current context, remembered until trackersChanged.
+  // The same few elements are asked for several times a paragraph.
+  inline ELEMENTTRACKERtag *trackerOf(const XNodeInfo &element);
+  // Out of line, so that the remembered case needs no registers saved.
+  __attribute__((noinline)) ELEMENTTRACKERtag *searchFromCurrent(const XNodeInfo &element, Lookup &slot);
   ELEMENTTRACKERtag *trackerOf(const XNodeInfo &element, const Context *context) const;
   void finishAbove(Context &context);
   void removeFinished(Context &context);
@@ -139,4 +160,7 @@ class ContextStack {
   // document; later releases write their nodes like any other.
   uint32_t uniqueNodesDone_ = 0;
   uint32_t contextsOfType_[COUNTED_TYPES] = {};
+  // Starts above every slot's stamp, so that no slot is taken as filled.
+  uint64_t lookupStamp_ = 1;
+  Lookup lookups_[LOOKUP_SLOTS] = {};
 };

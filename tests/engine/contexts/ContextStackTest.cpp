@@ -371,6 +371,61 @@ TEST_F(ContextStackTest, AStackGoingAwayUnfinishedFreesTheNodesNobodyHolds) {
 
 }  // namespace
 
+// The stack answers repeated look-ups without searching again; each step
+// below changes what a search from the current context finds, and the next
+// look-up must see the change.
+TEST_F(ContextStackTest, EveryLookupSeesTheChainAndTheDeclarationsAsTheyAreNow) {
+  stack->define(OTHER, INHERIT, [](TestContext &c) { c.registerElement(PLAIN, P, 0); });
+  stack->define(CLOSED, 0);
+  stack->define(INNER, Context::TERMINATING);
+  stack->define(LINK, INHERIT);
+
+  EXPECT_EQ(0u, stack->isNodeOpen(PLAIN));
+  EXPECT_EQ(nullptr, stack->openNode(PLAIN));
+  EXPECT_EQ(1u, stack->isNodeOpen(DOC));
+
+  // Started: its declaration is found.
+  Context &other = start(OTHER);
+  XNode *inOther = stack->openNode(PLAIN);
+  ASSERT_NE(nullptr, inOther);
+  EXPECT_EQ(1u, stack->isNodeOpen(PLAIN));
+  EXPECT_EQ(&P, &inOther->getParentNode()->getNodeInfo());
+
+  // A context that does not inherit hides it, until it declares its own.
+  Context &closed = start(CLOSED);
+  EXPECT_EQ(0u, stack->isNodeOpen(PLAIN));
+  EXPECT_EQ(nullptr, stack->openNode(PLAIN));
+  closed.registerElement(PLAIN, 0);
+  XNode *inClosed = stack->openNode(PLAIN);
+  ASSERT_NE(nullptr, inClosed);
+  EXPECT_NE(inOther, inClosed);
+  EXPECT_EQ(1u, stack->isNodeOpen(PLAIN));
+  stack->suspendNode(PLAIN);
+  EXPECT_EQ(0u, stack->isNodeOpen(PLAIN));
+  delete inClosed;
+
+  // Above a terminating context nothing is found; once it goes, all is back.
+  start(INNER);
+  Context &aboveDrop = start(LINK);
+  EXPECT_TRUE(aboveDrop.isTerminatingContext());
+  EXPECT_EQ(0u, stack->isNodeOpen(DOC));
+  EXPECT_EQ(nullptr, stack->openNode(DOC));
+  stack->finishContext(INNER);
+  EXPECT_EQ(&closed, stack->getCurrentContext());
+  EXPECT_EQ(1u, stack->isNodeOpen(DOC));
+  EXPECT_EQ(doc, stack->openNode(DOC));
+
+  // Finished: the context below answers again with its own open node.
+  stack->finishContext(&closed);
+  EXPECT_EQ(&other, stack->getCurrentContext());
+  EXPECT_EQ(1u, stack->isNodeOpen(PLAIN));
+  EXPECT_EQ(inOther, stack->openNode(PLAIN));
+  stack->finishContext(&other);
+  EXPECT_EQ(0u, stack->isNodeOpen(PLAIN));
+  EXPECT_EQ(nullptr, stack->openNode(PLAIN));
+  EXPECT_EQ(nullptr, stack->releaseNode(PLAIN));
+}
+
 // Contexts are found by type whether they are started, made and dropped
 // without starting, refused at start, or of a type number of any size.
 TEST_F(ContextStackTest, ContextsAreFoundByTypeExactlyWhileTheyAreInTheChain) {
