@@ -1,6 +1,7 @@
 #include "engine/contexts/ChunkerContextStack.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "engine/contexts/ChunkerContext.h"
 #include "engine/contexts/ChunkerContextTypes.h"
@@ -323,10 +324,11 @@ __attribute__((noinline)) bool askKeepsAscii(uint32_t charset) {
   return keeps;
 }
 
-bool keepsAscii(uint32_t charset) {
+// Whether the charset is known to keep ASCII; false also when it is not
+// known yet.
+bool knownToKeepAscii(uint32_t charset) {
   const uint64_t last = lastAsciiAnswer.load(std::memory_order_relaxed);
-  if ((last & KNOWN) != 0 && (last >> 32) == charset) return (last & KEEPS_ASCII) != 0;
-  return askKeepsAscii(charset);
+  return last == ((static_cast<uint64_t>(charset) << 32) | KNOWN | KEEPS_ASCII);
 }
 
 void replaceControls(uint16_t *units, uint32_t count, uint16_t unmappable) {
@@ -337,28 +339,50 @@ void replaceControls(uint16_t *units, uint32_t count, uint16_t unmappable) {
   }
 }
 
-}  // namespace
-
-void ChunkerContextStack::mapToUnicode(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable) {
-  if (charset == UT_CHARSET_UNICODE || count == 0) return;
-  // One read-only pass first: every unit or'ed together, and every unit
-  // less 0x20 or'ed together.  When all units are ASCII, bit 15 of the
-  // second is set exactly when one of them is below 0x20.
-  uint16_t all = 0;
-  uint16_t lessSpace = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint16_t unit = units[i];
-    all |= unit;
-    lessSpace |= static_cast<uint16_t>(unit - 0x20);
-  }
-  if (all <= 0x7F && keepsAscii(charset)) {
-    // Mapping would leave every unit as it is.
-    if ((lessSpace & 0x8000) != 0) replaceControls(units, count, unmappable);
+// The rest of mapToUnicode, apart so that its common case saves no
+// registers: what the one pass found tells whether to ask the charset.
+__attribute__((noinline)) void mapThroughCharset(uint16_t *units, uint32_t count, uint32_t charset,
+                                                  uint16_t unmappable, bool ascii, bool controls) {
+  if (ascii && askKeepsAscii(charset)) {
+    if (controls) replaceControls(units, count, unmappable);
     return;
   }
   uint32_t result = UTMapDBText(units, count, charset, UT_CHARSET_UNICODE);
   if (result != 0) throw QelErrException(result, "Conversion to unicode failed");
   replaceControls(units, count, unmappable);
+}
+
+}  // namespace
+
+void ChunkerContextStack::mapToUnicode(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable) {
+  if (charset == UT_CHARSET_UNICODE || count == 0) return;
+  // One read-only pass first, four units a word: every unit or'ed
+  // together, and every unit less 0x20 or'ed together.  When all units are
+  // ASCII, bit 15 of a lane of the second is set exactly when a unit below
+  // 0x20 is there (such a unit borrows from the lane above it, which can
+  // only add to a lane already found).  Both answers are read off the
+  // lanes, so the words need no folding at the end.
+  uint64_t all = 0;
+  uint64_t lessSpace = 0;
+  uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint64_t four;
+    std::memcpy(&four, units + i, sizeof four);
+    all |= four;
+    lessSpace |= four - 0x0020002000200020ull;
+  }
+  for (; i < count; ++i) {
+    all |= units[i];
+    lessSpace |= static_cast<uint16_t>(units[i] - 0x20);
+  }
+  const bool ascii = (all & 0xFF80FF80FF80FF80ull) == 0;
+  const bool controls = (lessSpace & 0x8000800080008000ull) != 0;
+  if (ascii && knownToKeepAscii(charset)) {
+    // Mapping would leave every unit as it is.
+    if (controls) replaceControls(units, count, unmappable);
+    return;
+  }
+  mapThroughCharset(units, count, charset, unmappable, ascii, controls);
 }
 
 void ChunkerContextStack::mapToUnicode(const WString &source, uint32_t charset, WString &target,
