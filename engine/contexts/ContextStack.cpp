@@ -176,12 +176,6 @@ uint32_t ContextStack::getActiveContext(const uint32_t *types) const {
 
 // ------------------------------------------------------ nodes by element
 
-inline ELEMENTTRACKERtag *ContextStack::trackerOf(const XNodeInfo &element) {
-  Lookup &slot = lookups_[element.index & (LOOKUP_SLOTS - 1)];
-  if (slot.stamp == lookupStamp_ && slot.element == &element) return slot.tracker;
-  return searchFromCurrent(element, slot);
-}
-
 ELEMENTTRACKERtag *ContextStack::searchFromCurrent(const XNodeInfo &element, Lookup &slot) {
   ELEMENTTRACKERtag *tracker = current_ != nullptr ? current_->findElementTracker(element) : nullptr;
   slot.element = &element;
@@ -199,11 +193,6 @@ XNode *ContextStack::createNode(const XNodeInfo &element) {
   return t != nullptr ? createNode(*t) : nullptr;
 }
 
-XNode *ContextStack::openNode(const XNodeInfo &element) {
-  ELEMENTTRACKERtag *t = trackerOf(element);
-  return t != nullptr ? getOrCreateNode(*t) : nullptr;
-}
-
 XNode *ContextStack::openNode(const XNodeInfo &element, uint32_t type) {
   ELEMENTTRACKERtag *t = trackerOf(element, getContext(type));
   return t != nullptr ? getOrCreateNode(*t) : nullptr;
@@ -219,11 +208,6 @@ XNode *ContextStack::openNode(const XNodeInfo &element, Context *context) {
   return t != nullptr ? getOrCreateNode(*t) : nullptr;
 }
 
-uint32_t ContextStack::isNodeOpen(const XNodeInfo &element) {
-  ELEMENTTRACKERtag *t = trackerOf(element);
-  return t != nullptr && t->openNode != nullptr ? 1 : 0;
-}
-
 uint32_t ContextStack::isNodeOpen(const XNodeInfo &element, uint32_t type) {
   ELEMENTTRACKERtag *t = trackerOf(element, getContext(type));
   return t != nullptr && t->openNode != nullptr ? 1 : 0;
@@ -232,11 +216,6 @@ uint32_t ContextStack::isNodeOpen(const XNodeInfo &element, uint32_t type) {
 uint32_t ContextStack::isNodeOpen(const XNodeInfo &element, uint32_t type, uint32_t id) {
   ELEMENTTRACKERtag *t = trackerOf(element, getContext(type, id));
   return t != nullptr && t->openNode != nullptr ? 1 : 0;
-}
-
-NodeReference *ContextStack::releaseNode(const XNodeInfo &element) {
-  ELEMENTTRACKERtag *t = trackerOf(element);
-  return t != nullptr ? releaseNode(*t) : nullptr;
 }
 
 XNode *ContextStack::suspendNode(const XNodeInfo &element) {
@@ -258,10 +237,6 @@ XNode *ContextStack::getDefaultAttributes(const XNodeInfo &element) {
 
 bool ContextStack::isUnique(const ELEMENTTRACKERtag &tracker) const {
   return tracker.uniqueNodes != nullptr && !uniqueNodesDone_;
-}
-
-XNode *ContextStack::getOrCreateNode(ELEMENTTRACKERtag &tracker) {
-  return tracker.openNode != nullptr ? tracker.openNode : createNode(tracker);
 }
 
 XNode *ContextStack::createNode(ELEMENTTRACKERtag &tracker) {
@@ -357,13 +332,6 @@ void ContextStack::forgetOpenNodesBelow(ELEMENTTRACKERtag &tracker, XNode &node)
       }
     }
   }
-}
-
-NodeReference *ContextStack::releaseNode(ELEMENTTRACKERtag &tracker) {
-  // Most releases find nothing open (a paragraph's child elements, a run
-  // that was never started): those return before any of the work below.
-  if (tracker.releasing || tracker.openNode == nullptr) return nullptr;
-  return releaseOpenNode(tracker);
 }
 
 NodeReference *ContextStack::releaseOpenNode(ELEMENTTRACKERtag &tracker) {

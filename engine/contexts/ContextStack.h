@@ -14,13 +14,13 @@
 #include "util/DwordHashMap.h"
 #include "util/IndexedList.h"
 #include "util/wchar16.h"
+#include "xtree/XNodeInfo.h"
 
 class NodeReference;
 class XEncodedBytesNode;
 class XNode;
 class XTextNode;
 class XTree;
-struct XNodeInfo;
 
 typedef DwordHashMap<NodeReference *> RegisteredNodeMap;
 
@@ -138,7 +138,11 @@ class ContextStack {
   }
   // The search from the current context, remembered until trackersChanged.
   // The same few elements are asked for several times a paragraph.
-  inline ELEMENTTRACKERtag *trackerOf(const XNodeInfo &element);
+  ELEMENTTRACKERtag *trackerOf(const XNodeInfo &element) {
+    Lookup &slot = lookups_[element.index & (LOOKUP_SLOTS - 1)];
+    if (slot.stamp == lookupStamp_ && slot.element == &element) return slot.tracker;
+    return searchFromCurrent(element, slot);
+  }
   // Out of line, so that the remembered case needs no registers saved.
   __attribute__((noinline)) ELEMENTTRACKERtag *searchFromCurrent(const XNodeInfo &element, Lookup &slot);
   ELEMENTTRACKERtag *trackerOf(const XNodeInfo &element, const Context *context) const;
@@ -164,3 +168,30 @@ class ContextStack {
   uint64_t lookupStamp_ = 1;
   Lookup lookups_[LOOKUP_SLOTS] = {};
 };
+
+// The look-ups asked for several times a paragraph are inline, so that an
+// answer the stack remembers costs no call.
+inline XNode *ContextStack::openNode(const XNodeInfo &element) {
+  ELEMENTTRACKERtag *t = trackerOf(element);
+  return t != nullptr ? getOrCreateNode(*t) : nullptr;
+}
+
+inline uint32_t ContextStack::isNodeOpen(const XNodeInfo &element) {
+  ELEMENTTRACKERtag *t = trackerOf(element);
+  return t != nullptr && t->openNode != nullptr ? 1 : 0;
+}
+
+inline NodeReference *ContextStack::releaseNode(const XNodeInfo &element) {
+  ELEMENTTRACKERtag *t = trackerOf(element);
+  return t != nullptr ? releaseNode(*t) : nullptr;
+}
+
+inline XNode *ContextStack::getOrCreateNode(ELEMENTTRACKERtag &tracker) {
+  return tracker.openNode != nullptr ? tracker.openNode : createNode(tracker);
+}
+
+inline NodeReference *ContextStack::releaseNode(ELEMENTTRACKERtag &tracker) {
+  // Most releases find nothing open (a paragraph's child elements, a run
+  // that was never started): those return before any of the work below.
+  return tracker.releasing || tracker.openNode == nullptr ? nullptr : releaseOpenNode(tracker);
+}
