@@ -61,12 +61,24 @@ uint32_t narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out) {
   uint8_t *start = out;
   for (uint32_t i = 0; i < n;) {
 #if defined(__SSE2__)
-    // Eight ASCII units at a time, the common case; before a unit outside
-    // ASCII the ASCII ones ahead of it.  Eight bytes may be stored: the
-    // units left need at least one byte each.
+    // Sixteen ASCII units at a time, the common case, then eight; before a
+    // unit outside ASCII the ASCII ones ahead of it.  As many bytes as units
+    // looked at may be stored: the units left need at least one byte each.
+    const __m128i outside = _mm_set1_epi16(static_cast<short>(0xFF80));
+    if (i + 16 <= n) {
+      __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+      __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
+      __m128i high = _mm_and_si128(_mm_or_si128(v0, v1), outside);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v0, v1));
+        out += 16;
+        i += 16;
+        continue;
+      }
+    }
     if (i + 8 <= n) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-      __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+      __m128i high = _mm_and_si128(v, outside);
       uint32_t ascii = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
       _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v, v));
       if (ascii == 0xFFFF) {
@@ -169,8 +181,7 @@ uint32_t XoTree::newNode(uint8_t type, uint32_t parent, uint8_t flags, uint32_t 
       if (index == parent + 1) {
         nodes_[parent].flags |= NODE_CHILD_NEXT;
       } else {
-        nodes_[parent].flags |= NODE_CHILD_AWAY;
-        firstChildren_[parent] = index;
+        firstChildAway(parent, index);
       }
     } else {
       nodes_[last].next = index;
@@ -178,6 +189,11 @@ uint32_t XoTree::newNode(uint8_t type, uint32_t parent, uint8_t flags, uint32_t 
     last = index;
   }
   return index;
+}
+
+void XoTree::firstChildAway(uint32_t parent, uint32_t child) {
+  nodes_[parent].flags |= NODE_CHILD_AWAY;
+  firstChildren_[parent] = child;
 }
 
 uint32_t XoTree::fragmentOf(uint32_t index) const {
@@ -436,7 +452,24 @@ std::string hex(uint32_t v) {
   return s;
 }
 
-std::string textLine(const char *call, const XOSIZEDSTRINGtag *text) {
+// The trace lines are made out of line: the calls run millions of times with
+// tracing off, and the strings would otherwise give each of them a stack
+// frame of its own.
+[[gnu::noinline, gnu::cold]] void traceLine(XoTree *t, uint32_t st, const char *line) { t->trace(st, line); }
+
+[[gnu::noinline, gnu::cold]] void traceHex(XoTree *t, uint32_t st, const char *call, uint32_t v) {
+  t->trace(st, call + hex(v));
+}
+
+[[gnu::noinline, gnu::cold]] void traceNumber(XoTree *t, uint32_t st, const char *call, uint32_t v) {
+  t->trace(st, call + std::to_string(v));
+}
+
+[[gnu::noinline, gnu::cold]] void traceHexNumber(XoTree *t, uint32_t st, const char *call, uint32_t h, uint32_t v) {
+  t->trace(st, call + hex(h) + " " + std::to_string(v));
+}
+
+[[gnu::noinline, gnu::cold]] void traceText(XoTree *t, uint32_t st, const char *call, const XOSIZEDSTRINGtag *text) {
   std::string s = call;
   s += ' ';
   if (text == nullptr || (text->length > 0 && text->text == nullptr)) {
@@ -444,7 +477,11 @@ std::string textLine(const char *call, const XOSIZEDSTRINGtag *text) {
   } else {
     xo::quoted(s, text->text, text->length);
   }
-  return s;
+  t->trace(st, s);
+}
+
+[[gnu::noinline, gnu::cold]] void traceFragment(XoTree *t, uint32_t st, uint32_t elementId, const uint32_t *fragmentId) {
+  t->trace(st, "StartFragment " + hex(elementId) + (st == 0 ? " -> " + std::to_string(*fragmentId) : ""));
 }
 
 }  // namespace
@@ -466,51 +503,49 @@ PLAT_API uint32_t XOGetQueryCount(void *xo) { return xo == nullptr ? 0 : tree(xo
 PLAT_API uint32_t XOStartDocument(void *xo, uint32_t kind) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->startDocument();
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "StartDocument " + std::to_string(kind));
+  if (tree(xo)->tracing()) traceNumber(tree(xo), st, "StartDocument ", kind);
   return st;
 }
 
 PLAT_API uint32_t XOEndDocument(void *xo) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->endDocument();
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "EndDocument");
+  if (tree(xo)->tracing()) traceLine(tree(xo), st, "EndDocument");
   return st;
 }
 
 PLAT_API uint32_t XOStartElement(void *xo, uint32_t elementId, XONODEID_tag *out) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->startElement(elementId, out);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "StartElement " + hex(elementId));
+  if (tree(xo)->tracing()) traceHex(tree(xo), st, "StartElement ", elementId);
   return st;
 }
 
 PLAT_API uint32_t XOStartFragment(void *xo, uint32_t elementId, XONODEID_tag *out, uint32_t *fragmentId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->startFragment(elementId, out, fragmentId);
-  if (tree(xo)->tracing()) {
-    tree(xo)->trace(st, "StartFragment " + hex(elementId) + (st == 0 ? " -> " + std::to_string(*fragmentId) : ""));
-  }
+  if (tree(xo)->tracing()) traceFragment(tree(xo), st, elementId, fragmentId);
   return st;
 }
 
 PLAT_API uint32_t XOEndElement(void *xo) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->endElement();
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "EndElement");
+  if (tree(xo)->tracing()) traceLine(tree(xo), st, "EndElement");
   return st;
 }
 
 PLAT_API uint32_t XOEndFragment(void *xo, uint32_t fragmentId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->endFragment(fragmentId);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "EndFragment " + std::to_string(fragmentId));
+  if (tree(xo)->tracing()) traceNumber(tree(xo), st, "EndFragment ", fragmentId);
   return st;
 }
 
 PLAT_API uint32_t XOSetActiveFragment(void *xo, uint32_t fragmentId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->setActiveFragment(fragmentId);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "SetActiveFragment " + std::to_string(fragmentId));
+  if (tree(xo)->tracing()) traceNumber(tree(xo), st, "SetActiveFragment ", fragmentId);
   return st;
 }
 
@@ -518,7 +553,7 @@ PLAT_API uint32_t XOAddAttributeAtElement(void *xo, const XONODEID_tag *element,
                                           const void *data, uint32_t size) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->addValue(element, attributeId, data, size);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "AddAttribute " + hex(attributeId));
+  if (tree(xo)->tracing()) traceHex(tree(xo), st, "AddAttribute ", attributeId);
   return st;
 }
 
@@ -526,7 +561,7 @@ PLAT_API uint32_t XOAddIdAttrAsValueAtElement(void *xo, const XONODEID_tag *elem
                                               uint32_t id) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->addId(element, attributeId, id);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "AddId " + hex(attributeId) + " " + std::to_string(id));
+  if (tree(xo)->tracing()) traceHexNumber(tree(xo), st, "AddId ", attributeId, id);
   return st;
 }
 
@@ -534,38 +569,34 @@ PLAT_API uint32_t XOAddIdRefAttrAsValueAtElement(void *xo, const XONODEID_tag *e
                                                  uint32_t targetId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->addIdRef(element, attributeId, targetId);
-  if (tree(xo)->tracing()) {
-    tree(xo)->trace(st, "AddIdRef " + hex(attributeId) + " " + std::to_string(targetId));
-  }
+  if (tree(xo)->tracing()) traceHexNumber(tree(xo), st, "AddIdRef ", attributeId, targetId);
   return st;
 }
 
 PLAT_API uint32_t XOCharacters(void *xo, const XOSIZEDSTRINGtag *text) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->addCharacterData(XO_NODE_TEXT, text);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, textLine("Characters", text));
+  if (tree(xo)->tracing()) traceText(tree(xo), st, "Characters", text);
   return st;
 }
 
 PLAT_API uint32_t XOAddCData(void *xo, const XOSIZEDSTRINGtag *text) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->addCharacterData(XO_NODE_CDATA, text);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, textLine("CData", text));
+  if (tree(xo)->tracing()) traceText(tree(xo), st, "CData", text);
   return st;
 }
 
 PLAT_API uint32_t XOAddComment(void *xo, const XOSIZEDSTRINGtag *text) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->addCharacterData(XO_NODE_COMMENT, text);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, textLine("Comment", text));
+  if (tree(xo)->tracing()) traceText(tree(xo), st, "Comment", text);
   return st;
 }
 
 PLAT_API uint32_t XOQueryBreak(void *xo, uint16_t *breakFlag) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->queryBreak(breakFlag);
-  if (tree(xo)->tracing()) {
-    tree(xo)->trace(st, st == 0 && *breakFlag != 0 ? "QueryBreak -> break" : "QueryBreak");
-  }
+  if (tree(xo)->tracing()) traceLine(tree(xo), st, st == 0 && *breakFlag != 0 ? "QueryBreak -> break" : "QueryBreak");
   return st;
 }

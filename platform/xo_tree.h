@@ -224,6 +224,9 @@ class XoTree {
 
  private:
   uint32_t newNode(uint8_t type, uint32_t parent, uint8_t flags, uint32_t a, uint32_t b);
+  // The rare first child that is not the next record: kept out of line, so
+  // that the common case stays short.
+  [[gnu::noinline]] void firstChildAway(uint32_t parent, uint32_t child);
   uint32_t element(const XONODEID_tag *id, uint32_t *index) const;
   uint32_t addAttr(uint32_t element, const XoAttr &attr);
   // The current element of the active fragment (0, the document, when the
