@@ -1021,11 +1021,12 @@ FILTERtag *fail(Filter *f, uint32_t *status, const std::string &message) {
 
 void addCall(Filter &f, uint16_t id, std::initializer_list<uintptr_t> args) {
   if (args.size() > kMaxArgs) throw std::logic_error("a call with more arguments than any routine takes");
-  Call call;
+  // Made where it is kept: a text source adds two calls a line.
+  Call &call = f.calls.emplace_back();
   call.id = id;
   call.argc = static_cast<uint8_t>(args.size());
-  std::copy(args.begin(), args.end(), call.args);
-  f.calls.push_back(call);
+  const uintptr_t *a = args.begin();
+  for (size_t k = 0; k < args.size(); ++k) call.args[k] = a[k];
 }
 
 }  // namespace
