@@ -76,6 +76,17 @@ uint32_t narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out) {
         continue;
       }
     }
+    if (i + 16 > n && n >= 16 && static_cast<uint32_t>(out - start) == i) {
+      // Fewer than sixteen left, all before them ASCII: the sixteen that end
+      // the text, some of them again, whose bytes stand where they stood.
+      __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + n - 16));
+      __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + n - 8));
+      __m128i high = _mm_and_si128(_mm_or_si128(v0, v1), outside);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(start + n - 16), _mm_packus_epi16(v0, v1));
+        return n;
+      }
+    }
     if (i + 8 <= n) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
       __m128i high = _mm_and_si128(v, outside);
@@ -169,25 +180,20 @@ uint32_t XoTree::findId(uint32_t id) const {
   return it == ids_.end() ? NONE : it->second;
 }
 
-uint32_t XoTree::newNode(uint8_t type, uint32_t parent, uint8_t flags, uint32_t a, uint32_t b) {
+uint32_t XoTree::newNode(const Place &at, uint8_t type, uint8_t flags, uint32_t a, uint32_t b) {
   uint32_t index = static_cast<uint32_t>(nodes_.size());
-  nodes_.push_back(XoNode{type, flags, 0, parent, NONE, a, b});
-  if (parent != NONE) {
-    // New nodes go under the current element (or the document), whose last
-    // child the open elements keep.
-    XoFragment &f = fragments_[active_];
-    uint32_t &last = !f.stack.empty() && f.stack.back() == parent ? f.last.back() : documentLast_;
-    if (last == NONE) {
-      if (index == parent + 1) {
-        nodes_[parent].flags |= NODE_CHILD_NEXT;
-      } else {
-        firstChildAway(parent, index);
-      }
+  nodes_.push_back(XoNode{type, flags, 0, at.parent, NONE, a, b});
+  uint32_t &last = *at.last;
+  if (last == NONE) {
+    if (index == at.parent + 1) {
+      nodes_[at.parent].flags |= NODE_CHILD_NEXT;
     } else {
-      nodes_[last].next = index;
+      firstChildAway(at.parent, index);
     }
-    last = index;
+  } else {
+    nodes_[last].next = index;
   }
+  last = index;
   return index;
 }
 
@@ -201,17 +207,26 @@ uint32_t XoTree::fragmentOf(uint32_t index) const {
   return it == fragmentRoots_.end() ? NONE : it->second;
 }
 
-uint32_t XoTree::current() const {
-  const XoFragment &f = fragments_[active_];
-  if (!f.stack.empty()) return f.stack.back();
-  return active_ == 0 ? 0 : NONE;
+bool XoTree::current(Place *at) {
+  // New nodes go under the current element (or the document), whose last
+  // child the open elements keep.
+  XoFragment &f = fragments_[active_];
+  if (!f.stack.empty()) {
+    XoOpen &open = f.stack.back();
+    *at = Place{open.element, &open.last};
+    return true;
+  }
+  if (active_ != 0) return false;
+  *at = Place{0, &documentLast_};
+  return true;
 }
 
 uint32_t XoTree::startDocument() {
   if (started_) return BAD_STATE;
   started_ = true;
-  uint32_t doc = newNode(XO_NODE_DOCUMENT, NONE, NODE_OPEN, 0, 0);
-  fragments_.push_back(XoFragment{doc, false, {}, {}});
+  uint32_t doc = static_cast<uint32_t>(nodes_.size());
+  nodes_.push_back(XoNode{XO_NODE_DOCUMENT, NODE_OPEN, 0, NONE, NONE, 0, 0});
+  fragments_.push_back(XoFragment{doc, false, {}});
   return OK;
 }
 
@@ -230,12 +245,10 @@ uint32_t XoTree::endDocument() {
 uint32_t XoTree::startElement(uint32_t elementId, XONODEID_tag *out) {
   if (out == nullptr) return BAD_ARGUMENT;
   if (!started_ || ended_) return BAD_STATE;
-  uint32_t parent = current();
-  if (parent == NONE) return BAD_STATE;
-  uint32_t index = newNode(XO_NODE_ELEMENT, parent, NODE_OPEN, elementId, NONE);
-  XoFragment &f = fragments_[active_];
-  f.stack.push_back(index);
-  f.last.push_back(NONE);
+  Place at;
+  if (!current(&at)) return BAD_STATE;
+  uint32_t index = newNode(at, XO_NODE_ELEMENT, NODE_OPEN, elementId, NONE);
+  fragments_[active_].stack.push_back(XoOpen{index, NONE});
   *out = idOf(index);
   return OK;
 }
@@ -243,12 +256,12 @@ uint32_t XoTree::startElement(uint32_t elementId, XONODEID_tag *out) {
 uint32_t XoTree::startFragment(uint32_t elementId, XONODEID_tag *out, uint32_t *fragmentId) {
   if (out == nullptr || fragmentId == nullptr) return BAD_ARGUMENT;
   if (!started_ || ended_) return BAD_STATE;
-  uint32_t parent = current();
-  if (parent == NONE) return BAD_STATE;
-  uint32_t index = newNode(XO_NODE_ELEMENT, parent, NODE_OPEN, elementId, NONE);
+  Place at;
+  if (!current(&at)) return BAD_STATE;
+  uint32_t index = newNode(at, XO_NODE_ELEMENT, NODE_OPEN, elementId, NONE);
   uint32_t id = static_cast<uint32_t>(fragments_.size());
   fragmentRoots_[index] = id;
-  fragments_.push_back(XoFragment{index, false, {index}, {NONE}});
+  fragments_.push_back(XoFragment{index, false, {XoOpen{index, NONE}}});
   *out = idOf(index);
   *fragmentId = id;
   return OK;
@@ -259,9 +272,8 @@ uint32_t XoTree::endElement() {
   XoFragment &f = fragments_[active_];
   // A fragment's root is ended by XOEndFragment, never by XOEndElement.
   if (f.stack.empty() || (active_ != 0 && f.stack.size() == 1)) return BAD_STATE;
-  nodes_[f.stack.back()].flags &= ~NODE_OPEN;
+  nodes_[f.stack.back().element].flags &= ~NODE_OPEN;
   f.stack.pop_back();
-  f.last.pop_back();
   return OK;
 }
 
@@ -272,7 +284,6 @@ uint32_t XoTree::endFragment(uint32_t fragmentId) {
   if (f.ended || f.stack.size() != 1) return BAD_STATE;
   nodes_[f.root].flags &= ~NODE_OPEN;
   f.stack.clear();
-  f.last.clear();
   f.ended = true;
   return OK;
 }
@@ -377,8 +388,8 @@ uint32_t XoTree::addIdRef(const XONODEID_tag *element, uint32_t attributeId, uin
 uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
   if (text == nullptr || (text->length > 0 && text->text == nullptr)) return BAD_ARGUMENT;
   if (!started_ || ended_) return BAD_STATE;
-  uint32_t parent = current();
-  if (parent == NONE) return BAD_STATE;
+  Place at;
+  if (!current(&at)) return BAD_STATE;
   uint32_t off = 0;
   uint8_t form = 0;
   uint32_t stored = text->length;
@@ -411,7 +422,7 @@ uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
       form = NODE_WIDE;
     }
   }
-  newNode(type, parent, form, off, stored);
+  newNode(at, type, form, off, stored);
   return OK;
 }
 

@@ -54,7 +54,7 @@ uint32_t copyOut(const std::string &s, char *buf, uint32_t cap, uint32_t *needed
 
 // Kept small: a document holds millions.  The last child, needed only to
 // append to an element still open, lives with the open elements
-// (XoFragment::last); the fragment of a fragment root in a map.  A first
+// (XoOpen::last); the fragment of a fragment root in a map.  A first
 // child is nearly always the very next record, which a flag says; the few
 // others are kept in a map.
 struct XoNode {
@@ -133,11 +133,15 @@ struct XoAttr {
 };
 static_assert(sizeof(XoAttr) == 16, "attribute record");
 
+struct XoOpen {
+  uint32_t element;
+  uint32_t last;  // its last child, or NONE
+};
+
 struct XoFragment {
-  uint32_t root;                // the fragment's root element; 0 (document) for fragment 0
+  uint32_t root;              // the fragment's root element; 0 (document) for fragment 0
   bool ended;
-  std::vector<uint32_t> stack;  // open elements of this fragment, innermost last
-  std::vector<uint32_t> last;   // the last child of each, or NONE
+  std::vector<XoOpen> stack;  // open elements of this fragment, innermost last
 };
 
 class XoTree {
@@ -223,15 +227,23 @@ class XoTree {
   std::shared_ptr<void> reader;
 
  private:
-  uint32_t newNode(uint8_t type, uint32_t parent, uint8_t flags, uint32_t a, uint32_t b);
+  // Where a new node goes: under parent, after *last (NONE: first child).
+  struct Place {
+    uint32_t parent;
+    uint32_t *last;
+  };
+  // The node appended at `at`; nothing may have been opened or ended since
+  // `at` was found.
+  uint32_t newNode(const Place &at, uint8_t type, uint8_t flags, uint32_t a, uint32_t b);
   // The rare first child that is not the next record: kept out of line, so
   // that the common case stays short.
   [[gnu::noinline]] void firstChildAway(uint32_t parent, uint32_t child);
   uint32_t element(const XONODEID_tag *id, uint32_t *index) const;
   uint32_t addAttr(uint32_t element, const XoAttr &attr);
-  // The current element of the active fragment (0, the document, when the
-  // main fragment has nothing open), or NONE when the fragment is ended.
-  uint32_t current() const;
+  // Where a node goes in the active fragment: under its current element (the
+  // document when the main fragment has nothing open); false when the
+  // fragment is ended.
+  bool current(Place *at);
 
   uint32_t stamp_;
   bool started_ = false;

@@ -271,6 +271,42 @@ TEST_F(XoTest, CharacterDataReadsBackUnitForUnitInEitherForm) {
   XODestroyTree(copy);
 }
 
+// ASCII text goes into the tree many units at a time, the last few of it
+// together with some before them: a wider unit must read back wherever it
+// stands, first, last or just before the last few, in text of any length.
+TEST_F(XoTest, AWiderUnitReadsBackWhereverItStandsInAsciiText) {
+  std::vector<std::u16string> texts;
+  for (size_t length = 1; length <= 40; ++length) {
+    std::u16string plain;
+    for (size_t k = 0; k < length; ++k) plain += static_cast<char16_t>(u'a' + k % 26);
+    texts.push_back(plain);
+    for (size_t at = 0; at < length; ++at) {
+      for (char16_t wide : {u'\u00E9', u'\u20AC'}) {
+        std::u16string t = plain;
+        t[at] = wide;
+        texts.push_back(t);
+      }
+    }
+  }
+  start(ELEM_A);
+  for (const std::u16string &t : texts) {
+    XOSIZEDSTRINGtag rec{static_cast<uint32_t>(t.size()), reinterpret_cast<uint16_t *>(const_cast<char16_t *>(t.data()))};
+    ASSERT_EQ(0u, XOCharacters(xo, &rec));
+  }
+  ASSERT_EQ(0u, XOEndElement(xo));
+  ASSERT_EQ(0u, XOEndDocument(xo));
+  XONODEID_tag doc{}, a{}, n{};
+  ASSERT_EQ(0u, XOWalkDocument(xo, &doc));
+  ASSERT_EQ(0u, XOWalkFirstChild(xo, &doc, &a));
+  ASSERT_EQ(0u, XOWalkFirstChild(xo, &a, &n));
+  for (size_t k = 0; k < texts.size(); ++k) {
+    XONODEINFOtag info{};
+    ASSERT_EQ(0u, XOWalkNodeInfo(xo, &n, &info));
+    ASSERT_EQ(texts[k], std::u16string(reinterpret_cast<const char16_t *>(info.text), info.length)) << "text " << k;
+    ASSERT_EQ(k + 1 < texts.size() ? 0u : 25u, XOWalkNextSibling(xo, &n, &n));
+  }
+}
+
 // Text is kept in the 8-bit form exactly when that form is no larger than
 // its units, wherever in the text the wider units stand (short text is
 // encoded in one pass, long text measured first; both in blocks of eight).
