@@ -227,6 +227,7 @@ uint32_t XoTree::startDocument() {
   uint32_t doc = static_cast<uint32_t>(nodes_.size());
   nodes_.push_back(XoNode{XO_NODE_DOCUMENT, NODE_OPEN, 0, NONE, NONE, 0, 0});
   fragments_.push_back(XoFragment{doc, false, {}});
+  activeLive_ = true;
   return OK;
 }
 
@@ -239,6 +240,7 @@ uint32_t XoTree::endDocument() {
   }
   nodes_[0].flags &= ~NODE_OPEN;
   ended_ = true;
+  activeLive_ = false;
   return OK;
 }
 
@@ -285,13 +287,18 @@ uint32_t XoTree::endFragment(uint32_t fragmentId) {
   nodes_[f.root].flags &= ~NODE_OPEN;
   f.stack.clear();
   f.ended = true;
+  if (fragmentId == active_) activeLive_ = false;
   return OK;
 }
 
 uint32_t XoTree::setActiveFragment(uint32_t fragmentId) {
+  // The streaming writer names the fragment already active before nearly
+  // every write: that answer needs no look at the fragments.
+  if (fragmentId == active_ && activeLive_) return OK;
   if (!started_ || ended_) return BAD_STATE;
   if (fragmentId >= fragments_.size() || fragments_[fragmentId].ended) return NOT_FOUND;
   active_ = fragmentId;
+  activeLive_ = true;
   return OK;
 }
 

@@ -249,6 +249,9 @@ class XoTree {
   bool started_ = false;
   bool ended_ = false;
   uint32_t active_ = 0;
+  // The document is started and not ended, and fragment active_ not ended:
+  // making it active again is answered OK at once.
+  bool activeLive_ = false;
   ChunkedArray<XoNode> nodes_;
   ChunkedArray<XoAttr> attrs_;
   ChunkedRuns<uint8_t> bytes_;

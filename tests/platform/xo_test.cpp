@@ -397,6 +397,7 @@ TEST(XoErrors, CallsOutOfOrderOrWithBadIdsAnswerAStatus) {
   int32_t v = 0;
   EXPECT_EQ(18u, XOStartElement(xo, ELEM_A, &n));  // no document yet
   EXPECT_EQ(18u, XOEndDocument(xo));
+  EXPECT_EQ(18u, XOSetActiveFragment(xo, 0));
   ASSERT_EQ(0u, XOStartDocument(xo, 8));
   ASSERT_EQ(0u, XOStartDocument(other, 8));
   EXPECT_EQ(18u, XOStartDocument(xo, 8));
@@ -432,6 +433,7 @@ TEST(XoErrors, CallsOutOfOrderOrWithBadIdsAnswerAStatus) {
   ASSERT_EQ(0u, XOEndDocument(xo));
   EXPECT_EQ(18u, XOStartElement(xo, ELEM_A, &n));
   EXPECT_EQ(18u, XOCharacters(xo, &t.rec));
+  EXPECT_EQ(18u, XOSetActiveFragment(xo, 0)) << "the fragment active when the document ended";
   uint32_t needed = 0;
   char small[4];
   EXPECT_EQ(46u, XODumpTree(xo, small, sizeof small, &needed));
