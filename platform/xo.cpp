@@ -311,7 +311,7 @@ uint32_t XoTree::element(const XONODEID_tag *id, uint32_t *index) const {
   return OK;
 }
 
-uint32_t XoTree::addAttr(uint32_t index, const XoAttr &attr) {
+inline uint32_t XoTree::addAttr(uint32_t index, const XoAttr &attr) {
   XoNode &n = nodes_[index];
   // A second value for the same attribute replaces the first in its place:
   // an element cannot carry one attribute twice.  The walk that checks this

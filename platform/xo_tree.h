@@ -239,7 +239,8 @@ class XoTree {
   // that the common case stays short.
   [[gnu::noinline]] void firstChildAway(uint32_t parent, uint32_t child);
   uint32_t element(const XONODEID_tag *id, uint32_t *index) const;
-  uint32_t addAttr(uint32_t element, const XoAttr &attr);
+  // Inlined: an IDREF or a value is written for nearly every element.
+  [[gnu::always_inline]] inline uint32_t addAttr(uint32_t element, const XoAttr &attr);
   // Where a node goes in the active fragment: under its current element (the
   // document when the main fragment has nothing open); false when the
   // fragment is ended.
