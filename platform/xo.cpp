@@ -180,7 +180,7 @@ uint32_t XoTree::findId(uint32_t id) const {
   return it == ids_.end() ? NONE : it->second;
 }
 
-uint32_t XoTree::newNode(const Place &at, uint8_t type, uint8_t flags, uint32_t a, uint32_t b) {
+inline uint32_t XoTree::newNode(const Place &at, uint8_t type, uint8_t flags, uint32_t a, uint32_t b) {
   uint32_t index = static_cast<uint32_t>(nodes_.size());
   nodes_.push_back(XoNode{type, flags, 0, at.parent, NONE, a, b});
   uint32_t &last = *at.last;

@@ -233,8 +233,8 @@ class XoTree {
     uint32_t *last;
   };
   // The node appended at `at`; nothing may have been opened or ended since
-  // `at` was found.
-  uint32_t newNode(const Place &at, uint8_t type, uint8_t flags, uint32_t a, uint32_t b);
+  // `at` was found.  Inlined: every node of a document comes through here.
+  [[gnu::always_inline]] inline uint32_t newNode(const Place &at, uint8_t type, uint8_t flags, uint32_t a, uint32_t b);
   // The rare first child that is not the next record: kept out of line, so
   // that the common case stays short.
   [[gnu::noinline]] void firstChildAway(uint32_t parent, uint32_t child);
