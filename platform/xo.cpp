@@ -59,7 +59,25 @@ uint64_t narrowLength(const uint16_t *units, uint32_t n) {
 
 uint32_t narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out) {
   uint8_t *start = out;
-  for (uint32_t i = 0; i < n;) {
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  // Text that starts in ASCII, as most does, goes thirty-two units at a
+  // time while it stays there, one byte a unit.
+  {
+    const __m128i outside = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; i + 32 <= n; i += 32) {
+      const __m128i *at = reinterpret_cast<const __m128i *>(units + i);
+      __m128i v0 = _mm_loadu_si128(at), v1 = _mm_loadu_si128(at + 1);
+      __m128i v2 = _mm_loadu_si128(at + 2), v3 = _mm_loadu_si128(at + 3);
+      __m128i high = _mm_and_si128(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3)), outside);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(v0, v1));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 16), _mm_packus_epi16(v2, v3));
+    }
+    out += i;
+  }
+#endif
+  while (i < n) {
 #if defined(__SSE2__)
     // Sixteen ASCII units at a time, the common case, then eight; before a
     // unit outside ASCII the ASCII ones ahead of it.  As many bytes as units

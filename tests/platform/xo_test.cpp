@@ -276,7 +276,7 @@ TEST_F(XoTest, CharacterDataReadsBackUnitForUnitInEitherForm) {
 // stands, first, last or just before the last few, in text of any length.
 TEST_F(XoTest, AWiderUnitReadsBackWhereverItStandsInAsciiText) {
   std::vector<std::u16string> texts;
-  for (size_t length = 1; length <= 40; ++length) {
+  for (size_t length = 1; length <= 72; ++length) {
     std::u16string plain;
     for (size_t k = 0; k < length; ++k) plain += static_cast<char16_t>(u'a' + k % 26);
     texts.push_back(plain);
