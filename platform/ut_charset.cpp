@@ -212,10 +212,11 @@ inline bool isAscii8(const uint16_t *units) {
   return isAscii(_mm_loadu_si128(reinterpret_cast<const __m128i *>(units)));
 }
 
-// Whether sixteen units are all below 0x80.
-inline bool isAscii16(const uint16_t *units) {
-  return isAscii(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(units)),
-                              _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + 8))));
+// Whether thirty-two units are all below 0x80.
+inline bool isAscii32(const uint16_t *units) {
+  const __m128i *at = reinterpret_cast<const __m128i *>(units);
+  return isAscii(_mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                              _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3))));
 }
 
 // The answers of one set, kept a row of 256 units (one lead byte) at a time
@@ -287,7 +288,7 @@ uint32_t UTMapDBText(uint16_t *text, uint32_t count, uint32_t from, uint32_t to)
   for (uint32_t i = 0; i < count; ++i) {
     // Runs of ASCII in a set that keeps ASCII need no lookup at all.
     if (asciiStays) {
-      while (i + 16 <= count && isAscii16(text + i)) i += 16;
+      while (i + 32 <= count && isAscii32(text + i)) i += 32;
       while (i + 8 <= count && isAscii8(text + i)) i += 8;
       if (i == count) break;
       // Fewer than eight left: the eight that end the text, the first of

@@ -103,7 +103,7 @@ TEST(UTMapDBText, ALongTextMapsAsEachOfItsUnitsAlone) {
 // stands, first, last or just before the last few, in texts of any length.
 TEST(UTMapDBText, AUnitOutsideAsciiMapsWhereverItStandsAmongAsciiOnes) {
   const uint32_t charset = 0x14E40100u;  // windows-1252
-  for (uint32_t length = 1; length <= 40; ++length) {
+  for (uint32_t length = 1; length <= 72; ++length) {
     for (uint32_t at = 0; at < length; ++at) {
       for (uint16_t odd : {uint16_t{0x80}, uint16_t{0xFC}}) {
         std::vector<uint16_t> text(length);
