@@ -240,8 +240,8 @@ bool XoTree::current(Place *at) {
 }
 
 uint32_t XoTree::startDocument() {
-  if (started_) return BAD_STATE;
-  started_ = true;
+  if (phase_ != NOT_STARTED) return BAD_STATE;
+  phase_ = OPEN;
   uint32_t doc = static_cast<uint32_t>(nodes_.size());
   nodes_.push_back(XoNode{XO_NODE_DOCUMENT, NODE_OPEN, 0, NONE, NONE, 0, 0});
   fragments_.push_back(XoFragment{doc, false, {}});
@@ -250,21 +250,21 @@ uint32_t XoTree::startDocument() {
 }
 
 uint32_t XoTree::endDocument() {
-  if (!started_ || ended_) return BAD_STATE;
+  if (phase_ != OPEN) return BAD_STATE;
   // Every element and every fragment must have been ended first: a document
   // closed around open content would silently lose their ends.
   for (const XoFragment &f : fragments_) {
     if (!f.stack.empty()) return BAD_STATE;
   }
   nodes_[0].flags &= ~NODE_OPEN;
-  ended_ = true;
+  phase_ = ENDED;
   activeLive_ = false;
   return OK;
 }
 
 uint32_t XoTree::startElement(uint32_t elementId, XONODEID_tag *out) {
   if (out == nullptr) return BAD_ARGUMENT;
-  if (!started_ || ended_) return BAD_STATE;
+  if (phase_ != OPEN) return BAD_STATE;
   Place at;
   if (!current(&at)) return BAD_STATE;
   uint32_t index = newNode(at, XO_NODE_ELEMENT, NODE_OPEN, elementId, NONE);
@@ -275,7 +275,7 @@ uint32_t XoTree::startElement(uint32_t elementId, XONODEID_tag *out) {
 
 uint32_t XoTree::startFragment(uint32_t elementId, XONODEID_tag *out, uint32_t *fragmentId) {
   if (out == nullptr || fragmentId == nullptr) return BAD_ARGUMENT;
-  if (!started_ || ended_) return BAD_STATE;
+  if (phase_ != OPEN) return BAD_STATE;
   Place at;
   if (!current(&at)) return BAD_STATE;
   uint32_t index = newNode(at, XO_NODE_ELEMENT, NODE_OPEN, elementId, NONE);
@@ -288,7 +288,7 @@ uint32_t XoTree::startFragment(uint32_t elementId, XONODEID_tag *out, uint32_t *
 }
 
 uint32_t XoTree::endElement() {
-  if (!started_ || ended_) return BAD_STATE;
+  if (phase_ != OPEN) return BAD_STATE;
   XoFragment &f = fragments_[active_];
   // A fragment's root is ended by XOEndFragment, never by XOEndElement.
   if (f.stack.empty() || (active_ != 0 && f.stack.size() == 1)) return BAD_STATE;
@@ -298,7 +298,7 @@ uint32_t XoTree::endElement() {
 }
 
 uint32_t XoTree::endFragment(uint32_t fragmentId) {
-  if (!started_ || ended_) return BAD_STATE;
+  if (phase_ != OPEN) return BAD_STATE;
   if (fragmentId == 0 || fragmentId >= fragments_.size()) return NOT_FOUND;
   XoFragment &f = fragments_[fragmentId];
   if (f.ended || f.stack.size() != 1) return BAD_STATE;
@@ -313,7 +313,7 @@ uint32_t XoTree::setActiveFragment(uint32_t fragmentId) {
   // The streaming writer names the fragment already active before nearly
   // every write: that answer needs no look at the fragments.
   if (fragmentId == active_ && activeLive_) return OK;
-  if (!started_ || ended_) return BAD_STATE;
+  if (phase_ != OPEN) return BAD_STATE;
   if (fragmentId >= fragments_.size() || fragments_[fragmentId].ended) return NOT_FOUND;
   active_ = fragmentId;
   activeLive_ = true;
@@ -322,7 +322,7 @@ uint32_t XoTree::setActiveFragment(uint32_t fragmentId) {
 
 uint32_t XoTree::element(const XONODEID_tag *id, uint32_t *index) const {
   if (id == nullptr) return BAD_ARGUMENT;
-  if (!started_ || ended_) return BAD_STATE;
+  if (phase_ != OPEN) return BAD_STATE;
   uint32_t i = indexOf(id);
   if (i == NONE || nodes_[i].type != XO_NODE_ELEMENT) return NOT_FOUND;
   *index = i;
@@ -412,7 +412,7 @@ uint32_t XoTree::addIdRef(const XONODEID_tag *element, uint32_t attributeId, uin
 
 uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
   if (text == nullptr || (text->length > 0 && text->text == nullptr)) return BAD_ARGUMENT;
-  if (!started_ || ended_) return BAD_STATE;
+  if (phase_ != OPEN) return BAD_STATE;
   Place at;
   if (!current(&at)) return BAD_STATE;
   uint32_t off = 0;

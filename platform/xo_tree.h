@@ -149,8 +149,8 @@ class XoTree {
   XoTree();
 
   uint32_t stamp() const { return stamp_; }
-  bool started() const { return started_; }
-  bool ended() const { return ended_; }
+  bool started() const { return phase_ != NOT_STARTED; }
+  bool ended() const { return phase_ == ENDED; }
 
   // Producer side; each answers an XO status.
   uint32_t startDocument();
@@ -247,8 +247,9 @@ class XoTree {
   bool current(Place *at);
 
   uint32_t stamp_;
-  bool started_ = false;
-  bool ended_ = false;
+  // One test in each producer call: whether the document is open.
+  enum Phase : uint8_t { NOT_STARTED, OPEN, ENDED };
+  Phase phase_ = NOT_STARTED;
   uint32_t active_ = 0;
   // The document is started and not ended, and fragment active_ not ended:
   // making it active again is answered OK at once.
