@@ -271,55 +271,28 @@ TEST_F(XoTest, CharacterDataReadsBackUnitForUnitInEitherForm) {
   XODestroyTree(copy);
 }
 
-// ASCII text goes into the tree many units at a time, the last few of it
-// together with some before them: a wider unit must read back wherever it
-// stands, first, last or just before the last few, in text of any length.
-TEST_F(XoTest, AWiderUnitReadsBackWhereverItStandsInAsciiText) {
-  std::vector<std::u16string> texts;
-  for (size_t length = 1; length <= 72; ++length) {
-    std::u16string plain;
-    for (size_t k = 0; k < length; ++k) plain += static_cast<char16_t>(u'a' + k % 26);
-    texts.push_back(plain);
-    for (size_t at = 0; at < length; ++at) {
-      for (char16_t wide : {u'\u00E9', u'\u20AC'}) {
-        std::u16string t = plain;
-        t[at] = wide;
-        texts.push_back(t);
-      }
-    }
-  }
-  start(ELEM_A);
-  for (const std::u16string &t : texts) {
-    XOSIZEDSTRINGtag rec{static_cast<uint32_t>(t.size()), reinterpret_cast<uint16_t *>(const_cast<char16_t *>(t.data()))};
-    ASSERT_EQ(0u, XOCharacters(xo, &rec));
-  }
-  ASSERT_EQ(0u, XOEndElement(xo));
-  ASSERT_EQ(0u, XOEndDocument(xo));
-  XONODEID_tag doc{}, a{}, n{};
-  ASSERT_EQ(0u, XOWalkDocument(xo, &doc));
-  ASSERT_EQ(0u, XOWalkFirstChild(xo, &doc, &a));
-  ASSERT_EQ(0u, XOWalkFirstChild(xo, &a, &n));
-  for (size_t k = 0; k < texts.size(); ++k) {
-    XONODEINFOtag info{};
-    ASSERT_EQ(0u, XOWalkNodeInfo(xo, &n, &info));
-    ASSERT_EQ(texts[k], std::u16string(reinterpret_cast<const char16_t *>(info.text), info.length)) << "text " << k;
-    ASSERT_EQ(k + 1 < texts.size() ? 0u : 25u, XOWalkNextSibling(xo, &n, &n));
-  }
-}
-
 // Text is kept in the 8-bit form exactly when that form is no larger than
 // its units, wherever in the text the wider units stand (short text is
-// encoded in one pass, long text measured first; both in blocks of eight).
+// encoded in one pass, long text measured first; both in blocks of eight
+// and more, the last units of ASCII text with some before them).
 TEST_F(XoTest, TextFormFollowsSizeWhereverWideUnitsStand) {
   struct Text {
     std::u16string units;
     uint8_t form;
   };
   std::vector<Text> texts;
+  const size_t lengths[] = {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 40u, 47u, 48u, 63u, 64u, 65u, 72u};
+  // Letters that differ from unit to unit, so that a byte out of place shows.
+  auto letters = [](size_t length) {
+    std::u16string t;
+    for (size_t k = 0; k < length; ++k) t += static_cast<char16_t>(u'a' + k % 26);
+    return t;
+  };
+  for (size_t length : lengths) texts.push_back({letters(length), 8});
   for (char16_t wide : {char16_t(0xE9), char16_t(0x20AC), char16_t(0xD800), char16_t(0xFFFF)}) {
-    for (size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 33u}) {
+    for (size_t length : lengths) {
       for (size_t at = 0; at < length; ++at) {
-        std::u16string t(length, u'a');
+        std::u16string t = letters(length);
         t[at] = wide;
         // One three-byte unit among one-byte ones outgrows two bytes a unit
         // only when it stands alone.
