@@ -57,10 +57,35 @@ uint64_t narrowLength(const uint16_t *units, uint32_t n) {
   return bytes;
 }
 
+namespace {
+
+// One unit's bytes of the 8-bit form at out; answers where they end.
+inline uint8_t *encodeUnit(uint32_t u, uint8_t *out) {
+  if (u < 0x80) {
+    *out++ = static_cast<uint8_t>(u);
+  } else if (u < 0x800) {
+    *out++ = static_cast<uint8_t>(0xC0 | (u >> 6));
+    *out++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
+  } else {
+    *out++ = static_cast<uint8_t>(0xE0 | (u >> 12));
+    *out++ = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
+    *out++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace
+
 uint32_t narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out) {
   uint8_t *start = out;
   uint32_t i = 0;
 #if defined(__SSE2__)
+  // Text shorter than a block (runs of a word or two, as the engine cuts
+  // them by script or style) goes unit by unit.
+  if (n < 8) {
+    for (; i < n; ++i) out = encodeUnit(units[i], out);
+    return static_cast<uint32_t>(out - start);
+  }
   // Text that starts in ASCII, as most does, goes thirty-two units at a
   // time while it stays there, one byte a unit.
   {
@@ -120,17 +145,7 @@ uint32_t narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out) {
       i += lead;
     }
 #endif
-    uint32_t u = units[i++];
-    if (u < 0x80) {
-      *out++ = static_cast<uint8_t>(u);
-    } else if (u < 0x800) {
-      *out++ = static_cast<uint8_t>(0xC0 | (u >> 6));
-      *out++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
-    } else {
-      *out++ = static_cast<uint8_t>(0xE0 | (u >> 12));
-      *out++ = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
-      *out++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
-    }
+    out = encodeUnit(units[i++], out);
   }
   return static_cast<uint32_t>(out - start);
 }
