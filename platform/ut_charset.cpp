@@ -286,8 +286,9 @@ uint32_t UTMapDBText(uint16_t *text, uint32_t count, uint32_t from, uint32_t to)
   if (row == nullptr) return UT_ERR_CHARSET;
   const bool asciiStays = table.asciiStays();
   for (uint32_t i = 0; i < count; ++i) {
-    // Runs of ASCII in a set that keeps ASCII need no lookup at all.
-    if (asciiStays) {
+    // Runs of ASCII in a set that keeps ASCII need no lookup at all (a
+    // unit outside ASCII starts none: those go one by one).
+    if (asciiStays && text[i] < 0x80) {
       while (i + 32 <= count && isAscii32(text + i)) i += 32;
       while (i + 8 <= count && isAscii8(text + i)) i += 8;
       if (i == count) break;

@@ -74,6 +74,17 @@ inline uint8_t *encodeUnit(uint32_t u, uint8_t *out) {
   return out;
 }
 
+#if defined(__SSE2__)
+// Whether the sixteen units at p are all ASCII; their bytes then into *bytes.
+inline bool ascii16(const uint16_t *p, __m128i *bytes) {
+  __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+  __m128i high = _mm_and_si128(_mm_or_si128(v0, v1), _mm_set1_epi16(static_cast<short>(0xFF80)));
+  *bytes = _mm_packus_epi16(v0, v1);
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
 }  // namespace
 
 uint32_t narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out) {
@@ -87,50 +98,38 @@ uint32_t narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out) {
     return static_cast<uint32_t>(out - start);
   }
   // Text that starts in ASCII, as most does, goes thirty-two units at a
-  // time while it stays there, one byte a unit.
-  {
-    const __m128i outside = _mm_set1_epi16(static_cast<short>(0xFF80));
-    for (; i + 32 <= n; i += 32) {
-      const __m128i *at = reinterpret_cast<const __m128i *>(units + i);
-      __m128i v0 = _mm_loadu_si128(at), v1 = _mm_loadu_si128(at + 1);
-      __m128i v2 = _mm_loadu_si128(at + 2), v3 = _mm_loadu_si128(at + 3);
-      __m128i high = _mm_and_si128(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3)), outside);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(v0, v1));
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 16), _mm_packus_epi16(v2, v3));
-    }
-    out += i;
+  // time while it stays there, one byte a unit, then sixteen; fewer than
+  // sixteen left after ASCII alone go as the sixteen that end the text,
+  // some of them again, whose bytes stand where they stood.
+  const __m128i outside = _mm_set1_epi16(static_cast<short>(0xFF80));
+  for (; i + 32 <= n; i += 32) {
+    const __m128i *at = reinterpret_cast<const __m128i *>(units + i);
+    __m128i v0 = _mm_loadu_si128(at), v1 = _mm_loadu_si128(at + 1);
+    __m128i v2 = _mm_loadu_si128(at + 2), v3 = _mm_loadu_si128(at + 3);
+    __m128i high = _mm_and_si128(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3)), outside);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(v0, v1));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 16), _mm_packus_epi16(v2, v3));
   }
+  __m128i bytes;
+  if (i + 16 <= n && ascii16(units + i, &bytes)) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), bytes);
+    i += 16;
+  }
+  if (i == n) return n;
+  if (i + 16 > n && n >= 16 && ascii16(units + n - 16, &bytes)) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + n - 16), bytes);
+    return n;
+  }
+  out += i;
 #endif
   while (i < n) {
 #if defined(__SSE2__)
-    // Sixteen ASCII units at a time, the common case, then eight; before a
-    // unit outside ASCII the ASCII ones ahead of it.  As many bytes as units
-    // looked at may be stored: the units left need at least one byte each.
-    const __m128i outside = _mm_set1_epi16(static_cast<short>(0xFF80));
-    if (i + 16 <= n) {
-      __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-      __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
-      __m128i high = _mm_and_si128(_mm_or_si128(v0, v1), outside);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v0, v1));
-        out += 16;
-        i += 16;
-        continue;
-      }
-    }
-    if (i + 16 > n && n >= 16 && static_cast<uint32_t>(out - start) == i) {
-      // Fewer than sixteen left, all before them ASCII: the sixteen that end
-      // the text, some of them again, whose bytes stand where they stood.
-      __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + n - 16));
-      __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + n - 8));
-      __m128i high = _mm_and_si128(_mm_or_si128(v0, v1), outside);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(start + n - 16), _mm_packus_epi16(v0, v1));
-        return n;
-      }
-    }
-    if (i + 8 <= n) {
+    // Eight ASCII units at a time; before a unit outside ASCII the ASCII
+    // ones ahead of it.  Eight bytes may be stored: the units left need at
+    // least one byte each.  A unit outside ASCII starts no block: runs of
+    // them go one by one.
+    if (i + 8 <= n && units[i] < 0x80) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
       __m128i high = _mm_and_si128(v, outside);
       uint32_t ascii = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
