@@ -218,6 +218,9 @@ class XoTree {
   // reading side writes; any other name gets a number of its own from 2^31 up.
   // NONE when the numbers are used up.
   uint32_t numberOfIdName(const uint16_t *name, uint32_t length);
+  // The same for a name other than "id" and a number: out of line, so that
+  // the names the reading side writes cost no string.
+  [[gnu::noinline]] uint32_t numberOfOtherIdName(const uint16_t *name, uint32_t length);
   // The DOCTYPE a producer reported: name, public id, system id, "TRUE" or
   // "FALSE" for an internal subset.  Kept, not written.
   std::vector<std::u16string> doctype;

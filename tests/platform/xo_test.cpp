@@ -157,6 +157,34 @@ TEST_F(XoTest, IdRefsResolveToElementsWrittenLaterOrStayUnresolved) {
   EXPECT_EQ(18u, XOAddIdAttrAsValueAtElement(xo, &a, ATTR_ID, 12));
 }
 
+// An ID given by name: "id" and a plain decimal number is that number, any
+// other name one number of its own from 2^31 up, the same for the same name.
+TEST_F(XoTest, IdsByNameResolveAsTheirNumbers) {
+  XONODEID_tag a = start(ELEM_A);
+  ASSERT_EQ(0u, XOAddIdRefAttrAsNameAtElement(xo, &a, ATTR_REF, Units("intro").ptr()));  // forward
+  ASSERT_EQ(0u, XOAddIdRefAttrAsNameAtElement(xo, &a, ATTR_REF + 1, Units("id7").ptr()));
+  XONODEID_tag b = start(ELEM_B);
+  ASSERT_EQ(0u, XOAddIdAttrAsNameAtElement(xo, &b, ATTR_ID, Units("intro").ptr()));
+  ASSERT_EQ(0u, XOEndElement(xo));
+  XONODEID_tag c = start(ELEM_C);
+  ASSERT_EQ(0u, XOAddIdAttrAsNameAtElement(xo, &c, ATTR_ID, Units("id7").ptr()));
+  ASSERT_EQ(0u, XOEndElement(xo));
+  XONODEID_tag d = start(ELEM_C);
+  // Not the number form: a leading zero, and a number past 31 bits.
+  ASSERT_EQ(0u, XOAddIdAttrAsNameAtElement(xo, &d, ATTR_ID, Units("id07").ptr()));
+  ASSERT_EQ(0u, XOAddIdRefAttrAsNameAtElement(xo, &d, ATTR_REF, Units("id2147483648").ptr()));
+  EXPECT_EQ(15u, XOAddIdRefAttrAsNameAtElement(xo, &d, ATTR_REF + 1, Units("").ptr()));
+  XONODEID_tag found{};
+  ASSERT_EQ(0u, XOResolveId(xo, 7, &found));
+  EXPECT_EQ(c.w1, found.w1);
+  ASSERT_EQ(0u, XOResolveId(xo, 0x80000000u, &found));
+  EXPECT_EQ(b.w1, found.w1);
+  ASSERT_EQ(0u, XOResolveId(xo, 0x80000001u, &found));
+  EXPECT_EQ(d.w1, found.w1);
+  EXPECT_NE(std::string::npos, dump(xo).find("    attr 0x4B010004 idref 2147483648 -> 0x01010002\n"));
+  EXPECT_NE(std::string::npos, dump(xo).find("      attr 0x4B010004 idref 2147483650 -> unresolved\n"));
+}
+
 TEST_F(XoTest, CharacterDataAtEveryLevel) {
   Units empty("");
   ASSERT_EQ(0u, XOAddComment(xo, Units("top").ptr()));
