@@ -1021,11 +1021,22 @@ FILTERtag *fail(Filter *f, uint32_t *status, const std::string &message) {
 
 void addCall(Filter &f, uint16_t id, std::initializer_list<uintptr_t> args) {
   if (args.size() > kMaxArgs) throw std::logic_error("a call with more arguments than any routine takes");
-  Call call;
+  // Made where it is kept: a text source adds two calls a line.
+  Call &call = f.calls.emplace_back();
   call.id = id;
   call.argc = static_cast<uint8_t>(args.size());
-  std::copy(args.begin(), args.end(), call.args);
-  f.calls.push_back(call);
+  // One store an argument: a loop here is made a vector copy with overlap
+  // tests that cost more than the two or three words a call has.
+  const uintptr_t *a = args.begin();
+  switch (args.size()) {
+    case 6: call.args[5] = a[5]; [[fallthrough]];
+    case 5: call.args[4] = a[4]; [[fallthrough]];
+    case 4: call.args[3] = a[3]; [[fallthrough]];
+    case 3: call.args[2] = a[2]; [[fallthrough]];
+    case 2: call.args[1] = a[1]; [[fallthrough]];
+    case 1: call.args[0] = a[0]; [[fallthrough]];
+    default: break;
+  }
 }
 
 }  // namespace

@@ -26,13 +26,32 @@ class LineCutter {
 
   void start() { flt::addCall(f_, section_, {0, 0, 0}); }
 
-  void feed(const char *bytes, size_t n) {
+  // Cuts bytes that stay as they are only during the call: they are copied.
+  void feed(const char *bytes, size_t n) { feed(bytes, n, nullptr); }
+
+  // Cuts bytes the calls may point into: they stay, and may be written, as
+  // long as the calls of this portion (a block read for one portion).
+  void feedInPlace(char *bytes, size_t n) { feed(bytes, n, bytes); }
+
+  void finish() {
+    if (!line_.empty() || open_) endLine();
+    flt::addCall(f_, break_, {2, 0});
+  }
+
+ private:
+  // writable: bytes itself when the calls may point into it, else null.
+  void feed(const char *bytes, size_t n, char *writable) {
     while (n > 0) {
       const char *nl = static_cast<const char *>(std::memchr(bytes, '\n', n));
       size_t take = nl == nullptr ? n : static_cast<size_t>(nl - bytes);
       if (nl != nullptr && line_.empty()) {
-        // A whole line inside the block goes out without being staged.
-        wholeLine(bytes, take);
+        // A whole line inside the block goes out without being staged; where
+        // the block outlives the calls, without being copied either.
+        if (writable != nullptr) {
+          lineInPlace(writable + (bytes - writable), take);
+        } else {
+          wholeLine(bytes, take);
+        }
         bytes += take + 1;
         n -= take + 1;
         continue;
@@ -53,12 +72,6 @@ class LineCutter {
     }
   }
 
-  void finish() {
-    if (!line_.empty() || open_) endLine();
-    flt::addCall(f_, break_, {2, 0});
-  }
-
- private:
   void string(const char *p, size_t count) {
     uint8_t *copy = static_cast<uint8_t *>(flt::keep(f_, count + 1));
     std::memcpy(copy, p, count);
@@ -69,6 +82,23 @@ class LineCutter {
   void endLine() {
     wholeLine(line_.data(), line_.size());
     line_.clear();
+  }
+
+  // A line whose line feed (at p[take]) is in a block the calls may point
+  // into: its string is passed where it stands, ended by a 0 written over the
+  // line end as a copy would be.
+  void lineInPlace(char *p, size_t take) {
+    size_t stop = take > 0 && p[take - 1] == '\r' ? take - 1 : take;
+    if (stop > kPiece) {
+      wholeLine(p, take);
+      return;
+    }
+    if (stop > 0) {
+      p[stop] = 0;
+      flt::addCall(f_, string_, {reinterpret_cast<uintptr_t>(p), stop});
+    }
+    flt::addCall(f_, break_, {1, 0});
+    open_ = false;
   }
 
   void wholeLine(const char *p, size_t stop) {
@@ -100,7 +130,9 @@ class FileText : public flt::CallSource {
       cutter_.finish();
       return false;
     }
-    cutter_.feed(block_.get(), count);
+    // The block is read again only for the next portion, once the calls of
+    // this one are replayed.
+    cutter_.feedInPlace(block_.get(), count);
     return true;
   }
 

@@ -107,16 +107,37 @@ const CharsetEntry CHARSETS[] = {
     {ibm(1026), "IBM1026", SINGLE},
 };
 
-const CharsetEntry *findCharset(uint32_t identifier) {
-  identifier = UTGetUnknownCharSet(identifier);
-  // Text comes a paragraph at a time, nearly always in the same set.
-  thread_local const CharsetEntry *last = nullptr;
-  if (last != nullptr && last->identifier == identifier) return last;
+// The set an "unknown" identifier stands for; any other stands for itself.
+uint32_t knownSet(uint32_t charset) {
+  switch (charset) {
+    case UT_CHARSET_PC_UNKNOWN: return ansi(437);
+    case UT_CHARSET_MAC_UNKNOWN: return mac(0);
+    case UT_CHARSET_ANSI_UNKNOWN:
+    case UT_CHARSET_DEFAULT: return ansi(1252);
+    case UT_CHARSET_DBCS_UNKNOWN: return ansiMultiByte(932);
+    default: return charset;
+  }
+}
+
+// The row of a set already known (knownSet), or null.
+const CharsetEntry *findKnown(uint32_t identifier) {
+  // Text comes a paragraph at a time, nearly always in the same set.  The
+  // rows never change, so threads share the last one found without more
+  // than an atomic pointer (a thread-local one costs a call in a shared
+  // library).
+  static std::atomic<const CharsetEntry *> last{nullptr};
+  const CharsetEntry *seen = last.load(std::memory_order_relaxed);
+  if (seen != nullptr && seen->identifier == identifier) return seen;
   for (const CharsetEntry &entry : CHARSETS) {
-    if (entry.identifier == identifier) return last = &entry;
+    if (entry.identifier == identifier) {
+      last.store(&entry, std::memory_order_relaxed);
+      return &entry;
+    }
   }
   return nullptr;
 }
+
+const CharsetEntry *findCharset(uint32_t identifier) { return findKnown(knownSet(identifier)); }
 
 bool isLeadByte(LeadBytes lead, uint8_t b) {
   switch (lead) {
@@ -180,11 +201,22 @@ uint16_t mapUnit(const CharsetEntry &entry, Converter &converter, uint16_t unit)
   return converter.convert(bytes, length, mapped) ? mapped : UT_UNMAPPABLE_UNIT;
 }
 
-// Whether eight units are all below 0x80.
-inline bool isAscii8(const uint16_t *units) {
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+// Whether the units of v are all below 0x80.
+inline bool isAscii(__m128i v) {
   return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))),
                                            _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Whether eight units are all below 0x80.
+inline bool isAscii8(const uint16_t *units) {
+  return isAscii(_mm_loadu_si128(reinterpret_cast<const __m128i *>(units)));
+}
+
+// Whether thirty-two units are all below 0x80.
+inline bool isAscii32(const uint16_t *units) {
+  const __m128i *at = reinterpret_cast<const __m128i *>(units);
+  return isAscii(_mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                              _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3))));
 }
 
 // The answers of one set, kept a row of 256 units (one lead byte) at a time
@@ -236,25 +268,16 @@ MappingTable MAPPINGS[sizeof CHARSETS / sizeof CHARSETS[0]];
 
 }  // namespace
 
-uint32_t UTGetUnknownCharSet(uint32_t charset) {
-  switch (charset) {
-    case UT_CHARSET_PC_UNKNOWN: return ansi(437);
-    case UT_CHARSET_MAC_UNKNOWN: return mac(0);
-    case UT_CHARSET_ANSI_UNKNOWN:
-    case UT_CHARSET_DEFAULT: return ansi(1252);
-    case UT_CHARSET_DBCS_UNKNOWN: return ansiMultiByte(932);
-    default: return charset;
-  }
-}
+uint32_t UTGetUnknownCharSet(uint32_t charset) { return knownSet(charset); }
 
 uint32_t UTMapDBText(uint16_t *text, uint32_t count, uint32_t from, uint32_t to) {
   if (count == 0) return UT_OK;
   if (text == nullptr) return UT_ERR_BADPARAM;
-  from = UTGetUnknownCharSet(from);
-  to = UTGetUnknownCharSet(to);
+  from = knownSet(from);
+  to = knownSet(to);
   if (from == to) return UT_OK;
   if (to != UT_CHARSET_UNICODE) return UT_ERR_CHARSET;
-  const CharsetEntry *entry = findCharset(from);
+  const CharsetEntry *entry = findKnown(from);
   if (entry == nullptr) return UT_ERR_CHARSET;
   MappingTable &table = MAPPINGS[entry - CHARSETS];
   // Text is mostly single bytes: keep the row in hand while the lead stays.
@@ -263,10 +286,16 @@ uint32_t UTMapDBText(uint16_t *text, uint32_t count, uint32_t from, uint32_t to)
   if (row == nullptr) return UT_ERR_CHARSET;
   const bool asciiStays = table.asciiStays();
   for (uint32_t i = 0; i < count; ++i) {
-    // Runs of ASCII in a set that keeps ASCII need no lookup at all.
-    if (asciiStays) {
+    // Runs of ASCII in a set that keeps ASCII need no lookup at all (a
+    // unit outside ASCII starts none: those go one by one).
+    if (asciiStays && text[i] < 0x80) {
+      while (i + 32 <= count && isAscii32(text + i)) i += 32;
       while (i + 8 <= count && isAscii8(text + i)) i += 8;
       if (i == count) break;
+      // Fewer than eight left: the eight that end the text, the first of
+      // them looked at already.  Those may have been mapped, which can only
+      // make the test fail where the units left would pass it.
+      if (i + 8 > count && count >= 8 && isAscii8(text + count - 8)) break;
     }
     const uint16_t unit = text[i];
     if ((unit >> 8) != lead) {

@@ -57,16 +57,81 @@ uint64_t narrowLength(const uint16_t *units, uint32_t n) {
   return bytes;
 }
 
+namespace {
+
+// One unit's bytes of the 8-bit form at out; answers where they end.
+inline uint8_t *encodeUnit(uint32_t u, uint8_t *out) {
+  if (u < 0x80) {
+    *out++ = static_cast<uint8_t>(u);
+  } else if (u < 0x800) {
+    *out++ = static_cast<uint8_t>(0xC0 | (u >> 6));
+    *out++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
+  } else {
+    *out++ = static_cast<uint8_t>(0xE0 | (u >> 12));
+    *out++ = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
+    *out++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
+  }
+  return out;
+}
+
+#if defined(__SSE2__)
+// Whether the sixteen units at p are all ASCII; their bytes then into *bytes.
+inline bool ascii16(const uint16_t *p, __m128i *bytes) {
+  __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+  __m128i high = _mm_and_si128(_mm_or_si128(v0, v1), _mm_set1_epi16(static_cast<short>(0xFF80)));
+  *bytes = _mm_packus_epi16(v0, v1);
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
+}  // namespace
+
 uint32_t narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out) {
   uint8_t *start = out;
-  for (uint32_t i = 0; i < n;) {
+  uint32_t i = 0;
 #if defined(__SSE2__)
-    // Eight ASCII units at a time, the common case; before a unit outside
-    // ASCII the ASCII ones ahead of it.  Eight bytes may be stored: the
-    // units left need at least one byte each.
-    if (i + 8 <= n) {
+  // Text shorter than a block (runs of a word or two, as the engine cuts
+  // them by script or style) goes unit by unit.
+  if (n < 8) {
+    for (; i < n; ++i) out = encodeUnit(units[i], out);
+    return static_cast<uint32_t>(out - start);
+  }
+  // Text that starts in ASCII, as most does, goes thirty-two units at a
+  // time while it stays there, one byte a unit, then sixteen; fewer than
+  // sixteen left after ASCII alone go as the sixteen that end the text,
+  // some of them again, whose bytes stand where they stood.
+  const __m128i outside = _mm_set1_epi16(static_cast<short>(0xFF80));
+  for (; i + 32 <= n; i += 32) {
+    const __m128i *at = reinterpret_cast<const __m128i *>(units + i);
+    __m128i v0 = _mm_loadu_si128(at), v1 = _mm_loadu_si128(at + 1);
+    __m128i v2 = _mm_loadu_si128(at + 2), v3 = _mm_loadu_si128(at + 3);
+    __m128i high = _mm_and_si128(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3)), outside);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(v0, v1));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 16), _mm_packus_epi16(v2, v3));
+  }
+  __m128i bytes;
+  if (i + 16 <= n && ascii16(units + i, &bytes)) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), bytes);
+    i += 16;
+  }
+  if (i == n) return n;
+  if (i + 16 > n && n >= 16 && ascii16(units + n - 16, &bytes)) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + n - 16), bytes);
+    return n;
+  }
+  out += i;
+#endif
+  while (i < n) {
+#if defined(__SSE2__)
+    // Eight ASCII units at a time; before a unit outside ASCII the ASCII
+    // ones ahead of it.  Eight bytes may be stored: the units left need at
+    // least one byte each.  A unit outside ASCII starts no block: runs of
+    // them go one by one.
+    if (i + 8 <= n && units[i] < 0x80) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
-      __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+      __m128i high = _mm_and_si128(v, outside);
       uint32_t ascii = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())));
       _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v, v));
       if (ascii == 0xFFFF) {
@@ -79,17 +144,7 @@ uint32_t narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out) {
       i += lead;
     }
 #endif
-    uint32_t u = units[i++];
-    if (u < 0x80) {
-      *out++ = static_cast<uint8_t>(u);
-    } else if (u < 0x800) {
-      *out++ = static_cast<uint8_t>(0xC0 | (u >> 6));
-      *out++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
-    } else {
-      *out++ = static_cast<uint8_t>(0xE0 | (u >> 12));
-      *out++ = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
-      *out++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
-    }
+    out = encodeUnit(units[i++], out);
   }
   return static_cast<uint32_t>(out - start);
 }
@@ -157,27 +212,26 @@ uint32_t XoTree::findId(uint32_t id) const {
   return it == ids_.end() ? NONE : it->second;
 }
 
-uint32_t XoTree::newNode(uint8_t type, uint32_t parent, uint8_t flags, uint32_t a, uint32_t b) {
+inline uint32_t XoTree::newNode(const Place &at, uint8_t type, uint8_t flags, uint32_t a, uint32_t b) {
   uint32_t index = static_cast<uint32_t>(nodes_.size());
-  nodes_.push_back(XoNode{type, flags, 0, parent, NONE, a, b});
-  if (parent != NONE) {
-    // New nodes go under the current element (or the document), whose last
-    // child the open elements keep.
-    XoFragment &f = fragments_[active_];
-    uint32_t &last = !f.stack.empty() && f.stack.back() == parent ? f.last.back() : documentLast_;
-    if (last == NONE) {
-      if (index == parent + 1) {
-        nodes_[parent].flags |= NODE_CHILD_NEXT;
-      } else {
-        nodes_[parent].flags |= NODE_CHILD_AWAY;
-        firstChildren_[parent] = index;
-      }
+  nodes_.push_back(XoNode{type, flags, 0, at.parent, NONE, a, b});
+  uint32_t &last = *at.last;
+  if (last == NONE) {
+    if (index == at.parent + 1) {
+      nodes_[at.parent].flags |= NODE_CHILD_NEXT;
     } else {
-      nodes_[last].next = index;
+      firstChildAway(at.parent, index);
     }
-    last = index;
+  } else {
+    nodes_[last].next = index;
   }
+  last = index;
   return index;
+}
+
+void XoTree::firstChildAway(uint32_t parent, uint32_t child) {
+  nodes_[parent].flags |= NODE_CHILD_AWAY;
+  firstChildren_[parent] = child;
 }
 
 uint32_t XoTree::fragmentOf(uint32_t index) const {
@@ -185,99 +239,111 @@ uint32_t XoTree::fragmentOf(uint32_t index) const {
   return it == fragmentRoots_.end() ? NONE : it->second;
 }
 
-uint32_t XoTree::current() const {
-  const XoFragment &f = fragments_[active_];
-  if (!f.stack.empty()) return f.stack.back();
-  return active_ == 0 ? 0 : NONE;
+bool XoTree::current(Place *at) {
+  // New nodes go under the current element (or the document), whose last
+  // child the open elements keep.
+  XoFragment &f = fragments_[active_];
+  if (!f.stack.empty()) {
+    XoOpen &open = f.stack.back();
+    *at = Place{open.element, &open.last};
+    return true;
+  }
+  if (active_ != 0) return false;
+  *at = Place{0, &documentLast_};
+  return true;
 }
 
 uint32_t XoTree::startDocument() {
-  if (started_) return BAD_STATE;
-  started_ = true;
-  uint32_t doc = newNode(XO_NODE_DOCUMENT, NONE, NODE_OPEN, 0, 0);
-  fragments_.push_back(XoFragment{doc, false, {}, {}});
+  if (phase_ != NOT_STARTED) return BAD_STATE;
+  phase_ = OPEN;
+  uint32_t doc = static_cast<uint32_t>(nodes_.size());
+  nodes_.push_back(XoNode{XO_NODE_DOCUMENT, NODE_OPEN, 0, NONE, NONE, 0, 0});
+  fragments_.push_back(XoFragment{doc, false, {}});
+  activeLive_ = true;
   return OK;
 }
 
 uint32_t XoTree::endDocument() {
-  if (!started_ || ended_) return BAD_STATE;
+  if (phase_ != OPEN) return BAD_STATE;
   // Every element and every fragment must have been ended first: a document
   // closed around open content would silently lose their ends.
   for (const XoFragment &f : fragments_) {
     if (!f.stack.empty()) return BAD_STATE;
   }
   nodes_[0].flags &= ~NODE_OPEN;
-  ended_ = true;
+  phase_ = ENDED;
+  activeLive_ = false;
   return OK;
 }
 
 uint32_t XoTree::startElement(uint32_t elementId, XONODEID_tag *out) {
   if (out == nullptr) return BAD_ARGUMENT;
-  if (!started_ || ended_) return BAD_STATE;
-  uint32_t parent = current();
-  if (parent == NONE) return BAD_STATE;
-  uint32_t index = newNode(XO_NODE_ELEMENT, parent, NODE_OPEN, elementId, NONE);
-  XoFragment &f = fragments_[active_];
-  f.stack.push_back(index);
-  f.last.push_back(NONE);
+  if (phase_ != OPEN) return BAD_STATE;
+  Place at;
+  if (!current(&at)) return BAD_STATE;
+  uint32_t index = newNode(at, XO_NODE_ELEMENT, NODE_OPEN, elementId, NONE);
+  fragments_[active_].stack.push_back(XoOpen{index, NONE});
   *out = idOf(index);
   return OK;
 }
 
 uint32_t XoTree::startFragment(uint32_t elementId, XONODEID_tag *out, uint32_t *fragmentId) {
   if (out == nullptr || fragmentId == nullptr) return BAD_ARGUMENT;
-  if (!started_ || ended_) return BAD_STATE;
-  uint32_t parent = current();
-  if (parent == NONE) return BAD_STATE;
-  uint32_t index = newNode(XO_NODE_ELEMENT, parent, NODE_OPEN, elementId, NONE);
+  if (phase_ != OPEN) return BAD_STATE;
+  Place at;
+  if (!current(&at)) return BAD_STATE;
+  uint32_t index = newNode(at, XO_NODE_ELEMENT, NODE_OPEN, elementId, NONE);
   uint32_t id = static_cast<uint32_t>(fragments_.size());
   fragmentRoots_[index] = id;
-  fragments_.push_back(XoFragment{index, false, {index}, {NONE}});
+  fragments_.push_back(XoFragment{index, false, {XoOpen{index, NONE}}});
   *out = idOf(index);
   *fragmentId = id;
   return OK;
 }
 
 uint32_t XoTree::endElement() {
-  if (!started_ || ended_) return BAD_STATE;
+  if (phase_ != OPEN) return BAD_STATE;
   XoFragment &f = fragments_[active_];
   // A fragment's root is ended by XOEndFragment, never by XOEndElement.
   if (f.stack.empty() || (active_ != 0 && f.stack.size() == 1)) return BAD_STATE;
-  nodes_[f.stack.back()].flags &= ~NODE_OPEN;
+  nodes_[f.stack.back().element].flags &= ~NODE_OPEN;
   f.stack.pop_back();
-  f.last.pop_back();
   return OK;
 }
 
 uint32_t XoTree::endFragment(uint32_t fragmentId) {
-  if (!started_ || ended_) return BAD_STATE;
+  if (phase_ != OPEN) return BAD_STATE;
   if (fragmentId == 0 || fragmentId >= fragments_.size()) return NOT_FOUND;
   XoFragment &f = fragments_[fragmentId];
   if (f.ended || f.stack.size() != 1) return BAD_STATE;
   nodes_[f.root].flags &= ~NODE_OPEN;
   f.stack.clear();
-  f.last.clear();
   f.ended = true;
+  if (fragmentId == active_) activeLive_ = false;
   return OK;
 }
 
 uint32_t XoTree::setActiveFragment(uint32_t fragmentId) {
-  if (!started_ || ended_) return BAD_STATE;
+  // The streaming writer names the fragment already active before nearly
+  // every write: that answer needs no look at the fragments.
+  if (fragmentId == active_ && activeLive_) return OK;
+  if (phase_ != OPEN) return BAD_STATE;
   if (fragmentId >= fragments_.size() || fragments_[fragmentId].ended) return NOT_FOUND;
   active_ = fragmentId;
+  activeLive_ = true;
   return OK;
 }
 
 uint32_t XoTree::element(const XONODEID_tag *id, uint32_t *index) const {
   if (id == nullptr) return BAD_ARGUMENT;
-  if (!started_ || ended_) return BAD_STATE;
+  if (phase_ != OPEN) return BAD_STATE;
   uint32_t i = indexOf(id);
   if (i == NONE || nodes_[i].type != XO_NODE_ELEMENT) return NOT_FOUND;
   *index = i;
   return OK;
 }
 
-uint32_t XoTree::addAttr(uint32_t index, const XoAttr &attr) {
+inline uint32_t XoTree::addAttr(uint32_t index, const XoAttr &attr) {
   XoNode &n = nodes_[index];
   // A second value for the same attribute replaces the first in its place:
   // an element cannot carry one attribute twice.  The walk that checks this
@@ -360,9 +426,9 @@ uint32_t XoTree::addIdRef(const XONODEID_tag *element, uint32_t attributeId, uin
 
 uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
   if (text == nullptr || (text->length > 0 && text->text == nullptr)) return BAD_ARGUMENT;
-  if (!started_ || ended_) return BAD_STATE;
-  uint32_t parent = current();
-  if (parent == NONE) return BAD_STATE;
+  if (phase_ != OPEN) return BAD_STATE;
+  Place at;
+  if (!current(&at)) return BAD_STATE;
   uint32_t off = 0;
   uint8_t form = 0;
   uint32_t stored = text->length;
@@ -395,7 +461,7 @@ uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
       form = NODE_WIDE;
     }
   }
-  newNode(type, parent, form, off, stored);
+  newNode(at, type, form, off, stored);
   return OK;
 }
 
@@ -436,7 +502,24 @@ std::string hex(uint32_t v) {
   return s;
 }
 
-std::string textLine(const char *call, const XOSIZEDSTRINGtag *text) {
+// The trace lines are made out of line: the calls run millions of times with
+// tracing off, and the strings would otherwise give each of them a stack
+// frame of its own.
+[[gnu::noinline, gnu::cold]] void traceLine(XoTree *t, uint32_t st, const char *line) { t->trace(st, line); }
+
+[[gnu::noinline, gnu::cold]] void traceHex(XoTree *t, uint32_t st, const char *call, uint32_t v) {
+  t->trace(st, call + hex(v));
+}
+
+[[gnu::noinline, gnu::cold]] void traceNumber(XoTree *t, uint32_t st, const char *call, uint32_t v) {
+  t->trace(st, call + std::to_string(v));
+}
+
+[[gnu::noinline, gnu::cold]] void traceHexNumber(XoTree *t, uint32_t st, const char *call, uint32_t h, uint32_t v) {
+  t->trace(st, call + hex(h) + " " + std::to_string(v));
+}
+
+[[gnu::noinline, gnu::cold]] void traceText(XoTree *t, uint32_t st, const char *call, const XOSIZEDSTRINGtag *text) {
   std::string s = call;
   s += ' ';
   if (text == nullptr || (text->length > 0 && text->text == nullptr)) {
@@ -444,7 +527,11 @@ std::string textLine(const char *call, const XOSIZEDSTRINGtag *text) {
   } else {
     xo::quoted(s, text->text, text->length);
   }
-  return s;
+  t->trace(st, s);
+}
+
+[[gnu::noinline, gnu::cold]] void traceFragment(XoTree *t, uint32_t st, uint32_t elementId, const uint32_t *fragmentId) {
+  t->trace(st, "StartFragment " + hex(elementId) + (st == 0 ? " -> " + std::to_string(*fragmentId) : ""));
 }
 
 }  // namespace
@@ -466,51 +553,49 @@ PLAT_API uint32_t XOGetQueryCount(void *xo) { return xo == nullptr ? 0 : tree(xo
 PLAT_API uint32_t XOStartDocument(void *xo, uint32_t kind) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->startDocument();
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "StartDocument " + std::to_string(kind));
+  if (tree(xo)->tracing()) traceNumber(tree(xo), st, "StartDocument ", kind);
   return st;
 }
 
 PLAT_API uint32_t XOEndDocument(void *xo) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->endDocument();
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "EndDocument");
+  if (tree(xo)->tracing()) traceLine(tree(xo), st, "EndDocument");
   return st;
 }
 
 PLAT_API uint32_t XOStartElement(void *xo, uint32_t elementId, XONODEID_tag *out) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->startElement(elementId, out);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "StartElement " + hex(elementId));
+  if (tree(xo)->tracing()) traceHex(tree(xo), st, "StartElement ", elementId);
   return st;
 }
 
 PLAT_API uint32_t XOStartFragment(void *xo, uint32_t elementId, XONODEID_tag *out, uint32_t *fragmentId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->startFragment(elementId, out, fragmentId);
-  if (tree(xo)->tracing()) {
-    tree(xo)->trace(st, "StartFragment " + hex(elementId) + (st == 0 ? " -> " + std::to_string(*fragmentId) : ""));
-  }
+  if (tree(xo)->tracing()) traceFragment(tree(xo), st, elementId, fragmentId);
   return st;
 }
 
 PLAT_API uint32_t XOEndElement(void *xo) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->endElement();
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "EndElement");
+  if (tree(xo)->tracing()) traceLine(tree(xo), st, "EndElement");
   return st;
 }
 
 PLAT_API uint32_t XOEndFragment(void *xo, uint32_t fragmentId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->endFragment(fragmentId);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "EndFragment " + std::to_string(fragmentId));
+  if (tree(xo)->tracing()) traceNumber(tree(xo), st, "EndFragment ", fragmentId);
   return st;
 }
 
 PLAT_API uint32_t XOSetActiveFragment(void *xo, uint32_t fragmentId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->setActiveFragment(fragmentId);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "SetActiveFragment " + std::to_string(fragmentId));
+  if (tree(xo)->tracing()) traceNumber(tree(xo), st, "SetActiveFragment ", fragmentId);
   return st;
 }
 
@@ -518,7 +603,7 @@ PLAT_API uint32_t XOAddAttributeAtElement(void *xo, const XONODEID_tag *element,
                                           const void *data, uint32_t size) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->addValue(element, attributeId, data, size);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "AddAttribute " + hex(attributeId));
+  if (tree(xo)->tracing()) traceHex(tree(xo), st, "AddAttribute ", attributeId);
   return st;
 }
 
@@ -526,7 +611,7 @@ PLAT_API uint32_t XOAddIdAttrAsValueAtElement(void *xo, const XONODEID_tag *elem
                                               uint32_t id) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->addId(element, attributeId, id);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, "AddId " + hex(attributeId) + " " + std::to_string(id));
+  if (tree(xo)->tracing()) traceHexNumber(tree(xo), st, "AddId ", attributeId, id);
   return st;
 }
 
@@ -534,38 +619,34 @@ PLAT_API uint32_t XOAddIdRefAttrAsValueAtElement(void *xo, const XONODEID_tag *e
                                                  uint32_t targetId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->addIdRef(element, attributeId, targetId);
-  if (tree(xo)->tracing()) {
-    tree(xo)->trace(st, "AddIdRef " + hex(attributeId) + " " + std::to_string(targetId));
-  }
+  if (tree(xo)->tracing()) traceHexNumber(tree(xo), st, "AddIdRef ", attributeId, targetId);
   return st;
 }
 
 PLAT_API uint32_t XOCharacters(void *xo, const XOSIZEDSTRINGtag *text) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->addCharacterData(XO_NODE_TEXT, text);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, textLine("Characters", text));
+  if (tree(xo)->tracing()) traceText(tree(xo), st, "Characters", text);
   return st;
 }
 
 PLAT_API uint32_t XOAddCData(void *xo, const XOSIZEDSTRINGtag *text) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->addCharacterData(XO_NODE_CDATA, text);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, textLine("CData", text));
+  if (tree(xo)->tracing()) traceText(tree(xo), st, "CData", text);
   return st;
 }
 
 PLAT_API uint32_t XOAddComment(void *xo, const XOSIZEDSTRINGtag *text) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->addCharacterData(XO_NODE_COMMENT, text);
-  if (tree(xo)->tracing()) tree(xo)->trace(st, textLine("Comment", text));
+  if (tree(xo)->tracing()) traceText(tree(xo), st, "Comment", text);
   return st;
 }
 
 PLAT_API uint32_t XOQueryBreak(void *xo, uint16_t *breakFlag) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->queryBreak(breakFlag);
-  if (tree(xo)->tracing()) {
-    tree(xo)->trace(st, st == 0 && *breakFlag != 0 ? "QueryBreak -> break" : "QueryBreak");
-  }
+  if (tree(xo)->tracing()) traceLine(tree(xo), st, st == 0 && *breakFlag != 0 ? "QueryBreak -> break" : "QueryBreak");
   return st;
 }

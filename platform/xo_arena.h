@@ -83,7 +83,8 @@ class ChunkedArray {
   }
 
  private:
-  void addChunk() {
+  // Once every kChunk records: out of line, so that push_back stays short.
+  [[gnu::noinline]] void addChunk() {
     chunks_.emplace_back(new T[kChunk]);
     prefault(chunks_.back().get(), kChunk * sizeof(T));
     next_ = chunks_.back().get();
@@ -178,7 +179,8 @@ class ChunkedRuns {
     size_t capacity;
     size_t used;
   };
-  bool newSlots(uint32_t capacity, uint32_t spans) {
+  // Once a chunk or a long run: out of line, so that space stays short.
+  [[gnu::noinline]] bool newSlots(uint32_t capacity, uint32_t spans) {
     if (((static_cast<uint64_t>(slots_.size()) + spans) << kShift) > 0xFFFFFFFFull) return false;
     blocks_.push_back(Block{std::unique_ptr<T[]>(new T[capacity]), capacity, 0});
     prefault(blocks_.back().units.get(), capacity * sizeof(T));

@@ -13,6 +13,10 @@ uint32_t XoTree::numberOfIdName(const uint16_t *name, uint32_t length) {
     for (; i < length && name[i] >= '0' && name[i] <= '9'; ++i) v = v * 10 + (name[i] - '0');
     if (i == length && v < 0x80000000ull) return static_cast<uint32_t>(v);
   }
+  return numberOfOtherIdName(name, length);
+}
+
+uint32_t XoTree::numberOfOtherIdName(const uint16_t *name, uint32_t length) {
   std::u16string key(reinterpret_cast<const char16_t *>(name), length);
   auto it = idNames_.find(key);
   if (it != idNames_.end()) return it->second;

@@ -54,7 +54,7 @@ uint32_t copyOut(const std::string &s, char *buf, uint32_t cap, uint32_t *needed
 
 // Kept small: a document holds millions.  The last child, needed only to
 // append to an element still open, lives with the open elements
-// (XoFragment::last); the fragment of a fragment root in a map.  A first
+// (XoOpen::last); the fragment of a fragment root in a map.  A first
 // child is nearly always the very next record, which a flag says; the few
 // others are kept in a map.
 struct XoNode {
@@ -133,11 +133,15 @@ struct XoAttr {
 };
 static_assert(sizeof(XoAttr) == 16, "attribute record");
 
+struct XoOpen {
+  uint32_t element;
+  uint32_t last;  // its last child, or NONE
+};
+
 struct XoFragment {
-  uint32_t root;                // the fragment's root element; 0 (document) for fragment 0
+  uint32_t root;              // the fragment's root element; 0 (document) for fragment 0
   bool ended;
-  std::vector<uint32_t> stack;  // open elements of this fragment, innermost last
-  std::vector<uint32_t> last;   // the last child of each, or NONE
+  std::vector<XoOpen> stack;  // open elements of this fragment, innermost last
 };
 
 class XoTree {
@@ -145,8 +149,8 @@ class XoTree {
   XoTree();
 
   uint32_t stamp() const { return stamp_; }
-  bool started() const { return started_; }
-  bool ended() const { return ended_; }
+  bool started() const { return phase_ != NOT_STARTED; }
+  bool ended() const { return phase_ == ENDED; }
 
   // Producer side; each answers an XO status.
   uint32_t startDocument();
@@ -214,6 +218,9 @@ class XoTree {
   // reading side writes; any other name gets a number of its own from 2^31 up.
   // NONE when the numbers are used up.
   uint32_t numberOfIdName(const uint16_t *name, uint32_t length);
+  // The same for a name other than "id" and a number: out of line, so that
+  // the names the reading side writes cost no string.
+  [[gnu::noinline]] uint32_t numberOfOtherIdName(const uint16_t *name, uint32_t length);
   // The DOCTYPE a producer reported: name, public id, system id, "TRUE" or
   // "FALSE" for an internal subset.  Kept, not written.
   std::vector<std::u16string> doctype;
@@ -223,17 +230,33 @@ class XoTree {
   std::shared_ptr<void> reader;
 
  private:
-  uint32_t newNode(uint8_t type, uint32_t parent, uint8_t flags, uint32_t a, uint32_t b);
+  // Where a new node goes: under parent, after *last (NONE: first child).
+  struct Place {
+    uint32_t parent;
+    uint32_t *last;
+  };
+  // The node appended at `at`; nothing may have been opened or ended since
+  // `at` was found.  Inlined: every node of a document comes through here.
+  [[gnu::always_inline]] inline uint32_t newNode(const Place &at, uint8_t type, uint8_t flags, uint32_t a, uint32_t b);
+  // The rare first child that is not the next record: kept out of line, so
+  // that the common case stays short.
+  [[gnu::noinline]] void firstChildAway(uint32_t parent, uint32_t child);
   uint32_t element(const XONODEID_tag *id, uint32_t *index) const;
-  uint32_t addAttr(uint32_t element, const XoAttr &attr);
-  // The current element of the active fragment (0, the document, when the
-  // main fragment has nothing open), or NONE when the fragment is ended.
-  uint32_t current() const;
+  // Inlined: an IDREF or a value is written for nearly every element.
+  [[gnu::always_inline]] inline uint32_t addAttr(uint32_t element, const XoAttr &attr);
+  // Where a node goes in the active fragment: under its current element (the
+  // document when the main fragment has nothing open); false when the
+  // fragment is ended.
+  bool current(Place *at);
 
   uint32_t stamp_;
-  bool started_ = false;
-  bool ended_ = false;
+  // One test in each producer call: whether the document is open.
+  enum Phase : uint8_t { NOT_STARTED, OPEN, ENDED };
+  Phase phase_ = NOT_STARTED;
   uint32_t active_ = 0;
+  // The document is started and not ended, and fragment active_ not ended:
+  // making it active again is answered OK at once.
+  bool activeLive_ = false;
   ChunkedArray<XoNode> nodes_;
   ChunkedArray<XoAttr> attrs_;
   ChunkedRuns<uint8_t> bytes_;

@@ -98,6 +98,29 @@ TEST(UTMapDBText, ALongTextMapsAsEachOfItsUnitsAlone) {
   }
 }
 
+// ASCII runs are passed over many units at a time, the last few of a text
+// together with some before them: a unit outside ASCII must map wherever it
+// stands, first, last or just before the last few, in texts of any length.
+TEST(UTMapDBText, AUnitOutsideAsciiMapsWhereverItStandsAmongAsciiOnes) {
+  const uint32_t charset = 0x14E40100u;  // windows-1252
+  for (uint32_t length = 1; length <= 72; ++length) {
+    for (uint32_t at = 0; at < length; ++at) {
+      for (uint16_t odd : {uint16_t{0x80}, uint16_t{0xFC}}) {
+        std::vector<uint16_t> text(length);
+        for (uint32_t k = 0; k < length; ++k) text[k] = static_cast<uint16_t>('a' + k % 26);
+        text[at] = odd;
+        // A second one a few units later, where the text is long enough.
+        if (at + 3 < length) text[at + 3] = 0x9C;
+        std::u16string whole = mapped(text, charset);
+        ASSERT_EQ(length, whole.size());
+        for (uint32_t k = 0; k < length; ++k) {
+          ASSERT_EQ(mapped({text[k]}, charset)[0], whole[k]) << "length " << length << ", odd at " << at << ", unit " << k;
+        }
+      }
+    }
+  }
+}
+
 // The rows of a set are made on first use; threads that meet there at once
 // must all get the same answers (scripts/tsan runs this under
 // ThreadSanitizer).

@@ -157,6 +157,34 @@ TEST_F(XoTest, IdRefsResolveToElementsWrittenLaterOrStayUnresolved) {
   EXPECT_EQ(18u, XOAddIdAttrAsValueAtElement(xo, &a, ATTR_ID, 12));
 }
 
+// An ID given by name: "id" and a plain decimal number is that number, any
+// other name one number of its own from 2^31 up, the same for the same name.
+TEST_F(XoTest, IdsByNameResolveAsTheirNumbers) {
+  XONODEID_tag a = start(ELEM_A);
+  ASSERT_EQ(0u, XOAddIdRefAttrAsNameAtElement(xo, &a, ATTR_REF, Units("intro").ptr()));  // forward
+  ASSERT_EQ(0u, XOAddIdRefAttrAsNameAtElement(xo, &a, ATTR_REF + 1, Units("id7").ptr()));
+  XONODEID_tag b = start(ELEM_B);
+  ASSERT_EQ(0u, XOAddIdAttrAsNameAtElement(xo, &b, ATTR_ID, Units("intro").ptr()));
+  ASSERT_EQ(0u, XOEndElement(xo));
+  XONODEID_tag c = start(ELEM_C);
+  ASSERT_EQ(0u, XOAddIdAttrAsNameAtElement(xo, &c, ATTR_ID, Units("id7").ptr()));
+  ASSERT_EQ(0u, XOEndElement(xo));
+  XONODEID_tag d = start(ELEM_C);
+  // Not the number form: a leading zero, and a number past 31 bits.
+  ASSERT_EQ(0u, XOAddIdAttrAsNameAtElement(xo, &d, ATTR_ID, Units("id07").ptr()));
+  ASSERT_EQ(0u, XOAddIdRefAttrAsNameAtElement(xo, &d, ATTR_REF, Units("id2147483648").ptr()));
+  EXPECT_EQ(15u, XOAddIdRefAttrAsNameAtElement(xo, &d, ATTR_REF + 1, Units("").ptr()));
+  XONODEID_tag found{};
+  ASSERT_EQ(0u, XOResolveId(xo, 7, &found));
+  EXPECT_EQ(c.w1, found.w1);
+  ASSERT_EQ(0u, XOResolveId(xo, 0x80000000u, &found));
+  EXPECT_EQ(b.w1, found.w1);
+  ASSERT_EQ(0u, XOResolveId(xo, 0x80000001u, &found));
+  EXPECT_EQ(d.w1, found.w1);
+  EXPECT_NE(std::string::npos, dump(xo).find("    attr 0x4B010004 idref 2147483648 -> 0x01010002\n"));
+  EXPECT_NE(std::string::npos, dump(xo).find("      attr 0x4B010004 idref 2147483650 -> unresolved\n"));
+}
+
 TEST_F(XoTest, CharacterDataAtEveryLevel) {
   Units empty("");
   ASSERT_EQ(0u, XOAddComment(xo, Units("top").ptr()));
@@ -273,17 +301,26 @@ TEST_F(XoTest, CharacterDataReadsBackUnitForUnitInEitherForm) {
 
 // Text is kept in the 8-bit form exactly when that form is no larger than
 // its units, wherever in the text the wider units stand (short text is
-// encoded in one pass, long text measured first; both in blocks of eight).
+// encoded in one pass, long text measured first; both in blocks of eight
+// and more, the last units of ASCII text with some before them).
 TEST_F(XoTest, TextFormFollowsSizeWhereverWideUnitsStand) {
   struct Text {
     std::u16string units;
     uint8_t form;
   };
   std::vector<Text> texts;
+  const size_t lengths[] = {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 40u, 47u, 48u, 63u, 64u, 65u, 72u};
+  // Letters that differ from unit to unit, so that a byte out of place shows.
+  auto letters = [](size_t length) {
+    std::u16string t;
+    for (size_t k = 0; k < length; ++k) t += static_cast<char16_t>(u'a' + k % 26);
+    return t;
+  };
+  for (size_t length : lengths) texts.push_back({letters(length), 8});
   for (char16_t wide : {char16_t(0xE9), char16_t(0x20AC), char16_t(0xD800), char16_t(0xFFFF)}) {
-    for (size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 33u}) {
+    for (size_t length : lengths) {
       for (size_t at = 0; at < length; ++at) {
-        std::u16string t(length, u'a');
+        std::u16string t = letters(length);
         t[at] = wide;
         // One three-byte unit among one-byte ones outgrows two bytes a unit
         // only when it stands alone.
@@ -361,6 +398,7 @@ TEST(XoErrors, CallsOutOfOrderOrWithBadIdsAnswerAStatus) {
   int32_t v = 0;
   EXPECT_EQ(18u, XOStartElement(xo, ELEM_A, &n));  // no document yet
   EXPECT_EQ(18u, XOEndDocument(xo));
+  EXPECT_EQ(18u, XOSetActiveFragment(xo, 0));
   ASSERT_EQ(0u, XOStartDocument(xo, 8));
   ASSERT_EQ(0u, XOStartDocument(other, 8));
   EXPECT_EQ(18u, XOStartDocument(xo, 8));
@@ -396,6 +434,7 @@ TEST(XoErrors, CallsOutOfOrderOrWithBadIdsAnswerAStatus) {
   ASSERT_EQ(0u, XOEndDocument(xo));
   EXPECT_EQ(18u, XOStartElement(xo, ELEM_A, &n));
   EXPECT_EQ(18u, XOCharacters(xo, &t.rec));
+  EXPECT_EQ(18u, XOSetActiveFragment(xo, 0)) << "the fragment active when the document ended";
   uint32_t needed = 0;
   char small[4];
   EXPECT_EQ(46u, XODumpTree(xo, small, sizeof small, &needed));

@@ -16,20 +16,9 @@ uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrVa
   return XOAddAttributeAtElement(xo, &copy, id, text, 1);
 }
 
-uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrValue<WString> &a) {
-  if (!a.isSet) return 0;
-  XONODEID_tag copy = node;
-  return XOAddAttributeAtElement(xo, &copy, id, a.value.value(), static_cast<uint32_t>(a.value.length()));
-}
-
 uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const XEnumeration *e) {
   if (e == nullptr) return 0;
   return const_cast<XEnumeration *>(e)->writeAttribute(xo, node, id);
-}
-
-uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, NodeReference *r) {
-  if (r == nullptr) return 0;
-  return r->writeAttribute(xo, node, id);
 }
 
 uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, ColorValue *c) {

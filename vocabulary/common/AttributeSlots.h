@@ -60,9 +60,17 @@ uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrVa
   }
 }
 uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrValue<char16_t> &a);
-uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrValue<WString> &a);
+// Inline, as most elements leave most of their attributes unset: the test
+// then costs no call.
+inline uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrValue<WString> &a) {
+  if (!a.isSet) return 0;
+  XONODEID_tag copy = node;
+  return XOAddAttributeAtElement(xo, &copy, id, a.value.value(), static_cast<uint32_t>(a.value.length()));
+}
 uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const XEnumeration *e);
-uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, NodeReference *r);
+inline uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, NodeReference *r) {
+  return r == nullptr ? 0 : r->writeAttribute(xo, node, id);
+}
 uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, ColorValue *c);
 uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, PixelSampleModel *m);
 
