@@ -67,6 +67,22 @@ bool splitsByFontGroup(const XNode &container) {
   return info == &TxP::NODE_INFO || info == &TxR::NODE_INFO || info == &TxFieldRun::NODE_INFO;
 }
 
+// Plain ASCII stays in the low range: whole blocks of it are passed over
+// sixteen units at a time, then four at a time; the answer is where a unit
+// outside ASCII may sit (or where too few units are left for a block).
+uint32_t skipAscii(const wchar16 *text, uint32_t i, uint32_t length) {
+  constexpr uint64_t NOT_ASCII = 0xFF80FF80FF80FF80ull;
+  for (uint64_t words[4]; i + 16 <= length; i += 16) {
+    std::memcpy(words, text + i, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & NOT_ASCII) != 0) break;
+  }
+  for (uint64_t four; i + 4 <= length; i += 4) {
+    std::memcpy(&four, text + i, sizeof four);
+    if ((four & NOT_ASCII) != 0) break;
+  }
+  return i;
+}
+
 void useFontGroup(ChunkerStateTracker *tracker, const EFontGroupEntryType &group) {
   if (tracker == nullptr) return;
   if (FontMap *fonts = tracker->getCharStyleEditor()->getFontMap()) fonts->setCurrentAltFontType(group);
@@ -80,11 +96,7 @@ void appendByFontGroup(QuorChunker &engine, ChunkerContextStack &stack, ChunkerS
   bool lowRange = group == &EFontGroupEntryType::LOW_RANGE;
   for (uint32_t i = 1; i < length; ++i) {
     if (lowRange) {
-      // Plain ASCII stays in the low range: pass it four units at a time.
-      for (uint64_t four; i + 4 <= length; i += 4) {
-        std::memcpy(&four, text + i, sizeof four);
-        if ((four & 0xFF80FF80FF80FF80ull) != 0) break;
-      }
+      i = skipAscii(text, i, length);
       if (i == length) break;
       if (text[i] <= 0x7F) continue;
     }
