@@ -246,7 +246,7 @@ NodeReference *FontMap::getCurrentFont() {
     if (&spec->getEntryType() == &candidateType) candidate = spec;
   }
 
-  if (!services_->areFontGroupsSuppressed() && validCount > 1) return createFontGroup();
+  if (validCount > 1 && !services_->areFontGroupsSuppressed()) return createFontGroup();
 
   FontSpec *spec = candidate != nullptr ? candidate : getCurrentFontSpec();
   cachedFont_ = spec->createFont(*services_);
