@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/EngineServices.h"
 #include "engine/QuorChunker.h"
 #include "engine/contexts/ChunkerContextStack.h"
@@ -67,6 +71,46 @@ bool splitsByFontGroup(const XNode &container) {
   return info == &TxP::NODE_INFO || info == &TxR::NODE_INFO || info == &TxFieldRun::NODE_INFO;
 }
 
+// Plain ASCII stays in the low range, so the split looks only at the units
+// outside it: the answer is the first such unit at or after i, or length.
+#if defined(__SSE2__)
+// Two bits of the mask for each of eight units outside ASCII.
+inline uint32_t highUnits(__m128i units) {
+  const __m128i ascii = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(ascii, _mm_setzero_si128()))) ^ 0xFFFFu;
+}
+
+inline __m128i eightAt(const wchar16 *text) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(text)); }
+
+uint32_t skipAscii(const wchar16 *text, uint32_t i, uint32_t length) {
+  for (; i + 16 <= length; i += 16) {
+    if (highUnits(_mm_or_si128(eightAt(text + i), eightAt(text + i + 8))) != 0) break;
+  }
+  for (; i + 8 <= length; i += 8) {
+    if (uint32_t high = highUnits(eightAt(text + i))) return i + static_cast<uint32_t>(__builtin_ctz(high)) / 2;
+  }
+  if (i < length && length >= 8) {
+    // The last eight units, less the lanes before i.
+    const uint32_t before = i - (length - 8);
+    if (uint32_t high = highUnits(eightAt(text + length - 8)) >> (2 * before)) {
+      return i + static_cast<uint32_t>(__builtin_ctz(high)) / 2;
+    }
+    return length;
+  }
+  while (i < length && text[i] <= 0x7F) ++i;
+  return i;
+}
+#else
+uint32_t skipAscii(const wchar16 *text, uint32_t i, uint32_t length) {
+  for (uint64_t four; i + 4 <= length; i += 4) {
+    std::memcpy(&four, text + i, sizeof four);
+    if ((four & 0xFF80FF80FF80FF80ull) != 0) break;
+  }
+  while (i < length && text[i] <= 0x7F) ++i;
+  return i;
+}
+#endif
+
 void useFontGroup(ChunkerStateTracker *tracker, const EFontGroupEntryType &group) {
   if (tracker == nullptr) return;
   if (FontMap *fonts = tracker->getCharStyleEditor()->getFontMap()) fonts->setCurrentAltFontType(group);
@@ -80,13 +124,8 @@ void appendByFontGroup(QuorChunker &engine, ChunkerContextStack &stack, ChunkerS
   bool lowRange = group == &EFontGroupEntryType::LOW_RANGE;
   for (uint32_t i = 1; i < length; ++i) {
     if (lowRange) {
-      // Plain ASCII stays in the low range: pass it four units at a time.
-      for (uint64_t four; i + 4 <= length; i += 4) {
-        std::memcpy(&four, text + i, sizeof four);
-        if ((four & 0xFF80FF80FF80FF80ull) != 0) break;
-      }
+      i = skipAscii(text, i, length);
       if (i == length) break;
-      if (text[i] <= 0x7F) continue;
     }
     const EFontGroupEntryType &next = FontGroupOf(text[i], farEast);
     if (&next == group) continue;

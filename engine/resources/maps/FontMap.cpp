@@ -140,11 +140,13 @@ const EFontGroupEntryType &FontMap::fontGroupEntryTypeFromSO(uint32_t code) {
 }
 
 FontSpec *FontMap::getDefaultFontSpec() {
+  fontless_ = false;
   if (default_ == nullptr) default_ = new FontSpec();
   return default_;
 }
 
 FontSpec *FontMap::getCurrentFontSpec() {
+  fontless_ = false;
   if (currentGroup_ != nullptr) {
     FontSpec *alternate = alternates_[currentGroup_->getValue()];
     if (alternate != nullptr) return alternate;
@@ -195,6 +197,7 @@ void FontMap::setFontFamily(const WString &family) {
 void FontMap::onAttributeChange() {
   cachedFont_ = nullptr;
   cachedKind_ = nullptr;
+  fontless_ = false;
 }
 
 void FontMap::createAltFont(const WString &name, uint32_t charset, int32_t code) {
@@ -217,9 +220,12 @@ void FontMap::beginAltFont(const EFontGroupEntryType &type) {
   if (alternates_[type.getValue()] == nullptr) createAltFont(WString::EMPTY_STRING, 0, type);
 }
 
+// The range picks among the specs that make fonts; with none, the map stays
+// without fonts.
 void FontMap::setCurrentAltFontType(const EFontGroupEntryType &type) {
   currentRange_ = &type;
-  onAttributeChange();
+  cachedFont_ = nullptr;
+  cachedKind_ = nullptr;
 }
 
 void FontMap::resetAll() {
@@ -235,6 +241,10 @@ void FontMap::resetAll() {
 
 NodeReference *FontMap::getCurrentFont() {
   if (cachedFont_ != nullptr) return cachedFont_;
+  if (fontless_) {
+    cachedKind_ = &TxFont::NODE_INFO;
+    return nullptr;
+  }
 
   int32_t validCount = 0;
   FontSpec *candidate = nullptr;
@@ -246,11 +256,14 @@ NodeReference *FontMap::getCurrentFont() {
     if (&spec->getEntryType() == &candidateType) candidate = spec;
   }
 
-  if (!services_->areFontGroupsSuppressed() && validCount > 1) return createFontGroup();
+  if (validCount > 1 && !services_->areFontGroupsSuppressed()) return createFontGroup();
 
   FontSpec *spec = candidate != nullptr ? candidate : getCurrentFontSpec();
   cachedFont_ = spec->createFont(*services_);
   cachedKind_ = &TxFont::NODE_INFO;
+  // Every alternate inherits from the default spec and the default from
+  // nothing, so with no valid spec any range or group makes no font.
+  fontless_ = validCount == 0 && (default_ == nullptr || !default_->isValidFont());
   return cachedFont_;
 }
 

@@ -85,6 +85,8 @@ class FontMap {
   // every other code the low range.
   static const EFontGroupEntryType &fontGroupEntryTypeFromSO(uint32_t code);
 
+  // A spec handed out may be changed by the caller, so the map no longer
+  // takes itself to be without fonts.
   FontSpec *getDefaultFontSpec();
   // The spec the setters change: the current alternate group's, else the
   // default.
@@ -129,4 +131,8 @@ class FontMap {
   FontSpec *default_ = nullptr;
   const EFontGroupEntryType *currentGroup_ = nullptr;
   const EFontGroupEntryType *currentRange_ = nullptr;
+  // No spec of the map makes a font, whatever range or group is current:
+  // the current font is null without looking again.  Text asks for it at
+  // every paragraph, and a document that sets no font is common.
+  bool fontless_ = false;
 };

@@ -182,8 +182,10 @@ TxTabGroup *StyleRegistry::getDefaultTabGroup() {
   return static_cast<TxTabGroup *>(defaultTabGroup_.node());
 }
 
+// The reference getters are asked for every paragraph; once the default
+// exists there is nothing to make.
 NodeReference *StyleRegistry::getDefaultTabGroupReference() {
-  getDefaultTabGroup();
+  if (defaultTabGroup_.reference == nullptr) getDefaultTabGroup();
   return defaultTabGroup_.reference;
 }
 
@@ -211,7 +213,7 @@ TxCharStyle *StyleRegistry::getDefaultCharStyle() {
 }
 
 NodeReference *StyleRegistry::getDefaultCharStyleReference() {
-  getDefaultCharStyle();
+  if (defaultCharStyle_.reference == nullptr) getDefaultCharStyle();
   return defaultCharStyle_.reference;
 }
 
@@ -250,7 +252,7 @@ TxParaStyle *StyleRegistry::getDefaultParaStyle() {
 }
 
 NodeReference *StyleRegistry::getDefaultParaStyleReference() {
-  getDefaultParaStyle();
+  if (defaultParaStyle_.reference == nullptr) getDefaultParaStyle();
   return defaultParaStyle_.reference;
 }
 
@@ -270,7 +272,7 @@ DrDrawStyle *StyleRegistry::getDefaultDrawStyle() {
 }
 
 NodeReference *StyleRegistry::getDefaultDrawStyleReference() {
-  getDefaultDrawStyle();
+  if (defaultDrawStyle_.reference == nullptr) getDefaultDrawStyle();
   return defaultDrawStyle_.reference;
 }
 
@@ -296,7 +298,7 @@ SsCellStyle *StyleRegistry::getDefaultCellStyle() {
 }
 
 NodeReference *StyleRegistry::getDefaultCellStyleReference() {
-  getDefaultCellStyle();
+  if (defaultCellStyle_.reference == nullptr) getDefaultCellStyle();
   return defaultCellStyle_.reference;
 }
 

@@ -246,10 +246,12 @@ NodeReference *SubdocRegistry::createNoteSlotNode(uint32_t index) {
     if (!old->areAllChildrenAttached()) old->allChildrenAttached();
   }
   noteSlots_[index] = node->getNodeReference();
+  anyNoteSlot_ = true;
   return noteSlots_[index];
 }
 
 void SubdocRegistry::releaseNoteSlots() {
+  if (!anyNoteSlot_) return;
   for (uint32_t index = 0; index < NOTE_SLOT_COUNT; ++index) {
     XNode *node = noteSlots_[index] != nullptr ? noteSlots_[index]->getNode() : nullptr;
     if (node == nullptr || node->isProducerReleased()) continue;
@@ -274,6 +276,7 @@ void SubdocRegistry::done() {
 
   releaseNoteSlots();
   for (NodeReference *&slot : noteSlots_) slot = nullptr;
+  anyNoteSlot_ = false;
 
   WpNoteRef **refs = takeAll(waitingNoteRefs_, count);
   for (uint32_t i = 0; i < count; ++i) settle(*refs[i]);

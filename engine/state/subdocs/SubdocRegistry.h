@@ -112,6 +112,9 @@ class SubdocRegistry {
   SubdocServices &services_;
   DwordHashMap<SubdocRegistrySlotInfo *> slots_;
   NodeReference *noteSlots_[NOTE_SLOT_COUNT] = {};
+  // Every paragraph's end asks for the slots to be given up; in the common
+  // document without notes none was ever made, and the scan is skipped.
+  bool anyNoteSlot_ = false;
   DwordHashMap<TxS *> waitingTexts_;
   DwordHashMap<XNode *> waitingContainers_;
   DwordHashMap<WpNoteRef *> waitingNoteRefs_;

@@ -335,5 +335,51 @@ TEST_F(CharFormatting, FullAttributionCopiesTheBase) {
   }
 }
 
+// The split by font group looks for the first unit outside ASCII in blocks;
+// wherever such units stand (in the first block, at a block's edge, in the
+// last few units, right before a return to ASCII near the end), each run
+// holds exactly the units of one group.
+TEST_F(CharFormatting, EveryFontGroupChangeStartsARunWhereverItFalls) {
+  // 'a' stands for an ASCII unit, 'X' for a far-east one.  Each starts in
+  // the range in force before it, so that its first run is of that range.
+  const char *const layouts[] = {
+      "aXa",
+      "aaaaaaaaaX",
+      "aaaaaaaX",
+      "aaaaaaaaaaaaaaaaaaaaXaaa",
+      "aaaaaaaaaaaaaaaaXaaaaaaaaaaaaaaaX",
+      "aXaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaXaa",
+      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaXXaXa",
+      "aXXXaaaaaaaaaaaaaaaaaX",
+  };
+  const std::string farEast = "\xE6\x97\xA5";  // U+65E5
+  for (const char *layout : layouts) {
+    SCOPED_TRACE(layout);
+    std::string script =
+        "SOPutSectionInfo 0 0 0\n"
+        "SOPutCharSet 0x14B00000\n"
+        "SOPutFontTableEntryEx 1 0 u\"Latin Serif\" 11 0x14B00000\n"
+        "SOPutFontTableEntryEx 2 0 u\"Mincho\" 6 0x14B00000\n"
+        "SOPutCharFontById 1\n"
+        "SOPutChange 119 2 1 0\n";
+    std::vector<std::string> expected;
+    char last = 0;
+    for (const char *c = layout; *c != 0; ++c) {
+      script += *c == 'a' ? "SOPutStringA \"a\" 1\n" : "SOPutCharDirect 0x65E5\n";
+      if (*c != last) expected.emplace_back();
+      expected.back() += *c == 'a' ? std::string("a") : farEast;
+      last = *c;
+    }
+    script += "SOPutBreak 1 0\nSOPutBreak 2 0\n";
+    const std::string xml = convert(script);
+    std::vector<std::string> runs;
+    for (size_t at = xml.find("<tx.r "); at != std::string::npos; at = xml.find("<tx.r ", at + 1)) {
+      const size_t from = xml.find('>', at) + 1;
+      runs.push_back(xml.substr(from, xml.find("</tx.r>", from) - from));
+    }
+    EXPECT_EQ(expected, runs) << xml;
+  }
+}
+
 }  // namespace
 }  // namespace formatroad

@@ -260,4 +260,47 @@ TEST_F(FontMapTest, NoFontWhereTheContextDeclaresNone) {
   EXPECT_EQ(map.getCurrentFontKind(), nullptr);
 }
 
+TEST_F(FontMapTest, AMapWithoutFontsAnswersNullAcrossRangesUntilASpecGainsOne) {
+  const struct {
+    const char *how;
+    void (*change)(FontMap &);
+    const EFontGroupEntryType *range;
+  } cases[] = {
+      {"setter", [](FontMap &m) { m.setFontName(WString("Body"), 0); }, &Range::LOW_RANGE},
+      {"alternate", [](FontMap &m) { m.createAltFont(WString("East"), 0, Range::FAR_EAST); }, &Range::FAR_EAST},
+      {"alternate setter",
+       [](FontMap &m) {
+         m.beginAltFont(Range::NON_FAR_EAST);
+         m.setFontSize(200);
+         m.endAltFont();
+       },
+       &Range::NON_FAR_EAST},
+      {"handed-out spec", [](FontMap &m) { m.getDefaultFontSpec()->setFontWeight(EFontWeight::BOLD); },
+       &Range::LOW_RANGE},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.how);
+    FontMap fonts(services);
+    EXPECT_EQ(fonts.getCurrentFont(), nullptr);
+    for (const EFontGroupEntryType *range : {&Range::FAR_EAST, &Range::NON_FAR_EAST, &Range::LOW_RANGE}) {
+      fonts.setCurrentAltFontType(*range);
+      EXPECT_EQ(fonts.getCurrentFontKind(), nullptr);
+      EXPECT_EQ(fonts.getCurrentFont(), nullptr);
+      EXPECT_EQ(fonts.getCurrentFontKind(), &TxFont::NODE_INFO);
+    }
+    c.change(fonts);
+    fonts.setCurrentAltFontType(*c.range);
+    EXPECT_NE(font(fonts.getCurrentFont()), nullptr);
+  }
+}
+
+TEST_F(FontMapTest, NoFontForWantOfAPlaceIsLookedForAgain) {
+  map.setFontName(WString("Body"), 0);
+  s.stack->startContext(rtest::PLAIN, 0);
+  EXPECT_EQ(map.getCurrentFont(), nullptr);
+  s.stack->finishContext(rtest::PLAIN);
+  map.setCurrentAltFontType(Range::LOW_RANGE);
+  EXPECT_NE(font(map.getCurrentFont()), nullptr);
+}
+
 }  // namespace
