@@ -281,9 +281,13 @@ void XFragment::checkAttributesUnchanged(XNode &node) {
 }
 
 void XFragment::addStartedNode(XNode *node) {
-  for (int32_t i = 0; i < startedCapacity_; ++i) {
+  // The lowest free slot, as a scan from the front would find it: the
+  // attribute pass walks the slots in order, so the order must not change.
+  for (int32_t i = firstFreeSlot_; i < startedCapacity_; ++i) {
     if (startedNodes_[i] == nullptr) {
       startedNodes_[i] = node;
+      node->startedSlot_ = i;
+      firstFreeSlot_ = i + 1;
       return;
     }
   }
@@ -293,18 +297,23 @@ void XFragment::addStartedNode(XNode *node) {
   // The array was full, so its slots move to the front unchanged.
   if (startedCapacity_ > 0) std::memcpy(grown, startedNodes_, sizeof(XNode *) * static_cast<size_t>(startedCapacity_));
   grown[startedCapacity_] = node;
+  node->startedSlot_ = startedCapacity_;
+  firstFreeSlot_ = startedCapacity_ + 1;
   std::free(startedNodes_);
   startedNodes_ = grown;
   startedCapacity_ = capacity;
 }
 
 void XFragment::removeStartedNode(XNode *node) {
-  for (int32_t i = 0; i < startedCapacity_; ++i) {
-    if (startedNodes_[i] == node) {
-      startedNodes_[i] = nullptr;
-      return;
+  int32_t at = node->startedSlot_;
+  if (at < 0 || at >= startedCapacity_ || startedNodes_[at] != node) {
+    for (at = 0; at < startedCapacity_ && startedNodes_[at] != node; ++at) {
     }
+    if (at == startedCapacity_) return;
   }
+  startedNodes_[at] = nullptr;
+  node->startedSlot_ = -1;
+  if (at < firstFreeSlot_) firstFreeSlot_ = at;
 }
 
 int32_t XFragment::getStartedNodeCount() const {

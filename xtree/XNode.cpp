@@ -45,8 +45,6 @@ XNode::~XNode() {
   tree_ = nullptr;
 }
 
-XNode *XNode::getChildNode(int32_t index) const { return children_.get(index); }
-
 uint32_t XNode::hashCode() const {
   return getNodeInfo().index ^ static_cast<uint32_t>(childCount_) ^ dataHashCode();
 }
@@ -128,8 +126,12 @@ void XNode::appendChild(XNode &child) {
   if (child.state_ & ATTACHED) misuse("Child node is already attached");
   if (state_ & ALL_CHILDREN_ATTACHED) misuse("Can't append children after allChildrenAttached");
   // An unattached node may already have children; hanging it below one of
-  // them would make a cycle that no walk or destructor could get out of.
-  if (isInSubtreeOf(child)) misuse("Can't append a node to its own subtree");
+  // them would make a cycle that no walk or destructor could get out of.  A
+  // node that never had a child can only make one with itself, which spares
+  // the walk up the ancestors for every leaf.
+  if (&child == this || (child.childCount_ > 0 && isInSubtreeOf(child))) {
+    misuse("Can't append a node to its own subtree");
+  }
   children_.set(childCount_, &child);
   child.parent_ = this;
   child.index_ = childCount_;
@@ -223,15 +225,9 @@ void XNode::forgetInheritedFragment() {
   }
 }
 
-void XNode::lock() {
-  if (lockCount_ >= MAX_LOCKS) misuse("Node lock count exceeds maximum");
-  ++lockCount_;
-}
+void XNode::lockLimitReached() { misuse("Node lock count exceeds maximum"); }
 
-void XNode::unlock() {
-  if (lockCount_ == 0) misuse("Node is not locked");
-  if (--lockCount_ == 0) checkSelfTerminate();
-}
+void XNode::notLocked() { misuse("Node is not locked"); }
 
 XFragment *XNode::getFragment() {
   if (fragment_ != nullptr) return fragment_;
@@ -245,8 +241,19 @@ XFragment *XNode::getFragment() {
 
 uint32_t XNode::getFragmentId() const {
   if (fragmentRoot_) return fragmentId_;
-  if (parent_ != nullptr) return parent_->getFragmentId();
-  return fragmentId_;
+  // A cached fragment is the one of the nearest fragment root above, or the
+  // document's, owned by the top of the tree: its owner holds the id the
+  // walk up the parents would find.  (A node caches its parent's fragment
+  // only after the parent has, a fragment root cannot be made of a node that
+  // has, and a node moved to another parent forgets it.)
+  if (fragment_ != nullptr) return fragment_->getOwner().fragmentId_;
+  return findFragmentId();
+}
+
+uint32_t XNode::findFragmentId() const {
+  const XNode *node = this;
+  while (!node->fragmentRoot_ && node->parent_ != nullptr) node = node->parent_;
+  return node->fragmentId_;
 }
 
 uint32_t XNode::getParentFragmentId() const {
