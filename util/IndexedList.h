@@ -108,7 +108,9 @@ private:
         int32_t low = 0, high = m_capacity - 1;
         if (m_data != nullptr) {
             while (low < m_capacity && m_data[low] == nullptr) ++low;
-            while (high >= 0 && m_data[high] == nullptr) --high;
+            // With nothing live there is no last live slot to look for.
+            if (low < m_capacity)
+                while (high >= 0 && m_data[high] == nullptr) --high;
         }
         if (m_data != nullptr && low == m_capacity && m_first <= i && i <= m_last) {
             lo = m_first;
