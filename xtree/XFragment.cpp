@@ -123,7 +123,9 @@ __attribute__((always_inline)) inline XFragment::Scan XFragment::scanChildren(XN
   return Scan::DONE;
 }
 
-void XFragment::finishFragment(bool force) {
+// Every writing step of the document runs through here: the steps it calls
+// are inlined into it.
+__attribute__((flatten)) void XFragment::finishFragment(bool force) {
   if (!started_ || owner_->isNodeFinished()) return;
   XFragment &doc = *documentFragment_;
   // The owner owns this fragment: pinning it keeps both alive for the pass.

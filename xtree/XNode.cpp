@@ -239,25 +239,10 @@ XFragment *XNode::getFragment() {
   return fragment_;
 }
 
-uint32_t XNode::getFragmentId() const {
-  if (fragmentRoot_) return fragmentId_;
-  // A cached fragment is the one of the nearest fragment root above, or the
-  // document's, owned by the top of the tree: its owner holds the id the
-  // walk up the parents would find.  (A node caches its parent's fragment
-  // only after the parent has, a fragment root cannot be made of a node that
-  // has, and a node moved to another parent forgets it.)
-  if (fragment_ != nullptr) return fragment_->getOwner().fragmentId_;
-  return findFragmentId();
-}
-
 uint32_t XNode::findFragmentId() const {
   const XNode *node = this;
   while (!node->fragmentRoot_ && node->parent_ != nullptr) node = node->parent_;
   return node->fragmentId_;
-}
-
-uint32_t XNode::getParentFragmentId() const {
-  return parent_ != nullptr ? parent_->getFragmentId() : fragmentId_;
 }
 
 void XNode::childReleased(int32_t index) {
@@ -267,13 +252,7 @@ void XNode::childReleased(int32_t index) {
   if ((state_ & RELEASED) && freedChildCount_ >= childCount_) checkSelfTerminate();
 }
 
-bool XNode::checkSelfTerminate() {
-  if (lockCount_ != 0 || !(state_ & RELEASED) || !(state_ & FINISHED) || freedChildCount_ < childCount_) {
-    return false;
-  }
-  delete this;
-  return true;
-}
+void XNode::deleteSelf() { delete this; }
 
 XElementNode::~XElementNode() {}
 

@@ -14,6 +14,7 @@
 #include "util/HashKey.h"
 #include "util/IndexedList.h"
 #include "xtree/NodePool.h"
+#include "xtree/XFragment.h"
 #include "xtree/XNodeInfo.h"
 
 class NodeReference;
@@ -119,14 +120,32 @@ class XNode : public HashKey {
   }
 
   XFragment *getFragment();
-  uint32_t getFragmentId() const;
-  uint32_t getParentFragmentId() const;
+  // Asked at every writing step, so the cached fragment answers inline.
+  uint32_t getFragmentId() const {
+    if (fragmentRoot_) return fragmentId_;
+    // A cached fragment is the one of the nearest fragment root above, or
+    // the document's, owned by the top of the tree: its owner holds the id
+    // the walk up the parents would find.  (A node caches its parent's
+    // fragment only after the parent has, a fragment root cannot be made of
+    // a node that has, and a node moved to another parent forgets it.)
+    if (fragment_ != nullptr) return fragment_->getOwner().fragmentId_;
+    return findFragmentId();
+  }
+  uint32_t getParentFragmentId() const { return parent_ != nullptr ? parent_->getFragmentId() : fragmentId_; }
 
   // Called by a child's destructor with the child's index.
   void childReleased(int32_t index);
   // Deletes the node when it is released, finished, unpinned and all of its
   // children are freed.  Answers whether it did; the node is gone then.
-  bool checkSelfTerminate();
+  // Inline: asked after every writing step and every unpin.
+  bool checkSelfTerminate() {
+    if (lockCount_ != 0 || (state_ & (RELEASED | FINISHED)) != (RELEASED | FINISHED) ||
+        freedChildCount_ < childCount_) {
+      return false;
+    }
+    deleteSelf();
+    return true;
+  }
 
  private:
   XNode(const XNode &) = delete;
@@ -139,6 +158,7 @@ class XNode : public HashKey {
   void forgetInheritedFragment();
   // The slow walk of getFragmentId, for a node whose fragment is not cached.
   uint32_t findFragmentId() const;
+  void deleteSelf();
   [[noreturn]] static void lockLimitReached();
   [[noreturn]] static void notLocked();
 
