@@ -24,59 +24,62 @@ struct Block {
   Block *next;
 };
 
-// Plain data, so that reaching it costs no guard; the Reaper below gives
-// the blocks back when the thread ends.
 struct FreeLists {
   Block *heads[CLASSES];
   uint8_t counts[CLASSES];
-  // UNARMED until the first block is kept, CLOSED once the thread's end
-  // has given the blocks back: whatever is freed later goes to the heap.
-  uint8_t state;
 };
-constexpr uint8_t UNARMED = 0, ARMED = 1, CLOSED = 2;
-static_assert(KEPT_PER_CLASS <= 255, "counts are bytes");
+static_assert(KEPT_PER_CLASS < 255, "counts are bytes");
 
-thread_local FreeLists lists;
-
-// The thread's lists, looked up once per call.  Each look-up is a call into
-// the dynamic loader (the library is loaded at run time), and the compiler
-// would repeat it at every use; the empty asm keeps the address it got.
-inline FreeLists &threadLists() {
-  FreeLists *own = &lists;
-  asm("" : "+r"(own));
-  return *own;
+// What a thread uses once its end has given its blocks back: it holds no
+// block and counts every class full, so that whatever is freed later goes
+// straight to the heap.  Nobody writes to it.
+constexpr FreeLists makeClosed() {
+  FreeLists closed{};
+  for (size_t c = 0; c < CLASSES; ++c) closed.counts[c] = 255;
+  return closed;
 }
+FreeLists closedLists = makeClosed();
+
+// The thread's lists, created on the first block it keeps.  Only the pointer
+// is thread-local, and it is reached in the initial-exec model: one load
+// instead of a call into the dynamic loader for every block.  A pointer
+// fits the room the loader keeps for libraries opened at run time.
+__attribute__((tls_model("initial-exec"))) thread_local FreeLists *threadLists = nullptr;
 
 inline size_t classOf(size_t size) { return (size + GRANULE - 1) / GRANULE - 1; }
 inline size_t classBytes(size_t index) { return (index + 1) * GRANULE; }
 
-void drain() noexcept {
-  for (size_t c = 0; c < CLASSES; ++c) {
-    Block *block = lists.heads[c];
-    while (block != nullptr) {
-      NODEPOOL_UNPOISON(block, classBytes(c));
-      Block *next = block->next;
-      ::operator delete(block);
-      block = next;
-    }
-    lists.heads[c] = nullptr;
-    lists.counts[c] = 0;
-  }
-}
-
+// Gives the thread's blocks and lists back when the thread ends.
 struct Reaper {
   ~Reaper() {
-    lists.state = CLOSED;
-    drain();
+    FreeLists *lists = threadLists;
+    threadLists = &closedLists;
+    if (lists == nullptr || lists == &closedLists) return;
+    for (size_t c = 0; c < CLASSES; ++c) {
+      Block *block = lists->heads[c];
+      while (block != nullptr) {
+        NODEPOOL_UNPOISON(block, classBytes(c));
+        Block *next = block->next;
+        ::operator delete(block);
+        block = next;
+      }
+    }
+    delete lists;
   }
 };
 
-void armReaper() {
-  // Constructing the thread's reaper registers its destructor for the end
-  // of the thread; it is done once, on the first block kept.
-  static thread_local Reaper reaper;
-  (void)&reaper;
-  lists.state = ARMED;
+// The thread's lists, made on first use; null when they cannot be made.
+FreeLists *openLists() noexcept {
+  try {
+    // Constructing the thread's reaper registers its destructor for the end
+    // of the thread.
+    static thread_local Reaper reaper;
+    (void)&reaper;
+    threadLists = new FreeLists{};
+  } catch (...) {
+    return nullptr;
+  }
+  return threadLists;
 }
 
 }  // namespace
@@ -85,48 +88,37 @@ void *allocate(size_t size) {
   if (size == 0) size = 1;
   if (size > LARGEST_BLOCK) return ::operator new(size);
   const size_t c = classOf(size);
-  FreeLists &own = threadLists();
-  Block *block = own.heads[c];
+  FreeLists *lists = threadLists;
+  Block *block = lists != nullptr ? lists->heads[c] : nullptr;
   if (block == nullptr) return ::operator new(classBytes(c));
   NODEPOOL_UNPOISON(block, classBytes(c));
-  own.heads[c] = block->next;
-  --own.counts[c];
+  lists->heads[c] = block->next;
+  --lists->counts[c];
   return block;
 }
 
 void release(void *memory, size_t size) noexcept {
   if (memory == nullptr) return;
   if (size == 0) size = 1;
-  if (size > LARGEST_BLOCK) {
-    ::operator delete(memory);
-    return;
-  }
   const size_t c = classOf(size);
-  FreeLists &own = threadLists();
-  if (own.counts[c] >= KEPT_PER_CLASS || own.state == CLOSED) {
+  FreeLists *lists = threadLists;
+  if (lists == nullptr) lists = openLists();
+  if (size > LARGEST_BLOCK || lists == nullptr || lists->counts[c] >= KEPT_PER_CLASS) {
     ::operator delete(memory);
     return;
-  }
-  if (own.state == UNARMED) {
-    try {
-      armReaper();
-    } catch (...) {
-      // Without a reaper a kept block would outlive the thread.
-      ::operator delete(memory);
-      return;
-    }
   }
   Block *block = static_cast<Block *>(memory);
-  block->next = own.heads[c];
-  own.heads[c] = block;
-  ++own.counts[c];
+  block->next = lists->heads[c];
+  lists->heads[c] = block;
+  ++lists->counts[c];
   NODEPOOL_POISON(block, classBytes(c));
 }
 
 int keptBlocks(size_t size) noexcept {
   if (size == 0) size = 1;
-  if (size > LARGEST_BLOCK) return 0;
-  return lists.counts[classOf(size)];
+  FreeLists *lists = threadLists;
+  if (size > LARGEST_BLOCK || lists == nullptr || lists == &closedLists) return 0;
+  return lists->counts[classOf(size)];
 }
 
 }  // namespace nodepool
