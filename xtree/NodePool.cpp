@@ -6,7 +6,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 // A kept block stays poisoned, so that a use after its release is still
-// reported; only its link is opened while the list reads or writes it.
+// reported.  The sanitizer build keeps and hands out every block here.
 #define NODEPOOL_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
 #define NODEPOOL_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
 #else
@@ -15,19 +15,21 @@
 #endif
 
 namespace nodepool {
+namespace detail {
+
+__thread FreeLists *threadLists __attribute__((tls_model("initial-exec"))) = nullptr;
+
+}  // namespace detail
+
 namespace {
 
-constexpr size_t GRANULE = 16;
-constexpr size_t CLASSES = LARGEST_BLOCK / GRANULE;
+using detail::Block;
+using detail::CLASSES;
+using detail::classOf;
+using detail::FreeLists;
+using detail::GRANULE;
+using detail::threadLists;
 
-struct Block {
-  Block *next;
-};
-
-struct FreeLists {
-  Block *heads[CLASSES];
-  uint8_t counts[CLASSES];
-};
 static_assert(KEPT_PER_CLASS < 255, "counts are bytes");
 
 // What a thread uses once its end has given its blocks back: it holds no
@@ -40,13 +42,6 @@ constexpr FreeLists makeClosed() {
 }
 FreeLists closedLists = makeClosed();
 
-// The thread's lists, created on the first block it keeps.  Only the pointer
-// is thread-local, and it is reached in the initial-exec model: one load
-// instead of a call into the dynamic loader for every block.  A pointer
-// fits the room the loader keeps for libraries opened at run time.
-__attribute__((tls_model("initial-exec"))) thread_local FreeLists *threadLists = nullptr;
-
-inline size_t classOf(size_t size) { return (size + GRANULE - 1) / GRANULE - 1; }
 inline size_t classBytes(size_t index) { return (index + 1) * GRANULE; }
 
 // Gives the thread's blocks and lists back when the thread ends.
@@ -84,25 +79,28 @@ FreeLists *openLists() noexcept {
 
 }  // namespace
 
-void *allocate(size_t size) {
+namespace detail {
+
+void *allocateElsewhere(size_t size) {
   if (size == 0) size = 1;
   if (size > LARGEST_BLOCK) return ::operator new(size);
   const size_t c = classOf(size);
   FreeLists *lists = threadLists;
   Block *block = lists != nullptr ? lists->heads[c] : nullptr;
   if (block == nullptr) return ::operator new(classBytes(c));
+  // Only the sanitizer build takes kept blocks here.
   NODEPOOL_UNPOISON(block, classBytes(c));
   lists->heads[c] = block->next;
   --lists->counts[c];
   return block;
 }
 
-void release(void *memory, size_t size) noexcept {
+void releaseElsewhere(void *memory, size_t size) noexcept {
   if (memory == nullptr) return;
   if (size == 0) size = 1;
-  const size_t c = classOf(size);
   FreeLists *lists = threadLists;
   if (lists == nullptr) lists = openLists();
+  const size_t c = classOf(size);
   if (size > LARGEST_BLOCK || lists == nullptr || lists->counts[c] >= KEPT_PER_CLASS) {
     ::operator delete(memory);
     return;
@@ -113,6 +111,8 @@ void release(void *memory, size_t size) noexcept {
   ++lists->counts[c];
   NODEPOOL_POISON(block, classBytes(c));
 }
+
+}  // namespace detail
 
 int keptBlocks(size_t size) noexcept {
   if (size == 0) size = 1;
