@@ -166,7 +166,8 @@ void XNode::producerDone() {
   allChildrenAttached();
 }
 
-void XNode::producerRelease() {
+// Every node passes here once; what it runs in this file is inlined.
+__attribute__((flatten)) void XNode::producerRelease() {
   if (state_ & RELEASED) misuse("Node is already released");
   // The hook runs before the attachment check: a released hook may be the
   // one that attaches the node.
