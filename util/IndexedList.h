@@ -105,6 +105,19 @@ private:
     {
         const int64_t granule = m_granule;
         int64_t lo, hi;
+        if (m_data == nullptr) {
+            // The first window: one granule around i, as the general case
+            // below would make it, without its search for live entries.
+            lo = i - granule / 2;
+            if (lo < 0) lo = 0;
+            int64_t last = lo + granule - 1;
+            if (last > INT32_MAX) throw std::bad_alloc();
+            m_data = Storage::template allocate<T>(static_cast<size_t>(granule));
+            m_first = static_cast<int32_t>(lo);
+            m_last = static_cast<int32_t>(last);
+            m_capacity = static_cast<int32_t>(granule);
+            return;
+        }
         int32_t low = 0, high = m_capacity - 1;
         if (m_data != nullptr) {
             while (low < m_capacity && m_data[low] == nullptr) ++low;
