@@ -119,16 +119,14 @@ private:
             return;
         }
         int32_t low = 0, high = m_capacity - 1;
-        if (m_data != nullptr) {
-            while (low < m_capacity && m_data[low] == nullptr) ++low;
-            // With nothing live there is no last live slot to look for.
-            if (low < m_capacity)
-                while (high >= 0 && m_data[high] == nullptr) --high;
-        }
-        if (m_data != nullptr && low == m_capacity && m_first <= i && i <= m_last) {
+        while (low < m_capacity && m_data[low] == nullptr) ++low;
+        // With nothing live there is no last live slot to look for.
+        if (low < m_capacity)
+            while (high >= 0 && m_data[high] == nullptr) --high;
+        if (low == m_capacity && m_first <= i && i <= m_last) {
             lo = m_first;
             hi = m_last;
-        } else if (m_data == nullptr || low == m_capacity) {
+        } else if (low == m_capacity) {
             // Nothing live to keep and i outside: the window starts afresh
             // around i.  Stretching the old span to i instead would let a
             // stream of entries that are each released before the next one
