@@ -2,7 +2,8 @@
 // stored.  A null slot is an empty entry.  When an index outside the window
 // is set, the window moves to the span of the entries still live (rounded to
 // whole granules), so memory follows the live entries rather than their
-// total.  The list never deletes its elements.
+// total.  The list never deletes its elements.  Storage supplies the slot
+// arrays (zero-filled); by default they come from the heap.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -11,7 +12,20 @@
 
 #include "util/Exception.h"
 
-template <class T>
+struct IndexedListHeapStorage {
+    template <class T>
+    static T *allocate(size_t count)
+    {
+        return new T[count]();
+    }
+    template <class T>
+    static void release(T *slots, size_t) noexcept
+    {
+        delete[] slots;
+    }
+};
+
+template <class T, class Storage = IndexedListHeapStorage>
 class IndexedList {
     static_assert(std::is_pointer<T>::value, "IndexedList holds pointers");
 
@@ -26,7 +40,7 @@ public:
 
     ~IndexedList()
     {
-        delete[] m_data;
+        Storage::release(m_data, static_cast<size_t>(m_capacity));
         m_data = nullptr;
         m_capacity = m_first = m_last = m_granule = -1;
     }
@@ -67,7 +81,7 @@ public:
 
     void clear()
     {
-        delete[] m_data;
+        Storage::release(m_data, static_cast<size_t>(m_capacity));
         m_data = nullptr;
         m_capacity = 0;
         m_first = m_last = -1;
@@ -91,15 +105,28 @@ private:
     {
         const int64_t granule = m_granule;
         int64_t lo, hi;
-        int32_t low = 0, high = m_capacity - 1;
-        if (m_data != nullptr) {
-            while (low < m_capacity && m_data[low] == nullptr) ++low;
-            while (high >= 0 && m_data[high] == nullptr) --high;
+        if (m_data == nullptr) {
+            // The first window: one granule around i, as the general case
+            // below would make it, without its search for live entries.
+            lo = i - granule / 2;
+            if (lo < 0) lo = 0;
+            int64_t last = lo + granule - 1;
+            if (last > INT32_MAX) throw std::bad_alloc();
+            m_data = Storage::template allocate<T>(static_cast<size_t>(granule));
+            m_first = static_cast<int32_t>(lo);
+            m_last = static_cast<int32_t>(last);
+            m_capacity = static_cast<int32_t>(granule);
+            return;
         }
-        if (m_data != nullptr && low == m_capacity && m_first <= i && i <= m_last) {
+        int32_t low = 0, high = m_capacity - 1;
+        while (low < m_capacity && m_data[low] == nullptr) ++low;
+        // With nothing live there is no last live slot to look for.
+        if (low < m_capacity)
+            while (high >= 0 && m_data[high] == nullptr) --high;
+        if (low == m_capacity && m_first <= i && i <= m_last) {
             lo = m_first;
             hi = m_last;
-        } else if (m_data == nullptr || low == m_capacity) {
+        } else if (low == m_capacity) {
             // Nothing live to keep and i outside: the window starts afresh
             // around i.  Stretching the old span to i instead would let a
             // stream of entries that are each released before the next one
@@ -129,12 +156,12 @@ private:
         if (capacity == m_capacity) {
             shiftInPlace(static_cast<int32_t>(lo));
         } else {
-            T *window = new T[capacity]();
+            T *window = Storage::template allocate<T>(static_cast<size_t>(capacity));
             for (int32_t k = 0; k < m_capacity; ++k) {
                 int64_t slot = static_cast<int64_t>(k) + m_first - lo;
                 if (slot >= 0 && slot < capacity) window[slot] = m_data[k];
             }
-            delete[] m_data;
+            Storage::release(m_data, static_cast<size_t>(m_capacity));
             m_data = window;
         }
         m_first = static_cast<int32_t>(lo);

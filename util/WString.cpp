@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "util/Exception.h"
 #include "util/TextOps.h"
@@ -40,6 +43,18 @@ inline ptrdiff_t ownIndex(const char *, const wchar16 *, int32_t) { return -1; }
 inline int32_t unitsBeforeZero(const wchar16 *text, int32_t limit)
 {
     int32_t n = 0;
+#if defined(__SSE2__)
+    // Sixteen units a step: every value set is scanned for a zero unit, and
+    // a paragraph's text is a few dozen units long.
+    const __m128i zero = _mm_setzero_si128();
+    for (; n + 16 <= limit; n += 16) {
+        __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + n));
+        __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + n + 8));
+        __m128i zeros = _mm_or_si128(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
+        if (_mm_movemask_epi8(zeros) != 0)
+            break;
+    }
+#endif
     // Four units a word: a word holds a zero unit when subtracting one from
     // each unit borrows into a unit whose top bit was clear.
     for (uint64_t four; n + 4 <= limit; n += 4) {
@@ -51,7 +66,6 @@ inline int32_t unitsBeforeZero(const wchar16 *text, int32_t limit)
         ++n;
     return n;
 }
-
 
 int32_t textLength(const wchar16 *text) { return WString::wstrlen(text); }
 int32_t textLength(const char *text) { return static_cast<int32_t>(std::strlen(text)); }

@@ -98,19 +98,47 @@ void XFragment::startFragment() {
   finishFragment(false);
 }
 
-void XFragment::finishFragment(bool force) {
+// Inlined into the pass, its one caller, which runs it at every step.
+__attribute__((always_inline)) inline XFragment::Scan XFragment::scanChildren(XNode &node, bool force) {
+  const int32_t count = node.getChildCount();
+  while (childPosition_ < count) {
+    XNode *child = node.getChildNode(childPosition_);
+    if (child != nullptr && !child->isNodeFinished()) {
+      if (!child->isFragment()) {
+        cursor_ = child;
+        childPosition_ = 0;
+        return Scan::DESCENDED;
+      }
+      if (!child->isNodeStarted() || force) {
+        uint32_t before = passes_;
+        bool started = writeChildFragment(*child, force);
+        // The child fragment's hooks may have run a pass of this one, which
+        // has moved the cursor or the child position.
+        if (passes_ != before) return Scan::MOVED;
+        if (!started) return Scan::STOPPED;
+      }
+    }
+    ++childPosition_;
+  }
+  return Scan::DONE;
+}
+
+// Every writing step of the document runs through here: the steps it calls
+// are inlined into it.
+__attribute__((flatten)) void XFragment::finishFragment(bool force) {
   if (!started_ || owner_->isNodeFinished()) return;
   XFragment &doc = *documentFragment_;
   // The owner owns this fragment: pinning it keeps both alive for the pass.
   Pin ownerPin(*owner_);
   ++passes_;
-  int32_t steps = 0;
   // A forced pass completes the document: if it gave in to a break before
   // writing anything, a break pattern that answers the same way at the same
   // point of every try would keep the document from ever finishing.  So it
   // holds a break back until it has written one step, then stops.
   const uint32_t writesBefore = doc.writes_;
   bool breakHeld = false;
+  // Steps left before the XO tree is asked again; it is asked at the first.
+  int32_t stepsToQuery = 0;
   for (;;) {
     if (owner_->isNodeFinished() || doc.attributePassCount_ > 0) break;
     const bool wrote = doc.writes_ != writesBefore;
@@ -118,14 +146,15 @@ void XFragment::finishFragment(bool force) {
       ++doc.breaksTaken_;
       break;
     }
-    if (doc.noBreakCount_ <= 0 && steps % BREAK_PERIOD == 0 && breakRequested()) {
+    const bool queryDue = stepsToQuery == 0;
+    if (doc.noBreakCount_ <= 0 && queryDue && breakRequested()) {
       if (!force || wrote) {
         ++doc.breaksTaken_;
         break;
       }
       breakHeld = true;
     }
-    ++steps;
+    stepsToQuery = queryDue ? BREAK_PERIOD - 1 : stepsToQuery - 1;
 
     XNode *node = cursor_;
     if (!node->isNodeStarted()) {
@@ -180,30 +209,6 @@ void XFragment::finishFragment(bool force) {
       cursor_ = node->getParentNode();
     }
   }
-}
-
-XFragment::Scan XFragment::scanChildren(XNode &node, bool force) {
-  const int32_t count = node.getChildCount();
-  while (childPosition_ < count) {
-    XNode *child = node.getChildNode(childPosition_);
-    if (child != nullptr && !child->isNodeFinished()) {
-      if (!child->isFragment()) {
-        cursor_ = child;
-        childPosition_ = 0;
-        return Scan::DESCENDED;
-      }
-      if (!child->isNodeStarted() || force) {
-        uint32_t before = passes_;
-        bool started = writeChildFragment(*child, force);
-        // The child fragment's hooks may have run a pass of this one, which
-        // has moved the cursor or the child position.
-        if (passes_ != before) return Scan::MOVED;
-        if (!started) return Scan::STOPPED;
-      }
-    }
-    ++childPosition_;
-  }
-  return Scan::DONE;
 }
 
 bool XFragment::writeChildFragment(XNode &child, bool force) {
@@ -281,9 +286,13 @@ void XFragment::checkAttributesUnchanged(XNode &node) {
 }
 
 void XFragment::addStartedNode(XNode *node) {
-  for (int32_t i = 0; i < startedCapacity_; ++i) {
+  // The lowest free slot, as a scan from the front would find it: the
+  // attribute pass walks the slots in order, so the order must not change.
+  for (int32_t i = firstFreeSlot_; i < startedCapacity_; ++i) {
     if (startedNodes_[i] == nullptr) {
       startedNodes_[i] = node;
+      node->startedSlot_ = i;
+      firstFreeSlot_ = i + 1;
       return;
     }
   }
@@ -293,18 +302,23 @@ void XFragment::addStartedNode(XNode *node) {
   // The array was full, so its slots move to the front unchanged.
   if (startedCapacity_ > 0) std::memcpy(grown, startedNodes_, sizeof(XNode *) * static_cast<size_t>(startedCapacity_));
   grown[startedCapacity_] = node;
+  node->startedSlot_ = startedCapacity_;
+  firstFreeSlot_ = startedCapacity_ + 1;
   std::free(startedNodes_);
   startedNodes_ = grown;
   startedCapacity_ = capacity;
 }
 
 void XFragment::removeStartedNode(XNode *node) {
-  for (int32_t i = 0; i < startedCapacity_; ++i) {
-    if (startedNodes_[i] == node) {
-      startedNodes_[i] = nullptr;
-      return;
+  int32_t at = node->startedSlot_;
+  if (at < 0 || at >= startedCapacity_ || startedNodes_[at] != node) {
+    for (at = 0; at < startedCapacity_ && startedNodes_[at] != node; ++at) {
     }
+    if (at == startedCapacity_) return;
   }
+  startedNodes_[at] = nullptr;
+  node->startedSlot_ = -1;
+  if (at < firstFreeSlot_) firstFreeSlot_ = at;
 }
 
 int32_t XFragment::getStartedNodeCount() const {

@@ -98,6 +98,8 @@ class XFragment {
   uint32_t breaksTaken_ = 0;
   XNode **startedNodes_ = nullptr;
   int32_t startedCapacity_ = 0;
+  // Every slot below it is taken: the search for a free one starts there.
+  int32_t firstFreeSlot_ = 0;
   ArrayList<XFragment *> fragments_;
   // Debug builds only: attribute digests of written, unfinished nodes.
   std::unordered_map<const XNode *, uint32_t> writtenAttributes_;

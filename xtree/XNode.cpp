@@ -45,8 +45,6 @@ XNode::~XNode() {
   tree_ = nullptr;
 }
 
-XNode *XNode::getChildNode(int32_t index) const { return children_.get(index); }
-
 uint32_t XNode::hashCode() const {
   return getNodeInfo().index ^ static_cast<uint32_t>(childCount_) ^ dataHashCode();
 }
@@ -128,8 +126,12 @@ void XNode::appendChild(XNode &child) {
   if (child.state_ & ATTACHED) misuse("Child node is already attached");
   if (state_ & ALL_CHILDREN_ATTACHED) misuse("Can't append children after allChildrenAttached");
   // An unattached node may already have children; hanging it below one of
-  // them would make a cycle that no walk or destructor could get out of.
-  if (isInSubtreeOf(child)) misuse("Can't append a node to its own subtree");
+  // them would make a cycle that no walk or destructor could get out of.  A
+  // node that never had a child can only make one with itself, which spares
+  // the walk up the ancestors for every leaf.
+  if (&child == this || (child.childCount_ > 0 && isInSubtreeOf(child))) {
+    misuse("Can't append a node to its own subtree");
+  }
   children_.set(childCount_, &child);
   child.parent_ = this;
   child.index_ = childCount_;
@@ -164,7 +166,8 @@ void XNode::producerDone() {
   allChildrenAttached();
 }
 
-void XNode::producerRelease() {
+// Every node passes here once; what it runs in this file is inlined.
+__attribute__((flatten)) void XNode::producerRelease() {
   if (state_ & RELEASED) misuse("Node is already released");
   // The hook runs before the attachment check: a released hook may be the
   // one that attaches the node.
@@ -223,15 +226,9 @@ void XNode::forgetInheritedFragment() {
   }
 }
 
-void XNode::lock() {
-  if (lockCount_ >= MAX_LOCKS) misuse("Node lock count exceeds maximum");
-  ++lockCount_;
-}
+void XNode::lockLimitReached() { misuse("Node lock count exceeds maximum"); }
 
-void XNode::unlock() {
-  if (lockCount_ == 0) misuse("Node is not locked");
-  if (--lockCount_ == 0) checkSelfTerminate();
-}
+void XNode::notLocked() { misuse("Node is not locked"); }
 
 XFragment *XNode::getFragment() {
   if (fragment_ != nullptr) return fragment_;
@@ -243,14 +240,10 @@ XFragment *XNode::getFragment() {
   return fragment_;
 }
 
-uint32_t XNode::getFragmentId() const {
-  if (fragmentRoot_) return fragmentId_;
-  if (parent_ != nullptr) return parent_->getFragmentId();
-  return fragmentId_;
-}
-
-uint32_t XNode::getParentFragmentId() const {
-  return parent_ != nullptr ? parent_->getFragmentId() : fragmentId_;
+uint32_t XNode::findFragmentId() const {
+  const XNode *node = this;
+  while (!node->fragmentRoot_ && node->parent_ != nullptr) node = node->parent_;
+  return node->fragmentId_;
 }
 
 void XNode::childReleased(int32_t index) {
@@ -260,13 +253,7 @@ void XNode::childReleased(int32_t index) {
   if ((state_ & RELEASED) && freedChildCount_ >= childCount_) checkSelfTerminate();
 }
 
-bool XNode::checkSelfTerminate() {
-  if (lockCount_ != 0 || !(state_ & RELEASED) || !(state_ & FINISHED) || freedChildCount_ < childCount_) {
-    return false;
-  }
-  delete this;
-  return true;
-}
+void XNode::deleteSelf() { delete this; }
 
 XElementNode::~XElementNode() {}
 

@@ -13,6 +13,8 @@
 #include "platform/xo.h"
 #include "util/HashKey.h"
 #include "util/IndexedList.h"
+#include "xtree/NodePool.h"
+#include "xtree/XFragment.h"
 #include "xtree/XNodeInfo.h"
 
 class NodeReference;
@@ -39,6 +41,11 @@ class XNode : public HashKey {
   XNode(XTree &tree, uint32_t id);
   ~XNode() override;
 
+  // Every node class takes its storage from the node pool: a streamed
+  // document frees its nodes as fast as it makes them.
+  static void *operator new(size_t size) { return nodepool::allocate(size); }
+  static void operator delete(void *block, size_t size) noexcept { nodepool::release(block, size); }
+
   uint32_t hashCode() const override;
   virtual const XNodeInfo &getNodeInfo() const = 0;
   virtual bool equals(const HashKey &other) const;
@@ -63,7 +70,7 @@ class XNode : public HashKey {
   int32_t getNodeIndex() const { return index_; }
   int32_t getChildCount() const { return childCount_; }
   // The child in that slot, or null for a freed or absent one.
-  XNode *getChildNode(int32_t index) const;
+  XNode *getChildNode(int32_t index) const { return children_.get(index); }
   bool hasNodeReference() const { return reference_ != nullptr; }
   const XONODEID_tag &getNodeId() const { return nodeId_; }
   void setNodeId(XONODEID_tag id) { nodeId_ = id; }
@@ -101,19 +108,44 @@ class XNode : public HashKey {
   // Moves every child slot, freed ones included, to the end of target.
   void transferChildrenTo(XNode &target);
 
-  // Pins that keep the node alive (the writer, de-duplication).
-  void lock();
-  void unlock();
+  // Pins that keep the node alive (the writer, de-duplication).  Inline:
+  // the writer pins and unpins a node around every step it takes.
+  void lock() {
+    if (lockCount_ >= MAX_LOCKS) lockLimitReached();
+    ++lockCount_;
+  }
+  void unlock() {
+    if (lockCount_ == 0) notLocked();
+    if (--lockCount_ == 0) checkSelfTerminate();
+  }
 
   XFragment *getFragment();
-  uint32_t getFragmentId() const;
-  uint32_t getParentFragmentId() const;
+  // Asked at every writing step, so the cached fragment answers inline.
+  uint32_t getFragmentId() const {
+    if (fragmentRoot_) return fragmentId_;
+    // A cached fragment is the one of the nearest fragment root above, or
+    // the document's, owned by the top of the tree: its owner holds the id
+    // the walk up the parents would find.  (A node caches its parent's
+    // fragment only after the parent has, a fragment root cannot be made of
+    // a node that has, and a node moved to another parent forgets it.)
+    if (fragment_ != nullptr) return fragment_->getOwner().fragmentId_;
+    return findFragmentId();
+  }
+  uint32_t getParentFragmentId() const { return parent_ != nullptr ? parent_->getFragmentId() : fragmentId_; }
 
   // Called by a child's destructor with the child's index.
   void childReleased(int32_t index);
   // Deletes the node when it is released, finished, unpinned and all of its
   // children are freed.  Answers whether it did; the node is gone then.
-  bool checkSelfTerminate();
+  // Inline: asked after every writing step and every unpin.
+  bool checkSelfTerminate() {
+    if (lockCount_ != 0 || (state_ & (RELEASED | FINISHED)) != (RELEASED | FINISHED) ||
+        freedChildCount_ < childCount_) {
+      return false;
+    }
+    deleteSelf();
+    return true;
+  }
 
  private:
   XNode(const XNode &) = delete;
@@ -124,14 +156,24 @@ class XNode : public HashKey {
   bool isInSubtreeOf(const XNode &node) const;
   // Forgets the fragment cached from a former parent, through the subtree.
   void forgetInheritedFragment();
+  // The slow walk of getFragmentId, for a node whose fragment is not cached.
+  uint32_t findFragmentId() const;
+  void deleteSelf();
+  [[noreturn]] static void lockLimitReached();
+  [[noreturn]] static void notLocked();
+
+  friend class XFragment;
 
   XTree *tree_;
   uint8_t state_ = 0;
   uint8_t lockCount_ = 0;
+  // The node's slot in its document fragment's started-node array, so that
+  // taking it out needs no search; -1 while it holds none.
+  int32_t startedSlot_ = -1;
   XNode *parent_ = nullptr;
   XFragment *fragment_ = nullptr;
   int32_t index_ = -1;
-  IndexedList<XNode *> children_;
+  IndexedList<XNode *, nodepool::SlotStorage> children_;
   int32_t childCount_ = 0;
   int32_t freedChildCount_ = 0;
   uint32_t id_;

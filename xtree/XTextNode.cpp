@@ -1,6 +1,10 @@
 #include "xtree/XTextNode.h"
 
+#include <cstring>
+
+#include "util/TextOps.h"
 #include "xtree/Namespace.h"
+#include "xtree/NodePool.h"
 #include "xtree/XTree.h"
 
 const wchar16 XTextNode::TAG_NAME[] = {'#', 't', 'e', 'x', 't', 0};
@@ -32,6 +36,28 @@ XAbstractTextNode::XAbstractTextNode(XTree &tree, uint32_t id, const wchar16 *te
 }
 
 XAbstractTextNode::~XAbstractTextNode() {}
+
+XAbstractTextNode::PooledText::~PooledText() {
+  nodepool::release(m_buffer, static_cast<size_t>(m_capacity) * sizeof(wchar16));
+  // The base destructor finds nothing left to free.
+  m_buffer = nullptr;
+}
+
+void XAbstractTextNode::PooledText::insureCapacity(int32_t n) {
+  // Grows as every other string does, only the buffers come from the pool.
+  int32_t grownTo = textops::grownCapacity(n, m_capacity);
+  if (grownTo == m_capacity) return;
+  auto *grown = static_cast<wchar16 *>(nodepool::allocate(static_cast<size_t>(grownTo) * sizeof(wchar16)));
+  if (m_buffer != nullptr) {
+    std::memset(grown, 0, static_cast<size_t>(grownTo) * sizeof(wchar16));
+    std::memcpy(grown, m_buffer, (static_cast<size_t>(m_length) + 1) * sizeof(wchar16));
+    nodepool::release(m_buffer, static_cast<size_t>(m_capacity) * sizeof(wchar16));
+  } else {
+    grown[0] = 0;
+  }
+  m_buffer = grown;
+  m_capacity = grownTo;
+}
 
 WString &XAbstractTextNode::getTextValue() {
   if (value_.length() == 0) createStringValue(value_);

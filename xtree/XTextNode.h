@@ -41,7 +41,17 @@ class XAbstractTextNode : public XNode {
   const wchar16 *textUnits();
 
  private:
-  WString value_;
+  // The value's buffer comes from the node pool, as the node does.
+  class PooledText : public WString {
+   public:
+    PooledText() noexcept {}
+    PooledText(const PooledText &) = delete;
+    PooledText &operator=(const PooledText &) = delete;
+    ~PooledText() override;
+    void insureCapacity(int32_t n) override;
+  };
+
+  PooledText value_;
 };
 
 class XTextNode : public XAbstractTextNode {

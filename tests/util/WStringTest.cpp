@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "TextTestUtil.h"
 
@@ -97,6 +98,29 @@ TEST(WString, InnerZeroUnits)
     EXPECT_FALSE(appended.equalsIgnoreCase(WString("a")));
     EXPECT_EQ(appended.indexOf('b'), 2);
     EXPECT_EQ(WString(appended).length(), 1);
+}
+
+TEST(WString, AnInnerZeroCutsTheAssignedValueWhereverItStands)
+{
+    // Long texts are scanned many units at a time; the cut must land on the
+    // first zero unit at every position, also where a later unit has its
+    // top bit set or is zero as well.
+    for (int32_t len = 1; len <= 70; ++len) {
+        for (int32_t at = 0; at <= len; ++at) {
+            std::vector<wchar16> text(static_cast<size_t>(len), 0);
+            for (int32_t i = 0; i < len; ++i)
+                text[static_cast<size_t>(i)] = static_cast<wchar16>(i % 3 == 0 ? 0x8001 + i : 'a' + i % 26);
+            if (at < len) {
+                text[static_cast<size_t>(at)] = 0;
+                if (at + 9 < len)
+                    text[static_cast<size_t>(at + 9)] = 0;
+            }
+            WString s;
+            s.setValue(text.data(), 0, len);
+            ASSERT_EQ(at, s.length()) << "length " << len << ", zero at " << at;
+            EXPECT_EQ(0, s.value()[at]);
+        }
+    }
 }
 
 TEST(WString, NullTexts)
