@@ -31,6 +31,7 @@ XTree::XTree(void *xo)
       releasedHooks_(TABLE_SIZE),
       factories_(FastHashMap<const Namespace *, XNodeFactory *>::ClassHashCodeProc,
                  FastHashMap<const Namespace *, XNodeFactory *>::ClassEqualsProc, TABLE_SIZE) {
+  for (uint32_t i = 0; i < HOOK_LINES; ++i) forgetHookLine(i);
   root_ = new XRootNode(*this, allocateNodeId());
   root_->setNodeState(XNode::ATTACHED);
   // The root stays pinned for the tree's whole life.
@@ -124,22 +125,36 @@ NodeReference *XTree::createNodeReference(uint32_t id) {
 
 void XTree::setBeforeNodeCreatedHook(const XNodeInfo &info, XBeforeNodeCreatedHook hook) {
   setHook(beforeCreatedHooks_, info, hook);
+  forgetHookLine(info.elementId);
 }
 
-void XTree::setNodeCreatedHook(const XNodeInfo &info, XNodeHook hook) { setHook(createdHooks_, info, hook); }
+void XTree::setNodeCreatedHook(const XNodeInfo &info, XNodeHook hook) {
+  setHook(createdHooks_, info, hook);
+  forgetHookLine(info.elementId);
+}
 
 void XTree::setNodeAttributesDoneHook(const XNodeInfo &info, XNodeHook hook) {
   setHook(attributesDoneHooks_, info, hook);
+  forgetHookLine(info.elementId);
 }
 
-void XTree::setNodeReleasedHook(const XNodeInfo &info, XNodeHook hook) { setHook(releasedHooks_, info, hook); }
-
-XBeforeNodeCreatedHook XTree::getBeforeNodeCreatedHook(uint32_t elementId) {
-  return beforeCreatedHooks_.get(elementId);
+void XTree::setNodeReleasedHook(const XNodeInfo &info, XNodeHook hook) {
+  setHook(releasedHooks_, info, hook);
+  forgetHookLine(info.elementId);
 }
 
-XNodeHook XTree::getNodeCreatedHook(uint32_t elementId) { return createdHooks_.get(elementId); }
+void XTree::loadHookLine(HookLine &line, uint32_t elementId) {
+  line.elementId = elementId;
+  line.beforeCreated = beforeCreatedHooks_.get(elementId);
+  line.created = createdHooks_.get(elementId);
+  line.attributesDone = attributesDoneHooks_.get(elementId);
+  line.released = releasedHooks_.get(elementId);
+}
 
-XNodeHook XTree::getNodeAttributesDoneHook(uint32_t elementId) { return attributesDoneHooks_.get(elementId); }
-
-XNodeHook XTree::getNodeReleasedHook(uint32_t elementId) { return releasedHooks_.get(elementId); }
+void XTree::forgetHookLine(uint32_t elementId) {
+  HookLine &line = hookLines_[hookLineIndex(elementId)];
+  // An id whose low bits differ from the line's can never be asked of it.
+  line.elementId = hookLineIndex(elementId) ^ 1u;
+  line.beforeCreated = nullptr;
+  line.created = line.attributesDone = line.released = nullptr;
+}

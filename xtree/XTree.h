@@ -59,10 +59,12 @@ class XTree {
   void setNodeCreatedHook(const XNodeInfo &info, XNodeHook hook);
   void setNodeAttributesDoneHook(const XNodeInfo &info, XNodeHook hook);
   void setNodeReleasedHook(const XNodeInfo &info, XNodeHook hook);
-  XBeforeNodeCreatedHook getBeforeNodeCreatedHook(uint32_t elementId);
-  XNodeHook getNodeCreatedHook(uint32_t elementId);
-  XNodeHook getNodeAttributesDoneHook(uint32_t elementId);
-  XNodeHook getNodeReleasedHook(uint32_t elementId);
+  // Asked for every node the producer makes, attaches and releases, so they
+  // answer inline from the line of hooks cached for the element id.
+  XBeforeNodeCreatedHook getBeforeNodeCreatedHook(uint32_t elementId) { return hookLine(elementId).beforeCreated; }
+  XNodeHook getNodeCreatedHook(uint32_t elementId) { return hookLine(elementId).created; }
+  XNodeHook getNodeAttributesDoneHook(uint32_t elementId) { return hookLine(elementId).attributesDone; }
+  XNodeHook getNodeReleasedHook(uint32_t elementId) { return hookLine(elementId).released; }
   void *getHookUserData() const { return hookUserData_; }
   void setHookUserData(void *data) { hookUserData_ = data; }
 
@@ -81,12 +83,36 @@ class XTree {
   XTree(const XTree &) = delete;
   XTree &operator=(const XTree &) = delete;
 
+  // The four hooks of one element id, as the tables hold them.  The lines
+  // are a fixed, direct-mapped copy of the tables: a vocabulary numbers its
+  // elements densely in the low bits, so each element keeps a line of its
+  // own and most look-ups are one compare.  A line answers only for the id
+  // it holds; any other id is read from the tables into it.
+  struct HookLine {
+    uint32_t elementId;
+    XBeforeNodeCreatedHook beforeCreated;
+    XNodeHook created;
+    XNodeHook attributesDone;
+    XNodeHook released;
+  };
+  static constexpr uint32_t HOOK_LINES = 256;
+  static uint32_t hookLineIndex(uint32_t elementId) { return elementId & (HOOK_LINES - 1); }
+  const HookLine &hookLine(uint32_t elementId) {
+    HookLine &line = hookLines_[hookLineIndex(elementId)];
+    if (line.elementId != elementId) loadHookLine(line, elementId);
+    return line;
+  }
+  void loadHookLine(HookLine &line, uint32_t elementId);
+  // Called whenever a table changes for the id.
+  void forgetHookLine(uint32_t elementId);
+
   void *xo_;
   uint32_t nextNodeId_ = 0;
   DwordHashMap<XBeforeNodeCreatedHook> beforeCreatedHooks_;
   DwordHashMap<XNodeHook> createdHooks_;
   DwordHashMap<XNodeHook> attributesDoneHooks_;
   DwordHashMap<XNodeHook> releasedHooks_;
+  HookLine hookLines_[HOOK_LINES];
   void *hookUserData_ = nullptr;
   uint32_t complete_ = 0;
   int32_t liveNodes_ = 0;

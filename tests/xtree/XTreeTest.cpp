@@ -114,6 +114,59 @@ TEST_F(TreeTest, ForwardReferencesBindToTheNodeThatComesLater) {
   XODestroyTree(xo);
 }
 
+TEST_F(TreeTest, HooksAnswerAfterEveryChangeAlsoForIdsThatShareALookupLine) {
+  // Ids equal in their low bits compete for one line of the look-up cache;
+  // every answer must still be the table's, whatever was asked before.
+  static std::string calls;
+  calls.clear();
+  const uint32_t ids[] = {0u, 1u, 256u, 257u, 0x01010005u, 0x01020005u, 0xFFFFFFFFu, 0xFFFFFFFEu};
+  std::vector<XNodeInfo> infos;
+  for (uint32_t id : ids) infos.push_back({&NS, PLAIN.tagName, id, 0, nullptr, nullptr, 0});
+  XNodeHook mark = [](XNode &, void *) { calls += "m"; };
+  XNodeHook other = [](XNode &, void *) { calls += "o"; };
+  XBeforeNodeCreatedHook before = [](const XNodeInfo &info, void *) { return info.elementId; };
+  // Asked first with nothing set, so the lines hold the empty answers.
+  for (const XNodeInfo &info : infos) {
+    EXPECT_EQ(nullptr, tree->getNodeCreatedHook(info.elementId));
+    EXPECT_EQ(nullptr, tree->getNodeReleasedHook(info.elementId));
+  }
+  for (size_t i = 0; i < infos.size(); i += 2) {
+    tree->setNodeCreatedHook(infos[i], mark);
+    tree->setNodeReleasedHook(infos[i], other);
+    tree->setBeforeNodeCreatedHook(infos[i], before);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < infos.size(); ++i) {
+      uint32_t id = infos[i].elementId;
+      SCOPED_TRACE(id);
+      bool set = i % 2 == 0;
+      EXPECT_EQ(set ? mark : nullptr, tree->getNodeCreatedHook(id));
+      EXPECT_EQ(set ? other : nullptr, tree->getNodeReleasedHook(id));
+      EXPECT_EQ(nullptr, tree->getNodeAttributesDoneHook(id));
+      XBeforeNodeCreatedHook got = tree->getBeforeNodeCreatedHook(id);
+      ASSERT_EQ(set, got != nullptr);
+      if (set) EXPECT_EQ(id, got(infos[i], nullptr));
+    }
+  }
+  // Changes after the lines are filled: replaced, removed and newly set.
+  tree->setNodeCreatedHook(infos[0], other);
+  tree->setNodeReleasedHook(infos[2], nullptr);
+  tree->setNodeAttributesDoneHook(infos[3], mark);
+  tree->setNodeCreatedHook(infos[4], nullptr);
+  EXPECT_EQ(other, tree->getNodeCreatedHook(infos[0].elementId));
+  EXPECT_EQ(nullptr, tree->getNodeReleasedHook(infos[2].elementId));
+  EXPECT_EQ(mark, tree->getNodeCreatedHook(infos[2].elementId));
+  EXPECT_EQ(mark, tree->getNodeAttributesDoneHook(infos[3].elementId));
+  EXPECT_EQ(nullptr, tree->getNodeAttributesDoneHook(infos[1].elementId));
+  EXPECT_EQ(nullptr, tree->getNodeCreatedHook(infos[4].elementId));
+  EXPECT_EQ(other, tree->getNodeReleasedHook(infos[4].elementId));
+  EXPECT_EQ(mark, tree->getNodeCreatedHook(infos[6].elementId));
+  XNode &dummy = tree->getRootNode();
+  tree->getNodeAttributesDoneHook(infos[3].elementId)(dummy, nullptr);
+  tree->getNodeCreatedHook(infos[0].elementId)(dummy, nullptr);
+  EXPECT_EQ("mo", calls);
+}
+
 TEST_F(TreeTest, RemovingOneHookLeavesTheOthersOfItsBucket) {
   // Element ids 1, 130 and 133 share one bucket of the hook tables.
   static std::string calls;
