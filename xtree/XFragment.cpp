@@ -157,12 +157,20 @@ __attribute__((flatten)) void XFragment::finishFragment(bool force) {
     stepsToQuery = queryDue ? BREAK_PERIOD - 1 : stepsToQuery - 1;
 
     XNode *node = cursor_;
+    // Writing a start sets no other state bit.
+    const bool attributesDue = !node->areAttributesWritten() && node->areAttributesDone();
     if (!node->isNodeStarted()) {
       if (node->isWriteSuspended() || !node->isNodeAttached()) break;
-      startNode(*node);
-    }
-    if (!node->areAttributesWritten() && node->areAttributesDone()) {
+      if (attributesDue && doc.startedSlotAtHand()) {
+        startWithAttributes(*node);
+      } else {
+        startNode(*node);
+        if (attributesDue) finishAttributes(*node);
+      }
+    } else if (attributesDue) {
       finishAttributes(*node);
+    }
+    if (attributesDue) {
       if (&node->getNodeInfo() == &XTextNode::NODE_INFO && breakRequested()) {
         ++doc.breaksTaken_;
         break;
@@ -238,6 +246,32 @@ void XFragment::finishFragmentAttributes() {
 }
 
 void XFragment::startNode(XNode &node) {
+  writeStart(node);
+  documentFragment_->addStartedNode(&node);
+}
+
+void XFragment::finishAttributes(XNode &node) {
+  writeAttributesOf(node);
+  documentFragment_->removeStartedNode(&node);
+  rememberAttributes(node);
+}
+
+void XFragment::startWithAttributes(XNode &node) {
+  writeStart(node);
+  // Nothing between the two writes touches the started-node array, so the
+  // node would leave it right where it entered: it enters only when its
+  // attributes fail, in the slot it would have taken at its start (free, so
+  // taking it allocates nothing that could fail in its place).
+  try {
+    writeAttributesOf(node);
+  } catch (...) {
+    documentFragment_->addStartedNode(&node);
+    throw;
+  }
+  rememberAttributes(node);
+}
+
+void XFragment::writeStart(XNode &node) {
   void *xo = node.getTree().getXO();
   // The document's start opens the main fragment: there is none to
   // activate before it.
@@ -245,17 +279,14 @@ void XFragment::startNode(XNode &node) {
   check(node.writeStartNode(xo));
   node.setNodeState(XNode::STARTED);
   ++documentFragment_->writes_;
-  documentFragment_->addStartedNode(&node);
 }
 
-void XFragment::finishAttributes(XNode &node) {
+void XFragment::writeAttributesOf(XNode &node) {
   void *xo = node.getTree().getXO();
   check(XOSetActiveFragment(xo, node.getFragmentId()));
   check(node.writeAttributes(xo, node.getNodeId()));
   node.setNodeState(XNode::ATTRIBUTES_WRITTEN);
   ++documentFragment_->writes_;
-  documentFragment_->removeStartedNode(&node);
-  rememberAttributes(node);
 }
 
 void XFragment::finishNode(XNode &node) {

@@ -75,6 +75,17 @@ class XFragment {
   // Starts (and with force completes) a child fragment root through its own
   // fragment; answers whether its start is written.
   static bool writeChildFragment(XNode &child, bool force);
+  // A start and, its attributes being done, the attributes in the same
+  // step: the node never waits among the started nodes.
+  void startWithAttributes(XNode &node);
+  // The slot addStartedNode takes next is free: adding needs neither a
+  // search nor a larger array.
+  bool startedSlotAtHand() const {
+    return firstFreeSlot_ < startedCapacity_ && startedNodes_[firstFreeSlot_] == nullptr;
+  }
+  // The XO side of startNode and finishAttributes.
+  void writeStart(XNode &node);
+  void writeAttributesOf(XNode &node);
   // Asks the XO tree whether to break.
   bool breakRequested();
   // Remembers what a node's attributes were when they were written, so that

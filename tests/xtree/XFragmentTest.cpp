@@ -334,6 +334,54 @@ TEST_F(WriterTest, AnXOFailureIsThrownWithItsStatusAndTheStepIsNotMarked) {
   }
 }
 
+// A node whose attribute phase has ended before its start is written gets
+// start and attributes in one step.  When its attributes fail there, it
+// waits among the started nodes all the same, behind the one started before
+// it, and the end of the read writes them in that order.
+TEST_F(WriterTest, AttributesThatFailInTheStepOfTheirStartWaitForTheEndOfTheRead) {
+  struct Failing : TElement {
+    using TElement::TElement;
+    uint32_t writeAttributes(void *xo, const XONODEID_tag &nodeId) override {
+      if (failures > 0) {
+        --failures;
+        return 18;
+      }
+      return TElement::writeAttributes(xo, nodeId);
+    }
+    int failures = 1;
+  };
+  openDocument();
+  TElement &a = child(root(), 1);
+  auto *f = new Failing(*tree, tree->allocateNodeId(), PLAIN);
+  f->value = 2;
+  f->valueSet = true;
+  f->attributesDone();
+  f->allChildrenAttached();
+  a.appendChild(*f);
+  try {
+    beginRead();
+    ADD_FAILURE() << "no throw";
+  } catch (const QelErrException &e) {
+    EXPECT_EQ(18u, e.getCode() & 0xFFFF);
+  }
+  EXPECT_TRUE(f->isNodeStarted());
+  EXPECT_FALSE(f->areAttributesWritten());
+  EXPECT_EQ(2, document().getStartedNodeCount());
+  traceCalls();
+  endRead();
+  EXPECT_EQ("SetActiveFragment 0\nAddAttribute 0x40010001\nSetActiveFragment 0\nAddAttribute 0x40010001\n", calls());
+  EXPECT_TRUE(f->areAttributesWritten());
+  EXPECT_EQ(0, document().getStartedNodeCount());
+  std::string d = dump();
+  EXPECT_LT(d.find("bytes 01 00 00 00"), d.find("bytes 02 00 00 00"));
+
+  f->producerRelease();
+  a.producerRelease();
+  beginRead();
+  // Only the root is left.
+  EXPECT_EQ(1, tree->getLiveNodeCount());
+}
+
 // In a forced pass, ending a node's attribute phase runs a pass of the same
 // fragment that writes the attributes and ends the node; the forced pass
 // must not do either again.
