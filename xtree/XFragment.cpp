@@ -139,22 +139,27 @@ __attribute__((flatten)) void XFragment::finishFragment(bool force) {
   bool breakHeld = false;
   // Steps left before the XO tree is asked again; it is asked at the first.
   int32_t stepsToQuery = 0;
+  // The owner never changes; a local spares reloading it at every step.
+  const XNode &owner = *owner_;
   for (;;) {
-    if (owner_->isNodeFinished() || doc.attributePassCount_ > 0) break;
-    const bool wrote = doc.writes_ != writesBefore;
-    if (breakHeld && wrote) {
+    if (owner.isNodeFinished() || doc.attributePassCount_ > 0) break;
+    if (breakHeld && doc.writes_ != writesBefore) {
       ++doc.breaksTaken_;
       break;
     }
-    const bool queryDue = stepsToQuery == 0;
-    if (doc.noBreakCount_ <= 0 && queryDue && breakRequested()) {
-      if (!force || wrote) {
-        ++doc.breaksTaken_;
-        break;
+    // Only one step in BREAK_PERIOD asks, so the countdown is tested first.
+    if (stepsToQuery != 0) {
+      --stepsToQuery;
+    } else {
+      stepsToQuery = BREAK_PERIOD - 1;
+      if (doc.noBreakCount_ <= 0 && breakRequested()) {
+        if (!force || doc.writes_ != writesBefore) {
+          ++doc.breaksTaken_;
+          break;
+        }
+        breakHeld = true;
       }
-      breakHeld = true;
     }
-    stepsToQuery = queryDue ? BREAK_PERIOD - 1 : stepsToQuery - 1;
 
     XNode *node = cursor_;
     // Writing a start sets no other state bit.
@@ -212,7 +217,7 @@ __attribute__((flatten)) void XFragment::finishFragment(bool force) {
       }
       finishNode(*node);
     }
-    if (node != owner_) {
+    if (node != &owner) {
       childPosition_ = node->getNodeIndex();
       cursor_ = node->getParentNode();
     }
