@@ -49,7 +49,7 @@ public:
     T get(int32_t i) const
     {
         checkIndex(i);
-        if (m_data == nullptr || i < m_first || i > m_last) return nullptr;
+        if (!inWindow(i)) return nullptr;
         return m_data[i - m_first];
     }
 
@@ -64,7 +64,7 @@ public:
     T remove(int32_t i)
     {
         checkIndex(i);
-        if (m_data == nullptr || i < m_first || i > m_last) return nullptr;
+        if (!inWindow(i)) return nullptr;
         T old = m_data[i - m_first];
         m_data[i - m_first] = nullptr;
         return old;
@@ -97,9 +97,19 @@ private:
         if (i < 0) throw Exception(QUOR_ERR_RANGE, "IndexedList.get(): index must be 0 or greater");
     }
 
+    // The window spans m_capacity slots from m_first (none without an
+    // array), so one unsigned compare of the offset tests both of its ends;
+    // i is never negative here.
+    bool inWindow(int32_t i) const
+    {
+        return static_cast<uint32_t>(i) - static_cast<uint32_t>(m_first) < static_cast<uint32_t>(m_capacity);
+    }
     // The last slot always takes the slow path, so that a list filled in
     // ascending order grows before it is full.
-    bool storesDirectly(int32_t i) const { return m_data != nullptr && m_first <= i && i < m_last; }
+    bool storesDirectly(int32_t i) const
+    {
+        return static_cast<uint32_t>(i) - static_cast<uint32_t>(m_first) < static_cast<uint32_t>(m_last - m_first);
+    }
 
     void cover(int32_t i)
     {

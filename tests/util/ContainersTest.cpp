@@ -294,6 +294,33 @@ TEST(IndexedList, WindowMoves)
     }
 }
 
+TEST(IndexedList, OnlyTheWindowsOwnSlotsAnswer)
+{
+    // A window away from 0: indexes on either side of both of its ends, and
+    // the far ends of the index range, read and remove nothing.
+    Slots l(32);
+    l.set(100, &g_items[0]);
+    l.set(84, &g_items[1]);
+    l.set(114, &g_items[2]);  // the slot before the last is stored directly
+    expectWindow(l, 84, 115);
+    struct Case {
+        int32_t index;
+        int *held;
+    } cases[] = {{0, nullptr},         {83, nullptr},         {84, &g_items[1]}, {100, &g_items[0]},
+                 {114, &g_items[2]},   {115, nullptr},        {116, nullptr},    {147, nullptr},
+                 {INT32_MAX, nullptr}, {INT32_MAX - 1, nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(l.get(c.index), c.held);
+        if (c.held == nullptr) EXPECT_EQ(l.remove(c.index), nullptr);
+    }
+    expectWindow(l, 84, 115);
+    EXPECT_EQ(l.remove(114), &g_items[2]);
+    EXPECT_EQ(l.get(114), nullptr);
+    l.clear();
+    for (const Case &c : cases) EXPECT_EQ(l.get(c.index), nullptr) << c.index;
+}
+
 TEST(IndexedList, ReserveClearAndDirectReplace)
 {
     Slots l(32);
