@@ -46,13 +46,26 @@ inline int32_t unitsBeforeZero(const wchar16 *text, int32_t limit)
 #if defined(__SSE2__)
     // Sixteen units a step: every value set is scanned for a zero unit, and
     // a paragraph's text is a few dozen units long.
-    const __m128i zero = _mm_setzero_si128();
-    for (; n + 16 <= limit; n += 16) {
-        __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + n));
-        __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + n + 8));
-        __m128i zeros = _mm_or_si128(_mm_cmpeq_epi16(low, zero), _mm_cmpeq_epi16(high, zero));
-        if (_mm_movemask_epi8(zeros) != 0)
-            break;
+    if (limit >= 16) {
+        const __m128i zero = _mm_setzero_si128();
+        // Two bits for each of the sixteen units from at, set where it is zero.
+        auto zerosAt = [text, zero](int32_t at) {
+            __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+            __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + 8));
+            return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(low, zero))) |
+                   static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero))) << 16;
+        };
+        for (; n + 16 <= limit; n += 16) {
+            uint32_t zeros = zerosAt(n);
+            if (zeros != 0)
+                return n + static_cast<int32_t>(__builtin_ctz(zeros) / 2);
+        }
+        if (n == limit)
+            return n;
+        // The tail as the last sixteen units: those before n hold no zero,
+        // so the first zero found lies in the tail.
+        uint32_t zeros = zerosAt(limit - 16);
+        return zeros != 0 ? limit - 16 + static_cast<int32_t>(__builtin_ctz(zeros) / 2) : limit;
     }
 #endif
     // Four units a word: a word holds a zero unit when subtracting one from

@@ -123,6 +123,22 @@ TEST(WString, AnInnerZeroCutsTheAssignedValueWhereverItStands)
     }
 }
 
+TEST(WString, UnitsWithAZeroByteAreNotZeroUnits)
+{
+    // The scan compares whole units: a unit with one zero byte keeps going.
+    for (int32_t len : {15, 16, 17, 31, 32, 33, 77}) {
+        std::vector<wchar16> text(static_cast<size_t>(len));
+        for (int32_t i = 0; i < len; ++i)
+            text[static_cast<size_t>(i)] = static_cast<wchar16>(i % 2 == 0 ? 0x0100 * (1 + i % 7) : 0x00FF);
+        WString s;
+        s.setValue(text.data(), 0, len);
+        EXPECT_EQ(len, s.length()) << "length " << len;
+        text[static_cast<size_t>(len - 1)] = 0;
+        s.setValue(text.data(), 0, len);
+        EXPECT_EQ(len - 1, s.length()) << "length " << len << ", zero last";
+    }
+}
+
 TEST(WString, NullTexts)
 {
     WString s("abc");
