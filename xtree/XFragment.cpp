@@ -215,7 +215,8 @@ __attribute__((flatten)) void XFragment::finishFragment(bool force) {
         if (passes_ != before) continue;
         if (!allChildrenFinished(*node)) break;
       }
-      finishNode(*node);
+      // Pinned: the node can only free itself when the pin goes.
+      writeFinish(*node);
     }
     if (node != &owner) {
       childPosition_ = node->getNodeIndex();
@@ -295,13 +296,17 @@ void XFragment::writeAttributesOf(XNode &node) {
 }
 
 void XFragment::finishNode(XNode &node) {
+  writeFinish(node);
+  node.checkSelfTerminate();
+}
+
+void XFragment::writeFinish(XNode &node) {
   checkAttributesUnchanged(node);
   void *xo = node.getTree().getXO();
   check(XOSetActiveFragment(xo, node.getParentFragmentId()));
   check(node.writeFinishNode(xo));
   node.setNodeState(XNode::FINISHED);
   ++documentFragment_->writes_;
-  node.checkSelfTerminate();
 }
 
 void XFragment::rememberAttributes(XNode &node) {

@@ -86,6 +86,8 @@ class XFragment {
   // The XO side of startNode and finishAttributes.
   void writeStart(XNode &node);
   void writeAttributesOf(XNode &node);
+  // finishNode without its try to free the node.
+  void writeFinish(XNode &node);
   // Asks the XO tree whether to break.
   bool breakRequested();
   // Remembers what a node's attributes were when they were written, so that
