@@ -149,7 +149,11 @@ void XNode::triggerWriter() {
 
 void XNode::attributesDone() {
   if (state_ & ATTRIBUTES_DONE) return;
-  XNodeHook hook = tree_->getNodeAttributesDoneHook(getNodeInfo().elementId);
+  endAttributePhase(getNodeInfo().elementId);
+}
+
+void XNode::endAttributePhase(uint32_t elementId) {
+  XNodeHook hook = tree_->getNodeAttributesDoneHook(elementId);
   if (hook != nullptr) hook(*this, tree_->getHookUserData());
   state_ |= ATTRIBUTES_DONE;
   triggerWriter();
@@ -171,10 +175,13 @@ __attribute__((flatten)) void XNode::producerRelease() {
   if (state_ & RELEASED) misuse("Node is already released");
   // The hook runs before the attachment check: a released hook may be the
   // one that attaches the node.
-  XNodeHook hook = tree_->getNodeReleasedHook(getNodeInfo().elementId);
+  // A node's class, and so its element id, is fixed: one virtual call serves
+  // both hook look-ups.
+  const uint32_t elementId = getNodeInfo().elementId;
+  XNodeHook hook = tree_->getNodeReleasedHook(elementId);
   if (hook != nullptr) hook(*this, tree_->getHookUserData());
   if (!(state_ & ATTACHED)) misuse("Node is not attached at producerRelease()");
-  if (!(state_ & ATTRIBUTES_DONE)) attributesDone();
+  if (!(state_ & ATTRIBUTES_DONE)) endAttributePhase(elementId);
   if (reference_ != nullptr) reference_->nodeReleased();
   state_ |= ATTRIBUTES_DONE | ALL_CHILDREN_ATTACHED;
   state_ &= static_cast<uint8_t>(~WRITE_SUSPENDED);

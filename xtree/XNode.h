@@ -150,6 +150,8 @@ class XNode : public HashKey {
  private:
   XNode(const XNode &) = delete;
   XNode &operator=(const XNode &) = delete;
+  // attributesDone once the phase is known to be open.
+  void endAttributePhase(uint32_t elementId);
   // Lets the writer go on when its cursor is at this node or its parent.
   void triggerWriter();
   // This node is node or lies below it.
