@@ -417,6 +417,26 @@ TEST(ChunkerContextStackMapping, EveryCharsetMapsInPlaceAsTheWholeTextMapsThroug
   }
 }
 
+TEST(ChunkerContextStackMapping, OneUnitOutsidePlainAsciiIsSeenWhereverItStands) {
+  // Each unit just outside 0x20..0x7F (and the range's own ends, which stay
+  // as they are) at every place of texts long enough to be read in blocks.
+  const uint16_t ODD[] = {0x00, 0x1F, 0x20, 0x7F, 0x80, 0xFF, 0x801F, 0x8020, 0xFFFF};
+  const std::string ascii = "Several words of a paragraph, long enough for blocks";
+  for (uint32_t charset : {0x14E40100u, UT_CHARSET_DEFAULT}) {
+    for (size_t length = 8; length <= 40; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        for (uint16_t odd : ODD) {
+          std::vector<uint16_t> text = unitsOf(ascii.substr(0, length).c_str());
+          text[at] = odd;
+          SCOPED_TRACE(testing::Message() << "charset " << std::hex << charset << " unit " << odd << std::dec
+                                          << " at " << at << " of " << length);
+          EXPECT_EQ(mappedAsWhole(text, charset, '*'), mappedInPlace(text, charset, '*'));
+        }
+      }
+    }
+  }
+}
+
 TEST(ChunkerContextStackMapping, ASetWithoutAMappingFailsEvenForPlainAscii) {
   for (const char *text : {"plain", "x"}) {
     std::vector<uint16_t> units = unitsOf(text);
