@@ -304,6 +304,14 @@ const SOTILEINFOtag *ChunkerContextStack::getVectorSaveTagTileInfo(uint32_t id) 
   return vectorSaveTagTileInfos_.get(id);
 }
 
+void ChunkerContextStack::findPageTrackers() {
+  pageTrackers_ = PageTrackers{};
+  pageTrackers_.stamp = getLookupStamp();
+  if (!isContextStarted(CONTEXT_WP_DOCUMENT) || isContextStarted(CONTEXT_GENERATED_FIELD_TAG)) return;
+  pageTrackers_.pageStyle = findTracker(PageStyle::NODE_INFO);
+  pageTrackers_.printSettings = findTracker(PrintSettings::NODE_INFO);
+}
+
 namespace {
 
 // The last charset asked about and whether it maps every unit below 0x80 to
