@@ -382,23 +382,27 @@ bool printableAscii(const uint16_t *units, uint32_t count) {
 
 // The rest of mapToUnicode, apart so that its common case saves no
 // registers: what the one pass found tells whether to ask the charset.
-__attribute__((noinline)) void mapThroughCharset(uint16_t *units, uint32_t count, uint32_t charset,
+// Answers as mapToUnicodeTellingAscii.
+__attribute__((noinline)) bool mapThroughCharset(uint16_t *units, uint32_t count, uint32_t charset,
                                                   uint16_t unmappable, bool ascii, bool controls) {
   if (ascii && askKeepsAscii(charset)) {
-    if (controls) replaceControls(units, count, unmappable);
-    return;
+    if (!controls) return true;
+    replaceControls(units, count, unmappable);
+    return unmappable <= 0x7F;
   }
   uint32_t result = UTMapDBText(units, count, charset, UT_CHARSET_UNICODE);
   if (result != 0) throw QelErrException(result, "Conversion to unicode failed");
   replaceControls(units, count, unmappable);
+  return false;
 }
 
 }  // namespace
 
-void ChunkerContextStack::mapToUnicode(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable) {
-  if (charset == UT_CHARSET_UNICODE || count == 0) return;
+bool ChunkerContextStack::mapToUnicodeTellingAscii(uint16_t *units, uint32_t count, uint32_t charset,
+                                                   uint16_t unmappable) {
+  if (charset == UT_CHARSET_UNICODE || count == 0) return false;
 #if defined(__SSE2__)
-  if (count >= 8 && printableAscii(units, count) && knownToKeepAscii(charset)) return;
+  if (count >= 8 && printableAscii(units, count) && knownToKeepAscii(charset)) return true;
 #endif
   // One read-only pass, four units a word: every unit or'ed together, and
   // every unit less 0x20 or'ed together.  When all units are ASCII, bit 15
@@ -423,10 +427,11 @@ void ChunkerContextStack::mapToUnicode(uint16_t *units, uint32_t count, uint32_t
   const bool controls = (lessSpace & 0x8000800080008000ull) != 0;
   if (ascii && knownToKeepAscii(charset)) {
     // Mapping would leave every unit as it is.
-    if (controls) replaceControls(units, count, unmappable);
-    return;
+    if (!controls) return true;
+    replaceControls(units, count, unmappable);
+    return unmappable <= 0x7F;
   }
-  mapThroughCharset(units, count, charset, unmappable, ascii, controls);
+  return mapThroughCharset(units, count, charset, unmappable, ascii, controls);
 }
 
 void ChunkerContextStack::mapToUnicode(const WString &source, uint32_t charset, WString &target,

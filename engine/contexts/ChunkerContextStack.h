@@ -106,7 +106,12 @@ class ChunkerContextStack : public ContextStack {
   void convertToUnicode(const WString &source, uint32_t charset, WString &target) const;
   static void mapToUnicode(const WString &source, uint32_t charset, WString &target, uint16_t unmappable);
   // Maps units in place the same way.
-  static void mapToUnicode(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable);
+  static void mapToUnicode(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable) {
+    mapToUnicodeTellingAscii(units, count, charset, unmappable);
+  }
+  // The same; true when every mapped unit is known to be ASCII (false tells
+  // nothing), so that a caller need not look for other units again.
+  static bool mapToUnicodeTellingAscii(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable);
   // What stands for characters of code 0x1F or less in mapped text.
   void setUnmappableChar(uint16_t unit) { unmappableChar_ = unit; }
   uint16_t getUnmappableChar() const { return unmappableChar_; }
