@@ -3,6 +3,10 @@
 #include <atomic>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/contexts/ChunkerContext.h"
 #include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/contexts/DocumentContexts.h"
@@ -300,6 +304,14 @@ const SOTILEINFOtag *ChunkerContextStack::getVectorSaveTagTileInfo(uint32_t id) 
   return vectorSaveTagTileInfos_.get(id);
 }
 
+void ChunkerContextStack::findPageTrackers() {
+  pageTrackers_ = PageTrackers{};
+  pageTrackers_.stamp = getLookupStamp();
+  if (!isContextStarted(CONTEXT_WP_DOCUMENT) || isContextStarted(CONTEXT_GENERATED_FIELD_TAG)) return;
+  pageTrackers_.pageStyle = findTracker(PageStyle::NODE_INFO);
+  pageTrackers_.printSettings = findTracker(PrintSettings::NODE_INFO);
+}
+
 namespace {
 
 // The last charset asked about and whether it maps every unit below 0x80 to
@@ -339,29 +351,65 @@ void replaceControls(uint16_t *units, uint32_t count, uint16_t unmappable) {
   }
 }
 
+#if defined(__SSE2__)
+// Whether every unit of a text of at least eight lies in 0x20..0x7F, the
+// text that needs neither mapping nor replacing in a charset that keeps
+// ASCII.  Adding 0x7FE0 moves that range to the bottom of the signed range
+// (0x20 to -0x8000) and everything else above it, so one signed maximum
+// answers for both ends.  Sixteen units a step; a short last block is read
+// again from the end, overlapping units already seen.
+bool printableAscii(const uint16_t *units, uint32_t count) {
+  const __m128i shift = _mm_set1_epi16(0x7FE0);
+  __m128i highest = _mm_set1_epi16(static_cast<short>(0x8000));
+  auto take = [&](uint32_t at) {
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+    highest = _mm_max_epi16(highest, _mm_add_epi16(eight, shift));
+  };
+  uint32_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    take(i);
+    take(i + 8);
+  }
+  if (i + 8 <= count) {
+    take(i);
+    i += 8;
+  }
+  if (i < count) take(count - 8);
+  const __m128i outside = _mm_cmpgt_epi16(highest, _mm_set1_epi16(static_cast<short>(0x7F + 0x7FE0)));
+  return _mm_movemask_epi8(outside) == 0;
+}
+#endif
+
 // The rest of mapToUnicode, apart so that its common case saves no
 // registers: what the one pass found tells whether to ask the charset.
-__attribute__((noinline)) void mapThroughCharset(uint16_t *units, uint32_t count, uint32_t charset,
+// Answers as mapToUnicodeTellingAscii.
+__attribute__((noinline)) bool mapThroughCharset(uint16_t *units, uint32_t count, uint32_t charset,
                                                   uint16_t unmappable, bool ascii, bool controls) {
   if (ascii && askKeepsAscii(charset)) {
-    if (controls) replaceControls(units, count, unmappable);
-    return;
+    if (!controls) return true;
+    replaceControls(units, count, unmappable);
+    return unmappable <= 0x7F;
   }
   uint32_t result = UTMapDBText(units, count, charset, UT_CHARSET_UNICODE);
   if (result != 0) throw QelErrException(result, "Conversion to unicode failed");
   replaceControls(units, count, unmappable);
+  return false;
 }
 
 }  // namespace
 
-void ChunkerContextStack::mapToUnicode(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable) {
-  if (charset == UT_CHARSET_UNICODE || count == 0) return;
-  // One read-only pass first, four units a word: every unit or'ed
-  // together, and every unit less 0x20 or'ed together.  When all units are
-  // ASCII, bit 15 of a lane of the second is set exactly when a unit below
-  // 0x20 is there (such a unit borrows from the lane above it, which can
-  // only add to a lane already found).  Both answers are read off the
-  // lanes, so the words need no folding at the end.
+bool ChunkerContextStack::mapToUnicodeTellingAscii(uint16_t *units, uint32_t count, uint32_t charset,
+                                                   uint16_t unmappable) {
+  if (charset == UT_CHARSET_UNICODE || count == 0) return false;
+#if defined(__SSE2__)
+  if (count >= 8 && printableAscii(units, count) && knownToKeepAscii(charset)) return true;
+#endif
+  // One read-only pass, four units a word: every unit or'ed together, and
+  // every unit less 0x20 or'ed together.  When all units are ASCII, bit 15
+  // of a lane of the second is set exactly when a unit below 0x20 is there
+  // (such a unit borrows from the lane above it, which can only add to a
+  // lane already found).  Both answers are read off the lanes, so the words
+  // need no folding at the end.
   uint64_t all = 0;
   uint64_t lessSpace = 0;
   uint32_t i = 0;
@@ -379,10 +427,11 @@ void ChunkerContextStack::mapToUnicode(uint16_t *units, uint32_t count, uint32_t
   const bool controls = (lessSpace & 0x8000800080008000ull) != 0;
   if (ascii && knownToKeepAscii(charset)) {
     // Mapping would leave every unit as it is.
-    if (controls) replaceControls(units, count, unmappable);
-    return;
+    if (!controls) return true;
+    replaceControls(units, count, unmappable);
+    return unmappable <= 0x7F;
   }
-  mapThroughCharset(units, count, charset, unmappable, ascii, controls);
+  return mapThroughCharset(units, count, charset, unmappable, ascii, controls);
 }
 
 void ChunkerContextStack::mapToUnicode(const WString &source, uint32_t charset, WString &target,

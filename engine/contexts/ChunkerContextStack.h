@@ -106,7 +106,12 @@ class ChunkerContextStack : public ContextStack {
   void convertToUnicode(const WString &source, uint32_t charset, WString &target) const;
   static void mapToUnicode(const WString &source, uint32_t charset, WString &target, uint16_t unmappable);
   // Maps units in place the same way.
-  static void mapToUnicode(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable);
+  static void mapToUnicode(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable) {
+    mapToUnicodeTellingAscii(units, count, charset, unmappable);
+  }
+  // The same; true when every mapped unit is known to be ASCII (false tells
+  // nothing), so that a caller need not look for other units again.
+  static bool mapToUnicodeTellingAscii(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable);
   // What stands for characters of code 0x1F or less in mapped text.
   void setUnmappableChar(uint16_t unit) { unmappableChar_ = unit; }
   uint16_t getUnmappableChar() const { return unmappableChar_; }
@@ -119,7 +124,27 @@ class ChunkerContextStack : public ContextStack {
   ArrayList<XNode *> &getParagraphContent() { return paragraphContent_; }
   void addParagraphContent(XNode &node) { paragraphContent_.add(&node); }
 
+  // Whether a page style or print settings node is open and would be
+  // referred to by the paragraph or run being made: only inside a
+  // word-processing document and outside a generated field.  Asked twice a
+  // paragraph; the context questions and the trackers are kept until a
+  // search could answer otherwise, the open nodes are read every time.
+  bool hasOpenPageProperties() {
+    if (pageTrackers_.stamp != getLookupStamp()) findPageTrackers();
+    return isOpen(pageTrackers_.pageStyle) || isOpen(pageTrackers_.printSettings);
+  }
+
  private:
+  struct PageTrackers {
+    // Below every stamp of the stack, so that the first ask looks.
+    uint64_t stamp = 0;
+    ELEMENTTRACKERtag *pageStyle = nullptr;
+    ELEMENTTRACKERtag *printSettings = nullptr;
+  };
+  static bool isOpen(const ELEMENTTRACKERtag *tracker) { return tracker != nullptr && tracker->openNode != nullptr; }
+  void findPageTrackers();
+
+  PageTrackers pageTrackers_;
   QuorChunker *chunker_;
   uint32_t finished_ = 0;
   ChunkerStateTracker *currentTracker_ = nullptr;

@@ -103,6 +103,14 @@ class ContextStack {
   RegisteredNodeMap *getRegisteredNodeMap(const XNodeInfo &element);
   UniqueNodeMap *getUniqueNodeMap(const XNodeInfo &element);
 
+ protected:
+  // Changes whenever a search from the current context may answer otherwise
+  // (the chain, the current context, a declaration, a context becoming
+  // terminating); answers kept under an equal stamp still hold.
+  uint64_t getLookupStamp() const { return lookupStamp_; }
+  // The tracker a node operation on the element uses; null: none.
+  ELEMENTTRACKERtag *findTracker(const XNodeInfo &element) { return trackerOf(element); }
+
  private:
   friend class Context;
   ContextStack(const ContextStack &) = delete;

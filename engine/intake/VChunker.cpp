@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/intake/SoRoutines.h"
 #include "platform/utbail.h"
 
@@ -26,6 +30,43 @@ constexpr uint32_t MAX_PADDED_ROW = 65534;
 constexpr uint64_t MAX_TILE_BYTES = 256ull << 20;
 
 uint32_t roundUp4(uint32_t n) { return (n + 3u) & ~3u; }
+
+// Bytes widened to units.  A run's last block overlaps the one before it
+// rather than going unit by unit: it writes the same units again, which
+// holds only while the bytes are not inside the units being written.
+void toUnits(uint16_t *to, const unsigned char *from, uint32_t n) {
+#if defined(__SSE2__)
+  const uintptr_t bytes = reinterpret_cast<uintptr_t>(from);
+  const uintptr_t units = reinterpret_cast<uintptr_t>(to);
+  const bool apart = bytes + n <= units || units + 2 * static_cast<uintptr_t>(n) <= bytes;
+  if (apart && n >= 8) {
+    const __m128i zero = _mm_setzero_si128();
+    if (n >= 16) {
+      auto sixteen = [&](uint32_t at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at + 8), _mm_unpackhi_epi8(block, zero));
+      };
+      uint32_t i = 0;
+      for (; i + 16 <= n; i += 16) sixteen(i);
+      if (i < n) sixteen(n - 16);
+    } else {
+      auto eight = [&](uint32_t at) {
+        const __m128i block = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), _mm_unpacklo_epi8(block, zero));
+      };
+      eight(0);
+      eight(n - 8);
+    }
+    return;
+  }
+#endif
+  for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
+void toUnits(uint16_t *to, const uint16_t *from, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
+}
 
 // Stores a row, each group of three colour bytes reversed when asked.
 void copyRow(uint8_t *to, const uint8_t *from, uint32_t size, bool reversed) {
@@ -224,7 +265,7 @@ void VChunker::storeUnits(const Unit *text, uint32_t count) {
     uint32_t room = TEXT_BUFFER_UNITS - textLength_;
     uint32_t n = count < room ? count : room;
     uint16_t *to = textBuffer_ + textLength_;
-    for (uint32_t i = 0; i < n; ++i) to[i] = static_cast<uint16_t>(text[i]);
+    toUnits(to, text, n);
     textLength_ += n;
     text += n;
     count -= n;

@@ -24,11 +24,6 @@ void StylePropertyEditor::reset() {
   styleInfo_ = SOSTYLEINFOtag{};
 }
 
-bool StylePropertyEditor::isContextTerminating() const {
-  Context *current = environment_->getContextStack().getCurrentContext();
-  return current != nullptr && current->isTerminatingContext();
-}
-
 bool StylePropertyEditor::isDefinitionOpen(uint32_t contextType) const {
   return environment_->getContextStack().isContextStarted(contextType) != 0;
 }

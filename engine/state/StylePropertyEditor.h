@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/contexts/ContextStack.h"
 #include "engine/state/SoFormatRecords.h"
 #include "engine/state/StyleEnvironment.h"
 
@@ -41,7 +42,11 @@ class StylePropertyEditor {
 
  protected:
   // A style asked for in a terminating context is none, and nothing is saved.
-  bool isContextTerminating() const;
+  // Inline: every style in force is asked for several times a paragraph.
+  bool isContextTerminating() const {
+    const Context *current = environment_->getContextStack().getCurrentContext();
+    return current != nullptr && current->isTerminatingContext();
+  }
   // True while a context of the style-definition type is open on the stack.
   bool isDefinitionOpen(uint32_t contextType) const;
 

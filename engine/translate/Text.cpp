@@ -116,13 +116,15 @@ void useFontGroup(ChunkerStateTracker *tracker, const EFontGroupEntryType &group
   if (FontMap *fonts = tracker->getCharStyleEditor()->getFontMap()) fonts->setCurrentAltFontType(group);
 }
 
+// ascii: every unit is known to be ASCII, so all of them are of the low
+// range and there is nothing to split.
 void appendByFontGroup(QuorChunker &engine, ChunkerContextStack &stack, ChunkerStateTracker *tracker, XNode *container,
-                       const wchar16 *text, uint32_t length, bool farEast) {
+                       const wchar16 *text, uint32_t length, bool farEast, bool ascii) {
   const EFontGroupEntryType *group = &FontGroupOf(text[0], farEast);
   useFontGroup(tracker, *group);
   uint32_t start = 0;
   bool lowRange = group == &EFontGroupEntryType::LOW_RANGE;
-  for (uint32_t i = 1; i < length; ++i) {
+  for (uint32_t i = ascii ? length : 1; i < length; ++i) {
     if (lowRange) {
       i = skipAscii(text, i, length);
       if (i == length) break;
@@ -241,7 +243,7 @@ void XlText(VChunker &chunker, uint16_t *text, uint32_t count) {
   ChunkerContextStack &stack = *engine->getContextStack();
   ChunkerStateTracker *tracker = stack.getChunkerStateTracker();
   const uint32_t charset = tracker != nullptr ? tracker->getActiveCharset() : engine->getServices().getDefaultCharset();
-  ChunkerContextStack::mapToUnicode(text, count, charset, engine->getUnmappableChar());
+  const bool ascii = ChunkerContextStack::mapToUnicodeTellingAscii(text, count, charset, engine->getUnmappableChar());
   const bool farEast = IsFarEastCharset(charset);
 
   FormatSpecMap *formats = engine->getFormatSpecMap();
@@ -256,7 +258,7 @@ void XlText(VChunker &chunker, uint16_t *text, uint32_t count) {
   } else if (!engine->shouldRemoveFontGroups() || !splitsByFontGroup(*container)) {
     appendText(stack, *container, text, count);
   } else {
-    appendByFontGroup(*engine, stack, tracker, container, text, count, farEast);
+    appendByFontGroup(*engine, stack, tracker, container, text, count, farEast, ascii);
   }
 }
 

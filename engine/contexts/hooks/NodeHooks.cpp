@@ -327,8 +327,11 @@ void TxNonContentSChild_NodeCreated(XNode &node, void *data) {
   }
 }
 
-void AttachPageProperties(XNode &, NodeHookEnvironment &env) {
-  ChunkerContextStack &stack = env.getContextStack();
+namespace {
+
+// AttachPageProperties once something is open to attach; apart, so that the
+// common case saves no registers.
+__attribute__((noinline)) void attachOpenPageProperties(ChunkerContextStack &stack) {
   if (!stack.isContextStarted(CONTEXT_WP_DOCUMENT) || stack.isContextStarted(CONTEXT_GENERATED_FIELD_TAG)) return;
   if (stack.isNodeOpen(PageStyle::NODE_INFO)) {
     NodeReference *style = stack.releaseNode(PageStyle::NODE_INFO);
@@ -344,6 +347,13 @@ void AttachPageProperties(XNode &, NodeHookEnvironment &env) {
       stack.releaseNode(WpPrintSettingsRef::NODE_INFO);
     }
   }
+}
+
+}  // namespace
+
+void AttachPageProperties(XNode &, NodeHookEnvironment &env) {
+  ChunkerContextStack &stack = env.getContextStack();
+  if (stack.hasOpenPageProperties()) attachOpenPageProperties(stack);
 }
 
 void TxP_NodeCreated(XNode &node, void *data) {

@@ -72,6 +72,22 @@ TEST(TextRoad, FontGroupsSplitParagraphTextWhenTheOptionIsOn) {
   EXPECT_EQ(1u, count(whole, "text \"abc\\u6f22\\u5b57\\u4eeed\"")) << whole;
 }
 
+TEST(TextRoad, AControlGivenWayToAFarEastUnitSplitsPlainAsciiText) {
+  // The text is ASCII as it arrives; the unit standing for its tab is not,
+  // and goes to a run of its own group.  Long and short texts alike.
+  for (const char *body : {"SOPutStringA \"plain words\\there and more\" 25\n", "SOPutStringA \"a\\tb\" 3\n"}) {
+    SCOPED_TRACE(body);
+    const std::string text = wordProcessing(std::string("SOPutCharSet 0x14E40100\n") + body);
+    std::string split = convert(text, 1, 0x65E5);
+    const bool longer = std::string(body).find("plain") != std::string::npos;
+    EXPECT_EQ(1u, count(split, longer ? "text \"plain words\"" : "text \"a\"")) << split;
+    EXPECT_EQ(1u, count(split, "text \"\\u65e5\"")) << split;
+    EXPECT_EQ(1u, count(split, longer ? "text \"here and more\"" : "text \"b\"")) << split;
+    std::string plain = convert(text, 1, '#');
+    EXPECT_EQ(1u, count(plain, longer ? "text \"plain words#here and more\"" : "text \"a#b\"")) << plain;
+  }
+}
+
 TEST(TextRoad, TheDocumentPropertyTableWaitsForTheFirstSectionsContent) {
   Session s("SOPutSectionInfo 0 0 0\nSOPutStringA \"a\" 1\nSOPutBreak 1 0\nSOPutBreak 3 0\n"
             "SOPutSectionInfo 0 0 0\nSOPutStringA \"b\" 1\nSOPutBreak 3 0\nSOPutBreak 2 0\n");

@@ -417,6 +417,65 @@ TEST(ChunkerContextStackMapping, EveryCharsetMapsInPlaceAsTheWholeTextMapsThroug
   }
 }
 
+TEST(ChunkerContextStackMapping, OneUnitOutsidePlainAsciiIsSeenWhereverItStands) {
+  // Each unit just outside 0x20..0x7F (and the range's own ends, which stay
+  // as they are) at every place of texts long enough to be read in blocks.
+  const uint16_t ODD[] = {0x00, 0x1F, 0x20, 0x7F, 0x80, 0xFF, 0x801F, 0x8020, 0xFFFF};
+  const std::string ascii = "Several words of a paragraph, long enough for blocks";
+  for (uint32_t charset : {0x14E40100u, UT_CHARSET_DEFAULT}) {
+    for (size_t length = 8; length <= 40; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        for (uint16_t odd : ODD) {
+          std::vector<uint16_t> text = unitsOf(ascii.substr(0, length).c_str());
+          text[at] = odd;
+          SCOPED_TRACE(testing::Message() << "charset " << std::hex << charset << " unit " << odd << std::dec
+                                          << " at " << at << " of " << length);
+          EXPECT_EQ(mappedAsWhole(text, charset, '*'), mappedInPlace(text, charset, '*'));
+        }
+      }
+    }
+  }
+}
+
+TEST(ChunkerContextStackMapping, TextToldToBeAsciiHoldsNothingElseOnceMapped) {
+  const std::string plain = "Plain words of a paragraph, one tab";
+  std::vector<std::vector<uint16_t>> texts;
+  for (size_t length : {1, 5, 8, 16, 35}) {
+    texts.push_back(unitsOf(plain.substr(0, length).c_str()));
+    std::vector<uint16_t> withControl = texts.back();
+    withControl[length / 2] = 0x09;
+    texts.push_back(withControl);
+    std::vector<uint16_t> withHigh = texts[texts.size() - 2];
+    withHigh[length - 1] = 0x80;
+    texts.push_back(withHigh);
+  }
+  for (const std::vector<uint16_t> &text : texts) {
+    for (uint32_t charset : {0x14E40100u, 0x40250100u, UT_CHARSET_DEFAULT, UT_CHARSET_UNICODE}) {
+      // A control given way to a unit outside ASCII leaves the text no
+      // longer ASCII.
+      for (uint16_t unmappable : {uint16_t('*'), uint16_t(0x2022)}) {
+        SCOPED_TRACE(testing::Message() << "charset " << std::hex << charset << " unmappable " << unmappable
+                                        << std::dec << ", " << text.size() << " units");
+        std::vector<uint16_t> units = text;
+        const bool told =
+            ChunkerContextStack::mapToUnicodeTellingAscii(units.data(), static_cast<uint32_t>(units.size()), charset,
+                                                          unmappable);
+        EXPECT_EQ(mappedAsWhole(text, charset, unmappable), std::u16string(units.begin(), units.end()));
+        if (told) {
+          for (uint16_t unit : units) EXPECT_LE(unit, 0x7F);
+        }
+      }
+    }
+  }
+  // Plain ASCII in a set that keeps it is told, whatever its length.
+  for (size_t length : {1, 7, 8, 20}) {
+    std::vector<uint16_t> units = unitsOf(plain.substr(0, length).c_str());
+    EXPECT_TRUE(ChunkerContextStack::mapToUnicodeTellingAscii(units.data(), static_cast<uint32_t>(length),
+                                                              0x14E40100u, '*'))
+        << length;
+  }
+}
+
 TEST(ChunkerContextStackMapping, ASetWithoutAMappingFailsEvenForPlainAscii) {
   for (const char *text : {"plain", "x"}) {
     std::vector<uint16_t> units = unitsOf(text);

@@ -282,6 +282,34 @@ TEST_F(NodeHooksTest, AnOpenPageStyleIsReferencedFromTheNextParagraph) {
   EXPECT_FALSE(stack->isNodeOpen(WpPageStyleRef::NODE_INFO));
 }
 
+TEST_F(NodeHooksTest, PagePropertiesOpenedAfterAParagraphBeganReachItWhenItsAttributesEnd) {
+  startWordProcessing();
+  // Made with nothing to refer to, then a page style and print settings open
+  // before its attributes end; a second paragraph finds nothing again.
+  XNode *p = open(TxP::NODE_INFO);
+  ASSERT_NE(nullptr, p);
+  EXPECT_EQ(0, p->getChildCount());
+  NodeReference *style = open(PageStyle::NODE_INFO)->getNodeReference();
+  NodeReference *settings = open(PrintSettings::NODE_INFO)->getNodeReference();
+  p->attributesDone();
+  ASSERT_EQ(ids({&WpPageStyleRef::NODE_INFO, &WpPrintSettingsRef::NODE_INFO}), childElements(*p));
+  EXPECT_EQ(style, static_cast<WpPageStyleRef *>(p->getChildNode(0))->getPageStyle());
+  EXPECT_EQ(settings, static_cast<WpPrintSettingsRef *>(p->getChildNode(1))->getPrintSettings());
+  EXPECT_FALSE(stack->isNodeOpen(PageStyle::NODE_INFO));
+  EXPECT_FALSE(stack->isNodeOpen(PrintSettings::NODE_INFO));
+  stack->releaseNode(TxP::NODE_INFO);
+  XNode *next = open(TxP::NODE_INFO);
+  ASSERT_NE(nullptr, next);
+  next->attributesDone();
+  EXPECT_EQ(0, next->getChildCount());
+  // Print settings alone, opened once the next paragraph exists.
+  stack->releaseNode(TxP::NODE_INFO);
+  XNode *third = open(TxP::NODE_INFO);
+  open(PrintSettings::NODE_INFO);
+  third->attributesDone();
+  EXPECT_EQ(ids({&WpPrintSettingsRef::NODE_INFO}), childElements(*third));
+}
+
 TEST_F(NodeHooksTest, TablesCloseTheRunAndTheirFirstCellCompletesTheirAttributes) {
   startWordProcessing();
   open(TxP::NODE_INFO);

@@ -77,6 +77,39 @@ TEST(VChunkerText, AFullBufferIsWrittenAtOnceAndTheNextCharacterStartsANewOne) {
   EXPECT_EQ(32769u, c.getCurrentTextOffset());
 }
 
+std::vector<uint16_t> &deliveredUnits() {
+  static std::vector<uint16_t> units;
+  return units;
+}
+
+void keepUnits(VChunker &, uint16_t *text, uint32_t count) {
+  deliveredUnits().insert(deliveredUnits().end(), text, text + count);
+}
+
+TEST(VChunkerText, EveryByteOfAStringOfAnyLengthArrivesAsItsUnitBehindWhatWasBuffered) {
+  CHANGEITEMMAPtag table = intake_test::recordingTable();
+  table.XlText = &keepUnits;
+  // The last two fill the buffer on the way, so that the string is split.
+  for (uint32_t before : {0u, 1u, 2u, 3u, VChunker::TEXT_BUFFER_UNITS - 20, VChunker::TEXT_BUFFER_UNITS - 5}) {
+    for (uint32_t length = 0; length <= 72; ++length) {
+      SCOPED_TRACE(testing::Message() << before << " units buffered, a string of " << length);
+      VChunker c(table);
+      deliveredUnits().clear();
+      std::vector<uint16_t> expected;
+      for (uint32_t i = 0; i < before; ++i) expected.push_back(static_cast<uint16_t>(0x2500 + (i & 0xFF)));
+      c.SOPutStringW(expected.data(), before, nullptr);
+      // Every byte value turns up somewhere over the lengths, the high
+      // ones included, and no two neighbours are equal.
+      std::string bytes;
+      for (uint32_t i = 0; i < length; ++i) bytes.push_back(static_cast<char>((length * 7 + i * 37 + 1) & 0xFF));
+      for (char b : bytes) expected.push_back(static_cast<uint8_t>(b));
+      c.SOPutStringA(bytes.data(), length, nullptr);
+      c.flushTextBuffer();
+      EXPECT_EQ(expected, deliveredUnits());
+    }
+  }
+}
+
 TEST(VChunkerText, StringCountsAreSixteenBitsAndNullTextIsIgnored) {
   RecordingChunker c;
   c.SOPutStringA("abc", 0x10002, nullptr);  // only the low half counts
