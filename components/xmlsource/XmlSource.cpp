@@ -538,7 +538,8 @@ void XmlSource::cutSave() {
   // The last start tag is a few bytes from the end: a plain loop finds it.
   size_t lt = l->text.size();
   while (lt > 0 && l->text[lt - 1] != '<') --lt;
-  if (lt > 0) l->text.resize(lt - 1);
+  // erase to the end only sets the length (resize is a library call).
+  if (lt > 0) l->text.erase(lt - 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -841,10 +842,6 @@ void XmlSource::flushText() {
   queryBreak();
 }
 
-void XmlSource::flushPending() {
-  flushText();
-  flushCData();
-}
 
 void XmlSource::onComment(const XML_Char *s) {
   if (!emit_) return;

@@ -204,7 +204,12 @@ class XmlSource {
   void onCData(bool start);
   void flushCData();
   void flushText();
-  void flushPending();  // text, then a CDATA section, still held back
+  // Text, then a CDATA section, still held back.  Most events find neither:
+  // the test stays inline.
+  void flushPending() {
+    if (!text_.empty()) flushText();
+    if (cdataPending_) flushCData();
+  }
   void onStartDoctype(const XML_Char *name, const XML_Char *sysid, const XML_Char *pubid, int internal);
   void onEndDoctype();
   void onEntityDecl(const XML_Char *name, int isParameter, const XML_Char *value, int valueLength,
