@@ -817,7 +817,6 @@ void XmlSource::flushText() {
   queryBreak();
 }
 
-
 void XmlSource::onComment(const XML_Char *s) {
   if (!emit_) return;
   flushPending();
