@@ -260,6 +260,7 @@ uint32_t XoTree::startDocument() {
   nodes_.push_back(XoNode{XO_NODE_DOCUMENT, NODE_OPEN, 0, NONE, NONE, 0, 0});
   fragments_.push_back(XoFragment{doc, false, {}});
   activeLive_ = true;
+  refreshQuiet();
   return OK;
 }
 
@@ -273,6 +274,7 @@ uint32_t XoTree::endDocument() {
   nodes_[0].flags &= ~NODE_OPEN;
   phase_ = ENDED;
   activeLive_ = false;
+  refreshQuiet();
   return OK;
 }
 
@@ -320,6 +322,7 @@ uint32_t XoTree::endFragment(uint32_t fragmentId) {
   f.stack.clear();
   f.ended = true;
   if (fragmentId == active_) activeLive_ = false;
+  refreshQuiet();
   return OK;
 }
 
@@ -331,6 +334,7 @@ uint32_t XoTree::setActiveFragment(uint32_t fragmentId) {
   if (fragmentId >= fragments_.size() || fragments_[fragmentId].ended) return NOT_FOUND;
   active_ = fragmentId;
   activeLive_ = true;
+  refreshQuiet();
   return OK;
 }
 
@@ -594,6 +598,8 @@ PLAT_API uint32_t XOEndFragment(void *xo, uint32_t fragmentId) {
 
 PLAT_API uint32_t XOSetActiveFragment(void *xo, uint32_t fragmentId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
+  // The streaming writer names the active fragment before nearly every write.
+  if (tree(xo)->alreadyActive(fragmentId)) return xo::OK;
   uint32_t st = tree(xo)->setActiveFragment(fragmentId);
   if (tree(xo)->tracing()) traceNumber(tree(xo), st, "SetActiveFragment ", fragmentId);
   return st;

@@ -115,19 +115,19 @@ class ChunkedRuns {
   // Room for a run of n units, to be filled by the caller: where it starts,
   // or null when n is 0 (*off is then 0) or the offsets would pass 32 bits.
   T *space(uint32_t n, uint32_t *off) {
+    // Nearly every run is short and fits the shared chunk: where it goes and
+    // its offset are kept at hand (n - 1 also sends n == 0 the long way).
+    if (n - 1 < kChunk / 4 && n <= left_) return take(n, off);
     *off = 0;
     if (n == 0) return nullptr;
     if (n <= kChunk / 4) {
-      if (left_ < n) {
-        if (!newSlots(kChunk, 1)) return nullptr;
-        left_ = kChunk;
-      }
-      Block &c = blocks_[slots_.back().block];
-      *off = static_cast<uint32_t>(((slots_.size() - 1) << kShift) + (kChunk - left_));
-      T *at = c.units.get() + c.used;
-      c.used += n;
-      left_ -= n;
-      return at;
+      if (!newSlots(kChunk, 1)) return nullptr;
+      Block &c = blocks_.back();
+      left_ = kChunk;
+      fill_ = c.units.get();
+      fillOff_ = static_cast<uint32_t>((slots_.size() - 1) << kShift);
+      fillUsed_ = &c.used;
+      return take(n, off);
     }
     uint32_t spans = (n + kChunk - 1) >> kShift;
     if (!newSlots(n, spans)) return nullptr;
@@ -140,8 +140,10 @@ class ChunkedRuns {
   // from a shared chunk (at most kChunk / 4 units): for a caller that takes
   // room for the most a run may need and learns its size while filling it.
   void giveBack(uint32_t n) {
-    blocks_[slots_.back().block].used -= n;
+    *fillUsed_ -= n;
     left_ += n;
+    fill_ -= n;
+    fillOff_ -= n;
   }
   const T *at(uint32_t off) const {
     // An empty run has offset 0 and may be asked for before any run exists.
@@ -153,14 +155,36 @@ class ChunkedRuns {
   }
 
   ChunkedRuns() = default;
-  ChunkedRuns(ChunkedRuns &&) = default;
-  ChunkedRuns &operator=(ChunkedRuns &&) = default;
+  // The shared chunk's place moves along with its block (a moved vector
+  // keeps its elements where they are); the emptied side has no chunk.
+  ChunkedRuns(ChunkedRuns &&other) noexcept { *this = std::move(other); }
+  ChunkedRuns &operator=(ChunkedRuns &&other) noexcept {
+    blocks_ = std::move(other.blocks_);
+    slots_ = std::move(other.slots_);
+    left_ = other.left_;
+    fill_ = other.fill_;
+    fillOff_ = other.fillOff_;
+    fillUsed_ = other.fillUsed_;
+    other.blocks_.clear();
+    other.slots_.clear();
+    other.left_ = 0;
+    other.fill_ = nullptr;
+    other.fillOff_ = 0;
+    other.fillUsed_ = nullptr;
+    return *this;
+  }
   // A copy holds the same runs at the same offsets.
   ChunkedRuns(const ChunkedRuns &other) : slots_(other.slots_), left_(other.left_) {
     blocks_.reserve(other.blocks_.size());
     for (const Block &b : other.blocks_) {
       blocks_.push_back(Block{std::unique_ptr<T[]>(new T[b.capacity]), b.capacity, b.used});
       std::copy(b.units.get(), b.units.get() + b.used, blocks_.back().units.get());
+    }
+    if (left_ > 0) {
+      Block &c = blocks_[slots_.back().block];
+      fill_ = c.units.get() + c.used;
+      fillOff_ = other.fillOff_;
+      fillUsed_ = &c.used;
     }
   }
   ChunkedRuns &operator=(const ChunkedRuns &other) {
@@ -179,6 +203,15 @@ class ChunkedRuns {
     size_t capacity;
     size_t used;
   };
+  T *take(uint32_t n, uint32_t *off) {
+    *off = fillOff_;
+    T *at = fill_;
+    fill_ += n;
+    fillOff_ += n;
+    *fillUsed_ += n;
+    left_ -= n;
+    return at;
+  }
   // Once a chunk or a long run: out of line, so that space stays short.
   [[gnu::noinline]] bool newSlots(uint32_t capacity, uint32_t spans) {
     if (((static_cast<uint64_t>(slots_.size()) + spans) << kShift) > 0xFFFFFFFFull) return false;
@@ -192,6 +225,11 @@ class ChunkedRuns {
   std::vector<Block> blocks_;
   std::vector<Slot> slots_;
   uint32_t left_ = 0;  // units still free in the last shared chunk
+  // Of that chunk (while left_ is not 0): where the next run goes, its
+  // offset, and the chunk's count of units used.
+  T *fill_ = nullptr;
+  uint32_t fillOff_ = 0;
+  size_t *fillUsed_ = nullptr;
 };
 
 }  // namespace xo

@@ -173,7 +173,11 @@ class XoTree {
   void setTracing(bool on) {
     tracing_ = on;
     trace_.clear();
+    refreshQuiet();
   }
+  // Whether making fragment id active is answered OK at once, with no
+  // line to trace: one load and one compare in the exported call.
+  bool alreadyActive(uint32_t id) const { return quietActive_ && id == active_; }
   // Adds a line, with " = <status>" when the call failed.
   void trace(uint32_t status, const std::string &line);
   const std::string &traceText() const { return trace_; }
@@ -257,6 +261,9 @@ class XoTree {
   // The document is started and not ended, and fragment active_ not ended:
   // making it active again is answered OK at once.
   bool activeLive_ = false;
+  // activeLive_ with tracing off; set again wherever either changes.
+  bool quietActive_ = false;
+  void refreshQuiet() { quietActive_ = activeLive_ && !tracing_; }
   ChunkedArray<XoNode> nodes_;
   ChunkedArray<XoAttr> attrs_;
   ChunkedRuns<uint8_t> bytes_;

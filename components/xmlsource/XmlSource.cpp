@@ -473,72 +473,48 @@ ReserveList *XmlSource::currentList() {
 void XmlSource::appendSave(const std::string &piece) {
   ReserveList *l = currentList();
   if (!saving_ || !track_ || l == nullptr) return;
-  if (l->text.size() + piece.size() >= kSaveTextLimit) {
-    saving_ = false;
-    return;
-  }
-  l->text += piece;
+  // A piece that would bring the text to its limit ends saving.
+  if (!l->text.append(piece.data(), piece.size())) saving_ = false;
 }
 
 void XmlSource::appendSave16(const char *prefix, const XML_Char *text, const char *suffix) {
   ReserveList *l = currentList();
   if (!saving_ || !track_ || l == nullptr) return;
-  size_t before = l->text.size();
-  // A short ASCII piece (a start tag's name nearly always) is put together
-  // on the stack and appended at once; anything else is converted.
-  char piece[96];
-  size_t n = 0;
-  for (const char *p = prefix; *p != 0 && n < sizeof piece; ++p) piece[n++] = *p;
-  const XML_Char *t = text;
-  while (*t != 0 && *t < 0x80 && n < sizeof piece - 8) piece[n++] = static_cast<char>(*t++);
-  if (*t == 0) {
-    for (const char *p = suffix; *p != 0 && n < sizeof piece; ++p) piece[n++] = *p;
-    l->text.append(piece, n);
-  } else {
-    l->text += prefix;
-    appendUtf8(&l->text, w(text), length16(text));
-    l->text += suffix;
-  }
-  // A piece that would bring the text to its limit is taken back and ends
-  // saving, as appendSave does.
-  if (l->text.size() >= kSaveTextLimit) {
-    l->text.resize(before);
-    saving_ = false;
-  }
+  std::string piece = prefix;
+  appendUtf8(&piece, w(text), length16(text));
+  piece += suffix;
+  if (!l->text.append(piece.data(), piece.size())) saving_ = false;
 }
 
 void XmlSource::appendStartTag(const XML_Char *name) {
   if (!saving_ || !track_) return;
   ReserveList *l = currentList();
   if (l == nullptr) return;
-  // A short ASCII name, nearly every one, is put together with its angle
-  // brackets on the stack and appended at once.
-  char piece[66];
-  piece[0] = '<';
-  size_t n = 0;
-  while (n < 63 && name[n] != 0 && name[n] < 0x80) {
-    piece[n + 1] = static_cast<char>(name[n]);
-    ++n;
+  // A short ASCII name, nearly every one, is written with its angle
+  // brackets straight into the text; other names, and any name near the
+  // limit, are converted and checked as a piece.
+  SaveText &t = l->text;
+  if (t.room() >= 65) {
+    char *at = t.end();
+    at[0] = '<';
+    size_t n = 0;
+    while (n < 63 && name[n] != 0 && name[n] < 0x80) {
+      at[n + 1] = static_cast<char>(name[n]);
+      ++n;
+    }
+    if (name[n] == 0) {
+      at[n + 1] = '>';
+      t.grow(n + 2);
+      return;
+    }
   }
-  if (name[n] != 0) return appendSave16("<", name, ">");
-  piece[n + 1] = '>';
-  size_t before = l->text.size();
-  l->text.append(piece, n + 2);
-  // A piece that would bring the text to its limit is taken back and ends
-  // saving, as appendSave does.
-  if (l->text.size() >= kSaveTextLimit) {
-    l->text.resize(before);
-    saving_ = false;
-  }
+  appendSave16("<", name, ">");
 }
 
 void XmlSource::cutSave() {
   ReserveList *l = currentList();
   if (!saving_ || !track_ || l == nullptr) return;
-  // The last start tag is a few bytes from the end: a plain loop finds it.
-  size_t lt = l->text.size();
-  while (lt > 0 && l->text[lt - 1] != '<') --lt;
-  if (lt > 0) l->text.resize(lt - 1);
+  l->text.cutLastTag();
 }
 
 // ---------------------------------------------------------------------------
@@ -839,11 +815,6 @@ void XmlSource::flushText() {
     return;
   }
   queryBreak();
-}
-
-void XmlSource::flushPending() {
-  flushText();
-  flushCData();
 }
 
 void XmlSource::onComment(const XML_Char *s) {

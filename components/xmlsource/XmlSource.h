@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +70,46 @@ struct Snapshot {
   std::string text;
 };
 
+// The save text of a file: its prolog and its open start tags, UTF-8,
+// always shorter than kSaveTextLimit.  Every start tag adds to it and every
+// end tag cuts it back, so it is kept in a buffer of its own and written in
+// place.
+class SaveText {
+ public:
+  size_t size() const { return size_; }
+  const char *data() const { return bytes_; }
+  void clear() { size_ = 0; }
+  // Bytes that may still be added.
+  size_t room() const { return kSaveTextLimit - 1 - size_; }
+  char *end() { return bytes_ + size_; }
+  // Takes n bytes written at end(), n at most room().
+  void grow(size_t n) { size_ += n; }
+  // Adds a piece; false, with the text unchanged, where it would bring the
+  // text to its limit.
+  bool append(const char *p, size_t n) {
+    if (n > room()) return false;
+    std::memcpy(bytes_ + size_, p, n);
+    size_ += n;
+    return true;
+  }
+  // A text kept before (a save record's, a snapshot's), so within the limit;
+  // anything longer is cut there rather than written past the buffer.
+  void assign(const char *p, size_t n) {
+    size_ = n < kSaveTextLimit ? n : kSaveTextLimit - 1;
+    std::memcpy(bytes_, p, size_);
+  }
+  // Takes off the last start tag (from its '<'), a few bytes from the end.
+  void cutLastTag() {
+    size_t lt = size_;
+    while (lt > 0 && bytes_[lt - 1] != '<') --lt;
+    if (lt > 0) size_ = lt - 1;
+  }
+
+ private:
+  size_t size_ = 0;
+  char bytes_[kSaveTextLimit];
+};
+
 // One per file read: the main file from open, each entity file from its
 // first reference.
 struct ReserveList {
@@ -83,7 +124,7 @@ struct ReserveList {
   uint16_t nextDrop = 0;
   int32_t spacing = kInitialSpacing;
   uint32_t currentPosition = 0;
-  std::string text;  // save text: prolog and the open start tags, UTF-8
+  SaveText text;
 };
 
 constexpr uint32_t kUnknownFragment = 0xFFFFFFFFu;
@@ -204,7 +245,12 @@ class XmlSource {
   void onCData(bool start);
   void flushCData();
   void flushText();
-  void flushPending();  // text, then a CDATA section, still held back
+  // Text, then a CDATA section, still held back.  Most events find neither:
+  // the test stays inline.
+  void flushPending() {
+    if (!text_.empty()) flushText();
+    if (cdataPending_) flushCData();
+  }
   void onStartDoctype(const XML_Char *name, const XML_Char *sysid, const XML_Char *pubid, int internal);
   void onEndDoctype();
   void onEntityDecl(const XML_Char *name, int isParameter, const XML_Char *value, int valueLength,

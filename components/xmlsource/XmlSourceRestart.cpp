@@ -50,7 +50,7 @@ void XmlSource::storeData(int level) {
   }
   rec.textLength = 0;
   if (l.snapshots.size() < kSnapshotCount) {
-    l.snapshots.push_back(Snapshot{l.currentPosition, l.text});
+    l.snapshots.push_back(Snapshot{l.currentPosition, std::string(l.text.data(), l.text.size())});
     if (l.snapshots.size() == kSnapshotCount) l.spacing = static_cast<int32_t>(l.snapshots.back().position / 5);
     return;
   }
@@ -77,7 +77,7 @@ void XmlSource::pushReserveData(ReserveList &list, int k) {
   Snapshot reused = std::move(list.snapshots[k]);
   list.snapshots.erase(list.snapshots.begin() + k);
   reused.position = list.currentPosition;
-  reused.text = list.text;
+  reused.text.assign(list.text.data(), list.text.size());
   list.snapshots.push_back(std::move(reused));
 }
 
@@ -252,7 +252,7 @@ uint32_t XmlSource::smartRestart(int level, uint32_t wanted) {
          XML_STATUS_ERROR;
     row.fed += static_cast<int64_t>(snap.text.size());
     // From the snapshot on, the save text is rebuilt as the file is replayed.
-    l.text = snap.text;
+    l.text.assign(snap.text.data(), snap.text.size());
     track_ = true;
     ok = ok && VwCharSeek(row.reader, static_cast<int32_t>(snap.position), 0) == 0 && replayTo(level, wanted);
   }

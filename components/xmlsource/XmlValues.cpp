@@ -132,6 +132,25 @@ bool parseInt(const wchar16 *text, size_t length, int32_t *out, ValueFault *faul
   return true;
 }
 
+namespace {
+
+// Signs, white space, other forms and values past 19 digits: out of line,
+// so that the plain digits of nearly every value need no string on the
+// stack.
+[[gnu::noinline]] bool parseUnsignedGeneral(const wchar16 *text, size_t length, uint64_t minimum, uint64_t *out,
+                                            ValueFault *fault) {
+  std::string s;
+  bool negative = false;
+  uint64_t m = 0;
+  if (!trimmedAscii(text, length, &s)) return refuse(fault, ValueFault::kUnreadable);
+  if (!parseMagnitude(s, &negative, &m, fault)) return false;
+  if ((negative && m != 0) || m < minimum) return refuse(fault, ValueFault::kOutOfRange);
+  *out = m;
+  return true;
+}
+
+}  // namespace
+
 bool parseUnsigned(const wchar16 *text, size_t length, uint64_t minimum, uint64_t *out, ValueFault *fault) {
   // The common form, up to 19 plain digits, read directly (it cannot
   // overflow 64 bits); anything else the general way.
@@ -145,14 +164,7 @@ bool parseUnsigned(const wchar16 *text, size_t length, uint64_t minimum, uint64_
       return true;
     }
   }
-  std::string s;
-  bool negative = false;
-  uint64_t m = 0;
-  if (!trimmedAscii(text, length, &s)) return refuse(fault, ValueFault::kUnreadable);
-  if (!parseMagnitude(s, &negative, &m, fault)) return false;
-  if ((negative && m != 0) || m < minimum) return refuse(fault, ValueFault::kOutOfRange);
-  *out = m;
-  return true;
+  return parseUnsignedGeneral(text, length, minimum, out, fault);
 }
 
 }  // namespace vxquor

@@ -655,6 +655,80 @@ TEST_F(XmlSourceTest, SaveTextThatOutgrowsItsBufferStopsSaving) {
   EXPECT_EQ(vxquor::kStatusFailed, source_->tell());
 }
 
+// The save text holds at most kSaveTextLimit - 1 bytes: a start tag that
+// brings it to exactly that is kept, one byte more ends saving with the text
+// as it was before the tag.  Short ASCII names are written in place while
+// the room allows, other names (and any name near the limit) go as a
+// converted piece; every way must stop at the same byte.
+TEST_F(XmlSourceTest, SaveTextKeepsATagUpToItsLastByte) {
+  std::string sections, close;
+  for (int i = 0; i < 60; ++i) {
+    sections += "<wp.section>";
+    close += "</wp.section>";
+  }
+  // Sections, an element named pad, and in it one named name that holds a
+  // comment: a read stops at the comment with both tags in the text.  Read
+  // with a break after every event: the longest save text seen while
+  // saving, or the text where saving ended before the document did.
+  auto longest = [&](const std::string &pad, const std::string &name, bool *stopped) {
+    write("main.xml", root("<style_tables><tx.char_style id=\"id1\" name=\"s\"/></style_tables>\n" + sections + "<" +
+                           pad + "><" + name + "><!--c--></" + name + "></" + pad + ">" + close + "\n"));
+    xo_ = keep(XOCreateTree());
+    EXPECT_EQ(0u, open("main.xml"));
+    XOSetBreakSchedule(xo_, 1, 1);
+    size_t most = 0;
+    *stopped = false;
+    for (int n = 0; XOGetDocumentState(xo_) != 2 && n < 10000; ++n) {
+      EXPECT_EQ(0u, source_->read()) << source_->lastError();
+      if (source_->saving()) {
+        most = std::max(most, source_->reserveList(0)->text.size());
+      } else if (XOGetDocumentState(xo_) != 2 && !*stopped) {
+        // The text stays as it was when saving ended.
+        *stopped = true;
+        most = source_->reserveList(0)->text.size();
+      }
+    }
+    source_.reset();
+    file_->close(file_);
+    file_ = nullptr;
+    return most;
+  };
+  bool stopped = false;
+  // The text ahead of the pad tag, measured with one-letter names.
+  size_t base = longest("y", "a", &stopped) - 6;
+  ASSERT_FALSE(stopped);
+  ASSERT_LT(base + 200, vxquor::kSaveTextLimit);
+  const size_t last = vxquor::kSaveTextLimit - 1;  // the longest text kept
+  struct Case {
+    const char *what;
+    size_t before;  // bytes ahead of the innermost tag
+    std::string name;
+  };
+  const Case cases[] = {
+      {"longest name written in place, last byte", last - 65, std::string(63, 'x')},
+      {"same name one byte later", last - 64, std::string(63, 'x')},
+      {"shorter name near the limit, last byte", last - 64, std::string(62, 'x')},
+      {"shorter name near the limit, one byte over", last - 63, std::string(62, 'x')},
+      {"long ASCII name, last byte", last - 102, std::string(100, 'x')},
+      {"long ASCII name, one byte over", last - 101, std::string(100, 'x')},
+      {"converted name, last byte", last - 42, "b\xC3\xA9" + std::string(37, 'x')},
+      {"converted name, one byte over", last - 41, "b\xC3\xA9" + std::string(37, 'x')},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string pad(c.before - base - 2, 'y');
+    size_t most = longest(pad, c.name, &stopped);
+    size_t total = c.before + c.name.size() + 2;
+    if (total <= last) {
+      EXPECT_FALSE(stopped);
+      EXPECT_EQ(total, most);
+    } else {
+      EXPECT_TRUE(stopped);
+      EXPECT_EQ(c.before, most);
+    }
+  }
+}
+
 TEST(XmlSourceSnapshotTest, SpacingThinsTheEarlySnapshots) {
   ReserveList l;
   for (uint32_t p : {10000u, 20000u, 30000u, 40000u, 50000u}) l.snapshots.push_back(Snapshot{p, "<a>"});
