@@ -116,6 +116,28 @@ void useFontGroup(ChunkerStateTracker *tracker, const EFontGroupEntryType &group
   if (FontMap *fonts = tracker->getCharStyleEditor()->getFontMap()) fonts->setCurrentAltFontType(group);
 }
 
+// Where runs are split by font group, the first unit's range is put in force
+// before the style is finished and the container looked for: otherwise text
+// that starts in another range than the text before it would have its first
+// run under that text's font.
+void useFirstFontGroup(ChunkerStateTracker *tracker, const EFontGroupEntryType &group) {
+  if (tracker == nullptr) return;
+  FontMap *fonts = tracker->getCharStyleEditor()->getFontMap();
+  if (fonts != nullptr && &fonts->getCurrentAltFontType() != &group) fonts->setCurrentAltFontType(group);
+}
+
+// After a change of range the character style may name another font, so the
+// text looks for its container again (which may end the open run).
+XNode *containerForNewGroup(ChunkerContextStack &stack, ChunkerStateTracker *tracker) {
+  if (tracker != nullptr) tracker->getCharStyleEditor()->applyChanges();
+  XNode *container = nullptr;
+  if (inNoteReference(stack) && stack.isNodeOpen(WpNoteRef::NODE_INFO)) {
+    container = stack.openNode(WpNoteRef::NODE_INFO);
+  }
+  if (container == nullptr) container = findInlineContainer(stack, tracker);
+  return container;
+}
+
 // ascii: every unit is known to be ASCII, so all of them are of the low
 // range and there is nothing to split.
 void appendByFontGroup(QuorChunker &engine, ChunkerContextStack &stack, ChunkerStateTracker *tracker, XNode *container,
@@ -136,12 +158,7 @@ void appendByFontGroup(QuorChunker &engine, ChunkerContextStack &stack, ChunkerS
     group = &next;
     lowRange = group == &EFontGroupEntryType::LOW_RANGE;
     useFontGroup(tracker, *group);
-    if (tracker != nullptr) tracker->getCharStyleEditor()->applyChanges();
-    container = nullptr;
-    if (inNoteReference(stack) && stack.isNodeOpen(WpNoteRef::NODE_INFO)) {
-      container = stack.openNode(WpNoteRef::NODE_INFO);
-    }
-    if (container == nullptr) container = findInlineContainer(stack, tracker);
+    container = containerForNewGroup(stack, tracker);
     // Nowhere for the rest to go: dropped, as text with no container is.
     if (container == nullptr) {
       engine.noteDroppedText(length - start);
@@ -251,6 +268,7 @@ void XlText(VChunker &chunker, uint16_t *text, uint32_t count) {
     formats->appendText(text, count);
     return;
   }
+  if (engine->shouldRemoveFontGroups()) useFirstFontGroup(tracker, FontGroupOf(text[0], farEast));
   if (tracker != nullptr) tracker->getCharStyleEditor()->applyChanges();
   XNode *container = findContainer(stack, tracker);
   if (container == nullptr) {

@@ -111,6 +111,10 @@ class FontMap {
   void endAltFont() { currentGroup_ = nullptr; }
   // The range of the text being written, which picks the single font.
   void setCurrentAltFontType(const EFontGroupEntryType &type);
+  // The range that picks the single font now: low range until text sets one.
+  const EFontGroupEntryType &getCurrentAltFontType() const {
+    return currentRange_ != nullptr ? *currentRange_ : EFontGroupEntryType::LOW_RANGE;
+  }
   // Keeps the current text range.
   void resetAll();
 

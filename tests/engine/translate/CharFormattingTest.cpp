@@ -381,5 +381,39 @@ TEST_F(CharFormatting, EveryFontGroupChangeStartsARunWhereverItFalls) {
   }
 }
 
+// Text that starts in another range than the one in force (a paragraph that
+// opens in ASCII after far-east text, or a document's first text in
+// far-east) has its first run under its own range's font as much as later
+// runs.
+TEST_F(CharFormatting, TextStartingInAnotherRangeHasItsOwnFontFromTheFirstRun) {
+  const std::string farEast = "\xE6\x97\xA5";  // U+65E5
+  const std::string script =
+      "SOPutSectionInfo 0 0 0\n"
+      "SOPutCharSet 0x14B00000\n"
+      "SOPutFontTableEntryEx 1 0 u\"Latin Serif\" 11 0x14B00000\n"
+      "SOPutFontTableEntryEx 2 0 u\"Mincho\" 6 0x14B00000\n"
+      "SOPutCharFontById 1\n"
+      "SOPutChange 119 2 1 0\n"
+      "SOPutCharDirect 0x65E5\n"
+      "SOPutStringA \"one\" 3\n"
+      "SOPutCharDirect 0x65E5\n"
+      "SOPutBreak 1 0\n"
+      "SOPutStringA \"two\" 3\n"
+      "SOPutCharDirect 0x65E5\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n";
+  const std::string xml = convert(script);
+  std::vector<std::string> fonts;
+  for (size_t at = xml.find("<tx.r "); at != std::string::npos; at = xml.find("<tx.r ", at + 1)) {
+    const size_t from = xml.find('>', at) + 1;
+    const std::string text = xml.substr(from, xml.find("</tx.r>", from) - from);
+    const std::string style = byId(xml, attr(xml.substr(at, from - at), "style"));
+    fonts.push_back(text + "=" + attr(fontOf(xml, style), "name"));
+  }
+  const std::vector<std::string> expected = {farEast + "=Mincho", "one=Latin Serif", farEast + "=Mincho",
+                                             "two=Latin Serif", farEast + "=Mincho"};
+  EXPECT_EQ(expected, fonts) << xml;
+}
+
 }  // namespace
 }  // namespace formatroad
