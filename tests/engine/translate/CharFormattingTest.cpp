@@ -261,14 +261,19 @@ TEST_F(CharFormatting, FontsByName) {
 // A far-east font beside the low-range one: with font groups removed (the
 // default), the text splits into one run per font group and each run names
 // its group's font.
-TEST_F(CharFormatting, AlternateFontsGiveEachFontGroupItsFont) {
-  std::string xml = convert(
+// A section in Unicode whose text has a low-range font (Latin Serif) and a
+// far-east one (Mincho).
+const std::string TWO_RANGE_FONTS =
       "SOPutSectionInfo 0 0 0\n"
       "SOPutCharSet 0x14B00000\n"
       "SOPutFontTableEntryEx 1 0 u\"Latin Serif\" 11 0x14B00000\n"
       "SOPutFontTableEntryEx 2 0 u\"Mincho\" 6 0x14B00000\n"
       "SOPutCharFontById 1\n"
-      "SOPutChange 119 2 1 0\n"
+      "SOPutChange 119 2 1 0\n";
+
+TEST_F(CharFormatting, AlternateFontsGiveEachFontGroupItsFont) {
+  std::string xml = convert(
+      TWO_RANGE_FONTS +
       "SOPutStringA \"ab\" 2\n"
       "SOPutCharDirect 0x65E5\n"
       "SOPutCharDirect 0x672C\n"
@@ -355,13 +360,7 @@ TEST_F(CharFormatting, EveryFontGroupChangeStartsARunWhereverItFalls) {
   const std::string farEast = "\xE6\x97\xA5";  // U+65E5
   for (const char *layout : layouts) {
     SCOPED_TRACE(layout);
-    std::string script =
-        "SOPutSectionInfo 0 0 0\n"
-        "SOPutCharSet 0x14B00000\n"
-        "SOPutFontTableEntryEx 1 0 u\"Latin Serif\" 11 0x14B00000\n"
-        "SOPutFontTableEntryEx 2 0 u\"Mincho\" 6 0x14B00000\n"
-        "SOPutCharFontById 1\n"
-        "SOPutChange 119 2 1 0\n";
+    std::string script = TWO_RANGE_FONTS;
     std::vector<std::string> expected;
     char last = 0;
     for (const char *c = layout; *c != 0; ++c) {
@@ -387,13 +386,7 @@ TEST_F(CharFormatting, EveryFontGroupChangeStartsARunWhereverItFalls) {
 // runs.
 TEST_F(CharFormatting, TextStartingInAnotherRangeHasItsOwnFontFromTheFirstRun) {
   const std::string farEast = "\xE6\x97\xA5";  // U+65E5
-  const std::string script =
-      "SOPutSectionInfo 0 0 0\n"
-      "SOPutCharSet 0x14B00000\n"
-      "SOPutFontTableEntryEx 1 0 u\"Latin Serif\" 11 0x14B00000\n"
-      "SOPutFontTableEntryEx 2 0 u\"Mincho\" 6 0x14B00000\n"
-      "SOPutCharFontById 1\n"
-      "SOPutChange 119 2 1 0\n"
+  const std::string script = TWO_RANGE_FONTS +
       "SOPutCharDirect 0x65E5\n"
       "SOPutStringA \"one\" 3\n"
       "SOPutCharDirect 0x65E5\n"
