@@ -13,6 +13,13 @@ namespace {
 
 constexpr uint32_t QUORLANDOC = 0x0101003A;
 constexpr uint32_t TX_P = 0x01010098;
+// Attributes of one value type each: a float, an id, an id reference, a
+// text and a boolean.
+constexpr uint32_t GRAPH_H = 0x2D010008;
+constexpr uint32_t ID = 0x4A010000;
+constexpr uint32_t REF = 0x4B010044;
+constexpr uint32_t NAME = 0x32010012;
+constexpr uint32_t HIDDEN = 0x2A010013;
 
 class XoReadTest : public ::testing::Test {
  protected:
@@ -109,9 +116,6 @@ TEST_F(XoReadTest, SchemaDefIsOneHandlePerTree) {
 // position may be asked in any order, a value replaced in its slot reads
 // anew, and an attribute added after the walk reached the end is found.
 TEST_F(XoReadTest, AttributesReadInAnyOrderAndAfterChanges) {
-  constexpr uint32_t GRAPH_H = 0x2D010008;
-  constexpr uint32_t ID = 0x4A010000;
-  constexpr uint32_t REF = 0x4B010044;
   ASSERT_EQ(0u, XOStartDocument(xo_, 0));
   XONODEID_tag root{}, p{}, q{};
   ASSERT_EQ(0u, XOStartElement(xo_, QUORLANDOC, &root));
@@ -160,11 +164,6 @@ TEST_F(XoReadTest, AttributesReadInAnyOrderAndAfterChanges) {
 // All attributes in one call read as the one-by-one walk reads them, every
 // text valid at once and followed by a 0 unit; too small an array is refused.
 TEST_F(XoReadTest, AllAttributesAtOnceMatchTheWalk) {
-  constexpr uint32_t GRAPH_H = 0x2D010008;
-  constexpr uint32_t ID = 0x4A010000;
-  constexpr uint32_t REF = 0x4B010044;
-  constexpr uint32_t NAME = 0x32010012;
-  constexpr uint32_t HIDDEN = 0x2A010013;
   ASSERT_EQ(0u, XOStartDocument(xo_, 0));
   XONODEID_tag root{}, p{}, q{};
   ASSERT_EQ(0u, XOStartElement(xo_, QUORLANDOC, &root));
@@ -223,7 +222,6 @@ namespace {
 // Floats come out as the shortest text that reads back to the same value:
 // plain numbers stay plain.
 TEST_F(XoReadTest, FloatsAreWrittenShortestAndPlain) {
-  constexpr uint32_t GRAPH_H = 0x2D010008;  // a float attribute
   struct Case {
     float value;
     const char16_t *text;
