@@ -380,16 +380,20 @@ bool printableAscii(const uint16_t *units, uint32_t count) {
 }
 #endif
 
+// ASCII text in a charset that keeps ASCII: only controls are replaced.
+// Answers whether the text is still all ASCII.
+inline bool keepAscii(uint16_t *units, uint32_t count, uint16_t unmappable, bool controls) {
+  if (!controls) return true;
+  replaceControls(units, count, unmappable);
+  return unmappable <= 0x7F;
+}
+
 // The rest of mapToUnicode, apart so that its common case saves no
 // registers: what the one pass found tells whether to ask the charset.
 // Answers as mapToUnicodeTellingAscii.
 __attribute__((noinline)) bool mapThroughCharset(uint16_t *units, uint32_t count, uint32_t charset,
                                                   uint16_t unmappable, bool ascii, bool controls) {
-  if (ascii && askKeepsAscii(charset)) {
-    if (!controls) return true;
-    replaceControls(units, count, unmappable);
-    return unmappable <= 0x7F;
-  }
+  if (ascii && askKeepsAscii(charset)) return keepAscii(units, count, unmappable, controls);
   uint32_t result = UTMapDBText(units, count, charset, UT_CHARSET_UNICODE);
   if (result != 0) throw QelErrException(result, "Conversion to unicode failed");
   replaceControls(units, count, unmappable);
@@ -425,12 +429,8 @@ bool ChunkerContextStack::mapToUnicodeTellingAscii(uint16_t *units, uint32_t cou
   }
   const bool ascii = (all & 0xFF80FF80FF80FF80ull) == 0;
   const bool controls = (lessSpace & 0x8000800080008000ull) != 0;
-  if (ascii && knownToKeepAscii(charset)) {
-    // Mapping would leave every unit as it is.
-    if (!controls) return true;
-    replaceControls(units, count, unmappable);
-    return unmappable <= 0x7F;
-  }
+  // Mapping would leave every unit as it is.
+  if (ascii && knownToKeepAscii(charset)) return keepAscii(units, count, unmappable, controls);
   return mapThroughCharset(units, count, charset, unmappable, ascii, controls);
 }
 
