@@ -335,39 +335,57 @@ void ContextStack::forgetOpenNodesBelow(ELEMENTTRACKERtag &tracker, XNode &node)
 }
 
 NodeReference *ContextStack::releaseOpenNode(ELEMENTTRACKERtag &tracker) {
+  if (isUnique(tracker)) return releaseUniqueNode(tracker);
+  // The children are released in place: releaseChildren's suspend and
+  // unique cases are not this one's, and every paragraph comes here.
   XNode *node = tracker.openNode;
-  const bool unique = isUnique(tracker);
-  if (unique) {
-    NodeReference *equal = tracker.uniqueNodes->get(node);
-    if (equal != nullptr) {
-      // Open nodes inside the duplicate go with it.
-      forgetOpenNodesBelow(tracker, *node);
-      tracker.openNode = nullptr;
+  NodeReference *answer = nullptr;
+  tracker.releasing = 1;
+  try {
+    if (tracker.childTrackers == nullptr || tracker.childListStamp != changeCounter_) rebuildChildList(tracker);
+    ArrayList<ELEMENTTRACKERtag *> &children = *tracker.childTrackers;
+    for (int32_t i = 0; i < children.size(); ++i) releaseNode(*children.get(i));
+    if (node->isNodeAttached()) {
+      answer = node->hasNodeReference() ? node->getNodeReference() : nullptr;
+      node->producerRelease();
+    } else {
       delete node;
-      return equal;
     }
-    if (tracker.parent != nullptr && !node->isNodeAttached()) {
-      XNode *parentNode = getOrCreateNode(*tracker.parent);
-      if (parentNode == nullptr) throw QelErrException(15, "Parent node is NULL");
-      parentNode->appendChild(*node);
-    }
+  } catch (...) {
+    tracker.releasing = 0;
+    throw;
+  }
+  tracker.openNode = nullptr;
+  tracker.releasing = 0;
+  return answer;
+}
+
+NodeReference *ContextStack::releaseUniqueNode(ELEMENTTRACKERtag &tracker) {
+  XNode *node = tracker.openNode;
+  NodeReference *equal = tracker.uniqueNodes->get(node);
+  if (equal != nullptr) {
+    // Open nodes inside the duplicate go with it.
+    forgetOpenNodesBelow(tracker, *node);
+    tracker.openNode = nullptr;
+    delete node;
+    return equal;
+  }
+  if (tracker.parent != nullptr && !node->isNodeAttached()) {
+    XNode *parentNode = getOrCreateNode(*tracker.parent);
+    if (parentNode == nullptr) throw QelErrException(15, "Parent node is NULL");
+    parentNode->appendChild(*node);
   }
   NodeReference *answer = nullptr;
   tracker.releasing = 1;
   try {
     releaseChildren(tracker, false);
     if (node->isNodeAttached()) {
-      if (!unique) {
-        answer = node->hasNodeReference() ? node->getNodeReference() : nullptr;
-        node->producerRelease();
-      } else {
-        // The reference is what the callers store in place of the node, so
-        // the first of equal nodes answers it as well as the later ones.
-        answer = node->getNodeReference();
-        tracker.uniqueNodes->put(node, answer);
-        node->attributesDone();
-        node->allChildrenAttached();
-      }
+      // The reference is what the callers store in place of the node, so
+      // the first of equal nodes answers it as well as the later ones.
+      answer = node->getNodeReference();
+      tracker.uniqueNodes->put(node, answer);
+      node->attributesDone();
+      node->allChildrenAttached();
     } else {
       delete node;
     }

@@ -158,6 +158,10 @@ class ContextStack {
   void removeFinished(Context &context);
   // releaseNode once it is known that there is a node to release.
   __attribute__((noinline)) NodeReference *releaseOpenNode(ELEMENTTRACKERtag &tracker);
+  // releaseOpenNode of an element declared unique, while the stack keeps
+  // unique nodes: equal nodes are written once.  Apart, so that the common
+  // case needs no registers for it.
+  __attribute__((noinline)) NodeReference *releaseUniqueNode(ELEMENTTRACKERtag &tracker);
   void rebuildChildList(ELEMENTTRACKERtag &tracker);
   void forgetOpenNodesBelow(ELEMENTTRACKERtag &tracker, XNode &node);
   bool isUnique(const ELEMENTTRACKERtag &tracker) const;
