@@ -118,11 +118,9 @@ ChunkerContextStack::ChunkerContextStack(QuorChunker &chunker, XTree &tree)
 
 void ChunkerContextStack::currentContextChanged() { currentTracker_ = nullptr; }
 
-ChunkerStateTracker *ChunkerContextStack::getChunkerStateTracker() {
-  if (currentTracker_ == nullptr) {
-    if (ChunkerContext *context = dynamic_cast<ChunkerContext *>(getCurrentContext())) {
-      currentTracker_ = context->getStateTracker();
-    }
+ChunkerStateTracker *ChunkerContextStack::findChunkerStateTracker() {
+  if (ChunkerContext *context = dynamic_cast<ChunkerContext *>(getCurrentContext())) {
+    currentTracker_ = context->getStateTracker();
   }
   return currentTracker_;
 }

@@ -56,7 +56,10 @@ class ChunkerContextStack : public ContextStack {
 
   // The formatting state of the current context, kept until the current
   // context changes; null while there is none or the stack makes none.
-  ChunkerStateTracker *getChunkerStateTracker();
+  // Asked several times a paragraph, so the kept answer costs no call.
+  ChunkerStateTracker *getChunkerStateTracker() {
+    return currentTracker_ != nullptr ? currentTracker_ : findChunkerStateTracker();
+  }
   // A new formatting state for a context: a copy of from when given, else a
   // fresh one; deleter is set to what frees it.  This stack makes none (its
   // contexts are then without state); the engine's stack makes them.
@@ -143,6 +146,8 @@ class ChunkerContextStack : public ContextStack {
   };
   static bool isOpen(const ELEMENTTRACKERtag *tracker) { return tracker != nullptr && tracker->openNode != nullptr; }
   void findPageTrackers();
+  // getChunkerStateTracker once the kept answer is gone.
+  ChunkerStateTracker *findChunkerStateTracker();
 
   PageTrackers pageTrackers_;
   QuorChunker *chunker_;
