@@ -349,22 +349,26 @@ __attribute__((noinline)) void attachOpenPageProperties(ChunkerContextStack &sta
   }
 }
 
-}  // namespace
-
-void AttachPageProperties(XNode &, NodeHookEnvironment &env) {
-  ChunkerContextStack &stack = env.getContextStack();
+// AttachPageProperties for a hook that has the stack already.
+inline void attachPageProperties(ChunkerContextStack &stack) {
   if (stack.hasOpenPageProperties()) attachOpenPageProperties(stack);
 }
+
+}  // namespace
+
+void AttachPageProperties(XNode &, NodeHookEnvironment &env) { attachPageProperties(env.getContextStack()); }
 
 void TxP_NodeCreated(XNode &node, void *data) {
   NodeHookEnvironment *env = environment(data);
   if (env == nullptr) return;
-  AttachPageProperties(node, *env);
+  // Every paragraph comes here: the stack is asked of the environment once.
+  ChunkerContextStack &stack = env->getContextStack();
+  attachPageProperties(stack);
   if (env->shouldIncludeTextOffsets()) static_cast<TxP &>(node).setTextOffset(env->getTextCharacterCount());
   // Text goes straight into a paragraph unless a character style is in
   // force, so the paragraph carries the language its text starts in.
   if (const ELanguage *language = env->getActiveLanguage()) static_cast<TxP &>(node).setXmlLang(language->getName());
-  ArrayList<XNode *> &parked = env->getContextStack().getParagraphContent();
+  ArrayList<XNode *> &parked = stack.getParagraphContent();
   // Taken off the list first: a child whose append throws must not stay
   // parked for the next paragraph as well.
   const int32_t count = parked.size();
