@@ -354,25 +354,28 @@ void replaceControls(uint16_t *units, uint32_t count, uint16_t unmappable) {
 // text that needs neither mapping nor replacing in a charset that keeps
 // ASCII.  Adding 0x7FE0 moves that range to the bottom of the signed range
 // (0x20 to -0x8000) and everything else above it, so one signed maximum
-// answers for both ends.  Sixteen units a step; a short last block is read
-// again from the end, overlapping units already seen.
+// answers for both ends.  Sixteen units a step; the last sixteen (or, in a
+// text shorter than that, the last eight) are read again from the end,
+// overlapping units already seen, so that no step needs a count of its own.
 bool printableAscii(const uint16_t *units, uint32_t count) {
   const __m128i shift = _mm_set1_epi16(0x7FE0);
   __m128i highest = _mm_set1_epi16(static_cast<short>(0x8000));
-  auto take = [&](uint32_t at) {
-    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+  auto take = [&](const uint16_t *at) {
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
     highest = _mm_max_epi16(highest, _mm_add_epi16(eight, shift));
   };
-  uint32_t i = 0;
-  for (; i + 16 <= count; i += 16) {
-    take(i);
-    take(i + 8);
+  if (count < 16) {
+    take(units);
+    take(units + count - 8);
+  } else {
+    const uint16_t *const last = units + count - 16;
+    for (const uint16_t *at = units; at < last; at += 16) {
+      take(at);
+      take(at + 8);
+    }
+    take(last);
+    take(last + 8);
   }
-  if (i + 8 <= count) {
-    take(i);
-    i += 8;
-  }
-  if (i < count) take(count - 8);
   const __m128i outside = _mm_cmpgt_epi16(highest, _mm_set1_epi16(static_cast<short>(0x7F + 0x7FE0)));
   return _mm_movemask_epi8(outside) == 0;
 }
