@@ -9,7 +9,9 @@
 
 class QuorChunker;
 
-class EngineHookEnvironment : public NodeHookEnvironment {
+// Final, so that its answers built on one another (the formatting state in
+// force) cost no virtual call among themselves.
+class EngineHookEnvironment final : public NodeHookEnvironment {
  public:
   explicit EngineHookEnvironment(QuorChunker &chunker) : chunker_(chunker) {}
 
