@@ -13,6 +13,20 @@ const int32_t MAP_SIZE = 127;
 
 int32_t listIndex(const XNodeInfo &element) { return static_cast<int32_t>(element.index); }
 
+// Marks a tracker as releasing its node while it lives, so that a release
+// asked for from inside (a hook, a child) does nothing, and clears the mark
+// however the release ends.
+class ReleasingFlag {
+ public:
+  explicit ReleasingFlag(ELEMENTTRACKERtag &tracker) : tracker_(tracker) { tracker_.releasing = 1; }
+  ~ReleasingFlag() { tracker_.releasing = 0; }
+  ReleasingFlag(const ReleasingFlag &) = delete;
+  ReleasingFlag &operator=(const ReleasingFlag &) = delete;
+
+ private:
+  ELEMENTTRACKERtag &tracker_;
+};
+
 }  // namespace
 
 ContextStack::ContextStack(XTree &tree)
@@ -340,23 +354,17 @@ NodeReference *ContextStack::releaseOpenNode(ELEMENTTRACKERtag &tracker) {
   // unique cases are not this one's, and every paragraph comes here.
   XNode *node = tracker.openNode;
   NodeReference *answer = nullptr;
-  tracker.releasing = 1;
-  try {
-    if (tracker.childTrackers == nullptr || tracker.childListStamp != changeCounter_) rebuildChildList(tracker);
-    ArrayList<ELEMENTTRACKERtag *> &children = *tracker.childTrackers;
-    for (int32_t i = 0; i < children.size(); ++i) releaseNode(*children.get(i));
-    if (node->isNodeAttached()) {
-      answer = node->hasNodeReference() ? node->getNodeReference() : nullptr;
-      node->producerRelease();
-    } else {
-      delete node;
-    }
-  } catch (...) {
-    tracker.releasing = 0;
-    throw;
+  ReleasingFlag releasing(tracker);
+  if (tracker.childTrackers == nullptr || tracker.childListStamp != changeCounter_) rebuildChildList(tracker);
+  ArrayList<ELEMENTTRACKERtag *> &children = *tracker.childTrackers;
+  for (int32_t i = 0; i < children.size(); ++i) releaseNode(*children.get(i));
+  if (node->isNodeAttached()) {
+    answer = node->hasNodeReference() ? node->getNodeReference() : nullptr;
+    node->producerRelease();
+  } else {
+    delete node;
   }
   tracker.openNode = nullptr;
-  tracker.releasing = 0;
   return answer;
 }
 
@@ -376,25 +384,19 @@ NodeReference *ContextStack::releaseUniqueNode(ELEMENTTRACKERtag &tracker) {
     parentNode->appendChild(*node);
   }
   NodeReference *answer = nullptr;
-  tracker.releasing = 1;
-  try {
-    releaseChildren(tracker, false);
-    if (node->isNodeAttached()) {
-      // The reference is what the callers store in place of the node, so
-      // the first of equal nodes answers it as well as the later ones.
-      answer = node->getNodeReference();
-      tracker.uniqueNodes->put(node, answer);
-      node->attributesDone();
-      node->allChildrenAttached();
-    } else {
-      delete node;
-    }
-  } catch (...) {
-    tracker.releasing = 0;
-    throw;
+  ReleasingFlag releasing(tracker);
+  releaseChildren(tracker, false);
+  if (node->isNodeAttached()) {
+    // The reference is what the callers store in place of the node, so
+    // the first of equal nodes answers it as well as the later ones.
+    answer = node->getNodeReference();
+    tracker.uniqueNodes->put(node, answer);
+    node->attributesDone();
+    node->allChildrenAttached();
+  } else {
+    delete node;
   }
   tracker.openNode = nullptr;
-  tracker.releasing = 0;
   return answer;
 }
 
