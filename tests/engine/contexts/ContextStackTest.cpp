@@ -2,6 +2,7 @@
 // releasing, suspending and de-duplicating nodes through element trackers.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,30 @@ TEST_F(ContextStackTest, AReleaseFromInsideTheReleaseDoesNothing) {
   EXPECT_EQ(nullptr, inner);
   EXPECT_TRUE(p->isProducerReleased());
   EXPECT_EQ(0u, stack->isNodeOpen(P));
+}
+
+TEST_F(ContextStackTest, AReleaseThatFailsLeavesItsNodesOpenAndReleasableAgain) {
+  // The run's released hook fails once, while the paragraph releases it.
+  static bool fail;
+  fail = true;
+  tree->setNodeReleasedHook(R, [](XNode &, void *) {
+    if (fail) {
+      fail = false;
+      throw std::runtime_error("hook failed");
+    }
+  });
+  XNode *r = stack->openNode(R);
+  XNode *p = r->getParentNode();
+  EXPECT_THROW(stack->releaseNode(P), std::runtime_error);
+  EXPECT_EQ(1u, stack->isNodeOpen(P));
+  EXPECT_EQ(1u, stack->isNodeOpen(R));
+  EXPECT_FALSE(p->isProducerReleased());
+
+  stack->releaseNode(P);
+  EXPECT_TRUE(r->isProducerReleased());
+  EXPECT_TRUE(p->isProducerReleased());
+  EXPECT_EQ(0u, stack->isNodeOpen(P));
+  EXPECT_EQ(0u, stack->isNodeOpen(R));
 }
 
 TEST_F(ContextStackTest, ReleasingAParentReleasesItsOpenChildrenAndSuspendingCompletesThem) {
