@@ -433,6 +433,31 @@ uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
   if (phase_ != OPEN) return BAD_STATE;
   Place at;
   if (!current(&at)) return BAD_STATE;
+  // Most text is short and goes into the room left in the shared chunk:
+  // encoded there, and only the bytes it came to are taken.  Text whose
+  // 8-bit form came out larger than its units leaves the room as it was.
+  uint32_t n = text->length;
+  if (n - 1 < ChunkedRuns<uint8_t>::kChunk / 12) {
+    if (uint8_t *dst = narrow_.top(3 * n)) {
+      uint32_t narrow = narrowEncode(text->text, n, dst);
+      if (narrow <= 2 * n) {
+        newNode(at, type, 0, narrow_.takeTop(narrow), narrow);
+        return OK;
+      }
+      return addUnits(at, type, text);
+    }
+  }
+  return addCharacterDataAt(at, type, text);
+}
+
+uint32_t XoTree::addUnits(const Place &at, uint8_t type, const XOSIZEDSTRINGtag *text) {
+  uint32_t off = 0;
+  if (!wide_.append(text->text, text->length, &off)) return BAD_ARGUMENT;
+  newNode(at, type, NODE_WIDE, off, text->length);
+  return OK;
+}
+
+uint32_t XoTree::addCharacterDataAt(const Place &at, uint8_t type, const XOSIZEDSTRINGtag *text) {
   uint32_t off = 0;
   uint8_t form = 0;
   uint32_t stored = text->length;
