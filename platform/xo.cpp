@@ -283,6 +283,27 @@ uint32_t XoTree::startElement(uint32_t elementId, XONODEID_tag *out) {
   if (phase_ != OPEN) return BAD_STATE;
   Place at;
   if (!current(&at)) return BAD_STATE;
+  // Nearly every element goes where its records and its place among the
+  // open elements have room, and is its parent's next record or follows a
+  // sibling: then nothing is allocated and no call is made.
+  std::vector<XoOpen> &stack = fragments_[active_].stack;
+  uint32_t index = static_cast<uint32_t>(nodes_.size());
+  uint32_t &last = *at.last;
+  if (!nodes_.hasRoom() || stack.size() == stack.capacity() || (last == NONE && index != at.parent + 1))
+    return startElementAt(at, elementId, out);
+  nodes_.pushInRoom(XoNode{XO_NODE_ELEMENT, NODE_OPEN, 0, at.parent, NONE, elementId, NONE});
+  if (last == NONE) {
+    nodes_[at.parent].flags |= NODE_CHILD_NEXT;
+  } else {
+    nodes_[last].next = index;
+  }
+  last = index;
+  stack.push_back(XoOpen{index, NONE});
+  *out = idOf(index);
+  return OK;
+}
+
+uint32_t XoTree::startElementAt(const Place &at, uint32_t elementId, XONODEID_tag *out) {
   uint32_t index = newNode(at, XO_NODE_ELEMENT, NODE_OPEN, elementId, NONE);
   fragments_[active_].stack.push_back(XoOpen{index, NONE});
   *out = idOf(index);
@@ -348,6 +369,15 @@ uint32_t XoTree::element(const XONODEID_tag *id, uint32_t *index) const {
 }
 
 inline uint32_t XoTree::addAttr(uint32_t index, const XoAttr &attr) {
+  // Nearly every attribute is its element's first.
+  XoNode &n = nodes_[index];
+  if (n.b != NONE || !attrs_.hasRoom() || attrs_.size() >= LINK_END) return addAttrAt(index, attr);
+  n.b = static_cast<uint32_t>(attrs_.size());
+  attrs_.pushInRoom(attr);
+  return OK;
+}
+
+uint32_t XoTree::addAttrAt(uint32_t index, const XoAttr &attr) {
   XoNode &n = nodes_[index];
   // A second value for the same attribute replaces the first in its place:
   // an element cannot carry one attribute twice.  The walk that checks this

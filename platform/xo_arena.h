@@ -51,6 +51,13 @@ class ChunkedArray {
     *next_++ = v;
     ++size_;
   }
+  // Whether the last chunk has room for one more record, which then goes
+  // in with pushInRoom: for callers that keep the rare growing out of line.
+  bool hasRoom() const { return next_ != end_; }
+  void pushInRoom(const T &v) {
+    *next_++ = v;
+    ++size_;
+  }
 
   ChunkedArray() = default;
   ChunkedArray(ChunkedArray &&other) noexcept { *this = std::move(other); }
