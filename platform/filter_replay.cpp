@@ -130,7 +130,9 @@ const RecordLayout *findLayout(std::string_view name) {
 // No routine of the table takes more arguments.
 constexpr size_t kMaxArgs = 6;
 
-struct Call {
+// Sized to a power of two: the replay loop counts and indexes the calls at
+// every step, by shifts instead of multiplying by the inverse of 56.
+struct alignas(64) Call {
   uint16_t id = 0;
   uint8_t argc = 0;
   uintptr_t args[kMaxArgs] = {};
