@@ -563,7 +563,9 @@ std::string hex(uint32_t v) {
 
 // The trace lines are made out of line: the calls run millions of times with
 // tracing off, and the strings would otherwise give each of them a stack
-// frame of its own.
+// frame of its own.  The busiest calls test tracing first (no producer call
+// turns it on or off), so that without it they end in the tree's own call
+// and keep nothing across it.
 [[gnu::noinline, gnu::cold]] void traceLine(XoTree *t, uint32_t st, const char *line) { t->trace(st, line); }
 
 [[gnu::noinline, gnu::cold]] void traceHex(XoTree *t, uint32_t st, const char *call, uint32_t v) {
@@ -591,6 +593,39 @@ std::string hex(uint32_t v) {
 
 [[gnu::noinline, gnu::cold]] void traceFragment(XoTree *t, uint32_t st, uint32_t elementId, const uint32_t *fragmentId) {
   t->trace(st, "StartFragment " + hex(elementId) + (st == 0 ? " -> " + std::to_string(*fragmentId) : ""));
+}
+
+// The traced forms of the busiest calls, out of line for the reason above.
+[[gnu::noinline, gnu::cold]] uint32_t tracedStartElement(XoTree *t, uint32_t elementId, XONODEID_tag *out) {
+  uint32_t st = t->startElement(elementId, out);
+  traceHex(t, st, "StartElement ", elementId);
+  return st;
+}
+
+[[gnu::noinline, gnu::cold]] uint32_t tracedEndElement(XoTree *t) {
+  uint32_t st = t->endElement();
+  traceLine(t, st, "EndElement");
+  return st;
+}
+
+[[gnu::noinline, gnu::cold]] uint32_t tracedAddAttribute(XoTree *t, const XONODEID_tag *element, uint32_t attributeId,
+                                                         const void *data, uint32_t size) {
+  uint32_t st = t->addValue(element, attributeId, data, size);
+  traceHex(t, st, "AddAttribute ", attributeId);
+  return st;
+}
+
+[[gnu::noinline, gnu::cold]] uint32_t tracedAddIdRef(XoTree *t, const XONODEID_tag *element, uint32_t attributeId,
+                                                     uint32_t targetId) {
+  uint32_t st = t->addIdRef(element, attributeId, targetId);
+  traceHexNumber(t, st, "AddIdRef ", attributeId, targetId);
+  return st;
+}
+
+[[gnu::noinline, gnu::cold]] uint32_t tracedQueryBreak(XoTree *t, uint16_t *breakFlag) {
+  uint32_t st = t->queryBreak(breakFlag);
+  traceLine(t, st, st == 0 && *breakFlag != 0 ? "QueryBreak -> break" : "QueryBreak");
+  return st;
 }
 
 }  // namespace
@@ -625,9 +660,8 @@ PLAT_API uint32_t XOEndDocument(void *xo) {
 
 PLAT_API uint32_t XOStartElement(void *xo, uint32_t elementId, XONODEID_tag *out) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  uint32_t st = tree(xo)->startElement(elementId, out);
-  if (tree(xo)->tracing()) traceHex(tree(xo), st, "StartElement ", elementId);
-  return st;
+  if (!tree(xo)->tracing()) return tree(xo)->startElement(elementId, out);
+  return tracedStartElement(tree(xo), elementId, out);
 }
 
 PLAT_API uint32_t XOStartFragment(void *xo, uint32_t elementId, XONODEID_tag *out, uint32_t *fragmentId) {
@@ -639,9 +673,8 @@ PLAT_API uint32_t XOStartFragment(void *xo, uint32_t elementId, XONODEID_tag *ou
 
 PLAT_API uint32_t XOEndElement(void *xo) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  uint32_t st = tree(xo)->endElement();
-  if (tree(xo)->tracing()) traceLine(tree(xo), st, "EndElement");
-  return st;
+  if (!tree(xo)->tracing()) return tree(xo)->endElement();
+  return tracedEndElement(tree(xo));
 }
 
 PLAT_API uint32_t XOEndFragment(void *xo, uint32_t fragmentId) {
@@ -663,9 +696,8 @@ PLAT_API uint32_t XOSetActiveFragment(void *xo, uint32_t fragmentId) {
 PLAT_API uint32_t XOAddAttributeAtElement(void *xo, const XONODEID_tag *element, uint32_t attributeId,
                                           const void *data, uint32_t size) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  uint32_t st = tree(xo)->addValue(element, attributeId, data, size);
-  if (tree(xo)->tracing()) traceHex(tree(xo), st, "AddAttribute ", attributeId);
-  return st;
+  if (!tree(xo)->tracing()) return tree(xo)->addValue(element, attributeId, data, size);
+  return tracedAddAttribute(tree(xo), element, attributeId, data, size);
 }
 
 PLAT_API uint32_t XOAddIdAttrAsValueAtElement(void *xo, const XONODEID_tag *element, uint32_t attributeId,
@@ -679,9 +711,8 @@ PLAT_API uint32_t XOAddIdAttrAsValueAtElement(void *xo, const XONODEID_tag *elem
 PLAT_API uint32_t XOAddIdRefAttrAsValueAtElement(void *xo, const XONODEID_tag *element, uint32_t attributeId,
                                                  uint32_t targetId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  uint32_t st = tree(xo)->addIdRef(element, attributeId, targetId);
-  if (tree(xo)->tracing()) traceHexNumber(tree(xo), st, "AddIdRef ", attributeId, targetId);
-  return st;
+  if (!tree(xo)->tracing()) return tree(xo)->addIdRef(element, attributeId, targetId);
+  return tracedAddIdRef(tree(xo), element, attributeId, targetId);
 }
 
 PLAT_API uint32_t XOCharacters(void *xo, const XOSIZEDSTRINGtag *text) {
@@ -707,7 +738,6 @@ PLAT_API uint32_t XOAddComment(void *xo, const XOSIZEDSTRINGtag *text) {
 
 PLAT_API uint32_t XOQueryBreak(void *xo, uint16_t *breakFlag) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  uint32_t st = tree(xo)->queryBreak(breakFlag);
-  if (tree(xo)->tracing()) traceLine(tree(xo), st, st == 0 && *breakFlag != 0 ? "QueryBreak -> break" : "QueryBreak");
-  return st;
+  if (!tree(xo)->tracing()) return tree(xo)->queryBreak(breakFlag);
+  return tracedQueryBreak(tree(xo), breakFlag);
 }
