@@ -1034,7 +1034,7 @@ void setCall(Call &call, uint16_t id, uintptr_t first, uintptr_t second) {
 
 void addCall(Filter &f, uint16_t id, std::initializer_list<uintptr_t> args) {
   if (args.size() > kMaxArgs) throw std::logic_error("a call with more arguments than any routine takes");
-  // Made where it is kept: a text source adds two calls a line.
+  // Made where it is kept.
   Call &call = f.calls.emplace_back();
   call.id = id;
   call.argc = static_cast<uint8_t>(args.size());
@@ -1069,9 +1069,7 @@ void addCall(FILTERtag *record, uint16_t id, uintptr_t first, uintptr_t second) 
   // Growing is rare (the vector keeps its room from portion to portion) and
   // done out of line, so that the common call saves no registers.
   if (calls.size() == calls.capacity()) return addCallGrowing(calls, id, first, second);
-  Call *call = calls.data() + calls.size();
-  calls.emplace_back();
-  setCall(*call, id, first, second);
+  setCall(calls.emplace_back(), id, first, second);
 }
 
 void setSource(FILTERtag *record, std::unique_ptr<CallSource> source) {
