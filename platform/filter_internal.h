@@ -17,6 +17,9 @@ FILTERtag *newRecord();
 uint16_t routineId(const char *routine);
 // Appends a call of the routine with that id.
 void addCall(FILTERtag *record, uint16_t id, std::initializer_list<uintptr_t> args);
+// The same for a routine of two arguments: the text source adds two such
+// calls a line, and the list above costs a frame and a branch on its length.
+void addCall(FILTERtag *record, uint16_t id, uintptr_t first, uintptr_t second);
 // Zeroed bytes that live as long as the call that points to them.
 void *keep(FILTERtag *record, size_t bytes);
 

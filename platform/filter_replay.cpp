@@ -130,7 +130,9 @@ const RecordLayout *findLayout(std::string_view name) {
 // No routine of the table takes more arguments.
 constexpr size_t kMaxArgs = 6;
 
-struct Call {
+// Sized to a power of two: the replay loop counts and indexes the calls at
+// every step, by shifts instead of multiplying by the inverse of 56.
+struct alignas(64) Call {
   uint16_t id = 0;
   uint8_t argc = 0;
   uintptr_t args[kMaxArgs] = {};
@@ -1019,9 +1021,20 @@ FILTERtag *fail(Filter *f, uint32_t *status, const std::string &message) {
   return nullptr;
 }
 
+void setCall(Call &call, uint16_t id, uintptr_t first, uintptr_t second) {
+  call.id = id;
+  call.argc = 2;
+  call.args[0] = first;
+  call.args[1] = second;
+}
+
+[[gnu::noinline]] void addCallGrowing(std::vector<Call> &calls, uint16_t id, uintptr_t first, uintptr_t second) {
+  setCall(calls.emplace_back(), id, first, second);
+}
+
 void addCall(Filter &f, uint16_t id, std::initializer_list<uintptr_t> args) {
   if (args.size() > kMaxArgs) throw std::logic_error("a call with more arguments than any routine takes");
-  // Made where it is kept: a text source adds two calls a line.
+  // Made where it is kept.
   Call &call = f.calls.emplace_back();
   call.id = id;
   call.argc = static_cast<uint8_t>(args.size());
@@ -1049,6 +1062,14 @@ uint16_t routineId(const char *routine) { return findRoutine(routine)->id; }
 
 void addCall(FILTERtag *record, uint16_t id, std::initializer_list<uintptr_t> args) {
   ::addCall(*stateOf(record), id, args);
+}
+
+void addCall(FILTERtag *record, uint16_t id, uintptr_t first, uintptr_t second) {
+  std::vector<Call> &calls = stateOf(record)->calls;
+  // Growing is rare (the vector keeps its room from portion to portion) and
+  // done out of line, so that the common call saves no registers.
+  if (calls.size() == calls.capacity()) return addCallGrowing(calls, id, first, second);
+  setCall(calls.emplace_back(), id, first, second);
 }
 
 void setSource(FILTERtag *record, std::unique_ptr<CallSource> source) {

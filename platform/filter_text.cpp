@@ -35,7 +35,7 @@ class LineCutter {
 
   void finish() {
     if (!line_.empty() || open_) endLine();
-    flt::addCall(f_, break_, {2, 0});
+    flt::addCall(f_, break_, 2, 0);
   }
 
  private:
@@ -75,7 +75,7 @@ class LineCutter {
   void string(const char *p, size_t count) {
     uint8_t *copy = static_cast<uint8_t *>(flt::keep(f_, count + 1));
     std::memcpy(copy, p, count);
-    flt::addCall(f_, string_, {reinterpret_cast<uintptr_t>(copy), count});
+    flt::addCall(f_, string_, reinterpret_cast<uintptr_t>(copy), count);
     open_ = true;
   }
 
@@ -95,16 +95,16 @@ class LineCutter {
     }
     if (stop > 0) {
       p[stop] = 0;
-      flt::addCall(f_, string_, {reinterpret_cast<uintptr_t>(p), stop});
+      flt::addCall(f_, string_, reinterpret_cast<uintptr_t>(p), stop);
     }
-    flt::addCall(f_, break_, {1, 0});
+    flt::addCall(f_, break_, 1, 0);
     open_ = false;
   }
 
   void wholeLine(const char *p, size_t stop) {
     if (stop > 0 && p[stop - 1] == '\r') --stop;
     for (size_t at = 0; at < stop; at += kPiece) string(p + at, std::min(kPiece, stop - at));
-    flt::addCall(f_, break_, {1, 0});
+    flt::addCall(f_, break_, 1, 0);
     open_ = false;
   }
 

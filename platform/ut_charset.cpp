@@ -287,11 +287,16 @@ uint32_t UTMapDBText(uint16_t *text, uint32_t count, uint32_t from, uint32_t to)
   const bool asciiStays = table.asciiStays();
   for (uint32_t i = 0; i < count; ++i) {
     // Runs of ASCII in a set that keeps ASCII need no lookup at all (a
-    // unit outside ASCII starts none: those go one by one).
+    // unit outside ASCII starts none: those go one by one).  A run is
+    // first tried eight units long: ASCII scattered through other text
+    // then costs one test, not a test of thirty-two and one of eight.
     if (asciiStays && text[i] < 0x80) {
-      while (i + 32 <= count && isAscii32(text + i)) i += 32;
-      while (i + 8 <= count && isAscii8(text + i)) i += 8;
-      if (i == count) break;
+      if (i + 8 <= count && isAscii8(text + i)) {
+        i += 8;
+        while (i + 32 <= count && isAscii32(text + i)) i += 32;
+        while (i + 8 <= count && isAscii8(text + i)) i += 8;
+        if (i == count) break;
+      }
       // Fewer than eight left: the eight that end the text, the first of
       // them looked at already.  Those may have been mapped, which can only
       // make the test fail where the units left would pass it.

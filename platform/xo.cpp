@@ -283,6 +283,27 @@ uint32_t XoTree::startElement(uint32_t elementId, XONODEID_tag *out) {
   if (phase_ != OPEN) return BAD_STATE;
   Place at;
   if (!current(&at)) return BAD_STATE;
+  // Nearly every element goes where its records and its place among the
+  // open elements have room, and is its parent's next record or follows a
+  // sibling: then nothing is allocated and no call is made.
+  std::vector<XoOpen> &stack = fragments_[active_].stack;
+  uint32_t index = static_cast<uint32_t>(nodes_.size());
+  uint32_t &last = *at.last;
+  if (!nodes_.hasRoom() || stack.size() == stack.capacity() || (last == NONE && index != at.parent + 1))
+    return startElementAt(at, elementId, out);
+  nodes_.pushInRoom(XoNode{XO_NODE_ELEMENT, NODE_OPEN, 0, at.parent, NONE, elementId, NONE});
+  if (last == NONE) {
+    nodes_[at.parent].flags |= NODE_CHILD_NEXT;
+  } else {
+    nodes_[last].next = index;
+  }
+  last = index;
+  stack.push_back(XoOpen{index, NONE});
+  *out = idOf(index);
+  return OK;
+}
+
+uint32_t XoTree::startElementAt(const Place &at, uint32_t elementId, XONODEID_tag *out) {
   uint32_t index = newNode(at, XO_NODE_ELEMENT, NODE_OPEN, elementId, NONE);
   fragments_[active_].stack.push_back(XoOpen{index, NONE});
   *out = idOf(index);
@@ -348,6 +369,15 @@ uint32_t XoTree::element(const XONODEID_tag *id, uint32_t *index) const {
 }
 
 inline uint32_t XoTree::addAttr(uint32_t index, const XoAttr &attr) {
+  // Nearly every attribute is its element's first.
+  XoNode &n = nodes_[index];
+  if (n.b != NONE || !attrs_.hasRoom() || attrs_.size() >= LINK_END) return addAttrAt(index, attr);
+  n.b = static_cast<uint32_t>(attrs_.size());
+  attrs_.pushInRoom(attr);
+  return OK;
+}
+
+uint32_t XoTree::addAttrAt(uint32_t index, const XoAttr &attr) {
   XoNode &n = nodes_[index];
   // A second value for the same attribute replaces the first in its place:
   // an element cannot carry one attribute twice.  The walk that checks this
@@ -433,6 +463,31 @@ uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
   if (phase_ != OPEN) return BAD_STATE;
   Place at;
   if (!current(&at)) return BAD_STATE;
+  // Most text is short and goes into the room left in the shared chunk:
+  // encoded there, and only the bytes it came to are taken.  Text whose
+  // 8-bit form came out larger than its units leaves the room as it was.
+  uint32_t n = text->length;
+  if (n - 1 < ChunkedRuns<uint8_t>::kChunk / 12) {
+    if (uint8_t *dst = narrow_.top(3 * n)) {
+      uint32_t narrow = narrowEncode(text->text, n, dst);
+      if (narrow <= 2 * n) {
+        newNode(at, type, 0, narrow_.takeTop(narrow), narrow);
+        return OK;
+      }
+      return addUnits(at, type, text);
+    }
+  }
+  return addCharacterDataAt(at, type, text);
+}
+
+uint32_t XoTree::addUnits(const Place &at, uint8_t type, const XOSIZEDSTRINGtag *text) {
+  uint32_t off = 0;
+  if (!wide_.append(text->text, text->length, &off)) return BAD_ARGUMENT;
+  newNode(at, type, NODE_WIDE, off, text->length);
+  return OK;
+}
+
+uint32_t XoTree::addCharacterDataAt(const Place &at, uint8_t type, const XOSIZEDSTRINGtag *text) {
   uint32_t off = 0;
   uint8_t form = 0;
   uint32_t stored = text->length;
@@ -508,7 +563,9 @@ std::string hex(uint32_t v) {
 
 // The trace lines are made out of line: the calls run millions of times with
 // tracing off, and the strings would otherwise give each of them a stack
-// frame of its own.
+// frame of its own.  The busiest calls test tracing first (no producer call
+// turns it on or off), so that without it they end in the tree's own call
+// and keep nothing across it.
 [[gnu::noinline, gnu::cold]] void traceLine(XoTree *t, uint32_t st, const char *line) { t->trace(st, line); }
 
 [[gnu::noinline, gnu::cold]] void traceHex(XoTree *t, uint32_t st, const char *call, uint32_t v) {
@@ -536,6 +593,39 @@ std::string hex(uint32_t v) {
 
 [[gnu::noinline, gnu::cold]] void traceFragment(XoTree *t, uint32_t st, uint32_t elementId, const uint32_t *fragmentId) {
   t->trace(st, "StartFragment " + hex(elementId) + (st == 0 ? " -> " + std::to_string(*fragmentId) : ""));
+}
+
+// The traced forms of the busiest calls, out of line for the reason above.
+[[gnu::noinline, gnu::cold]] uint32_t tracedStartElement(XoTree *t, uint32_t elementId, XONODEID_tag *out) {
+  uint32_t st = t->startElement(elementId, out);
+  traceHex(t, st, "StartElement ", elementId);
+  return st;
+}
+
+[[gnu::noinline, gnu::cold]] uint32_t tracedEndElement(XoTree *t) {
+  uint32_t st = t->endElement();
+  traceLine(t, st, "EndElement");
+  return st;
+}
+
+[[gnu::noinline, gnu::cold]] uint32_t tracedAddAttribute(XoTree *t, const XONODEID_tag *element, uint32_t attributeId,
+                                                         const void *data, uint32_t size) {
+  uint32_t st = t->addValue(element, attributeId, data, size);
+  traceHex(t, st, "AddAttribute ", attributeId);
+  return st;
+}
+
+[[gnu::noinline, gnu::cold]] uint32_t tracedAddIdRef(XoTree *t, const XONODEID_tag *element, uint32_t attributeId,
+                                                     uint32_t targetId) {
+  uint32_t st = t->addIdRef(element, attributeId, targetId);
+  traceHexNumber(t, st, "AddIdRef ", attributeId, targetId);
+  return st;
+}
+
+[[gnu::noinline, gnu::cold]] uint32_t tracedQueryBreak(XoTree *t, uint16_t *breakFlag) {
+  uint32_t st = t->queryBreak(breakFlag);
+  traceLine(t, st, st == 0 && *breakFlag != 0 ? "QueryBreak -> break" : "QueryBreak");
+  return st;
 }
 
 }  // namespace
@@ -570,9 +660,8 @@ PLAT_API uint32_t XOEndDocument(void *xo) {
 
 PLAT_API uint32_t XOStartElement(void *xo, uint32_t elementId, XONODEID_tag *out) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  uint32_t st = tree(xo)->startElement(elementId, out);
-  if (tree(xo)->tracing()) traceHex(tree(xo), st, "StartElement ", elementId);
-  return st;
+  if (!tree(xo)->tracing()) return tree(xo)->startElement(elementId, out);
+  return tracedStartElement(tree(xo), elementId, out);
 }
 
 PLAT_API uint32_t XOStartFragment(void *xo, uint32_t elementId, XONODEID_tag *out, uint32_t *fragmentId) {
@@ -584,9 +673,8 @@ PLAT_API uint32_t XOStartFragment(void *xo, uint32_t elementId, XONODEID_tag *ou
 
 PLAT_API uint32_t XOEndElement(void *xo) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  uint32_t st = tree(xo)->endElement();
-  if (tree(xo)->tracing()) traceLine(tree(xo), st, "EndElement");
-  return st;
+  if (!tree(xo)->tracing()) return tree(xo)->endElement();
+  return tracedEndElement(tree(xo));
 }
 
 PLAT_API uint32_t XOEndFragment(void *xo, uint32_t fragmentId) {
@@ -608,9 +696,8 @@ PLAT_API uint32_t XOSetActiveFragment(void *xo, uint32_t fragmentId) {
 PLAT_API uint32_t XOAddAttributeAtElement(void *xo, const XONODEID_tag *element, uint32_t attributeId,
                                           const void *data, uint32_t size) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  uint32_t st = tree(xo)->addValue(element, attributeId, data, size);
-  if (tree(xo)->tracing()) traceHex(tree(xo), st, "AddAttribute ", attributeId);
-  return st;
+  if (!tree(xo)->tracing()) return tree(xo)->addValue(element, attributeId, data, size);
+  return tracedAddAttribute(tree(xo), element, attributeId, data, size);
 }
 
 PLAT_API uint32_t XOAddIdAttrAsValueAtElement(void *xo, const XONODEID_tag *element, uint32_t attributeId,
@@ -624,9 +711,8 @@ PLAT_API uint32_t XOAddIdAttrAsValueAtElement(void *xo, const XONODEID_tag *elem
 PLAT_API uint32_t XOAddIdRefAttrAsValueAtElement(void *xo, const XONODEID_tag *element, uint32_t attributeId,
                                                  uint32_t targetId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  uint32_t st = tree(xo)->addIdRef(element, attributeId, targetId);
-  if (tree(xo)->tracing()) traceHexNumber(tree(xo), st, "AddIdRef ", attributeId, targetId);
-  return st;
+  if (!tree(xo)->tracing()) return tree(xo)->addIdRef(element, attributeId, targetId);
+  return tracedAddIdRef(tree(xo), element, attributeId, targetId);
 }
 
 PLAT_API uint32_t XOCharacters(void *xo, const XOSIZEDSTRINGtag *text) {
@@ -652,7 +738,6 @@ PLAT_API uint32_t XOAddComment(void *xo, const XOSIZEDSTRINGtag *text) {
 
 PLAT_API uint32_t XOQueryBreak(void *xo, uint16_t *breakFlag) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  uint32_t st = tree(xo)->queryBreak(breakFlag);
-  if (tree(xo)->tracing()) traceLine(tree(xo), st, st == 0 && *breakFlag != 0 ? "QueryBreak -> break" : "QueryBreak");
-  return st;
+  if (!tree(xo)->tracing()) return tree(xo)->queryBreak(breakFlag);
+  return tracedQueryBreak(tree(xo), breakFlag);
 }

@@ -51,6 +51,13 @@ class ChunkedArray {
     *next_++ = v;
     ++size_;
   }
+  // Whether the last chunk has room for one more record, which then goes
+  // in with pushInRoom: for callers that keep the rare growing out of line.
+  bool hasRoom() const { return next_ != end_; }
+  void pushInRoom(const T &v) {
+    *next_++ = v;
+    ++size_;
+  }
 
   ChunkedArray() = default;
   ChunkedArray(ChunkedArray &&other) noexcept { *this = std::move(other); }
@@ -135,6 +142,17 @@ class ChunkedRuns {
     *off = static_cast<uint32_t>((slots_.size() - spans) << kShift);
     blocks_.back().used = n;
     return blocks_.back().units.get();
+  }
+  // The free room of the shared chunk when it holds at least n units
+  // (0 < n <= kChunk / 4), else null; nothing is taken yet.  For a caller
+  // that fills room for the most a run may need, learns its size while
+  // filling it and then takes only that (takeTop), leaving the rest free.
+  T *top(uint32_t n) const { return n <= left_ ? fill_ : nullptr; }
+  // Takes the first n units of the room top answered; answers their offset.
+  uint32_t takeTop(uint32_t n) {
+    uint32_t off;
+    take(n, &off);
+    return off;
   }
   // Hands back the last n units of the latest run, which must have come
   // from a shared chunk (at most kChunk / 4 units): for a caller that takes

@@ -248,6 +248,18 @@ class XoTree {
   uint32_t element(const XONODEID_tag *id, uint32_t *index) const;
   // Inlined: an IDREF or a value is written for nearly every element.
   [[gnu::always_inline]] inline uint32_t addAttr(uint32_t element, const XoAttr &attr);
+  // The attribute where the element has others or the attribute records
+  // need a chunk first: out of line, so that an element's first attribute
+  // costs no register saves for it.
+  [[gnu::noinline]] uint32_t addAttrAt(uint32_t element, const XoAttr &attr);
+  // The element where it does not fit the short path of startElement.
+  [[gnu::noinline]] uint32_t startElementAt(const Place &at, uint32_t elementId, XONODEID_tag *out);
+  // Character data that is not short 8-bit text with room left in the
+  // shared chunk (or that needs a chunk first): out of line, so that the
+  // common text of a document costs no register saves for it.
+  [[gnu::noinline]] uint32_t addCharacterDataAt(const Place &at, uint8_t type, const XOSIZEDSTRINGtag *text);
+  // Character data kept as its 16-bit units.
+  [[gnu::noinline]] uint32_t addUnits(const Place &at, uint8_t type, const XOSIZEDSTRINGtag *text);
   // Where a node goes in the active fragment: under its current element (the
   // document when the main fragment has nothing open); false when the
   // fragment is ended.

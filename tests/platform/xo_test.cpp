@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -226,6 +227,50 @@ TEST_F(XoTest, CharacterDataAtEveryLevel) {
   ASSERT_EQ(0u, XOWalkParent(xo, &n, &up));
   EXPECT_EQ(doc.w1, up.w1);
   EXPECT_EQ(25u, XOWalkParent(xo, &doc, &up));
+}
+
+// Thousands of elements, attributes and texts: the records run over several
+// chunks, each kind at a different point of the document, and the open
+// elements' list grows as nesting deepens.  Every node keeps its parent,
+// its place among its siblings and its attributes in call order.
+TEST_F(XoTest, LongDocumentsKeepEveryPlaceAcrossRecordChunks) {
+  std::string want = "document\n";
+  auto bytes = [](uint32_t v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "bytes %02x %02x %02x %02x", v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, v >> 24);
+    return std::string(b);
+  };
+  for (uint32_t i = 0; i < 6000; ++i) {
+    XONODEID_tag a = start(ELEM_A);
+    want += "  element 0x01010001\n";
+    ASSERT_EQ(0u, addInt(a, ATTR_INT, static_cast<int32_t>(i)));
+    want += "    attr 0x40010001 " + bytes(i) + "\n";
+    if (i % 3 == 0) {
+      // A second attribute is chained after the first.
+      ASSERT_EQ(0u, addInt(a, ATTR_INT + 4, static_cast<int32_t>(i * 7)));
+      want += "    attr 0x40010005 " + bytes(i * 7) + "\n";
+    }
+    if (i % 5 != 0) {
+      // Text first: the element's first child is its next record.
+      std::string t = "t" + std::to_string(i);
+      ASSERT_EQ(0u, text(t.c_str()));
+      want += "    text \"" + t + "\"\n";
+    }
+    // Now and then a nest deeper than any before it, text at its bottom.
+    uint32_t depth = i % 997 == 0 ? 2 + i / 997 : i % 2;
+    for (uint32_t d = 0; d < depth; ++d) {
+      start(ELEM_B);
+      want += std::string(4 + 2 * d, ' ') + "element 0x01010002\n";
+    }
+    if (depth > 0) {
+      ASSERT_EQ(0u, text("in"));
+      want += std::string(4 + 2 * depth, ' ') + "text \"in\"\n";
+    }
+    for (uint32_t d = 0; d < depth; ++d) ASSERT_EQ(0u, XOEndElement(xo));
+    ASSERT_EQ(0u, XOEndElement(xo));
+  }
+  ASSERT_EQ(0u, XOEndDocument(xo));
+  EXPECT_EQ(want, dump(xo));
 }
 
 // Text is kept in an 8-bit form when that is no larger than its 16-bit
