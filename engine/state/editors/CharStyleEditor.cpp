@@ -114,7 +114,9 @@ TxCharStyle *CharStyleEditor::charStyleOf(NodeReference *reference) {
   return static_cast<TxCharStyle *>(node);
 }
 
-void CharStyleEditor::fullyAttribute() {
+void CharStyleEditor::fullyAttribute() { completePending(services_->isFullStyleAttribution()); }
+
+void CharStyleEditor::completePending(bool full) {
   TxCharStyle *pending = editStyle();
   NodeReference *font = fontMap_->getCurrentFont();
   if (font != nullptr) {
@@ -122,7 +124,7 @@ void CharStyleEditor::fullyAttribute() {
     if (kind == &TxFont::NODE_INFO) pending->setFont(*font);
     if (kind == &TxFontGroup::NODE_INFO) pending->setFontGroup(*font);
   }
-  if (services_->isFullStyleAttribution()) fullyAttribute(charStyleOf(getActiveReference()));
+  if (full) fullyAttribute(charStyleOf(getActiveReference()));
 }
 
 void CharStyleEditor::fullyAttribute(TxCharStyle *base) {
@@ -136,9 +138,11 @@ void CharStyleEditor::fullyAttribute(TxCharStyle *base) {
 }
 
 bool CharStyleEditor::prepareSave(TxCharStyle &) {
-  fullyAttribute();
+  // The option is the host's, fixed while a style is saved: asked once.
+  const bool full = services_->isFullStyleAttribution();
+  completePending(full);
   TxCharStyle &pending = *getPendingStyle();
-  if (services_->isFullStyleAttribution() || isStyle()) return true;
+  if (full || isStyle()) return true;
   TxCharStyle *base = charStyleOf(pending.getBasedon());
   if (base != nullptr) {
     forEachReduced(pending, *base, [](auto &mine, const auto &theirs) {

@@ -76,6 +76,8 @@ class CharStyleEditor : public PendingStyleEditor<TxCharStyle> {
  private:
   enum UnderlineKind { SINGLE, DOUBLE, WORD, DOT, HIDDEN, THICK, DASH, DOT_DASH, DOT_DOT_DASH, WAVE, KIND_COUNT };
 
+  // fullyAttribute with the host's option already asked (full).
+  void completePending(bool full);
   void selectUnderline(UnderlineKind kind, bool on);
   // The predefined underline a selected kind stands for.
   NodeReference *underlineOf(UnderlineKind kind);
