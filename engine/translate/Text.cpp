@@ -31,12 +31,10 @@ namespace {
 bool onStack(const ChunkerContextStack &stack, uint32_t type) { return stack.getContext(type) != nullptr; }
 
 // Where text goes when no note reference takes it: a run while one is
-// wanted, else straight into the paragraph; then a field run or a
-// document property.
-// chars: the state tracker's character style editor, null without a tracker.
-XNode *findInlineContainer(ChunkerContextStack &stack, CharStyleEditor *chars) {
+// wanted (styled: a character style is in force), else straight into the
+// paragraph; then a field run or a document property.
+XNode *findInlineContainer(ChunkerContextStack &stack, bool styled) {
   XNode *container = nullptr;
-  const bool styled = chars != nullptr && chars->getActiveStyle() != nullptr;
   if (styled || onStack(stack, CONTEXT_GENERATED_FIELD_TAG) || onStack(stack, CONTEXT_WORKBOOK_DOCUMENT)) {
     container = stack.openNode(TxR::NODE_INFO);
   } else {
@@ -52,11 +50,22 @@ bool inNoteReference(const ChunkerContextStack &stack) {
   return onStack(stack, CONTEXT_NOTE_REFERENCE_TAG) || onStack(stack, CONTEXT_NOTE_REFERENCE_TAG_2);
 }
 
-XNode *findContainer(ChunkerContextStack &stack, CharStyleEditor *chars) {
+// chars: the state tracker's character style editor, null without a tracker.
+bool isStyled(CharStyleEditor *chars) { return chars != nullptr && chars->getActiveStyle() != nullptr; }
+
+// The character style changes are applied first.  When that ended no run,
+// the style it found is still the one in force unless a note's element is
+// opened before the run is chosen, so it is not asked for again.
+XNode *applyAndFindContainer(ChunkerContextStack &stack, CharStyleEditor *chars) {
+  NodeReference *active = nullptr;
+  const bool settled = chars != nullptr && chars->applyChanges(active);
   XNode *container = nullptr;
-  if (inNoteReference(stack)) container = stack.openNode(TxS::NODE_INFO);
-  if (container == nullptr) container = findInlineContainer(stack, chars);
-  return container;
+  if (inNoteReference(stack)) {
+    container = stack.openNode(TxS::NODE_INFO);
+    if (container == nullptr) container = findInlineContainer(stack, isStyled(chars));
+    return container;
+  }
+  return findInlineContainer(stack, settled ? active != nullptr : isStyled(chars));
 }
 
 void appendText(ChunkerContextStack &stack, XNode &container, const wchar16 *text, uint32_t length) {
@@ -135,7 +144,7 @@ XNode *containerForNewGroup(ChunkerContextStack &stack, CharStyleEditor *chars) 
   if (inNoteReference(stack) && stack.isNodeOpen(WpNoteRef::NODE_INFO)) {
     container = stack.openNode(WpNoteRef::NODE_INFO);
   }
-  if (container == nullptr) container = findInlineContainer(stack, chars);
+  if (container == nullptr) container = findInlineContainer(stack, isStyled(chars));
   return container;
 }
 
@@ -274,8 +283,7 @@ void XlText(VChunker &chunker, uint16_t *text, uint32_t count) {
   // Where runs are split by font group: the group of the first unit.
   const EFontGroupEntryType *first = engine->shouldRemoveFontGroups() ? &FontGroupOf(text[0], farEast) : nullptr;
   if (first != nullptr) useFirstFontGroup(chars, *first);
-  if (chars != nullptr) chars->applyChanges();
-  XNode *container = findContainer(stack, chars);
+  XNode *container = applyAndFindContainer(stack, chars);
   if (container == nullptr) {
     textWithoutContainer(*engine, stack, tracker, text, count);
   } else if (first == nullptr || !splitsByFontGroup(*container)) {

@@ -73,12 +73,18 @@ TxCharStyle *CharStyleEditor::editStyle() {
 }
 
 void CharStyleEditor::applyChanges() {
-  NodeReference *active = getActiveStyle();
-  if (sameReference(active, lastApplied_)) return;
+  NodeReference *active = nullptr;
+  applyChanges(active);
+}
+
+bool CharStyleEditor::applyChanges(NodeReference *&active) {
+  active = getActiveStyle();
+  if (sameReference(active, lastApplied_)) return true;
   lastApplied_ = active;
   ContextStack &stack = getEnvironment().getContextStack();
   stack.releaseNode(TxR::NODE_INFO);
   stack.releaseNode(TxFieldRun::NODE_INFO);
+  return false;
 }
 
 void CharStyleEditor::applyStyle(TxCharStyle *style) {

@@ -28,6 +28,9 @@ class CharStyleEditor : public PendingStyleEditor<TxCharStyle> {
   // Starts a new run for the next text when the style in force changed
   // since the last split.
   void applyChanges();
+  // The same; true when no run had to end, with active the style in force
+  // (false: ending runs may have changed it, active is not to be used).
+  bool applyChanges(NodeReference *&active);
   // A run already carrying the style stays open.  Null only resets.
   void applyStyle(TxCharStyle *style);
   void reset() override;
