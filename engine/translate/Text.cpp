@@ -59,11 +59,9 @@ bool isStyled(CharStyleEditor *chars) { return chars != nullptr && chars->getAct
 XNode *applyAndFindContainer(ChunkerContextStack &stack, CharStyleEditor *chars) {
   NodeReference *active = nullptr;
   const bool settled = chars != nullptr && chars->applyChanges(active);
-  XNode *container = nullptr;
   if (inNoteReference(stack)) {
-    container = stack.openNode(TxS::NODE_INFO);
-    if (container == nullptr) container = findInlineContainer(stack, isStyled(chars));
-    return container;
+    XNode *container = stack.openNode(TxS::NODE_INFO);
+    return container != nullptr ? container : findInlineContainer(stack, isStyled(chars));
   }
   return findInlineContainer(stack, settled ? active != nullptr : isStyled(chars));
 }
