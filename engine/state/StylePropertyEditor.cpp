@@ -24,10 +24,6 @@ void StylePropertyEditor::reset() {
   styleInfo_ = SOSTYLEINFOtag{};
 }
 
-bool StylePropertyEditor::isDefinitionOpen(uint32_t contextType) const {
-  return environment_->getContextStack().isContextStarted(contextType) != 0;
-}
-
 NodeReference *StylePropertyEditor::createPendingNode(const XNodeInfo &element, XNode *&pending,
                                                       NodeReference *active,
                                                       NodeReference *(StyleRegistry::*fallback)()) {

@@ -48,7 +48,10 @@ class StylePropertyEditor {
     return current != nullptr && current->isTerminatingContext();
   }
   // True while a context of the style-definition type is open on the stack.
-  bool isDefinitionOpen(uint32_t contextType) const;
+  // Inline: every character style saved asks.
+  bool isDefinitionOpen(uint32_t contextType) const {
+    return environment_->getContextStack().isContextStarted(contextType) != 0;
+  }
 
   // The first steps of every editor's editStyle: a free node of the element
   // with a fresh id, and the style it is based on, which becomes the active

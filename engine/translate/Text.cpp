@@ -31,11 +31,10 @@ namespace {
 bool onStack(const ChunkerContextStack &stack, uint32_t type) { return stack.getContext(type) != nullptr; }
 
 // Where text goes when no note reference takes it: a run while one is
-// wanted, else straight into the paragraph; then a field run or a
-// document property.
-XNode *findInlineContainer(ChunkerContextStack &stack, ChunkerStateTracker *tracker) {
+// wanted (styled: a character style is in force), else straight into the
+// paragraph; then a field run or a document property.
+XNode *findInlineContainer(ChunkerContextStack &stack, bool styled) {
   XNode *container = nullptr;
-  const bool styled = tracker != nullptr && tracker->getCharStyleEditor()->getActiveStyle() != nullptr;
   if (styled || onStack(stack, CONTEXT_GENERATED_FIELD_TAG) || onStack(stack, CONTEXT_WORKBOOK_DOCUMENT)) {
     container = stack.openNode(TxR::NODE_INFO);
   } else {
@@ -51,11 +50,20 @@ bool inNoteReference(const ChunkerContextStack &stack) {
   return onStack(stack, CONTEXT_NOTE_REFERENCE_TAG) || onStack(stack, CONTEXT_NOTE_REFERENCE_TAG_2);
 }
 
-XNode *findContainer(ChunkerContextStack &stack, ChunkerStateTracker *tracker) {
-  XNode *container = nullptr;
-  if (inNoteReference(stack)) container = stack.openNode(TxS::NODE_INFO);
-  if (container == nullptr) container = findInlineContainer(stack, tracker);
-  return container;
+// chars: the state tracker's character style editor, null without a tracker.
+bool isStyled(CharStyleEditor *chars) { return chars != nullptr && chars->getActiveStyle() != nullptr; }
+
+// The character style changes are applied first.  When that ended no run,
+// the style it found is still the one in force unless a note's element is
+// opened before the run is chosen, so it is not asked for again.
+XNode *applyAndFindContainer(ChunkerContextStack &stack, CharStyleEditor *chars) {
+  NodeReference *active = nullptr;
+  const bool settled = chars != nullptr && chars->applyChanges(active);
+  if (inNoteReference(stack)) {
+    XNode *container = stack.openNode(TxS::NODE_INFO);
+    return container != nullptr ? container : findInlineContainer(stack, isStyled(chars));
+  }
+  return findInlineContainer(stack, settled ? active != nullptr : isStyled(chars));
 }
 
 void appendText(ChunkerContextStack &stack, XNode &container, const wchar16 *text, uint32_t length) {
@@ -111,39 +119,40 @@ uint32_t skipAscii(const wchar16 *text, uint32_t i, uint32_t length) {
 }
 #endif
 
-void useFontGroup(ChunkerStateTracker *tracker, const EFontGroupEntryType &group) {
-  if (tracker == nullptr) return;
-  if (FontMap *fonts = tracker->getCharStyleEditor()->getFontMap()) fonts->setCurrentAltFontType(group);
+void useFontGroup(CharStyleEditor *chars, const EFontGroupEntryType &group) {
+  if (chars == nullptr) return;
+  if (FontMap *fonts = chars->getFontMap()) fonts->setCurrentAltFontType(group);
 }
 
 // Where runs are split by font group, the first unit's range is put in force
 // before the style is finished and the container looked for: otherwise text
 // that starts in another range than the text before it would have its first
 // run under that text's font.
-void useFirstFontGroup(ChunkerStateTracker *tracker, const EFontGroupEntryType &group) {
-  if (tracker == nullptr) return;
-  FontMap *fonts = tracker->getCharStyleEditor()->getFontMap();
+void useFirstFontGroup(CharStyleEditor *chars, const EFontGroupEntryType &group) {
+  if (chars == nullptr) return;
+  FontMap *fonts = chars->getFontMap();
   if (fonts != nullptr && &fonts->getCurrentAltFontType() != &group) fonts->setCurrentAltFontType(group);
 }
 
 // After a change of range the character style may name another font, so the
 // text looks for its container again (which may end the open run).
-XNode *containerForNewGroup(ChunkerContextStack &stack, ChunkerStateTracker *tracker) {
-  if (tracker != nullptr) tracker->getCharStyleEditor()->applyChanges();
+XNode *containerForNewGroup(ChunkerContextStack &stack, CharStyleEditor *chars) {
+  if (chars != nullptr) chars->applyChanges();
   XNode *container = nullptr;
   if (inNoteReference(stack) && stack.isNodeOpen(WpNoteRef::NODE_INFO)) {
     container = stack.openNode(WpNoteRef::NODE_INFO);
   }
-  if (container == nullptr) container = findInlineContainer(stack, tracker);
+  if (container == nullptr) container = findInlineContainer(stack, isStyled(chars));
   return container;
 }
 
-// ascii: every unit is known to be ASCII, so all of them are of the low
-// range and there is nothing to split.
-void appendByFontGroup(QuorChunker &engine, ChunkerContextStack &stack, ChunkerStateTracker *tracker, XNode *container,
-                       const wchar16 *text, uint32_t length, bool farEast, bool ascii) {
-  const EFontGroupEntryType *group = &FontGroupOf(text[0], farEast);
-  useFontGroup(tracker, *group);
+// first: the font group of text[0]; ascii: every unit is known to be
+// ASCII, so all of them are of the low range and there is nothing to split.
+void appendByFontGroup(QuorChunker &engine, ChunkerContextStack &stack, CharStyleEditor *chars, XNode *container,
+                       const wchar16 *text, uint32_t length, const EFontGroupEntryType &first, bool farEast,
+                       bool ascii) {
+  const EFontGroupEntryType *group = &first;
+  useFontGroup(chars, *group);
   uint32_t start = 0;
   bool lowRange = group == &EFontGroupEntryType::LOW_RANGE;
   for (uint32_t i = ascii ? length : 1; i < length; ++i) {
@@ -157,8 +166,8 @@ void appendByFontGroup(QuorChunker &engine, ChunkerContextStack &stack, ChunkerS
     start = i;
     group = &next;
     lowRange = group == &EFontGroupEntryType::LOW_RANGE;
-    useFontGroup(tracker, *group);
-    container = containerForNewGroup(stack, tracker);
+    useFontGroup(chars, *group);
+    container = containerForNewGroup(stack, chars);
     // Nowhere for the rest to go: dropped, as text with no container is.
     if (container == nullptr) {
       engine.noteDroppedText(length - start);
@@ -268,15 +277,17 @@ void XlText(VChunker &chunker, uint16_t *text, uint32_t count) {
     formats->appendText(text, count);
     return;
   }
-  if (engine->shouldRemoveFontGroups()) useFirstFontGroup(tracker, FontGroupOf(text[0], farEast));
-  if (tracker != nullptr) tracker->getCharStyleEditor()->applyChanges();
-  XNode *container = findContainer(stack, tracker);
+  CharStyleEditor *chars = tracker != nullptr ? tracker->getCharStyleEditor() : nullptr;
+  // Where runs are split by font group: the group of the first unit.
+  const EFontGroupEntryType *first = engine->shouldRemoveFontGroups() ? &FontGroupOf(text[0], farEast) : nullptr;
+  if (first != nullptr) useFirstFontGroup(chars, *first);
+  XNode *container = applyAndFindContainer(stack, chars);
   if (container == nullptr) {
     textWithoutContainer(*engine, stack, tracker, text, count);
-  } else if (!engine->shouldRemoveFontGroups() || !splitsByFontGroup(*container)) {
+  } else if (first == nullptr || !splitsByFontGroup(*container)) {
     appendText(stack, *container, text, count);
   } else {
-    appendByFontGroup(*engine, stack, tracker, container, text, count, farEast, ascii);
+    appendByFontGroup(*engine, stack, chars, container, text, count, *first, farEast, ascii);
   }
 }
 

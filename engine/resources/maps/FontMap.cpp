@@ -239,13 +239,9 @@ void FontMap::resetAll() {
   onAttributeChange();
 }
 
-NodeReference *FontMap::getCurrentFont() {
-  if (cachedFont_ != nullptr) return cachedFont_;
-  if (fontless_) {
-    cachedKind_ = &TxFont::NODE_INFO;
-    return nullptr;
-  }
+const XNodeInfo *const FontMap::FONT_KIND = &TxFont::NODE_INFO;
 
+NodeReference *FontMap::findCurrentFont() {
   int32_t validCount = 0;
   FontSpec *candidate = nullptr;
   const EFontGroupEntryType &candidateType =

@@ -119,13 +119,26 @@ class FontMap {
   void resetAll();
 
   // Cached until an attribute changes; null when nothing makes a font.
-  NodeReference *getCurrentFont();
+  // Text asks at every paragraph, so the two answers known without looking
+  // come inline; building the font stays out of line.
+  NodeReference *getCurrentFont() {
+    if (cachedFont_ != nullptr) return cachedFont_;
+    if (fontless_) {
+      cachedKind_ = FONT_KIND;
+      return nullptr;
+    }
+    return findCurrentFont();
+  }
   // The element of the font last built: tx.font or tx.font_group; null
   // with no cached font.
   const XNodeInfo *getCurrentFontKind() const { return cachedKind_; }
 
  private:
   FontMap &operator=(const FontMap &) = delete;
+  // tx.font's element, named here without the vocabulary's header.
+  static const XNodeInfo *const FONT_KIND;
+
+  NodeReference *findCurrentFont();
   NodeReference *createFontGroup();
 
   FontServices *services_;

@@ -73,12 +73,18 @@ TxCharStyle *CharStyleEditor::editStyle() {
 }
 
 void CharStyleEditor::applyChanges() {
-  NodeReference *active = getActiveStyle();
-  if (sameReference(active, lastApplied_)) return;
+  NodeReference *active = nullptr;
+  applyChanges(active);
+}
+
+bool CharStyleEditor::applyChanges(NodeReference *&active) {
+  active = getActiveStyle();
+  if (sameReference(active, lastApplied_)) return true;
   lastApplied_ = active;
   ContextStack &stack = getEnvironment().getContextStack();
   stack.releaseNode(TxR::NODE_INFO);
   stack.releaseNode(TxFieldRun::NODE_INFO);
+  return false;
 }
 
 void CharStyleEditor::applyStyle(TxCharStyle *style) {
@@ -114,7 +120,9 @@ TxCharStyle *CharStyleEditor::charStyleOf(NodeReference *reference) {
   return static_cast<TxCharStyle *>(node);
 }
 
-void CharStyleEditor::fullyAttribute() {
+void CharStyleEditor::fullyAttribute() { completePending(services_->isFullStyleAttribution()); }
+
+void CharStyleEditor::completePending(bool full) {
   TxCharStyle *pending = editStyle();
   NodeReference *font = fontMap_->getCurrentFont();
   if (font != nullptr) {
@@ -122,7 +130,7 @@ void CharStyleEditor::fullyAttribute() {
     if (kind == &TxFont::NODE_INFO) pending->setFont(*font);
     if (kind == &TxFontGroup::NODE_INFO) pending->setFontGroup(*font);
   }
-  if (services_->isFullStyleAttribution()) fullyAttribute(charStyleOf(getActiveReference()));
+  if (full) fullyAttribute(charStyleOf(getActiveReference()));
 }
 
 void CharStyleEditor::fullyAttribute(TxCharStyle *base) {
@@ -136,9 +144,11 @@ void CharStyleEditor::fullyAttribute(TxCharStyle *base) {
 }
 
 bool CharStyleEditor::prepareSave(TxCharStyle &) {
-  fullyAttribute();
+  // The option is the host's, fixed while a style is saved: asked once.
+  const bool full = services_->isFullStyleAttribution();
+  completePending(full);
   TxCharStyle &pending = *getPendingStyle();
-  if (services_->isFullStyleAttribution() || isStyle()) return true;
+  if (full || isStyle()) return true;
   TxCharStyle *base = charStyleOf(pending.getBasedon());
   if (base != nullptr) {
     forEachReduced(pending, *base, [](auto &mine, const auto &theirs) {

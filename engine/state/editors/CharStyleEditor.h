@@ -28,6 +28,9 @@ class CharStyleEditor : public PendingStyleEditor<TxCharStyle> {
   // Starts a new run for the next text when the style in force changed
   // since the last split.
   void applyChanges();
+  // The same; true when no run had to end, with active the style in force
+  // (false: ending runs may have changed it, active is not to be used).
+  bool applyChanges(NodeReference *&active);
   // A run already carrying the style stays open.  Null only resets.
   void applyStyle(TxCharStyle *style);
   void reset() override;
@@ -76,6 +79,8 @@ class CharStyleEditor : public PendingStyleEditor<TxCharStyle> {
  private:
   enum UnderlineKind { SINGLE, DOUBLE, WORD, DOT, HIDDEN, THICK, DASH, DOT_DASH, DOT_DOT_DASH, WAVE, KIND_COUNT };
 
+  // fullyAttribute with the host's option already asked (full).
+  void completePending(bool full);
   void selectUnderline(UnderlineKind kind, bool on);
   // The predefined underline a selected kind stands for.
   NodeReference *underlineOf(UnderlineKind kind);

@@ -117,10 +117,6 @@ NodeReference *ChunkerStateTracker::getNegativeRedCharStyle() {
   return saved != nullptr ? saved->getNodeReference() : nullptr;
 }
 
-uint32_t ChunkerStateTracker::getActiveCharset() const {
-  return charset_ != 0 ? charset_ : services_->getDefaultCharset();
-}
-
 NodeReference *ChunkerStateTracker::getCurrentCounter(const ECounterType &type) const {
   return counters_.get(static_cast<int32_t>(type.getValue()));
 }

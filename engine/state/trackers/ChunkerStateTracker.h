@@ -86,7 +86,8 @@ class ChunkerStateTracker : public StyleEditorServices {
   NodeReference *getCellBrush() override;
 
   // Charset and language.
-  uint32_t getActiveCharset() const;
+  // Asked by every text: inline.
+  uint32_t getActiveCharset() const { return charset_ != 0 ? charset_ : services_->getDefaultCharset(); }
   void setCharset(uint32_t charset) { charset_ = charset; }
   const ELanguage *getActiveLanguage() const { return language_; }
   void setLanguage(const ELanguage *language) { language_ = language; }
