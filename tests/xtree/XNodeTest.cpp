@@ -398,6 +398,49 @@ TEST_F(NodeTest, TransferCarriesFreedSlotsAndTheTargetCanStillGo) {
   EXPECT_TRUE(gone(sid));
 }
 
+TEST_F(NodeTest, EverySlotAnswersAfterTransfersAndFreesOnEitherSideOfTheFirst) {
+  for (int32_t count : {1, 2, 40}) {
+    for (bool targetHasOne : {false, true}) {
+      SCOPED_TRACE(std::to_string(count) + (targetHasOne ? " into one" : " into none"));
+      TElement &source = child(root());
+      std::vector<XNode *> kids;
+      for (int32_t i = 0; i < count; ++i) kids.push_back(&child(source));
+      free(*kids[0]);
+      EXPECT_EQ(nullptr, source.getChildNode(0));
+      TElement &target = child(root());
+      std::vector<XNode *> want;
+      if (targetHasOne) want.push_back(&child(target));
+      source.transferChildrenTo(target);
+      want.push_back(nullptr);  // the freed first child travels as an empty slot
+      for (int32_t i = 1; i < count; ++i) want.push_back(kids[static_cast<size_t>(i)]);
+
+      EXPECT_EQ(0, source.getChildCount());
+      EXPECT_EQ(nullptr, source.getChildNode(0));
+      EXPECT_EQ(nullptr, source.getChildNode(1));
+      const auto size = static_cast<int32_t>(want.size());
+      ASSERT_EQ(size, target.getChildCount());
+      for (int32_t i = 0; i < size; ++i) {
+        EXPECT_EQ(want[static_cast<size_t>(i)], target.getChildNode(i)) << i;
+        if (want[static_cast<size_t>(i)] != nullptr) EXPECT_EQ(i, want[static_cast<size_t>(i)]->getNodeIndex());
+      }
+
+      // The target goes with the last of its children, whichever slot that is.
+      const uint32_t tid = target.getId();
+      target.producerRelease();
+      finish(target);
+      std::vector<int32_t> order;
+      if (targetHasOne) order.push_back(0);
+      for (int32_t i = size - 1; i > (targetHasOne ? 1 : 0); --i) order.push_back(i);
+      for (size_t k = 0; k < order.size(); ++k) {
+        EXPECT_FALSE(gone(tid));
+        free(*want[static_cast<size_t>(order[k])]);
+        if (k + 1 < order.size()) EXPECT_EQ(nullptr, target.getChildNode(order[k]));
+      }
+      EXPECT_TRUE(gone(tid));
+    }
+  }
+}
+
 TEST_F(NodeTest, FragmentIdsComeFromTheNearestFragmentRoot) {
   TElement &f = make();
   f.setFragment();
