@@ -132,6 +132,14 @@ void XNode::appendChild(XNode &child) {
   if (&child == this || (child.childCount_ > 0 && isInSubtreeOf(child))) {
     misuse("Can't append a node to its own subtree");
   }
+  // A long child list that is written and freed as it grows (a body of
+  // paragraphs) has no live child when the next one reaches the end of the
+  // window.  The list would scan the window to find that out; the counts
+  // already tell, and a fresh window over the new child is what it would
+  // lay.
+  if (childCount_ != 0 && freedChildCount_ == childCount_ && childCount_ >= children_.getLast()) {
+    children_.clear();
+  }
   putChild(childCount_, &child);
   child.parent_ = this;
   child.index_ = childCount_;

@@ -441,6 +441,36 @@ TEST_F(NodeTest, EverySlotAnswersAfterTransfersAndFreesOnEitherSideOfTheFirst) {
   }
 }
 
+TEST_F(NodeTest, ALongListFreedAsItGrowsKeepsEveryChildThatIsStillLive) {
+  // Which children stay live while later ones come and go: none, one in the
+  // first slot, one in the list, one at a window's last slot.
+  const std::vector<std::vector<int32_t>> keptSets = {{}, {0}, {5}, {31, 70}};
+  for (const auto &kept : keptSets) {
+    SCOPED_TRACE(kept.size());
+    TElement &parent = child(root());
+    std::vector<XNode *> live;
+    for (int32_t i = 0; i < 100; ++i) {
+      TElement &c = child(parent);
+      EXPECT_EQ(&c, parent.getChildNode(i));
+      if (std::find(kept.begin(), kept.end(), i) != kept.end()) {
+        live.push_back(&c);
+      } else {
+        free(c);
+        EXPECT_EQ(nullptr, parent.getChildNode(i));
+      }
+    }
+    for (size_t k = 0; k < kept.size(); ++k) EXPECT_EQ(live[k], parent.getChildNode(kept[k])) << kept[k];
+    const uint32_t id = parent.getId();
+    parent.producerRelease();
+    finish(parent);
+    for (XNode *c : live) {
+      EXPECT_FALSE(gone(id));
+      free(*c);
+    }
+    EXPECT_TRUE(gone(id));
+  }
+}
+
 TEST_F(NodeTest, FragmentIdsComeFromTheNearestFragmentRoot) {
   TElement &f = make();
   f.setFragment();
