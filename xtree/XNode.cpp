@@ -271,8 +271,6 @@ void XNode::childReleased(int32_t index) {
 
 void XNode::deleteSelf() { delete this; }
 
-XElementNode::~XElementNode() {}
-
 uint32_t XElementNode::writeStartNode(void *xo) {
   XONODEID_tag id = ZERO_NODEID;
   uint32_t status;

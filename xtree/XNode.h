@@ -207,7 +207,7 @@ class XNode : public HashKey {
 class XElementNode : public XNode {
  public:
   XElementNode(XTree &tree, uint32_t id) : XNode(tree, id) {}
-  ~XElementNode() override;
+  ~XElementNode() override {}
 
   // XOStartFragment for a fragment root, else XOStartElement; keeps the ids.
   uint32_t writeStartNode(void *xo) override;
