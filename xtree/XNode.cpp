@@ -285,8 +285,6 @@ uint32_t XElementNode::writeStartNode(void *xo) {
   return status;
 }
 
-uint32_t XElementNode::writeAttributes(void *xo, const XONODEID_tag &nodeId) { return 0; }
-
 uint32_t XElementNode::writeFinishNode(void *xo) {
   return isFragment() ? XOEndFragment(xo, getFragmentId()) : XOEndElement(xo);
 }

@@ -211,8 +211,9 @@ class XElementNode : public XNode {
 
   // XOStartFragment for a fragment root, else XOStartElement; keeps the ids.
   uint32_t writeStartNode(void *xo) override;
-  // Elements without attributes of their own write nothing.
-  uint32_t writeAttributes(void *xo, const XONODEID_tag &nodeId) override;
+  // Elements without attributes of their own write nothing.  Inline: every
+  // element's writer starts with it.
+  uint32_t writeAttributes(void *xo, const XONODEID_tag &nodeId) override { return 0; }
   // XOEndFragment for a fragment root, else XOEndElement.
   uint32_t writeFinishNode(void *xo) override;
   bool dataEquals(const XNode &other) const override;
