@@ -189,7 +189,11 @@ class Gen:
         for a in k.attrs:
             w.append('  %s\n' % member_decl(a))
         w.append('\n')
-        w.append('  %s(XTree &tree, uint32_t id);\n' % k.name)
+        if k.abstract:
+            # Inline, so that an element's construction runs its bases' in place.
+            w.append('  %s(XTree &tree, uint32_t id) : %s(tree, id) {}\n' % (k.name, k.base))
+        else:
+            w.append('  %s(XTree &tree, uint32_t id);\n' % k.name)
         if any(a.kind == 'owned' for a in k.attrs):
             w.append('  ~%s() override;\n' % k.name)
         if not k.abstract:
@@ -258,7 +262,8 @@ class Gen:
                      % (n, n, k.element_id, k.flags, parr or 'nullptr', carr or 'nullptr', k.index))
         for a in k.attrs:
             w.append('const char %s::%s[] = "%s";\n' % (n, const_name(a), a.name))
-        w.append('%s::%s(XTree &tree, uint32_t id) : %s(tree, id) {}\n' % (n, n, k.base))
+        if not k.abstract:
+            w.append('%s::%s(XTree &tree, uint32_t id) : %s(tree, id) {}\n' % (n, n, k.base))
         owned = [a for a in k.attrs if a.kind == 'owned']
         if owned:
             w.append('%s::~%s() {\n' % (n, n))
