@@ -230,7 +230,6 @@ WString::WString(const char *text) : WString() { setValue(text); }
 WString::WString(const char *text, int32_t offset) : WString() { setValue(text, offset); }
 WString::WString(const char *text, int32_t offset, int32_t len) : WString() { setValue(text, offset, len); }
 
-
 void WString::insureCapacity(int32_t n) { textops::grow(m_buffer, m_capacity, m_length, n); }
 
 // ---------------------------------------------------------------- assignment

@@ -134,9 +134,9 @@ void XNode::appendChild(XNode &child) {
   }
   // A long child list that is written and freed as it grows (a body of
   // paragraphs) has no live child when the next one reaches the end of the
-  // window.  The list would scan the window to find that out; the counts
-  // already tell, and a fresh window over the new child is what it would
-  // lay.
+  // window.  The list would scan the whole window to find that out before
+  // it lays the next one; the counts already tell, so the list starts afresh
+  // with a window around the new child.
   if (childCount_ != 0 && freedChildCount_ == childCount_ && childCount_ >= children_.getLast()) {
     children_.clear();
   }
