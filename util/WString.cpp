@@ -40,6 +40,19 @@ inline ptrdiff_t ownIndex(const wchar16 *text, const wchar16 *buffer, int32_t ca
 }
 inline ptrdiff_t ownIndex(const char *, const wchar16 *, int32_t) { return -1; }
 
+#if defined(__SSE2__)
+// Two bits for each of the sixteen units in low and high, set where the unit
+// is zero.
+inline uint32_t zeroUnits(__m128i low, __m128i high)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(low, zero))) |
+           static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero))) << 16;
+}
+inline __m128i unitsAt(const wchar16 *text) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(text)); }
+inline int32_t firstZeroIn(uint32_t zeros) { return static_cast<int32_t>(__builtin_ctz(zeros) / 2); }
+#endif
+
 inline int32_t unitsBeforeZero(const wchar16 *text, int32_t limit)
 {
     int32_t n = 0;
@@ -47,25 +60,17 @@ inline int32_t unitsBeforeZero(const wchar16 *text, int32_t limit)
     // Sixteen units a step: every value set is scanned for a zero unit, and
     // a paragraph's text is a few dozen units long.
     if (limit >= 16) {
-        const __m128i zero = _mm_setzero_si128();
-        // Two bits for each of the sixteen units from at, set where it is zero.
-        auto zerosAt = [text, zero](int32_t at) {
-            __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
-            __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + 8));
-            return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(low, zero))) |
-                   static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero))) << 16;
-        };
         for (; n + 16 <= limit; n += 16) {
-            uint32_t zeros = zerosAt(n);
+            uint32_t zeros = zeroUnits(unitsAt(text + n), unitsAt(text + n + 8));
             if (zeros != 0)
-                return n + static_cast<int32_t>(__builtin_ctz(zeros) / 2);
+                return n + firstZeroIn(zeros);
         }
         if (n == limit)
             return n;
         // The tail as the last sixteen units: those before n hold no zero,
         // so the first zero found lies in the tail.
-        uint32_t zeros = zerosAt(limit - 16);
-        return zeros != 0 ? limit - 16 + static_cast<int32_t>(__builtin_ctz(zeros) / 2) : limit;
+        uint32_t zeros = zeroUnits(unitsAt(text + limit - 16), unitsAt(text + limit - 8));
+        return zeros != 0 ? limit - 16 + firstZeroIn(zeros) : limit;
     }
 #endif
     // Four units a word: a word holds a zero unit when subtracting one from
@@ -78,6 +83,47 @@ inline int32_t unitsBeforeZero(const wchar16 *text, int32_t limit)
     while (n < limit && text[n] != 0)
         ++n;
     return n;
+}
+
+// Copies n units and answers how many come before the first zero unit.  A
+// source outside the destination is copied and scanned in the same pass,
+// sixteen units a step, so the text is read once.
+inline int32_t copyUnitsBeforeZero(wchar16 *to, const wchar16 *from, int32_t n, bool overlaps)
+{
+#if defined(__SSE2__)
+    if (!overlaps && n >= 16) {
+        int32_t at = 0;
+        // Stores the sixteen units from at and answers where they are zero.
+        auto copyBlock = [to, from](int32_t at) {
+            __m128i low = unitsAt(from + at);
+            __m128i high = unitsAt(from + at + 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at + 8), high);
+            return zeroUnits(low, high);
+        };
+        for (; at + 16 <= n; at += 16) {
+            uint32_t zeros = copyBlock(at);
+            if (zeros != 0) {
+                // The units after the zero are kept all the same.
+                std::memcpy(to + at + 16, from + at + 16, static_cast<size_t>(n - at - 16) * sizeof(wchar16));
+                return at + firstZeroIn(zeros);
+            }
+        }
+        if (at == n)
+            return n;
+        // The tail as the last sixteen units, as in unitsBeforeZero; the
+        // units it copies again are the same ones.
+        uint32_t zeros = copyBlock(n - 16);
+        return zeros != 0 ? n - 16 + firstZeroIn(zeros) : n;
+    }
+#endif
+    copyUnits(to, from, n);
+    return unitsBeforeZero(to, n);
+}
+inline int32_t copyUnitsBeforeZero(wchar16 *to, const char *from, int32_t n, bool)
+{
+    copyUnits(to, from, n);
+    return unitsBeforeZero(to, n);
 }
 
 int32_t textLength(const wchar16 *text) { return WString::wstrlen(text); }
@@ -184,14 +230,6 @@ WString::WString(const char *text) : WString() { setValue(text); }
 WString::WString(const char *text, int32_t offset) : WString() { setValue(text, offset); }
 WString::WString(const char *text, int32_t offset, int32_t len) : WString() { setValue(text, offset, len); }
 
-WString::~WString()
-{
-    delete[] m_buffer;
-    m_buffer = nullptr;
-    m_length = -1;
-    m_capacity = -1;
-}
-
 void WString::insureCapacity(int32_t n) { textops::grow(m_buffer, m_capacity, m_length, n); }
 
 // ---------------------------------------------------------------- assignment
@@ -215,9 +253,8 @@ void growableSetValue(WString &self, wchar16 *&buffer, int32_t capacity, int32_t
     self.insureCapacity(len);
     if (own >= 0)
         source = reinterpret_cast<const Unit *>(buffer + own);
-    copyUnits(buffer, source, len);
+    length = copyUnitsBeforeZero(buffer, source, len, own >= 0);
     buffer[len] = 0;
-    length = unitsBeforeZero(buffer, len);
 }
 
 template <class Unit>

@@ -31,7 +31,7 @@ XNode::~XNode() {
     for (int32_t i = 0; i < childCount_; ++i) {
       // The slot is emptied first, so the child's call back into this node
       // finds nothing to count.
-      XNode *child = children_.remove(i);
+      XNode *child = takeChild(i);
       delete child;
     }
   }
@@ -63,8 +63,8 @@ bool XNode::equals(const XNode &other) const {
 bool XNode::dataEquals(const XNode &other) const {
   // A freed child slot equals only another freed slot.
   for (int32_t i = 0; i < childCount_; ++i) {
-    XNode *mine = children_.get(i);
-    XNode *theirs = other.children_.get(i);
+    XNode *mine = getChildNode(i);
+    XNode *theirs = other.getChildNode(i);
     if (mine == nullptr || theirs == nullptr) {
       if (mine != theirs) return false;
     } else if (!mine->equals(*theirs)) {
@@ -78,7 +78,7 @@ uint32_t XNode::dataHashCode() const {
   // A freed child slot hashes 0.
   uint32_t h = 0;
   for (int32_t i = 0; i < childCount_; ++i) {
-    XNode *child = children_.get(i);
+    XNode *child = getChildNode(i);
     if (child != nullptr) h ^= child->hashCode();
   }
   return h;
@@ -88,12 +88,12 @@ void XNode::copyAttributes(const XNode &other) {}
 
 XNode *XNode::clone() {
   for (int32_t i = 0; i < childCount_; ++i) {
-    if (children_.get(i) == nullptr) misuse("Child node released before clone() call");
+    if (getChildNode(i) == nullptr) misuse("Child node released before clone() call");
   }
   XNode *copy = tree_->createNode(getNodeInfo(), tree_->allocateNodeId());
   try {
     copy->copyAttributes(*this);
-    for (int32_t i = 0; i < childCount_; ++i) copy->appendChild(*children_.get(i)->clone());
+    for (int32_t i = 0; i < childCount_; ++i) copy->appendChild(*getChildNode(i)->clone());
   } catch (...) {
     // The copy is nobody's yet; a failure deeper down must not leak it.
     delete copy;
@@ -132,7 +132,15 @@ void XNode::appendChild(XNode &child) {
   if (&child == this || (child.childCount_ > 0 && isInSubtreeOf(child))) {
     misuse("Can't append a node to its own subtree");
   }
-  children_.set(childCount_, &child);
+  // A long child list that is written and freed as it grows (a body of
+  // paragraphs) has no live child when the next one reaches the end of the
+  // window.  The list would scan the whole window to find that out before
+  // it lays the next one; the counts already tell, so the list starts afresh
+  // with a window around the new child.
+  if (childCount_ != 0 && freedChildCount_ == childCount_ && childCount_ >= children_.getLast()) {
+    children_.clear();
+  }
+  putChild(childCount_, &child);
   child.parent_ = this;
   child.index_ = childCount_;
   ++childCount_;
@@ -198,10 +206,10 @@ void XNode::transferChildrenTo(XNode &target) {
   if (&target == this) return;
   if (target.isInSubtreeOf(*this)) misuse("Can't append a node to its own subtree");
   for (int32_t i = 0; i < childCount_; ++i) {
-    XNode *child = children_.remove(i);
+    XNode *child = takeChild(i);
     int32_t slot = target.childCount_;
     if (child != nullptr) {
-      target.children_.set(slot, child);
+      target.putChild(slot, child);
       child->parent_ = &target;
       child->index_ = slot;
       child->forgetInheritedFragment();
@@ -213,6 +221,7 @@ void XNode::transferChildrenTo(XNode &target) {
     ++target.childCount_;
   }
   children_.clear();
+  firstChild_ = nullptr;
   childCount_ = 0;
   freedChildCount_ = 0;
 }
@@ -227,7 +236,7 @@ void XNode::forgetInheritedFragment() {
     if (node->fragment_ == nullptr || &node->fragment_->getOwner() == node) continue;
     node->fragment_ = nullptr;
     for (int32_t i = 0; i < node->childCount_; ++i) {
-      XNode *child = node->children_.get(i);
+      XNode *child = node->getChildNode(i);
       if (child != nullptr) todo.push_back(child);
     }
   }
@@ -254,15 +263,13 @@ uint32_t XNode::findFragmentId() const {
 }
 
 void XNode::childReleased(int32_t index) {
-  XNode *child = children_.remove(index);
+  XNode *child = takeChild(index);
   if (child == nullptr) return;
   ++freedChildCount_;
   if ((state_ & RELEASED) && freedChildCount_ >= childCount_) checkSelfTerminate();
 }
 
 void XNode::deleteSelf() { delete this; }
-
-XElementNode::~XElementNode() {}
 
 uint32_t XElementNode::writeStartNode(void *xo) {
   XONODEID_tag id = ZERO_NODEID;
@@ -277,8 +284,6 @@ uint32_t XElementNode::writeStartNode(void *xo) {
   if (status == 0) setNodeId(id);
   return status;
 }
-
-uint32_t XElementNode::writeAttributes(void *xo, const XONODEID_tag &nodeId) { return 0; }
 
 uint32_t XElementNode::writeFinishNode(void *xo) {
   return isFragment() ? XOEndFragment(xo, getFragmentId()) : XOEndElement(xo);

@@ -70,7 +70,7 @@ class XNode : public HashKey {
   int32_t getNodeIndex() const { return index_; }
   int32_t getChildCount() const { return childCount_; }
   // The child in that slot, or null for a freed or absent one.
-  XNode *getChildNode(int32_t index) const { return children_.get(index); }
+  XNode *getChildNode(int32_t index) const { return index == 0 ? firstChild_ : children_.get(index); }
   bool hasNodeReference() const { return reference_ != nullptr; }
   const XONODEID_tag &getNodeId() const { return nodeId_; }
   void setNodeId(XONODEID_tag id) { nodeId_ = id; }
@@ -161,6 +161,20 @@ class XNode : public HashKey {
   // The slow walk of getFragmentId, for a node whose fragment is not cached.
   uint32_t findFragmentId() const;
   void deleteSelf();
+  // The child slot i, cleared; null for a freed or absent child.
+  XNode *takeChild(int32_t i) {
+    if (i != 0) return children_.remove(i);
+    XNode *child = firstChild_;
+    firstChild_ = nullptr;
+    return child;
+  }
+  void putChild(int32_t i, XNode *child) {
+    if (i == 0) {
+      firstChild_ = child;
+    } else {
+      children_.set(i, child);
+    }
+  }
   [[noreturn]] static void lockLimitReached();
   [[noreturn]] static void notLocked();
 
@@ -175,6 +189,10 @@ class XNode : public HashKey {
   XNode *parent_ = nullptr;
   XFragment *fragment_ = nullptr;
   int32_t index_ = -1;
+  // Child 0 has a field of its own: most elements have one child (a
+  // paragraph its text), and then need no slot array at all.  The list
+  // holds children 1 and up.
+  XNode *firstChild_ = nullptr;
   IndexedList<XNode *, nodepool::SlotStorage> children_;
   int32_t childCount_ = 0;
   int32_t freedChildCount_ = 0;
@@ -189,12 +207,13 @@ class XNode : public HashKey {
 class XElementNode : public XNode {
  public:
   XElementNode(XTree &tree, uint32_t id) : XNode(tree, id) {}
-  ~XElementNode() override;
+  ~XElementNode() override {}
 
   // XOStartFragment for a fragment root, else XOStartElement; keeps the ids.
   uint32_t writeStartNode(void *xo) override;
-  // Elements without attributes of their own write nothing.
-  uint32_t writeAttributes(void *xo, const XONODEID_tag &nodeId) override;
+  // Elements without attributes of their own write nothing.  Inline: every
+  // element's writer starts with it.
+  uint32_t writeAttributes(void *xo, const XONODEID_tag &nodeId) override { return 0; }
   // XOEndFragment for a fragment root, else XOEndElement.
   uint32_t writeFinishNode(void *xo) override;
   bool dataEquals(const XNode &other) const override;

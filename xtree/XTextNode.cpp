@@ -104,8 +104,10 @@ const wchar16 *XAbstractTextNode::textUnits() {
 }
 
 uint32_t XAbstractTextNode::writeText(void *xo, uint32_t (*call)(void *, const XOSIZEDSTRINGtag *)) {
-  const wchar16 *units = textUnits();
-  XOSIZEDSTRINGtag text = {static_cast<uint32_t>(getTextValue().length()), const_cast<uint16_t *>(units)};
+  // One look at the value serves both fields: a value still empty after it
+  // is rebuilt would be rebuilt empty again.
+  const WString &value = getTextValue();
+  XOSIZEDSTRINGtag text = {static_cast<uint32_t>(value.length()), const_cast<uint16_t *>(value.value())};
   return call(xo, &text);
 }
 

@@ -123,6 +123,30 @@ TEST(WString, AnInnerZeroCutsTheAssignedValueWhereverItStands)
     }
 }
 
+TEST(WString, ALongValueSetFromItsOwnUnitsIsCopiedAndCutAlike)
+{
+    // A source inside the string's own buffer overlaps the destination; it
+    // must come out as a copy from elsewhere would, cut at its first zero.
+    for (int32_t offset : {0, 1, 7, 16}) {
+        for (int32_t len : {16, 17, 40}) {
+            for (bool withZero : {false, true}) {
+                std::vector<wchar16> text(64);
+                for (size_t i = 0; i < text.size(); ++i)
+                    text[i] = static_cast<wchar16>('a' + i % 26);
+                if (withZero)
+                    text[30] = 0;
+                WString own;
+                own.append(text.data(), 0, 64);
+                WString other;
+                other.setValue(text.data(), offset, len);
+                own.setValue(own.value(), offset, len);
+                EXPECT_EQ(other.length(), own.length()) << offset << "/" << len << "/" << withZero;
+                EXPECT_EQ(units(other), units(own)) << offset << "/" << len << "/" << withZero;
+            }
+        }
+    }
+}
+
 TEST(WString, UnitsWithAZeroByteAreNotZeroUnits)
 {
     // The scan compares whole units: a unit with one zero byte keeps going.

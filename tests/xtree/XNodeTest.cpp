@@ -398,6 +398,79 @@ TEST_F(NodeTest, TransferCarriesFreedSlotsAndTheTargetCanStillGo) {
   EXPECT_TRUE(gone(sid));
 }
 
+TEST_F(NodeTest, EverySlotAnswersAfterTransfersAndFreesOnEitherSideOfTheFirst) {
+  for (int32_t count : {1, 2, 40}) {
+    for (bool targetHasOne : {false, true}) {
+      SCOPED_TRACE(std::to_string(count) + (targetHasOne ? " into one" : " into none"));
+      TElement &source = child(root());
+      std::vector<XNode *> kids;
+      for (int32_t i = 0; i < count; ++i) kids.push_back(&child(source));
+      free(*kids[0]);
+      EXPECT_EQ(nullptr, source.getChildNode(0));
+      TElement &target = child(root());
+      std::vector<XNode *> want;
+      if (targetHasOne) want.push_back(&child(target));
+      source.transferChildrenTo(target);
+      want.push_back(nullptr);  // the freed first child travels as an empty slot
+      for (int32_t i = 1; i < count; ++i) want.push_back(kids[static_cast<size_t>(i)]);
+
+      EXPECT_EQ(0, source.getChildCount());
+      EXPECT_EQ(nullptr, source.getChildNode(0));
+      EXPECT_EQ(nullptr, source.getChildNode(1));
+      const auto size = static_cast<int32_t>(want.size());
+      ASSERT_EQ(size, target.getChildCount());
+      for (int32_t i = 0; i < size; ++i) {
+        EXPECT_EQ(want[static_cast<size_t>(i)], target.getChildNode(i)) << i;
+        if (want[static_cast<size_t>(i)] != nullptr) EXPECT_EQ(i, want[static_cast<size_t>(i)]->getNodeIndex());
+      }
+
+      // The target goes with the last of its children, whichever slot that is.
+      const uint32_t tid = target.getId();
+      target.producerRelease();
+      finish(target);
+      std::vector<int32_t> order;
+      if (targetHasOne) order.push_back(0);
+      for (int32_t i = size - 1; i > (targetHasOne ? 1 : 0); --i) order.push_back(i);
+      for (size_t k = 0; k < order.size(); ++k) {
+        EXPECT_FALSE(gone(tid));
+        free(*want[static_cast<size_t>(order[k])]);
+        if (k + 1 < order.size()) EXPECT_EQ(nullptr, target.getChildNode(order[k]));
+      }
+      EXPECT_TRUE(gone(tid));
+    }
+  }
+}
+
+TEST_F(NodeTest, ALongListFreedAsItGrowsKeepsEveryChildThatIsStillLive) {
+  // Which children stay live while later ones come and go: none, one in the
+  // first slot, one in the list, one at a window's last slot.
+  const std::vector<std::vector<int32_t>> keptSets = {{}, {0}, {5}, {31, 70}};
+  for (const auto &kept : keptSets) {
+    SCOPED_TRACE(kept.size());
+    TElement &parent = child(root());
+    std::vector<XNode *> live;
+    for (int32_t i = 0; i < 100; ++i) {
+      TElement &c = child(parent);
+      EXPECT_EQ(&c, parent.getChildNode(i));
+      if (std::find(kept.begin(), kept.end(), i) != kept.end()) {
+        live.push_back(&c);
+      } else {
+        free(c);
+        EXPECT_EQ(nullptr, parent.getChildNode(i));
+      }
+    }
+    for (size_t k = 0; k < kept.size(); ++k) EXPECT_EQ(live[k], parent.getChildNode(kept[k])) << kept[k];
+    const uint32_t id = parent.getId();
+    parent.producerRelease();
+    finish(parent);
+    for (XNode *c : live) {
+      EXPECT_FALSE(gone(id));
+      free(*c);
+    }
+    EXPECT_TRUE(gone(id));
+  }
+}
+
 TEST_F(NodeTest, FragmentIdsComeFromTheNearestFragmentRoot) {
   TElement &f = make();
   f.setFragment();

@@ -2,12 +2,6 @@
 
 NodeReference *referenceOf(XElementNode &target) { return target.getNodeReference(); }
 
-uint32_t writeIdAttribute(XNode &node, void *xo, const XONODEID_tag &nodeId) {
-  if (!node.hasNodeReference()) return 0;
-  XONODEID_tag copy = nodeId;
-  return XOAddIdAttrAsValueAtElement(xo, &copy, 0x4A010000u, node.getId());
-}
-
 uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const AttrValue<char16_t> &a) {
   if (!a.isSet) return 0;
   // The character goes out as a one-unit string.

@@ -44,8 +44,13 @@ inline uint32_t truncatedHash(double v) {
 // target's reference when it has none.
 NodeReference *referenceOf(XElementNode &target);
 
-// The id attribute: written only when the node has a reference.
-uint32_t writeIdAttribute(XNode &node, void *xo, const XONODEID_tag &nodeId);
+// The id attribute: written only when the node has a reference.  Inline:
+// every element's writer asks, and few elements have one.
+inline uint32_t writeIdAttribute(XNode &node, void *xo, const XONODEID_tag &nodeId) {
+  if (!node.hasNodeReference()) return 0;
+  XONODEID_tag copy = nodeId;
+  return XOAddIdAttrAsValueAtElement(xo, &copy, 0x4A010000u, node.getId());
+}
 
 // -- writing -----------------------------------------------------------------
 

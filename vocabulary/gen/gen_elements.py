@@ -160,6 +160,10 @@ class Gen:
             w.append('\n' + self.class_decl(k))
         return ''.join(w)
 
+    def writes_id_only(self, k):
+        """The element bases, whose writer only adds the id attribute."""
+        return k.name in ('AbstractElement', 'AbstractMixedElement') and 'writeAttributes' not in k.custom
+
     def overrides(self, k):
         """The four attribute operations a class defines itself."""
         if k.name == 'AbstractElement' or k.name == 'AbstractMixedElement':
@@ -185,13 +189,24 @@ class Gen:
         for a in k.attrs:
             w.append('  %s\n' % member_decl(a))
         w.append('\n')
-        w.append('  %s(XTree &tree, uint32_t id);\n' % k.name)
+        if k.abstract:
+            # Inline, so that an element's construction runs its bases' in place.
+            w.append('  %s(XTree &tree, uint32_t id) : %s(tree, id) {}\n' % (k.name, k.base))
+        else:
+            w.append('  %s(XTree &tree, uint32_t id);\n' % k.name)
         if any(a.kind == 'owned' for a in k.attrs):
             w.append('  ~%s() override;\n' % k.name)
         if not k.abstract:
             w.append('  const XNodeInfo &getNodeInfo() const override;\n')
         ops = self.overrides(k) + [op for op in k.custom if op not in self.overrides(k)]
-        if 'writeAttributes' in ops:
+        if self.writes_id_only(k):
+            # Inline: every element's own writer starts with this one.
+            w.append('  uint32_t writeAttributes(void *xo, const XONODEID_tag &node) override {\n'
+                     '    uint32_t status = XElementNode::writeAttributes(xo, node);\n'
+                     '    if (status != 0) return status;\n'
+                     '    return writeIdAttribute(*this, xo, node);\n'
+                     '  }\n')
+        elif 'writeAttributes' in ops:
             w.append('  uint32_t writeAttributes(void *xo, const XONODEID_tag &node) override;\n')
         if 'dataEquals' in ops:
             w.append('  bool dataEquals(const XNode &other)%s override;\n' % DATA_CONST)
@@ -247,7 +262,8 @@ class Gen:
                      % (n, n, k.element_id, k.flags, parr or 'nullptr', carr or 'nullptr', k.index))
         for a in k.attrs:
             w.append('const char %s::%s[] = "%s";\n' % (n, const_name(a), a.name))
-        w.append('%s::%s(XTree &tree, uint32_t id) : %s(tree, id) {}\n' % (n, n, k.base))
+        if not k.abstract:
+            w.append('%s::%s(XTree &tree, uint32_t id) : %s(tree, id) {}\n' % (n, n, k.base))
         owned = [a for a in k.attrs if a.kind == 'owned']
         if owned:
             w.append('%s::~%s() {\n' % (n, n))
@@ -257,13 +273,8 @@ class Gen:
         if not k.abstract:
             w.append('const XNodeInfo &%s::getNodeInfo() const { return NODE_INFO; }\n' % n)
         ops = [op for op in self.overrides(k) if op not in k.custom]
-        if k.name in ('AbstractElement', 'AbstractMixedElement') and 'writeAttributes' not in k.custom:
-            w.append('uint32_t %s::writeAttributes(void *xo, const XONODEID_tag &node) {\n'
-                     '  uint32_t status = XElementNode::writeAttributes(xo, node);\n'
-                     '  if (status != 0) return status;\n'
-                     '  return writeIdAttribute(*this, xo, node);\n'
-                     '}\n' % n)
-            ops = []
+        if self.writes_id_only(k):
+            ops = []  # its writer is inline in the header
         if 'writeAttributes' in ops:
             w.append('uint32_t %s::writeAttributes(void *xo, const XONODEID_tag &node) {\n' % n)
             w.append('  uint32_t status = %s::writeAttributes(xo, node);\n' % k.base)
