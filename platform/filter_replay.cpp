@@ -23,6 +23,7 @@ struct RoutineName {
   const char *name;
   uint16_t id;
   uint8_t argc;
+  uint8_t pointers;  // bit k: argument k is an address
 };
 
 const RoutineName kRoutines[] = {
@@ -396,7 +397,12 @@ class LineReader {
     return fileBeside(name);
   }
 
-  uintptr_t argument() {
+  // What an argument gave: an address is made by the filter from what the
+  // script wrote, never taken from a number the script wrote.
+  enum ArgumentKind { ARGUMENT_NULL, ARGUMENT_NUMBER, ARGUMENT_ADDRESS };
+
+  uintptr_t argument(ArgumentKind *kind) {
+    *kind = ARGUMENT_ADDRESS;
     skipBlanks();
     if (i_ >= n_) fail("an argument is expected");
     char c = s_[i_];
@@ -413,9 +419,16 @@ class LineReader {
       f_.outWords.push_back(w);
       return reinterpret_cast<uintptr_t>(w);
     }
-    if (c == '-' || (c >= '0' && c <= '9' && !recordNamed())) return number();
+    if (c == '-' || (c >= '0' && c <= '9' && !recordNamed())) {
+      const uintptr_t v = number();
+      *kind = v == 0 ? ARGUMENT_NULL : ARGUMENT_NUMBER;
+      return v;
+    }
     std::string_view name = word();
-    if (name == "null") return 0;
+    if (name == "null") {
+      *kind = ARGUMENT_NULL;
+      return 0;
+    }
     if (name == "hex") return hexBytes();
     if (name == "words") return words();
     return record(name);
@@ -899,7 +912,19 @@ void parseLine(Filter &f, const char *line, size_t length, bool checking) {
   call.id = routine->id;
   size_t given = 0;
   for (; !r.atEnd(); ++given) {
-    uintptr_t argument = r.argument();
+    LineReader::ArgumentKind kind;
+    uintptr_t argument = r.argument(&kind);
+    if (given < routine->argc) {
+      // A number where the routine reads through an address would have it
+      // read wherever the number points; an address where it takes a
+      // number would pass whatever address the text happened to get.
+      const bool address = given < 8 && ((routine->pointers >> given) & 1) != 0;
+      if (address && kind == LineReader::ARGUMENT_NUMBER)
+        throw ScriptError{"argument " + std::to_string(given + 1) + " of " + std::string(name) +
+                          " is an address: give a text, a record, words, hex, & or null, not a number"};
+      if (!address && kind == LineReader::ARGUMENT_ADDRESS)
+        throw ScriptError{"argument " + std::to_string(given + 1) + " of " + std::string(name) + " is a number"};
+    }
     if (given < kMaxArgs) call.args[given] = argument;
   }
   if (given != routine->argc)

@@ -360,9 +360,11 @@ def so_routines(src, items_src, out_h, out_cpp):
 def filter_names(src, out, check):
     rows = read_so_routines(src)
     text = [GENERATED % 'engine/intake/so_routines.txt',
-            '// {name, routine id, argument count} of every content-stream routine.\n']
+            '// {name, routine id, argument count, pointer arguments (bit k for argument k)}\n'
+            '// of every content-stream routine.\n']
     for r in sorted(rows, key=lambda r: r['entry']):
-        text.append('{"%s", %d, %d},\n' % (r['entry'], r['id'], len(r['args'])))
+        pointers = sum(1 << k for k, a in enumerate(r['args']) if '*' in a)
+        text.append('{"%s", %d, %d, 0x%X},\n' % (r['entry'], r['id'], len(r['args']), pointers))
     text = ''.join(text)
     if check:
         try:

@@ -202,6 +202,14 @@ TEST(ReplayFilter, AnUnreadableScriptIsRefusedWithItsLine) {
       {"SOPutBitmapHeader BITMAPHEADER{imageWidth=1\n", "line 1: an unterminated BITMAPHEADER record"},
       {"SOPutScanLineData PALETTE{}\n", "line 1: an unknown value or record \"PALETTE\""},
       {"SOPutStringA u\"\\x100\" 1\nSOPutStringA \"\\x100\" 1\n", "line 2: a character above 0xFF in 8-bit text"},
+      // An address is the filter's own, from a text, record, words, hex or
+      // &; 0 and null stand for no address, any other number is refused.
+      {"SOPutStringA 1 1\n",
+       "line 1: argument 1 of SOPutStringA is an address: give a text, a record, words, hex, & or null, not a number"},
+      {"SOPutStringA 0 0\nSOPutStringA null 0\nSOPutTabStop 0x7FFF0000\n",
+       "line 3: argument 1 of SOPutTabStop is an address: give a text, a record, words, hex, & or null, not a number"},
+      {"SOPutBreak \"1\" 0\n", "line 1: argument 1 of SOPutBreak is a number"},
+      {"SOPutStringA \"a\" &\n", "line 1: argument 2 of SOPutStringA is a number"},
   };
   expectRefused(cases);
   uint32_t status = 0;

@@ -1,4 +1,4 @@
-// Formatting calls where the Parts give them no effect, or a different one:
+// Formatting calls that have no effect where they stand, or a different one:
 // counters outside word processing, counter-format changes, style tags in a
 // workbook, document properties after the first section, attributes taken
 // from styles that do not have them.
@@ -203,4 +203,32 @@ TEST_F(FormatEdges, AttributeFamiliesTakenFromAStyleAndSwitchedAgainstIt) {
 }
 
 }  // namespace
+// A conversion cut short before the document ends still frees its counter
+// formats: one only laid out, one shared by two counters, and an end tag with
+// no format open.  (Under the sanitizer build a leak fails the test.)
+TEST(FormatCutShort, CounterFormatsOfAnUnfinishedDocumentAreFreed) {
+  const char *const scripts[] = {
+      "SOPutSectionInfo 0 0 0\n"
+      "SOBeginTag 0xA0120000 100 null\n"
+      "SOPutChange 31 10 0 0\n"
+      "SOEndTag 0xA0120000 100\n",
+      "SOPutSectionInfo 0 0 0\n"
+      "SOBeginTag 0xA0120000 100 null\n"
+      "SOPutChange 31 10 0 0\n"
+      "SOEndTag 0xA0120000 100\n"
+      "SOCreateCounter 10 0 COUNTER{start=1 increment=1 numberingStyle=1 formatTagId=100}\n"
+      "SOCreateCounter 10 1 COUNTER{start=1 increment=1 numberingStyle=1 formatTagId=100}\n"
+      "SOPutStringA \"x\" 1\n"
+      "SOPutBreak 1 0\n",
+      "SOPutSectionInfo 0 0 0\n"
+      "SOEndTag 0xA0120000 0\n",
+  };
+  for (const char *script : scripts) {
+    SCOPED_TRACE(script);
+    roadcheck::Road road = roadcheck::runScript(script);
+    EXPECT_EQ("engine read", road.stage) << road.error;
+    EXPECT_EQ("engine read: the engine did not complete the document", road.error);
+  }
+}
+
 }  // namespace formatroad
