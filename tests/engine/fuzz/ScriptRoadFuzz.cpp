@@ -22,6 +22,7 @@
 #include "platform/ut.h"
 #include "platform/utbail.h"
 #include "platform/xo.h"
+#include "tests/support/FuzzScratch.h"
 
 namespace {
 
@@ -115,20 +116,6 @@ void runWriter(void *document, void *xo) {
   if (opened == 0) g_writer.word<XWEXECUTEPROC>(23)(xo, 0, instance.get());
 }
 
-void writeFile(const std::string &path, const uint8_t *data, size_t size) {
-  FILE *f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) abort();
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
-
-// libFuzzer ends the process with exit() when its time is up; the scratch
-// folder goes with it.
-void removeScratch() {
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
@@ -137,10 +124,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   const char *lib = getenv("QUOR_LIB_DIR");
   std::string libDir = lib != nullptr ? std::string(lib) : bin + "/../lib";
   UTSetExePath((libDir + "/").c_str());
-  std::string tmpl = (std::filesystem::temp_directory_path() / "quor-road-fuzz-XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) abort();
-  g_dir = tmpl;
-  std::atexit(removeScratch);
+  g_dir = fuzzscratch::makeFolder("quor-road-fuzz");
   g_script = g_dir + "/in.so.txt";
   g_out = g_dir + "/out";
   std::filesystem::create_directory(g_out);
@@ -156,7 +140,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  writeFile(g_script, data, size);
+  fuzzscratch::writeFile(g_script, data, size);
   std::unique_ptr<void, void (*)(void *)> document(DACreateDocument(), DADestroyDocument);
   std::unique_ptr<void, void (*)(void *)> tree(XOCreateTree(), XODestroyTree);
   DASetDocumentSource(document.get(), g_script.c_str());
