@@ -38,6 +38,11 @@ void EngineContextStack::onEditCharStyleInDataFormat() {
   if (FormatSpecMap *formats = getChunker().getFormatSpecMap()) formats->onEditCharStyle();
 }
 
+void EngineContextStack::discarding(XNode &node) {
+  CounterInfoMap *counters = getChunker().getCounterInfoMap();
+  if (counters != nullptr && counters->getSuspendedInsertCount() > 0) counters->removeSuspendInsertCounters(&node);
+}
+
 void EngineContextStack::done() {
   if (!isDone() && !closed_) {
     closed_ = 1;

@@ -362,7 +362,7 @@ NodeReference *ContextStack::releaseOpenNode(ELEMENTTRACKERtag &tracker) {
     answer = node->hasNodeReference() ? node->getNodeReference() : nullptr;
     node->producerRelease();
   } else {
-    delete node;
+    discardNode(*node);
   }
   tracker.openNode = nullptr;
   return answer;
@@ -409,6 +409,13 @@ XNode *ContextStack::suspendNode(ELEMENTTRACKERtag &tracker) {
 }
 
 // ------------------------------------------- free and registered nodes
+
+void ContextStack::discarding(XNode &) {}
+
+void ContextStack::discardNode(XNode &node) {
+  discarding(node);
+  delete &node;
+}
 
 void ContextStack::setDocumentElement(XNode &node) { tree_->getRootNode().appendChild(node); }
 

@@ -95,6 +95,9 @@ class ContextStack {
 
   // Free nodes and registered nodes.
   XNode *createXNode(const XNodeInfo &element, uint32_t nodeId);
+  // Deletes a node made here that went into no tree, with what is below it,
+  // once discarding() has been told.
+  void discardNode(XNode &node);
   void setDocumentElement(XNode &node);
   void registerNode(XNode *node, uint32_t id);
   uint32_t isNodeRegistered(XNode *node);
@@ -104,6 +107,9 @@ class ContextStack {
   UniqueNodeMap *getUniqueNodeMap(const XNodeInfo &element);
 
  protected:
+  // A node that went into no tree is about to be deleted with what is below
+  // it: whoever still points into it must let go now.  Nothing here does.
+  virtual void discarding(XNode &node);
   // Changes whenever a search from the current context may answer otherwise
   // (the chain, the current context, a declaration, a context becoming
   // terminating); answers kept under an equal stamp still hold.
