@@ -109,9 +109,18 @@ void XNode::setFragment() {
 }
 
 NodeReference *XNode::getNodeReference() {
-  if (reference_ != nullptr) return reference_;
+  if (reference_ != nullptr && reference_->isNamed()) return reference_;
   if (state_ & ATTRIBUTES_DONE) misuse("Can't create node id after attributes marked done");
-  reference_ = tree_->createNodeReference(*this);
+  if (reference_ != nullptr) {
+    reference_->setNamed(true);
+  } else {
+    reference_ = tree_->createNodeReference(*this);
+  }
+  return reference_;
+}
+
+NodeReference *XNode::getNodeWatch() {
+  if (reference_ == nullptr) reference_ = tree_->createNodeReference(*this, false);
   return reference_;
 }
 

@@ -30,6 +30,9 @@ T **takeAll(DwordHashMap<T *> &map, uint32_t &count) {
   return values;
 }
 
+// The node a waiting entry keeps, or null once it has gone.
+XNode *nodeOf(const NodeReference *watch) { return watch != nullptr ? watch->getNode() : nullptr; }
+
 }  // namespace
 
 SubdocRegistry::SubdocRegistry(SubdocServices &services)
@@ -152,7 +155,7 @@ TxS *SubdocRegistry::beginSubdoc(uint32_t subdocId) {
 void SubdocRegistry::endSubdoc(uint32_t subdocId) {
   TxS *text = suspendText(CONTEXT_SUBDOC_TEXT_TAG, subdocId);
   if (text != nullptr) {
-    XNode *container = waitingContainers_.remove(subdocId);
+    XNode *container = nodeOf(waitingContainers_.remove(subdocId));
     if (container != nullptr) {
       moveText(*text, *container);
       settle(*container);
@@ -172,7 +175,7 @@ void SubdocRegistry::registerSubdocContainer(XNode &container, uint32_t subdocId
     settle(container);
     return;
   }
-  XNode *earlier = waitingContainers_.put(subdocId, &container);
+  XNode *earlier = nodeOf(waitingContainers_.put(subdocId, container.getNodeWatch()));
   if (earlier != nullptr && earlier != &container) settle(*earlier);
 }
 
@@ -186,7 +189,7 @@ void SubdocRegistry::endNoteReference(uint32_t contextType, uint32_t noteId) {
   if (!stack().isContextStarted(contextType, noteId)) return;
   TxS *text = suspendText(contextType, noteId);
   if (text != nullptr) {
-    WpNoteRef *ref = waitingNoteRefs_.remove(noteId);
+    XNode *ref = nodeOf(waitingNoteRefs_.remove(noteId));
     if (ref != nullptr) {
       moveText(*text, *ref);
       settle(*ref);
@@ -217,7 +220,7 @@ NodeReference *SubdocRegistry::createNoteNode(uint32_t noteSlotIndex, uint32_t n
     stack().suspendNode(WpNoteRef::NODE_INFO);
     settle(*ref);
   } else {
-    WpNoteRef *earlier = waitingNoteRefs_.put(noteId, ref);
+    XNode *earlier = nodeOf(waitingNoteRefs_.put(noteId, ref->getNodeWatch()));
     if (earlier != nullptr) settle(*earlier);
     stack().suspendNode(WpNoteRef::NODE_INFO);
   }
@@ -266,8 +269,10 @@ void SubdocRegistry::releaseNoteSlots() {
 
 void SubdocRegistry::done() {
   uint32_t count = 0;
-  XNode **containers = takeAll(waitingContainers_, count);
-  for (uint32_t i = 0; i < count; ++i) settle(*containers[i]);
+  NodeReference **containers = takeAll(waitingContainers_, count);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (XNode *container = nodeOf(containers[i])) settle(*container);
+  }
   delete[] containers;
 
   TxS **texts = takeAll(waitingTexts_, count);
@@ -278,8 +283,10 @@ void SubdocRegistry::done() {
   for (NodeReference *&slot : noteSlots_) slot = nullptr;
   anyNoteSlot_ = false;
 
-  WpNoteRef **refs = takeAll(waitingNoteRefs_, count);
-  for (uint32_t i = 0; i < count; ++i) settle(*refs[i]);
+  NodeReference **refs = takeAll(waitingNoteRefs_, count);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (XNode *ref = nodeOf(refs[i])) settle(*ref);
+  }
   delete[] refs;
 }
 

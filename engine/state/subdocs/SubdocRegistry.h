@@ -17,7 +17,6 @@
 class ContextStack;
 class NodeReference;
 class TxS;
-class WpNoteRef;
 class XNode;
 
 // What the registry takes from the conversion around it.  The engine
@@ -116,7 +115,11 @@ class SubdocRegistry {
   // document without notes none was ever made, and the scan is skipped.
   bool anyNoteSlot_ = false;
   DwordHashMap<TxS *> waitingTexts_;
-  DwordHashMap<XNode *> waitingContainers_;
-  DwordHashMap<WpNoteRef *> waitingNoteRefs_;
+  // A waiting container or note reference may stand in a text that is
+  // thrown away before it is complete (a text never ended, or never placed,
+  // or parked and replaced), which frees it with the text: each is kept
+  // through its node's watch, which then resolves to null.
+  DwordHashMap<NodeReference *> waitingContainers_;
+  DwordHashMap<NodeReference *> waitingNoteRefs_;
   DwordHashMap<TxS *> waitingNoteTexts_;
 };

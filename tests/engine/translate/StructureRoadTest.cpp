@@ -345,6 +345,51 @@ TEST_F(PageRoad, TextsThatNeverMeetTheirSlotAreFreedAndTheDocumentCompletes) {
   EXPECT_EQ(std::string::npos, xml.find("orphan header")) << xml;
 }
 
+// A note (its slot, the note and its reference mark) standing in a text that
+// is thrown away before the document ends goes with that text: a header
+// text opened where no section is, or never ended, never placed, or
+// replaced by a second text for the same header; a frame's text never
+// anchored.  The registry that waited for the note's text gives it up
+// without touching it, and the road ends with a document.
+TEST_F(PageRoad, ANoteInATextThrownAwayGoesWithIt) {
+  struct Case {
+    const char *script;
+    const char *expected;  // in the content
+  } cases[] = {
+      {"SOBeginTag 0xA00A0000 6 null\nSOPutNote 2 0\nSOPutBreak 2 0\n", "<content/>"},
+      {"SOBeginTag 0xA00A0000 8 null\nSOPutNote 2 8\nSOPutBreak 2 0\n", "<content/>"},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA00A0000 6 null\nSOPutStringA \"Head\" 4\nSOPutNote 1 7\nSOPutBreak 1 0\n"
+       "SOPutBreak 2 0\n",
+       "<content><wp.doc "},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA00A0000 6 null\nSOPutStringA \"Head\" 4\nSOPutNote 1 7\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA00A0000 6\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>"},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA00A0000 6 null\nSOPutStringA \"Head\" 4\nSOPutNote 1 7\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA00A0000 6\n"
+       "SOBeginTag 0xA00A0000 6 null\nSOPutStringA \"Again\" 5\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 6\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>"},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA0090000 3 null\nSOPutStringA \"Frame\" 5\nSOPutNote 1 7\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA0090000 3\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    roadcheck::Road run = roadcheck::runScript(c.script);
+    ASSERT_TRUE(run.ok()) << run.stage << ": " << run.error;
+    EXPECT_TRUE(roadcheck::fileIsSound(run.dir, run.mainName));
+    std::string body = content(run.main());
+    EXPECT_NE(std::string::npos, body.find(c.expected)) << body;
+    EXPECT_EQ(std::string::npos, body.find("wp.note")) << body;
+  }
+}
+
 // The edge cases of the page routines, one script line each.
 TEST_F(PageRoad, PageRoutinesByTheirArguments) {
   struct Case {
