@@ -17,6 +17,7 @@ class EngineContextStack : public ChunkerContextStack {
   ~EngineContextStack() override;
 
   void done() override;
+  void contextFinishing(Context &context) override;
   void onEditCharStyleInDataFormat() override;
   ChunkerStateTracker *createStateTracker(const ChunkerStateTracker *from, StateTrackerDeleter &deleter) override;
 

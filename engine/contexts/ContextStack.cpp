@@ -56,6 +56,8 @@ XEncodedBytesNode *ContextStack::createEncodedBytesNode() { return tree_->create
 
 void ContextStack::currentContextChanged() {}
 
+void ContextStack::contextFinishing(Context &) {}
+
 void ContextStack::done() {
   for (int32_t i = uniqueNodeMaps_.getFirst(); i >= 0 && i <= uniqueNodeMaps_.getLast(); ++i) {
     UniqueNodeMap *map = uniqueNodeMaps_.get(i);

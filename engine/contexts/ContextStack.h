@@ -41,6 +41,10 @@ class ContextStack {
   // A new, not yet started context of the type, or null when the type has none.
   virtual Context *createContext(uint32_t type, uint32_t id, Context *parent) = 0;
   virtual void currentContextChanged();
+  // A context is finishing and has not yet released its open nodes: a node
+  // that someone else keeps can still be taken off it here, before the
+  // release frees it as a node no one else holds.
+  virtual void contextFinishing(Context &context);
 
   // Contexts.
   void startContext(uint32_t type, uint32_t id);
