@@ -113,6 +113,9 @@ class XNode : public HashKey {
 
   // Moves every child slot, freed ones included, to the end of target.
   void transferChildrenTo(XNode &target);
+  // This node is node or lies below it: a node cannot take the children of
+  // a node it lies in (transferChildrenTo refuses).
+  bool isInSubtreeOf(const XNode &node) const;
 
   // Pins that keep the node alive (the writer, de-duplication).  Inline:
   // the writer pins and unpins a node around every step it takes.
@@ -160,8 +163,6 @@ class XNode : public HashKey {
   void endAttributePhase(uint32_t elementId);
   // Lets the writer go on when its cursor is at this node or its parent.
   void triggerWriter();
-  // This node is node or lies below it.
-  bool isInSubtreeOf(const XNode &node) const;
   // Forgets the fragment cached from a former parent, through the subtree.
   void forgetInheritedFragment();
   // The slow walk of getFragmentId, for a node whose fragment is not cached.

@@ -129,6 +129,13 @@ AbstractFrame *FrameMap::createFrameNode(uint32_t frameId) {
   if (joined == nullptr) return nullptr;
 
   TxS *text = texts_.remove(frameId);
+  if (text != nullptr && joined->isInSubtreeOf(*text)) {
+    // A frame placed in its own text (or in one that went into it) cannot
+    // hold it: the text waits on as though no frame had come, the frame as
+    // one whose text has not.
+    texts_.put(frameId, text);
+    text = nullptr;
+  }
   if (text != nullptr) {
     joined->appendChild(*text);
     text->producerRelease();

@@ -157,7 +157,7 @@ void SubdocRegistry::endSubdoc(uint32_t subdocId) {
   if (text != nullptr) {
     XNode *container = nodeOf(waitingContainers_.remove(subdocId));
     if (container != nullptr) {
-      moveText(*text, *container);
+      moveText(*text, *container, waitingTexts_, subdocId);
       settle(*container);
     } else {
       discardText(waitingTexts_.put(subdocId, text));
@@ -171,7 +171,7 @@ void SubdocRegistry::endSubdoc(uint32_t subdocId) {
 void SubdocRegistry::registerSubdocContainer(XNode &container, uint32_t subdocId) {
   TxS *text = waitingTexts_.remove(subdocId);
   if (text != nullptr) {
-    moveText(*text, container);
+    moveText(*text, container, waitingTexts_, subdocId);
     settle(container);
     return;
   }
@@ -191,7 +191,7 @@ void SubdocRegistry::endNoteReference(uint32_t contextType, uint32_t noteId) {
   if (text != nullptr) {
     XNode *ref = nodeOf(waitingNoteRefs_.remove(noteId));
     if (ref != nullptr) {
-      moveText(*text, *ref);
+      moveText(*text, *ref, waitingNoteTexts_, noteId);
       settle(*ref);
     } else {
       discardText(waitingNoteTexts_.put(noteId, text));
@@ -216,7 +216,7 @@ NodeReference *SubdocRegistry::createNoteNode(uint32_t noteSlotIndex, uint32_t n
   ref->setNote(*noteReference);
   TxS *text = waitingNoteTexts_.remove(noteId);
   if (text != nullptr) {
-    moveText(*text, *ref);
+    moveText(*text, *ref, waitingNoteTexts_, noteId);
     stack().suspendNode(WpNoteRef::NODE_INFO);
     settle(*ref);
   } else {
@@ -298,8 +298,23 @@ TxS *SubdocRegistry::suspendText(uint32_t contextType, uint32_t id) {
   return static_cast<TxS *>(stack().suspendNode(*tracker));
 }
 
-void SubdocRegistry::moveText(TxS &text, XNode &target) {
-  text.transferChildrenTo(target);
+void SubdocRegistry::moveText(TxS &text, XNode &target, DwordHashMap<TxS *> &waiting, uint32_t id) {
+  // The target stands in the text (a note or header in its own text, or in
+  // one that went into it): it is left without, and the text waits as
+  // though nothing had named it.
+  if (target.isInSubtreeOf(text)) {
+    discardText(waiting.put(id, &text));
+    return;
+  }
+  try {
+    text.transferChildrenTo(target);
+  } catch (...) {
+    // Off its tracker or out of its map, the text would be nobody's; it may
+    // still hold nodes of open contexts, so it is kept for the end rather
+    // than freed now.
+    discardText(waiting.put(id, &text));
+    throw;
+  }
   discardText(&text);
 }
 

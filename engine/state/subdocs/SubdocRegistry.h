@@ -102,7 +102,9 @@ class SubdocRegistry {
   // Suspends and answers the tx.s of the text context, or null.
   TxS *suspendText(uint32_t contextType, uint32_t id);
   // Moves the text's children to the end of the target and drops the text.
-  static void moveText(TxS &text, XNode &target);
+  // A text that cannot go there (the target lies in it) or whose move
+  // throws waits in `waiting` under the id instead, as one nothing named.
+  static void moveText(TxS &text, XNode &target, DwordHashMap<TxS *> &waiting, uint32_t id);
   static void discardText(TxS *text);
   // A waiting node that will get no more children: released when it is in
   // the tree, else left complete for whoever holds it.

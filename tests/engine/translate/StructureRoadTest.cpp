@@ -390,6 +390,69 @@ TEST_F(PageRoad, ANoteInATextThrownAwayGoesWithIt) {
   }
 }
 
+// A text named by something that stands inside it (a note or a header in
+// its own text, two notes or two frames each in the other's text, a note in
+// a frame placed in the note's waiting text) cannot go there: what names it
+// is left without it, and the text waits as though nothing had named it,
+// for a later container or to be given up at the end.  The rest of the
+// document converts and everything is freed.
+TEST_F(PageRoad, ATextNamedFromInsideItselfIsNotMovedIntoItself) {
+  struct Case {
+    const char *script;
+    const char *expected;  // in the content
+    size_t notes;          // wp.note elements written
+  } cases[] = {
+      {"SOBeginTag 0xA00A0000 8 null\nSOPutNote 2 8\nSOEndTag 0xA00A0000 8\nSOPutBreak 2 0\n", "<content/>", 0},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA00A0000 8 null\nSOPutNote 2 8\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 8\nSOPutBreak 2 0\n",
+       "<content><wp.doc ", 0},
+      // A later note under the same number takes the text, the empty note in it.
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA00A0000 8 null\nSOPutStringA \"Inner\" 5\nSOPutNote 2 8\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA00A0000 8\n"
+       "SOPutStringA \"Body\" 4\nSOPutNote 2 8\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       "\">Inner<wp.note_slot ", 2},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA00A0000 1 null\nSOPutStringA \"One\" 3\nSOPutNote 1 2\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 1\n"
+       "SOBeginTag 0xA00A0000 2 null\nSOPutStringA \"Two\" 3\nSOPutNote 1 1\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 2\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>", 0},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA00A0000 8 null\nSOPutStringA \"Note\" 4\n"
+       "SOPutFrame 0 3 FRAME{location={page={flags=0x20}} width=1440}\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 8\n"
+       "SOBeginTag 0xA0090000 3 null\nSOPutStringA \"Frame\" 5\nSOPutNote 2 8\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA0090000 3\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>", 0},
+      {"SOPutSectionInfo 0 0 0\nSOPutPageSubdocFormat 8 1 SUBDOCFORMAT{marginBottom=240}\n"
+       "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"Head\" 4\nSOPutSubdoc 0 1 5\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA00A0000 5\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>", 0},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA0090000 3 null\nSOPutStringA \"Frame\" 5\n"
+       "SOPutFrame 0 3 FRAME{location={page={flags=0x20}} width=1440}\nSOPutBreak 1 0\nSOEndTag 0xA0090000 3\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>", 0},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA0090000 1 null\nSOPutStringA \"One\" 3\n"
+       "SOPutFrame 0 2 FRAME{location={page={flags=0x20}} width=1440}\nSOPutBreak 1 0\nSOEndTag 0xA0090000 1\n"
+       "SOBeginTag 0xA0090000 2 null\nSOPutStringA \"Two\" 3\n"
+       "SOPutFrame 0 1 FRAME{location={page={flags=0x20}} width=1440}\nSOPutBreak 1 0\nSOEndTag 0xA0090000 2\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    roadcheck::Road run = roadcheck::runScript(c.script);
+    ASSERT_TRUE(run.ok()) << run.stage << ": " << run.error;
+    EXPECT_TRUE(roadcheck::fileIsSound(run.dir, run.mainName));
+    std::string body = content(run.main());
+    EXPECT_NE(std::string::npos, body.find(c.expected)) << body;
+    EXPECT_EQ(c.notes, count(body, "<wp.note ")) << body;
+  }
+}
+
 // The edge cases of the page routines, one script line each.
 TEST_F(PageRoad, PageRoutinesByTheirArguments) {
   struct Case {
