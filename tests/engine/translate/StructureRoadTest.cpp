@@ -633,5 +633,64 @@ TEST_F(FrameRoad, APatternBackgroundWithoutItsObjectIsNoBackground) {
   EXPECT_EQ("", attr(frames[0], "back_brush")) << frames[0];
 }
 
+// A frame's text and a frame record each wait in the frame map for the
+// other half; either may be thrown away by others first.  A text whose tag
+// is never ended goes with its context (where no section is, in a section,
+// on a sheet, in a drawing, the document cut short or completing); a tag
+// of the same id begun inside an open one leaves the outer text to its
+// context; a waiting frame goes with the frame or header text it stands in;
+// an end tag with no frame tag open takes nothing.  The map must neither
+// reach a freed node nor free one another still holds, and nothing leaks:
+// under the sanitizer build either fails the test.  A cut short script
+// ends with the engine's status, the others with a document.
+TEST_F(FrameRoad, AFrameOrItsTextThrownAwayBeforeTheyMeetIsLetGo) {
+  const std::string begin = "SOBeginTag 0xA0090000 3 null\n";
+  const std::string text = "SOPutStringA \"x\" 1\nSOPutBreak 1 0\n";
+  const std::string end = "SOEndTag 0xA0090000 3\n";
+  const std::string record = "SOPutFrame 0 3 FRAME{location={page={flags=0x20}} width=1440}\n";
+  const std::string header = "SOBeginTag 0xA00A0000 6 null\n";
+  struct Case {
+    const char *name;
+    std::string script;
+    const char *expected;  // in the content; null: the document is cut short
+  } cases[] = {
+      {"a text where no section is, never ended, cut short", begin, nullptr},
+      {"a text never ended, cut short", WP + begin + text, nullptr},
+      {"a text never ended, the document completes", WP + begin + text + END, "<content><wp.doc id="},
+      {"a text on a sheet never ended, the document completes",
+       "SOPutSectionInfo 1 0 0\n" + begin + text + "SOPutBreak 2 0\n", "<ss.worksheet "},
+      {"a text in a drawing never ended, cut short", "SOPutSectionInfo 6 0 0\n" + begin + text, nullptr},
+      {"a text ended, begun again and never ended, cut short", WP + begin + text + end + begin + text, nullptr},
+      {"a text begun again inside itself, the inner one ended", WP + begin + text + begin + text + end + END,
+       "<content><wp.doc id="},
+      {"a text begun again inside itself, both ended, then its frame",
+       WP + begin + text + begin + text + end + end + record + END, ">x</tx.p>\n</tx.s>\n</wp.frame_group>"},
+      {"a waiting frame in a frame text that another replaces",
+       std::string(WP) + "SOBeginTag 0xA0090000 5 null\n" + record + text + "SOEndTag 0xA0090000 5\n" +
+           "SOBeginTag 0xA0090000 5 null\n" + text + "SOEndTag 0xA0090000 5\n" + END,
+       "<wp.section>"},
+      {"a waiting frame in a header text where no section is", header + record + text + "SOPutBreak 2 0\n",
+       "<content/>"},
+      {"a waiting frame in a header text never ended", WP + header + record + text + END, "<content><wp.doc id="},
+      {"a frame end inside a header text", WP + header + text + end + "SOEndTag 0xA00A0000 6\n" + END,
+       "<wp.section>"},
+      {"a frame text ended over a header text open inside it", WP + begin + header + text + end + END,
+       "<wp.section>"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    roadcheck::Road run = roadcheck::runScript(c.script);
+    if (c.expected == nullptr) {
+      EXPECT_EQ("engine read", run.stage);
+      EXPECT_EQ("engine read: the engine did not complete the document", run.error);
+      continue;
+    }
+    ASSERT_TRUE(run.ok()) << run.stage << ": " << run.error;
+    EXPECT_TRUE(roadcheck::fileIsSound(run.dir, run.mainName));
+    std::string body = content(run.main());
+    EXPECT_NE(std::string::npos, body.find(c.expected)) << body;
+  }
+}
+
 }  // namespace
 }  // namespace structure_road
