@@ -26,6 +26,14 @@ class NodeReference : public HashKey {
   void setNode(XNode &node);
   uint32_t getId() const { return id_; }
   void nodeReleased() { node_ = nullptr; }
+  // The node was freed before it was ever written (it went with a subtree
+  // thrown away): its id names no element of the document, so whoever kept
+  // the reference to write later must not write it.
+  bool isLost() const { return lost_; }
+  void nodeLost() {
+    node_ = nullptr;
+    lost_ = true;
+  }
   // Whether the node writes its id: false for a watch until the node is
   // asked for its reference.
   bool isNamed() const { return named_; }
@@ -40,4 +48,5 @@ class NodeReference : public HashKey {
   XNode *node_;
   uint32_t id_;
   bool named_ = true;
+  bool lost_ = false;
 };

@@ -36,7 +36,13 @@ XNode::~XNode() {
     }
   }
   if (parent_ != nullptr) parent_->childReleased(index_);
-  if (reference_ != nullptr) reference_->nodeReleased();
+  if (reference_ != nullptr) {
+    if (state_ & STARTED) {
+      reference_->nodeReleased();
+    } else {
+      reference_->nodeLost();
+    }
+  }
   if (ownsFragment) delete fragment_;
   tree_->nodeFreed();
   parent_ = nullptr;

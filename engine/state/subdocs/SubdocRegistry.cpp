@@ -129,7 +129,12 @@ void SubdocRegistry::pageSuppressSlot(uint32_t slotId) {
 
 void SubdocRegistry::putSubdocReference(uint32_t slotId, const EHeaderFooterMode &mode) {
   SubdocRegistrySlotInfo *slot = getSlotById(slotId);
-  if (slot == nullptr || slot->installedSubdoc == nullptr) return;
+  if (slot == nullptr) return;
+  // A header or footer installed in a text that was then thrown away went
+  // with it unwritten: the slot shows nothing, as before any install, or
+  // the reference would name no element.
+  if (slot->installedSubdoc != nullptr && slot->installedSubdoc->isLost()) slot->installedSubdoc = nullptr;
+  if (slot->installedSubdoc == nullptr) return;
   const bool header = (slot->slotFlags & SLOT_HEADER) != 0;
   const XNodeInfo &element = header ? WpHeaderRef::NODE_INFO : WpFooterRef::NODE_INFO;
   XNode *node = stack().createNode(element);

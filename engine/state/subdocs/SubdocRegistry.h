@@ -40,7 +40,9 @@ struct SubdocRegistrySlotInfo {
   uint32_t slotId;
   uint32_t slotFlags;
   Margin margin;
-  NodeReference *installedSubdoc;  // null until a subdocument is installed
+  // Null until a subdocument is installed, and again once the installed one
+  // went, unwritten, with a text thrown away.
+  NodeReference *installedSubdoc;
   SubdocRegistrySlotPosition first;
   SubdocRegistrySlotPosition second;
 };

@@ -453,6 +453,68 @@ TEST_F(PageRoad, ATextNamedFromInsideItselfIsNotMovedIntoItself) {
   }
 }
 
+// A header or footer installed in a text that is thrown away before it is
+// placed (replaced by a second text under its id, its own text included,
+// which cannot take it) goes with that text, never written.  A later
+// reference to its slot (registering it again, disabling it, suppressing it
+// on a page, installing another) then finds a slot that shows nothing, and
+// names no element.
+TEST_F(PageRoad, ASlotWhoseHeaderWentWithAThrownAwayTextNamesNothing) {
+  const std::string again5 =
+      "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"Again\" 5\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 5\n";
+  const std::string text6 =
+      "SOBeginTag 0xA00A0000 6 null\nSOPutStringA \"Six\" 3\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 6\n";
+  struct Install {
+    const char *flags;  // of slot 1
+    std::string script;
+  } installs[] = {
+      // A header installed in another subdocument's text, then replaced.
+      {"8",
+       "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"Head\" 4\nSOPutSubdoc 0 1 6\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA00A0000 5\n" +
+           text6 + again5},
+      // A header, a footer and an other slot each installed in its own text.
+      {"8", "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"Head\" 4\nSOPutSubdoc 0 1 5\nSOPutBreak 1 0\n"
+            "SOEndTag 0xA00A0000 5\n" +
+                again5},
+      {"0", "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"Foot\" 4\nSOPutSubdoc 0 1 5\nSOPutBreak 1 0\n"
+            "SOEndTag 0xA00A0000 5\n" +
+                again5},
+      {"16", "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"Other\" 5\nSOPutSubdoc 0 1 5\nSOPutBreak 1 0\n"
+             "SOEndTag 0xA00A0000 5\n" +
+                 again5},
+  };
+  struct Later {
+    const char *script;
+    size_t refs;  // header and footer references written
+  } laters[] = {
+      {"SOPutPageSubdocFormat %s 1 SUBDOCFORMAT{}\n", 0},
+      {"SOPutChange 46 1 0 0\n", 0},
+      {"SOPutChange 40 0 1 0\n", 0},
+      // The new one is enabled; the gone one is not disabled first.
+      {"SOPutSubdoc 0 1 9\nSOBeginTag 0xA00A0000 9 null\nSOPutStringA \"Nine\" 4\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA00A0000 9\n",
+       1},
+  };
+  for (const Install &install : installs) {
+    for (const Later &later : laters) {
+      std::string reference = later.script;
+      size_t at = reference.find("%s");
+      if (at != std::string::npos) reference.replace(at, 2, install.flags);
+      std::string script = std::string(WP) + "SOPutPageSubdocFormat " + install.flags +
+                           " 1 SUBDOCFORMAT{marginBottom=240}\n" + install.script + reference +
+                           "SOPutStringA \"Body\" 4\n" + END;
+      SCOPED_TRACE(script);
+      roadcheck::Road run = roadcheck::runScript(script);
+      ASSERT_TRUE(run.ok()) << run.stage << ": " << run.error;
+      EXPECT_TRUE(roadcheck::fileIsSound(run.dir, run.mainName));
+      std::string body = content(run.main());
+      EXPECT_NE(std::string::npos, body.find("Body</tx.p>")) << body;
+      EXPECT_EQ(later.refs, count(body, "_ref mode=")) << body;
+    }
+  }
+}
+
 // The edge cases of the page routines, one script line each.
 TEST_F(PageRoad, PageRoutinesByTheirArguments) {
   struct Case {
