@@ -30,6 +30,15 @@ std::string content(const std::string &xml) {
   return at == std::string::npos ? "" : xml.substr(at);
 }
 
+// The body of a script's document, which must convert and be sound.
+std::string soundBody(const std::string &script) {
+  roadcheck::Road run = roadcheck::runScript(script);
+  EXPECT_TRUE(run.ok()) << run.stage << ": " << run.error;
+  if (!run.ok()) return std::string();
+  EXPECT_TRUE(roadcheck::fileIsSound(run.dir, run.mainName));
+  return content(run.main());
+}
+
 // Converts the script and checks the oracle; answers the main file.
 std::string road(const std::string &script) {
   roadcheck::Road run = roadcheck::runScript(script);
@@ -381,10 +390,7 @@ TEST_F(PageRoad, ANoteInATextThrownAwayGoesWithIt) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.script);
-    roadcheck::Road run = roadcheck::runScript(c.script);
-    ASSERT_TRUE(run.ok()) << run.stage << ": " << run.error;
-    EXPECT_TRUE(roadcheck::fileIsSound(run.dir, run.mainName));
-    std::string body = content(run.main());
+    std::string body = soundBody(c.script);
     EXPECT_NE(std::string::npos, body.find(c.expected)) << body;
     EXPECT_EQ(std::string::npos, body.find("wp.note")) << body;
   }
@@ -444,10 +450,7 @@ TEST_F(PageRoad, ATextNamedFromInsideItselfIsNotMovedIntoItself) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.script);
-    roadcheck::Road run = roadcheck::runScript(c.script);
-    ASSERT_TRUE(run.ok()) << run.stage << ": " << run.error;
-    EXPECT_TRUE(roadcheck::fileIsSound(run.dir, run.mainName));
-    std::string body = content(run.main());
+    std::string body = soundBody(c.script);
     EXPECT_NE(std::string::npos, body.find(c.expected)) << body;
     EXPECT_EQ(c.notes, count(body, "<wp.note ")) << body;
   }
