@@ -3,6 +3,8 @@
 #include "engine/EngineNodeHooks.h"
 #include "engine/EngineServices.h"
 #include "engine/QuorChunker.h"
+#include "engine/contexts/ChunkerContext.h"
+#include "engine/contexts/ChunkerContextTypes.h"
 #include "engine/resources/counters/CounterInfoMap.h"
 #include "engine/resources/frames/FrameMap.h"
 #include "engine/resources/maps/TransformMap.h"
@@ -15,6 +17,16 @@ namespace {
 
 void deleteStateTracker(ChunkerStateTracker *tracker) { delete tracker; }
 
+// The chart parts that the state tracker keeps are the open nodes of the
+// part contexts; the tracker takes them off one that ends with them open.
+void takeKeptChartParts(Context &context, bool finishing) {
+  uint32_t type = context.getType();
+  if (type < CONTEXT_CHART_TITLE || type > CONTEXT_CHART_SERIES) return;
+  auto *part = dynamic_cast<ChunkerContext *>(&context);
+  ChunkerStateTracker *state = part != nullptr ? part->getStateTracker() : nullptr;
+  if (state != nullptr) state->takeKeptParts(context, finishing);
+}
+
 }  // namespace
 
 EngineContextStack::EngineContextStack(QuorChunker &chunker, XTree &tree)
@@ -25,7 +37,15 @@ EngineContextStack::EngineContextStack(QuorChunker &chunker, XTree &tree)
 
 // A stack torn down without finishing releases what it keeps in the base
 // destructor, after the environment is gone: those releases run no hooks.
-EngineContextStack::~EngineContextStack() { getXTree().setHookUserData(nullptr); }
+// The contexts left are deleted unfinished, each freeing its open nodes
+// that were never attached; the chart parts among them are the state
+// tracker's, and it frees them when it goes.
+EngineContextStack::~EngineContextStack() {
+  for (Context *c = getCurrentContext(); c != nullptr; c = c->parent()) takeKeptChartParts(*c, false);
+  getXTree().setHookUserData(nullptr);
+}
+
+void EngineContextStack::contextFinishing(Context &context) { takeKeptChartParts(context, true); }
 
 ChunkerStateTracker *EngineContextStack::createStateTracker(const ChunkerStateTracker *from,
                                                            StateTrackerDeleter &deleter) {
@@ -36,6 +56,11 @@ ChunkerStateTracker *EngineContextStack::createStateTracker(const ChunkerStateTr
 
 void EngineContextStack::onEditCharStyleInDataFormat() {
   if (FormatSpecMap *formats = getChunker().getFormatSpecMap()) formats->onEditCharStyle();
+}
+
+void EngineContextStack::discarding(XNode &node) {
+  CounterInfoMap *counters = getChunker().getCounterInfoMap();
+  if (counters != nullptr && counters->getSuspendedInsertCount() > 0) counters->removeSuspendInsertCounters(&node);
 }
 
 void EngineContextStack::done() {

@@ -17,8 +17,15 @@ class EngineContextStack : public ChunkerContextStack {
   ~EngineContextStack() override;
 
   void done() override;
+  void contextFinishing(Context &context) override;
   void onEditCharStyleInDataFormat() override;
   ChunkerStateTracker *createStateTracker(const ChunkerStateTracker *from, StateTrackerDeleter &deleter) override;
+
+ protected:
+  // A counter format dropped unwritten (its tag cut short, or an equal one
+  // shared instead) takes with it the insert counters laid out in it that
+  // still wait for their counter: the counter map must not keep them.
+  void discarding(XNode &node) override;
 
  private:
   void closeComponents();

@@ -23,6 +23,10 @@ struct RoutineName {
   const char *name;
   uint16_t id;
   uint8_t argc;
+  uint8_t pointers;  // bit k: argument k is an address
+  int8_t counted;    // the argument read for as many units as `counting` says, or -1
+  int8_t counting;
+  uint8_t unit;      // the counted unit's bytes
 };
 
 const RoutineName kRoutines[] = {
@@ -396,7 +400,21 @@ class LineReader {
     return fileBeside(name);
   }
 
-  uintptr_t argument() {
+  // What an argument gave: an address is made by the filter from what the
+  // script wrote, never taken from a number the script wrote.
+  enum ArgumentKind { ARGUMENT_NULL, ARGUMENT_NUMBER, ARGUMENT_ADDRESS };
+
+  // `given` is how many bytes the address holds (0 for no address).
+  uintptr_t argument(ArgumentKind *kind, size_t *given) {
+    *kind = ARGUMENT_ADDRESS;
+    given_ = 0;
+    const uintptr_t v = argumentValue(kind);
+    *given = given_;
+    return v;
+  }
+
+ private:
+  uintptr_t argumentValue(ArgumentKind *kind) {
     skipBlanks();
     if (i_ >= n_) fail("an argument is expected");
     char c = s_[i_];
@@ -407,21 +425,28 @@ class LineReader {
     }
     if (c == '&') {
       ++i_;
+      given_ = 4;
       if (checking_) return 0;
       f_.outWordStore.push_back(0);
       uint32_t *w = &f_.outWordStore.back();
       f_.outWords.push_back(w);
       return reinterpret_cast<uintptr_t>(w);
     }
-    if (c == '-' || (c >= '0' && c <= '9' && !recordNamed())) return number();
+    if (c == '-' || (c >= '0' && c <= '9' && !recordNamed())) {
+      const uintptr_t v = number();
+      *kind = v == 0 ? ARGUMENT_NULL : ARGUMENT_NUMBER;
+      return v;
+    }
     std::string_view name = word();
-    if (name == "null") return 0;
+    if (name == "null") {
+      *kind = ARGUMENT_NULL;
+      return 0;
+    }
     if (name == "hex") return hexBytes();
     if (name == "words") return words();
     return record(name);
   }
 
- private:
   [[noreturn]] void fail(const std::string &m) { throw ScriptError{m}; }
 
   static bool isName(char c) { return kChars.cls[static_cast<unsigned char>(c)] == CHAR_NAME; }
@@ -591,13 +616,14 @@ class LineReader {
   uintptr_t text(uint32_t top, const char *tooLarge) {
     uint32_t largest = 0;
     if (checking_) {
-      quoted(static_cast<Unit *>(nullptr), &largest);
+      given_ = sizeof(Unit) * quoted(static_cast<Unit *>(nullptr), &largest);
       if (largest > top) fail(tooLarge);
       return 0;
     }
     const size_t room = sizeof(Unit) * (n_ - i_ + 1) + largestRecord();
     Unit *p = static_cast<Unit *>(f_.storage.open(room));
     const size_t count = quoted(p, &largest);
+    given_ = sizeof(Unit) * count;
     if (largest > top) fail(tooLarge);
     f_.storage.close(sizeof(Unit) * (count + 1) + largestRecord());
     return reinterpret_cast<uintptr_t>(p);
@@ -621,6 +647,7 @@ class LineReader {
   uintptr_t hexBytes() {
     std::vector<uint8_t> bytes = hexRun();
     uint8_t *p = static_cast<uint8_t *>(keep(bytes.size()));
+    given_ = bytes.size();
     if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
     return reinterpret_cast<uintptr_t>(p);
   }
@@ -659,6 +686,7 @@ class LineReader {
       ws.push_back(static_cast<uint32_t>(unsignedNumber()));
     }
     uint32_t *p = static_cast<uint32_t *>(keep(4 * ws.size()));
+    given_ = 4 * ws.size();
     if (!ws.empty()) std::memcpy(p, ws.data(), 4 * ws.size());
     return reinterpret_cast<uintptr_t>(p);
   }
@@ -681,10 +709,12 @@ class LineReader {
         fillRecord(*layout, elements.back().data());
       }
       uint8_t *p = static_cast<uint8_t *>(keep(layout->size * elements.size()));
+      given_ = layout->size * elements.size();
       for (size_t k = 0; k < elements.size(); ++k) std::memcpy(p + k * layout->size, elements[k].data(), layout->size);
       return reinterpret_cast<uintptr_t>(p);
     }
     uint8_t *p = static_cast<uint8_t *>(keep(layout->size));
+    given_ = layout->size;
     fillRecord(*layout, p);
     return reinterpret_cast<uintptr_t>(p);
   }
@@ -877,6 +907,7 @@ class LineReader {
   size_t n_;
   bool checking_;
   size_t i_ = 0;
+  size_t given_ = 0;  // the bytes behind the address the last argument made
 };
 
 // Reads one line; checking, only as far as refusing it needs (its call is
@@ -898,13 +929,36 @@ void parseLine(Filter &f, const char *line, size_t length, bool checking) {
   Call call;
   call.id = routine->id;
   size_t given = 0;
+  size_t countedBytes = 0;
+  uint64_t count = 0;
   for (; !r.atEnd(); ++given) {
-    uintptr_t argument = r.argument();
+    LineReader::ArgumentKind kind;
+    size_t bytes = 0;
+    uintptr_t argument = r.argument(&kind, &bytes);
+    if (static_cast<int>(given) == routine->counted) countedBytes = bytes;
+    if (static_cast<int>(given) == routine->counting) count = argument;
+    if (given < routine->argc) {
+      // A number where the routine reads through an address would have it
+      // read wherever the number points; an address where it takes a
+      // number would pass whatever address the text happened to get.
+      const bool address = given < 8 && ((routine->pointers >> given) & 1) != 0;
+      if (address && kind == LineReader::ARGUMENT_NUMBER)
+        throw ScriptError{"argument " + std::to_string(given + 1) + " of " + std::string(name) +
+                          " is an address: give a text, a record, words, hex, & or null, not a number"};
+      if (!address && kind == LineReader::ARGUMENT_ADDRESS)
+        throw ScriptError{"argument " + std::to_string(given + 1) + " of " + std::string(name) + " is a number"};
+    }
     if (given < kMaxArgs) call.args[given] = argument;
   }
   if (given != routine->argc)
     throw ScriptError{std::string(name) + " takes " + std::to_string(routine->argc) + " arguments, " +
                       std::to_string(given) + " given"};
+  // The engine reads the text or data for as many units as the count says:
+  // past what the script gave, it would read memory that is not the call's.
+  if (routine->counted >= 0 && count * routine->unit > countedBytes)
+    throw ScriptError{std::string(name) + " counts " + std::to_string(count) + (routine->unit == 2 ? " units" : " bytes") +
+                      " in argument " + std::to_string(routine->counted + 1) + ", which holds " +
+                      std::to_string(countedBytes / routine->unit)};
   call.argc = static_cast<uint8_t>(given);
   if (!checking) f.calls.push_back(call);
 }

@@ -1,7 +1,10 @@
 // The tree's handle for a node that others point to (IDREF attributes).  It
 // can exist before its node does (created by id) and outlives the node's
 // release: it then resolves to null but still writes the node's number.
-// The tree owns every reference.
+// A watch is a reference nobody points to yet: it resolves the same way but
+// gives its node no id attribute, so that whoever keeps a node for later
+// learns that it went without changing what the node writes.  The tree owns
+// every reference.
 #pragma once
 #include <cstdint>
 
@@ -23,6 +26,18 @@ class NodeReference : public HashKey {
   void setNode(XNode &node);
   uint32_t getId() const { return id_; }
   void nodeReleased() { node_ = nullptr; }
+  // The node was freed before it was ever written (it went with a subtree
+  // thrown away): its id names no element of the document, so whoever kept
+  // the reference to write later must not write it.
+  bool isLost() const { return lost_; }
+  void nodeLost() {
+    node_ = nullptr;
+    lost_ = true;
+  }
+  // Whether the node writes its id: false for a watch until the node is
+  // asked for its reference.
+  bool isNamed() const { return named_; }
+  void setNamed(bool named) { named_ = named; }
 
   uint32_t hashCode() const override;
   virtual bool equals(const HashKey &other) const;
@@ -32,4 +47,6 @@ class NodeReference : public HashKey {
  private:
   XNode *node_;
   uint32_t id_;
+  bool named_ = true;
+  bool lost_ = false;
 };

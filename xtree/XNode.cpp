@@ -36,7 +36,13 @@ XNode::~XNode() {
     }
   }
   if (parent_ != nullptr) parent_->childReleased(index_);
-  if (reference_ != nullptr) reference_->nodeReleased();
+  if (reference_ != nullptr) {
+    if (state_ & STARTED) {
+      reference_->nodeReleased();
+    } else {
+      reference_->nodeLost();
+    }
+  }
   if (ownsFragment) delete fragment_;
   tree_->nodeFreed();
   parent_ = nullptr;
@@ -109,9 +115,18 @@ void XNode::setFragment() {
 }
 
 NodeReference *XNode::getNodeReference() {
-  if (reference_ != nullptr) return reference_;
+  if (reference_ != nullptr && reference_->isNamed()) return reference_;
   if (state_ & ATTRIBUTES_DONE) misuse("Can't create node id after attributes marked done");
-  reference_ = tree_->createNodeReference(*this);
+  if (reference_ != nullptr) {
+    reference_->setNamed(true);
+  } else {
+    reference_ = tree_->createNodeReference(*this);
+  }
+  return reference_;
+}
+
+NodeReference *XNode::getNodeWatch() {
+  if (reference_ == nullptr) reference_ = tree_->createNodeReference(*this, false);
   return reference_;
 }
 

@@ -14,10 +14,10 @@
 #include "util/HashKey.h"
 #include "util/IndexedList.h"
 #include "xtree/NodePool.h"
+#include "xtree/NodeReference.h"
 #include "xtree/XFragment.h"
 #include "xtree/XNodeInfo.h"
 
-class NodeReference;
 class XFragment;
 class XTree;
 
@@ -71,7 +71,8 @@ class XNode : public HashKey {
   int32_t getChildCount() const { return childCount_; }
   // The child in that slot, or null for a freed or absent one.
   XNode *getChildNode(int32_t index) const { return index == 0 ? firstChild_ : children_.get(index); }
-  bool hasNodeReference() const { return reference_ != nullptr; }
+  // A reference that writes the node's id; a watch alone is none.
+  bool hasNodeReference() const { return reference_ != nullptr && reference_->isNamed(); }
   const XONODEID_tag &getNodeId() const { return nodeId_; }
   void setNodeId(XONODEID_tag id) { nodeId_ = id; }
   void setFragmentId(uint32_t id) { fragmentId_ = id; }
@@ -97,6 +98,11 @@ class XNode : public HashKey {
 
   // Producer operations, in the order a producer uses them.
   NodeReference *getNodeReference();
+  // The node's reference, or a watch when it has none: it resolves to null
+  // once the node is released or freed, and gives the node no id.  For one
+  // who keeps a node that others (an ancestor's deletion) may free; asked
+  // before the node's release.
+  NodeReference *getNodeWatch();
   void appendChild(XNode &child);
   void attributesDone();
   void allChildrenAttached();
@@ -107,6 +113,9 @@ class XNode : public HashKey {
 
   // Moves every child slot, freed ones included, to the end of target.
   void transferChildrenTo(XNode &target);
+  // This node is node or lies below it: a node cannot take the children of
+  // a node it lies in (transferChildrenTo refuses).
+  bool isInSubtreeOf(const XNode &node) const;
 
   // Pins that keep the node alive (the writer, de-duplication).  Inline:
   // the writer pins and unpins a node around every step it takes.
@@ -154,8 +163,6 @@ class XNode : public HashKey {
   void endAttributePhase(uint32_t elementId);
   // Lets the writer go on when its cursor is at this node or its parent.
   void triggerWriter();
-  // This node is node or lies below it.
-  bool isInSubtreeOf(const XNode &node) const;
   // Forgets the fragment cached from a former parent, through the subtree.
   void forgetInheritedFragment();
   // The slow walk of getFragmentId, for a node whose fragment is not cached.

@@ -98,7 +98,7 @@ XCDataNode *XTree::createCDataNode(const wchar16 *text, uint32_t length) {
   return new XCDataNode(*this, allocateNodeId(), text, static_cast<int32_t>(length));
 }
 
-NodeReference *XTree::createNodeReference(XNode &node) {
+NodeReference *XTree::createNodeReference(XNode &node, bool named) {
   for (int32_t i = 0; i < pendingReferences_.size(); ++i) {
     NodeReference *pending = pendingReferences_.get(i);
     if (pending->getId() == node.getId()) {
@@ -108,6 +108,7 @@ NodeReference *XTree::createNodeReference(XNode &node) {
     }
   }
   NodeReference *reference = new NodeReference(node);
+  reference->setNamed(named);
   references_.add(reference);
   return reference;
 }

@@ -49,8 +49,10 @@ class XTree {
   XCDataNode *createCDataNode(const wchar16 *text, uint32_t length);
   XEncodedBytesNode *createEncodedBytesNode();
 
-  // The node's own reference; called by XNode::getNodeReference only.
-  NodeReference *createNodeReference(XNode &node);
+  // The node's own reference; called by XNode::getNodeReference and
+  // getNodeWatch only.  A reference made by id before the node came is
+  // named whatever is asked: someone points to it already.
+  NodeReference *createNodeReference(XNode &node, bool named = true);
   // A reference to a node that may not exist yet.
   NodeReference *createNodeReference(uint32_t id);
 

@@ -158,6 +158,7 @@ void Context::finish() {
   if (state_ != STARTED) throw QelErrException(18, "Context.finish(): can't finish context in current state");
   state_ = FINISHED;
   try {
+    stack_->contextFinishing(*this);
     for (int32_t i = 0; i < trackerCount_; ++i) stack_->releaseNode(trackers_[i]);
   } catch (...) {
     // The chain must not keep a finished context, or nothing below it could

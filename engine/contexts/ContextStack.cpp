@@ -56,6 +56,8 @@ XEncodedBytesNode *ContextStack::createEncodedBytesNode() { return tree_->create
 
 void ContextStack::currentContextChanged() {}
 
+void ContextStack::contextFinishing(Context &) {}
+
 void ContextStack::done() {
   for (int32_t i = uniqueNodeMaps_.getFirst(); i >= 0 && i <= uniqueNodeMaps_.getLast(); ++i) {
     UniqueNodeMap *map = uniqueNodeMaps_.get(i);
@@ -362,7 +364,7 @@ NodeReference *ContextStack::releaseOpenNode(ELEMENTTRACKERtag &tracker) {
     answer = node->hasNodeReference() ? node->getNodeReference() : nullptr;
     node->producerRelease();
   } else {
-    delete node;
+    discardNode(*node);
   }
   tracker.openNode = nullptr;
   return answer;
@@ -409,6 +411,13 @@ XNode *ContextStack::suspendNode(ELEMENTTRACKERtag &tracker) {
 }
 
 // ------------------------------------------- free and registered nodes
+
+void ContextStack::discarding(XNode &) {}
+
+void ContextStack::discardNode(XNode &node) {
+  discarding(node);
+  delete &node;
+}
 
 void ContextStack::setDocumentElement(XNode &node) { tree_->getRootNode().appendChild(node); }
 

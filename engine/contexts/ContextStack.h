@@ -41,6 +41,10 @@ class ContextStack {
   // A new, not yet started context of the type, or null when the type has none.
   virtual Context *createContext(uint32_t type, uint32_t id, Context *parent) = 0;
   virtual void currentContextChanged();
+  // A context is finishing and has not yet released its open nodes: a node
+  // that someone else keeps can still be taken off it here, before the
+  // release frees it as a node no one else holds.
+  virtual void contextFinishing(Context &context);
 
   // Contexts.
   void startContext(uint32_t type, uint32_t id);
@@ -95,6 +99,9 @@ class ContextStack {
 
   // Free nodes and registered nodes.
   XNode *createXNode(const XNodeInfo &element, uint32_t nodeId);
+  // Deletes a node made here that went into no tree, with what is below it,
+  // once discarding() has been told.
+  void discardNode(XNode &node);
   void setDocumentElement(XNode &node);
   void registerNode(XNode *node, uint32_t id);
   uint32_t isNodeRegistered(XNode *node);
@@ -104,6 +111,9 @@ class ContextStack {
   UniqueNodeMap *getUniqueNodeMap(const XNodeInfo &element);
 
  protected:
+  // A node that went into no tree is about to be deleted with what is below
+  // it: whoever still points into it must let go now.  Nothing here does.
+  virtual void discarding(XNode &node);
   // Changes whenever a search from the current context may answer otherwise
   // (the chain, the current context, a declaration, a context becoming
   // terminating); answers kept under an equal stamp still hold.

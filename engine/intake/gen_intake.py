@@ -357,12 +357,28 @@ def so_routines(src, items_src, out_h, out_cpp):
     write(out_cpp, ''.join(c))
 
 
+def counted_argument(row):
+    """The text or data argument that a length or count argument measures:
+    (its index, the length's index, the unit's bytes), or (-1, -1, 0)."""
+    data = [k for k, (a, n) in enumerate(zip(row['args'], row['names']))
+            if '*' in a and n in ('text', 'data', 'name')]
+    lengths = [k for k, n in enumerate(row['names']) if n in ('length', 'count')]
+    if len(data) != 1 or len(lengths) != 1:
+        return -1, -1, 0
+    return data[0], lengths[0], 2 if 'uint16_t' in row['args'][data[0]] else 1
+
+
 def filter_names(src, out, check):
     rows = read_so_routines(src)
     text = [GENERATED % 'engine/intake/so_routines.txt',
-            '// {name, routine id, argument count} of every content-stream routine.\n']
+            '// {name, routine id, argument count, pointer arguments (bit k for argument k),\n'
+            '// the argument read through for as many units as another argument counts,\n'
+            '// that counting argument, the unit\'s bytes} of every content-stream routine.\n']
     for r in sorted(rows, key=lambda r: r['entry']):
-        text.append('{"%s", %d, %d},\n' % (r['entry'], r['id'], len(r['args'])))
+        pointers = sum(1 << k for k, a in enumerate(r['args']) if '*' in a)
+        counted, counting, unit = counted_argument(r)
+        text.append('{"%s", %d, %d, 0x%X, %d, %d, %d},\n' %
+                    (r['entry'], r['id'], len(r['args']), pointers, counted, counting, unit))
     text = ''.join(text)
     if check:
         try:
@@ -388,9 +404,12 @@ VECTOR_FORMS = {
     'points2+words4,5': (24, ['P(0)', 'P(8)', 'wordAt(data, 16)', 'wordAt(data, 20)']),
     'words0,1': (8, ['wordAt(data, 0)', 'wordAt(data, 4)']),
     'record': (0, ['R']),
-    'record+transform': (24, ['R', 'wordAt(data, 20) != 0 ? data + 24 : nullptr']),
+    # A count of transforms that runs past the data gives none: the source
+    # said more than it gave, and what lies beyond is not the call's.
+    'record+transform': (24, ['R', 'wordAt(data, 20) != 0 && wordAt(data, 20) <= (length - 24) / sizeof(SOTRANSFORMtag) '
+                                   '? data + 24 : nullptr']),
     'record+count8': (0, ['R', '(length & 0xFFFF) / 8']),
-    'transforms+word0': (4, ['data + 4', 'wordAt(data, 0)']),
+    'transforms+word0': (4, ['data + 4', 'wordAt(data, 0) <= (length - 4) / sizeof(SOTRANSFORMtag) ? wordAt(data, 0) : 0']),
     'word0': (4, ['wordAt(data, 0)']),
     'none': (0, []),
 }

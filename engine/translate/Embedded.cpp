@@ -103,9 +103,10 @@ void XlEmbeddedObject(VChunker &chunker, const SOEMBEDDEDOBJECTtag &o) {
   if (validId(o.objectLocatorId)) addLocator(stack, *engine, *object, o.objectLocatorId, ELocatorType::OBJECT);
   if (validId(o.pictureLocatorId)) addLocator(stack, *engine, *object, o.pictureLocatorId, ELocatorType::IMAGE);
 
-  bool suspendObject = false;
-  if (engine->enableEmbeddingProcessing() && (o.flags & OBJECT_FLAG_PROCESS) != 0) {
-    EMBEDDINGINFOtag info = {};
+  // The object is queued for the embedding output once it is known to have a place.
+  const bool suspendObject = engine->enableEmbeddingProcessing() && (o.flags & OBJECT_FLAG_PROCESS) != 0;
+  EMBEDDINGINFOtag info = {};
+  if (suspendObject) {
     info.locatorId = o.pictureLocatorId;
     info.kind = o.objectKind;
     info.displayFlags = o.displayFlags;
@@ -119,8 +120,6 @@ void XlEmbeddedObject(VChunker &chunker, const SOEMBEDDEDOBJECTtag &o) {
     info.cropBottom = static_cast<uint32_t>(bottom);
     info.horizontalResolution = dpi;
     info.verticalResolution = dpi;
-    stack.pushEmbedding(info);
-    suspendObject = true;
   }
 
   int32_t dw = static_cast<int32_t>(o.displayWidth), dh = static_cast<int32_t>(o.displayHeight);
@@ -151,13 +150,15 @@ void XlEmbeddedObject(VChunker &chunker, const SOEMBEDDEDOBJECTtag &o) {
     }
   }
   XNode *outer = wrapper != nullptr ? static_cast<XNode *>(wrapper) : object;
+  const bool outerHeld = outer->isNodeAttached();
 
   bool suspendOuter = false;
+  TxInsertObject *insert = nullptr;
   if (stack.getContext(CONTEXT_VECTOR_SAVE_TAG) != nullptr && stack.getContext(CONTEXT_DR_FRAME_TAG) == nullptr) {
     if (NodeReference *ref = outer->getNodeReference()) stack.setVectorSaveTagObject(*ref);
     suspendOuter = true;
   } else {
-    TxInsertObject *insert = static_cast<TxInsertObject *>(stack.createNode(TxInsertObject::NODE_INFO));
+    insert = static_cast<TxInsertObject *>(stack.createNode(TxInsertObject::NODE_INFO));
     if (insert != nullptr) {
       insert->appendChild(*outer);
       if (validId(o.nameId)) {
@@ -173,6 +174,19 @@ void XlEmbeddedObject(VChunker &chunker, const SOEMBEDDEDOBJECTtag &o) {
     }
   }
 
+  if (!suspendOuter && insert == nullptr && !outerHeld) {
+    // Nothing holds the picture here: it is dropped whole and nothing is
+    // queued for it.  Freeing the wrapper frees the object inside it, so
+    // the object leaves its tracker first.
+    if (wrapper != nullptr) {
+      stack.suspendNode(LinkedObject::NODE_INFO);
+      stack.releaseNode(CroppedObject::NODE_INFO);
+    } else {
+      stack.releaseNode(LinkedObject::NODE_INFO);
+    }
+    return;
+  }
+  if (suspendObject) stack.pushEmbedding(info);
   if (wrapper != nullptr) {
     if (suspendOuter) {
       stack.suspendNode(CroppedObject::NODE_INFO);

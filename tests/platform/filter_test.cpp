@@ -202,6 +202,22 @@ TEST(ReplayFilter, AnUnreadableScriptIsRefusedWithItsLine) {
       {"SOPutBitmapHeader BITMAPHEADER{imageWidth=1\n", "line 1: an unterminated BITMAPHEADER record"},
       {"SOPutScanLineData PALETTE{}\n", "line 1: an unknown value or record \"PALETTE\""},
       {"SOPutStringA u\"\\x100\" 1\nSOPutStringA \"\\x100\" 1\n", "line 2: a character above 0xFF in 8-bit text"},
+      // An address is the filter's own, from a text, record, words, hex or
+      // &; 0 and null stand for no address, any other number is refused.
+      {"SOPutStringA 1 1\n",
+       "line 1: argument 1 of SOPutStringA is an address: give a text, a record, words, hex, & or null, not a number"},
+      {"SOPutStringA 0 0\nSOPutStringA null 0\nSOPutTabStop 0x7FFF0000\n",
+       "line 3: argument 1 of SOPutTabStop is an address: give a text, a record, words, hex, & or null, not a number"},
+      {"SOPutBreak \"1\" 0\n", "line 1: argument 1 of SOPutBreak is a number"},
+      {"SOPutStringA \"a\" &\n", "line 1: argument 2 of SOPutStringA is a number"},
+      // A count may not reach past the text or data it counts; up to it is
+      // fine, in bytes or in 16-bit units.
+      {"SOPutStringA \"ab\" 2\nSOPutStringA \"m\" 9\n", "line 2: SOPutStringA counts 9 bytes in argument 1, which holds 1"},
+      {"SOPutStringW u\"ab\" 3\n", "line 1: SOPutStringW counts 3 units in argument 1, which holds 2"},
+      {"SOPutStringA null 1\n", "line 1: SOPutStringA counts 1 bytes in argument 1, which holds 0"},
+      {"SOPutTextCell null 4 \"abc\" 0\n", "line 1: SOPutTextCell counts 4 bytes in argument 3, which holds 3"},
+      {"SOVectorObject 0x303 16 POINT[{x=1 y=2} {x=3 y=4}]\nSOVectorObject 0x303 24 POINT[{x=1 y=2} {x=3 y=4}]\n",
+       "line 2: SOVectorObject counts 24 bytes in argument 3, which holds 16"},
   };
   expectRefused(cases);
   uint32_t status = 0;
@@ -275,7 +291,10 @@ struct InputFile {
 // arguments point to after the blocks that named them are gone.
 TEST(ReplayFilter, AScriptFileReplaysAsTheScriptInMemory) {
   std::string many;
-  for (int i = 0; i < 8000; ++i) many += "SOPutStringA \"line " + std::to_string(i) + "\" 9\r\nSOPutBreak 1 0\n";
+  for (int i = 0; i < 8000; ++i) {
+    const std::string text = "line " + std::to_string(i);
+    many += "SOPutStringA \"" + text + "\" " + std::to_string(text.size()) + "\r\nSOPutBreak 1 0\n";
+  }
   const std::string cases[] = {
       "",
       "SOPutBreak 2 0",
@@ -335,8 +354,10 @@ TEST(ReplayFilter, WhatLiesPastEachValueOfAScriptFileIsZeroBlockAfterBlock) {
   std::string script;
   for (int i = 0; i < 3000; ++i) script += "SOGetInfo " + std::to_string(i) + " hex:00\n";
   for (int i = 0; i < 6000; ++i)
-    script += i % 2 == 0 ? "SOPutStringA \"" + std::string(static_cast<size_t>(i % 97), 'x') + "\" 1\n"
-                         : "SOPutStringW u\"" + std::string(static_cast<size_t>(i % 89), 'y') + "\" 1\n";
+    script += i % 2 == 0 ? "SOPutStringA \"" + std::string(static_cast<size_t>(i % 97), 'x') + "\" " +
+                               (i % 97 != 0 ? "1\n" : "0\n")
+                         : "SOPutStringW u\"" + std::string(static_cast<size_t>(i % 89), 'y') + "\" " +
+                               (i % 89 != 0 ? "1\n" : "0\n");
   InputFile in(script);
   FILTERtag *f = FLTCreateReplayFile(in.file, nullptr);
   ASSERT_NE(nullptr, f) << FLTGetError(nullptr);

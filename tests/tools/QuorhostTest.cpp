@@ -157,12 +157,12 @@ TEST_F(QuorhostTest, ABailOutEndsTheRunWithoutLeakingTheEngineOrTheFilter) {
   EXPECT_NE(std::string::npos, stderr_.find("bailed out")) << stderr_;
 }
 
-TEST_F(QuorhostTest, AFailureBelowTheEngineIsAStatusNotAnAbort) {
+TEST_F(QuorhostTest, AScriptThatCountsPastItsTextIsRefusedNotRead) {
   write("font.script",
         "SOPutSectionInfo 0 0 0\nSOStartFontTable\nSOPutFontTableEntryEx 1 0 u\"Arial\" 2147483647 0\n"
         "SOEndFontTable\nSOPutBreak 2 0\n");
   EXPECT_EQ(1, run("--script " + dir_ + "/font.script --out " + dir_ + "/out"));
-  EXPECT_NE(std::string::npos, stderr_.find("status 977")) << stderr_;
+  EXPECT_NE(std::string::npos, stderr_.find("counts 2147483647 units in argument 3, which holds 5")) << stderr_;
 }
 
 }  // namespace

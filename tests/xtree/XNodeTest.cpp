@@ -114,6 +114,35 @@ TEST_F(NodeTest, PinsAndTheWriterDecideWhenAReleasedNodeGoes) {
   EXPECT_TRUE(gone(id));
 }
 
+// A reference outlives its node either way, but only one whose node was
+// written names an element: a node freed unwritten (with a subtree thrown
+// away) leaves its reference lost, for whoever kept it to write later.
+TEST_F(NodeTest, AReferenceIsLostOnlyWhenItsNodeIsFreedUnwritten) {
+  TElement &written = child(root());
+  NodeReference *writtenRef = written.getNodeReference();
+  free(written);
+  EXPECT_EQ(nullptr, writtenRef->getNode());
+  EXPECT_FALSE(writtenRef->isLost());
+
+  TElement &released = child(root());
+  NodeReference *releasedRef = released.getNodeReference();
+  released.producerRelease();  // in the tree, not yet written
+  EXPECT_EQ(nullptr, releasedRef->getNode());
+  EXPECT_FALSE(releasedRef->isLost());
+  finish(released);
+  EXPECT_FALSE(releasedRef->isLost());
+
+  TElement &text = make();
+  TElement &inside = child(text);
+  NodeReference *insideRef = inside.getNodeReference();
+  NodeReference *watch = child(inside).getNodeWatch();
+  inside.producerRelease();
+  delete &text;
+  EXPECT_EQ(nullptr, insideRef->getNode());
+  EXPECT_TRUE(insideRef->isLost());
+  EXPECT_TRUE(watch->isLost());
+}
+
 std::string misuseOf(const std::function<void()> &f) {
   try {
     f();

@@ -114,6 +114,46 @@ TEST_F(TreeTest, ForwardReferencesBindToTheNodeThatComesLater) {
   XODestroyTree(xo);
 }
 
+// A watch tells its keeper that the node went, whether an unattached
+// parent's deletion took it or its producer released it, and gives the node
+// no id to write until someone asks for the node's reference.
+TEST_F(TreeTest, AWatchResolvesToNullOnceItsNodeGoesAndNamesNothing) {
+  tree->addNodeFactory(new TFactory(&factories));
+  XNode *story = tree->createNode(PLAIN, tree->allocateNodeId());
+  XNode &inside = *tree->createNode(PLAIN, tree->allocateNodeId());
+  story->appendChild(inside);
+  NodeReference *watch = inside.getNodeWatch();
+  EXPECT_EQ(&inside, watch->getNode());
+  EXPECT_FALSE(inside.hasNodeReference());
+  EXPECT_EQ(watch, inside.getNodeWatch());
+  delete story;
+  EXPECT_EQ(nullptr, watch->getNode());
+
+  XNode &released = *tree->createNode(PLAIN, tree->allocateNodeId());
+  tree->getRootNode().appendChild(released);
+  NodeReference *kept = released.getNodeWatch();
+  released.producerRelease();
+  EXPECT_EQ(nullptr, kept->getNode());
+
+  // Asked for its reference, the watched node names the same one; a node
+  // that has a reference answers it for a watch.
+  XNode &named = *tree->createNode(PLAIN, tree->allocateNodeId());
+  NodeReference *first = named.getNodeWatch();
+  EXPECT_EQ(first, named.getNodeReference());
+  EXPECT_TRUE(named.hasNodeReference());
+  EXPECT_TRUE(first->isNamed());
+  XNode &ref = *tree->createNode(REFERENCED, tree->allocateNodeId());
+  EXPECT_EQ(ref.getNodeReference(), ref.getNodeWatch());
+  EXPECT_TRUE(ref.hasNodeReference());
+  // A reference made by id before its node came is someone's IDREF.
+  uint32_t id = tree->allocateNodeId();
+  NodeReference *forward = tree->createNodeReference(id);
+  XNode &late = *tree->createNode(PLAIN, id);
+  EXPECT_EQ(forward, late.getNodeWatch());
+  EXPECT_TRUE(late.hasNodeReference());
+  for (XNode *n : {&named, &ref, &late}) tree->getRootNode().appendChild(*n);
+}
+
 TEST_F(TreeTest, HooksAnswerAfterEveryChangeAlsoForIdsThatShareALookupLine) {
   // Ids equal in their low bits compete for one line of the look-up cache;
   // every answer must still be the table's, whatever was asked before.

@@ -93,6 +93,11 @@ CounterInfoMap::~CounterInfoMap() {
   drain(styles_, [](StyleInfo *s) { delete s; });
   for (int32_t i = 0; i < TYPE_COUNT; ++i) delete counterMaps_[i];
   for (int32_t i = 0; i < counters_.size(); ++i) delete counters_.get(i);
+  // Left here only when the document never completed: the format nodes the
+  // tree does not hold are freed, the ones it holds it frees itself.
+  drain(formatNodes_, [](XNode *node) {
+    if (!node->isNodeAttached()) delete node;
+  });
 }
 
 // ------------------------------------------------------------- counters

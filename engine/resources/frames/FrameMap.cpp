@@ -39,6 +39,10 @@ void settle(XNode &node) {
   if (!node.areAllChildrenAttached()) node.allChildrenAttached();
 }
 
+// The node a waiting entry keeps, or null once it has gone.
+XNode *nodeOf(const NodeReference *watch) { return watch != nullptr ? watch->getNode() : nullptr; }
+TxS *textOf(const NodeReference *watch) { return static_cast<TxS *>(nodeOf(watch)); }
+
 // A text that never found its frame belongs to no tree.
 void discard(TxS *text) {
   if (text == nullptr) return;
@@ -56,9 +60,9 @@ FrameMap::FrameMap(ResourceServices &services, BorderFactory &borders)
 
 FrameMap::~FrameMap() {
   uint32_t count = texts_.count();
-  TxS **texts = texts_.values();
+  NodeReference **texts = texts_.values();
   texts_.clear();
-  for (uint32_t i = 0; i < count; ++i) discard(texts[i]);
+  for (uint32_t i = 0; i < count; ++i) discard(textOf(texts[i]));
   delete[] texts;
 }
 
@@ -73,26 +77,39 @@ FrameMap::Kind FrameMap::getKind() const {
 }
 
 void FrameMap::beginFrame(uint32_t frameId) {
-  stack().startContext(frameContextOf(getKind()), frameId);
+  const uint32_t type = frameContextOf(getKind());
+  // A frame tag of the same id still open around this one: its text is its
+  // context's until that tag ends, and goes with the context.
+  XNode *enclosing = stack().isNodeOpen(TxS::NODE_INFO, type, frameId) != 0
+                         ? stack().openNode(TxS::NODE_INFO, type, frameId)
+                         : nullptr;
+  stack().startContext(type, frameId);
   TxS *text = static_cast<TxS *>(stack().createNode(TxS::NODE_INFO));
   if (text == nullptr) return;
-  XNode *frame = frames_.remove(frameId);
+  XNode *frame = nodeOf(frames_.remove(frameId));
   if (frame != nullptr) {
     frame->appendChild(*text);
     settle(*frame);
     return;
   }
-  TxS *earlier = texts_.put(frameId, text);
-  if (earlier != text) discard(earlier);
+  TxS *earlier = textOf(texts_.put(frameId, text->getNodeWatch()));
+  if (earlier != text && earlier != enclosing) discard(earlier);
 }
 
 void FrameMap::endFrame() {
+  // An end without its tag: the text open here, if any, is someone else's.
+  Context *context = stack().getContext(frameContextOf(getKind()));
+  if (context == nullptr) return;
   if (stack().isNodeOpen(TxS::NODE_INFO)) {
     XNode *text = stack().openNode(TxS::NODE_INFO);
-    if (text != nullptr && !text->isNodeAttached()) stack().suspendNode(TxS::NODE_INFO);
+    // The text the map keeps waits for its frame past its context; any
+    // other (one a later tag of the same id replaced, one of a tag left open
+    // inside) is left to its context, which drops it.
+    if (text != nullptr && !text->isNodeAttached() && nodeOf(texts_.get(context->getId())) == text) {
+      stack().suspendNode(TxS::NODE_INFO);
+    }
   }
-  Context *context = stack().getContext(frameContextOf(getKind()));
-  if (context != nullptr) stack().finishContext(context);
+  stack().finishContext(context);
 }
 
 AbstractFrame *FrameMap::createFrameNode(uint32_t frameId) {
@@ -128,13 +145,21 @@ AbstractFrame *FrameMap::createFrameNode(uint32_t frameId) {
   }
   if (joined == nullptr) return nullptr;
 
-  TxS *text = texts_.remove(frameId);
+  NodeReference *watch = texts_.remove(frameId);
+  TxS *text = textOf(watch);
+  if (text != nullptr && joined->isInSubtreeOf(*text)) {
+    // A frame placed in its own text (or in one that went into it) cannot
+    // hold it: the text waits on as though no frame had come, the frame as
+    // one whose text has not.
+    texts_.put(frameId, watch);
+    text = nullptr;
+  }
   if (text != nullptr) {
     joined->appendChild(*text);
     text->producerRelease();
   } else {
     // A frame filed before under the id would never be completed.
-    XNode *earlier = frames_.put(frameId, joined);
+    XNode *earlier = nodeOf(frames_.put(frameId, joined->getNodeWatch()));
     if (earlier != nullptr && earlier != joined) settle(*earlier);
   }
   return frame;
@@ -318,13 +343,15 @@ void FrameMap::setLocation(SsFrame &frame, const SOSSPOSITIONtag &first, const S
 
 void FrameMap::close() {
   uint32_t count = frames_.count();
-  XNode **frames = frames_.values();
+  NodeReference **frames = frames_.values();
   frames_.clear();
-  for (uint32_t i = 0; i < count; ++i) settle(*frames[i]);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (XNode *frame = nodeOf(frames[i])) settle(*frame);
+  }
   delete[] frames;
   count = texts_.count();
-  TxS **texts = texts_.values();
+  NodeReference **texts = texts_.values();
   texts_.clear();
-  for (uint32_t i = 0; i < count; ++i) discard(texts[i]);
+  for (uint32_t i = 0; i < count; ++i) discard(textOf(texts[i]));
   delete[] texts;
 }

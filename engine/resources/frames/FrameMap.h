@@ -13,6 +13,7 @@
 class AbstractFrame;
 class BorderFactory;
 class DrFrame;
+class NodeReference;
 class SsFrame;
 class TxS;
 class WpFrame;
@@ -23,7 +24,9 @@ class FrameMap : public ResourceFactory {
   enum Kind { DRAWING, SPREADSHEET, WORD_PROCESSING };
 
   FrameMap(ResourceServices &services, BorderFactory &borders);
-  // Frees the maps only; the nodes are the tree's.
+  // Frees the maps; a text still waiting for its frame belongs to no tree
+  // and is deleted with them.  The tree, which owns the watches the maps
+  // keep, is deleted after the map.
   ~FrameMap() override;
 
   // The frame's text begins and ends; the end finishes the frame context.
@@ -59,6 +62,10 @@ class FrameMap : public ResourceFactory {
   AbstractFrame *createFrame(uint32_t frameId, const Record &record);
 
   BorderFactory &borders_;
-  DwordHashMap<TxS *> texts_;
-  DwordHashMap<XNode *> frames_;
+  // A waiting text or frame may be freed by others before it is joined: a
+  // text whose tag is never ended goes with its context, a frame with the
+  // text or paragraph it stands in when that is thrown away.  Each is kept
+  // through its node's watch, which then resolves to null.
+  DwordHashMap<NodeReference *> texts_;
+  DwordHashMap<NodeReference *> frames_;
 };

@@ -114,8 +114,10 @@ void ParaStyleEditor::shareCounterFormat(TxParaStyle &pending) {
   XNode *format = stack.suspendNode(TxCounterFormat::NODE_INFO);
   if (format == nullptr) return;
   NodeReference *equal = shared != nullptr ? shared->get(format) : nullptr;
+  // Dropped through the stack: an insert counter laid out in the format
+  // may still be waiting for its counter.
   if (equal != nullptr) {
-    delete format;
+    stack.discardNode(*format);
     pending.setCounterFormat(*equal);
     return;
   }
@@ -123,13 +125,13 @@ void ParaStyleEditor::shareCounterFormat(TxParaStyle &pending) {
   // refer to nothing in the output.
   XNode *table = stack.openNode(TxCounterFormatTable::NODE_INFO);
   if (table == nullptr) {
-    delete format;
+    stack.discardNode(*format);
     return;
   }
   try {
     table->appendChild(*format);
   } catch (...) {
-    delete format;
+    stack.discardNode(*format);
     throw;
   }
   NodeReference *reference = format->getNodeReference();

@@ -30,6 +30,9 @@ T **takeAll(DwordHashMap<T *> &map, uint32_t &count) {
   return values;
 }
 
+// The node a waiting entry keeps, or null once it has gone.
+XNode *nodeOf(const NodeReference *watch) { return watch != nullptr ? watch->getNode() : nullptr; }
+
 }  // namespace
 
 SubdocRegistry::SubdocRegistry(SubdocServices &services)
@@ -126,7 +129,12 @@ void SubdocRegistry::pageSuppressSlot(uint32_t slotId) {
 
 void SubdocRegistry::putSubdocReference(uint32_t slotId, const EHeaderFooterMode &mode) {
   SubdocRegistrySlotInfo *slot = getSlotById(slotId);
-  if (slot == nullptr || slot->installedSubdoc == nullptr) return;
+  if (slot == nullptr) return;
+  // A header or footer installed in a text that was then thrown away went
+  // with it unwritten: the slot shows nothing, as before any install, or
+  // the reference would name no element.
+  if (slot->installedSubdoc != nullptr && slot->installedSubdoc->isLost()) slot->installedSubdoc = nullptr;
+  if (slot->installedSubdoc == nullptr) return;
   const bool header = (slot->slotFlags & SLOT_HEADER) != 0;
   const XNodeInfo &element = header ? WpHeaderRef::NODE_INFO : WpFooterRef::NODE_INFO;
   XNode *node = stack().createNode(element);
@@ -152,9 +160,9 @@ TxS *SubdocRegistry::beginSubdoc(uint32_t subdocId) {
 void SubdocRegistry::endSubdoc(uint32_t subdocId) {
   TxS *text = suspendText(CONTEXT_SUBDOC_TEXT_TAG, subdocId);
   if (text != nullptr) {
-    XNode *container = waitingContainers_.remove(subdocId);
+    XNode *container = nodeOf(waitingContainers_.remove(subdocId));
     if (container != nullptr) {
-      moveText(*text, *container);
+      moveText(*text, *container, waitingTexts_, subdocId);
       settle(*container);
     } else {
       discardText(waitingTexts_.put(subdocId, text));
@@ -168,11 +176,11 @@ void SubdocRegistry::endSubdoc(uint32_t subdocId) {
 void SubdocRegistry::registerSubdocContainer(XNode &container, uint32_t subdocId) {
   TxS *text = waitingTexts_.remove(subdocId);
   if (text != nullptr) {
-    moveText(*text, container);
+    moveText(*text, container, waitingTexts_, subdocId);
     settle(container);
     return;
   }
-  XNode *earlier = waitingContainers_.put(subdocId, &container);
+  XNode *earlier = nodeOf(waitingContainers_.put(subdocId, container.getNodeWatch()));
   if (earlier != nullptr && earlier != &container) settle(*earlier);
 }
 
@@ -186,9 +194,9 @@ void SubdocRegistry::endNoteReference(uint32_t contextType, uint32_t noteId) {
   if (!stack().isContextStarted(contextType, noteId)) return;
   TxS *text = suspendText(contextType, noteId);
   if (text != nullptr) {
-    WpNoteRef *ref = waitingNoteRefs_.remove(noteId);
+    XNode *ref = nodeOf(waitingNoteRefs_.remove(noteId));
     if (ref != nullptr) {
-      moveText(*text, *ref);
+      moveText(*text, *ref, waitingNoteTexts_, noteId);
       settle(*ref);
     } else {
       discardText(waitingNoteTexts_.put(noteId, text));
@@ -213,11 +221,11 @@ NodeReference *SubdocRegistry::createNoteNode(uint32_t noteSlotIndex, uint32_t n
   ref->setNote(*noteReference);
   TxS *text = waitingNoteTexts_.remove(noteId);
   if (text != nullptr) {
-    moveText(*text, *ref);
+    moveText(*text, *ref, waitingNoteTexts_, noteId);
     stack().suspendNode(WpNoteRef::NODE_INFO);
     settle(*ref);
   } else {
-    WpNoteRef *earlier = waitingNoteRefs_.put(noteId, ref);
+    XNode *earlier = nodeOf(waitingNoteRefs_.put(noteId, ref->getNodeWatch()));
     if (earlier != nullptr) settle(*earlier);
     stack().suspendNode(WpNoteRef::NODE_INFO);
   }
@@ -266,8 +274,10 @@ void SubdocRegistry::releaseNoteSlots() {
 
 void SubdocRegistry::done() {
   uint32_t count = 0;
-  XNode **containers = takeAll(waitingContainers_, count);
-  for (uint32_t i = 0; i < count; ++i) settle(*containers[i]);
+  NodeReference **containers = takeAll(waitingContainers_, count);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (XNode *container = nodeOf(containers[i])) settle(*container);
+  }
   delete[] containers;
 
   TxS **texts = takeAll(waitingTexts_, count);
@@ -278,8 +288,10 @@ void SubdocRegistry::done() {
   for (NodeReference *&slot : noteSlots_) slot = nullptr;
   anyNoteSlot_ = false;
 
-  WpNoteRef **refs = takeAll(waitingNoteRefs_, count);
-  for (uint32_t i = 0; i < count; ++i) settle(*refs[i]);
+  NodeReference **refs = takeAll(waitingNoteRefs_, count);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (XNode *ref = nodeOf(refs[i])) settle(*ref);
+  }
   delete[] refs;
 }
 
@@ -291,8 +303,23 @@ TxS *SubdocRegistry::suspendText(uint32_t contextType, uint32_t id) {
   return static_cast<TxS *>(stack().suspendNode(*tracker));
 }
 
-void SubdocRegistry::moveText(TxS &text, XNode &target) {
-  text.transferChildrenTo(target);
+void SubdocRegistry::moveText(TxS &text, XNode &target, DwordHashMap<TxS *> &waiting, uint32_t id) {
+  // The target stands in the text (a note or header in its own text, or in
+  // one that went into it): it is left without, and the text waits as
+  // though nothing had named it.
+  if (target.isInSubtreeOf(text)) {
+    discardText(waiting.put(id, &text));
+    return;
+  }
+  try {
+    text.transferChildrenTo(target);
+  } catch (...) {
+    // Off its tracker or out of its map, the text would be nobody's; it may
+    // still hold nodes of open contexts, so it is kept for the end rather
+    // than freed now.
+    discardText(waiting.put(id, &text));
+    throw;
+  }
   discardText(&text);
 }
 

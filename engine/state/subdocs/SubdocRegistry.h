@@ -17,7 +17,6 @@
 class ContextStack;
 class NodeReference;
 class TxS;
-class WpNoteRef;
 class XNode;
 
 // What the registry takes from the conversion around it.  The engine
@@ -41,7 +40,9 @@ struct SubdocRegistrySlotInfo {
   uint32_t slotId;
   uint32_t slotFlags;
   Margin margin;
-  NodeReference *installedSubdoc;  // null until a subdocument is installed
+  // Null until a subdocument is installed, and again once the installed one
+  // went, unwritten, with a text thrown away.
+  NodeReference *installedSubdoc;
   SubdocRegistrySlotPosition first;
   SubdocRegistrySlotPosition second;
 };
@@ -103,7 +104,9 @@ class SubdocRegistry {
   // Suspends and answers the tx.s of the text context, or null.
   TxS *suspendText(uint32_t contextType, uint32_t id);
   // Moves the text's children to the end of the target and drops the text.
-  static void moveText(TxS &text, XNode &target);
+  // A text that cannot go there (the target lies in it) or whose move
+  // throws waits in `waiting` under the id instead, as one nothing named.
+  static void moveText(TxS &text, XNode &target, DwordHashMap<TxS *> &waiting, uint32_t id);
   static void discardText(TxS *text);
   // A waiting node that will get no more children: released when it is in
   // the tree, else left complete for whoever holds it.
@@ -116,7 +119,11 @@ class SubdocRegistry {
   // document without notes none was ever made, and the scan is skipped.
   bool anyNoteSlot_ = false;
   DwordHashMap<TxS *> waitingTexts_;
-  DwordHashMap<XNode *> waitingContainers_;
-  DwordHashMap<WpNoteRef *> waitingNoteRefs_;
+  // A waiting container or note reference may stand in a text that is
+  // thrown away before it is complete (a text never ended, or never placed,
+  // or parked and replaced), which frees it with the text: each is kept
+  // through its node's watch, which then resolves to null.
+  DwordHashMap<NodeReference *> waitingContainers_;
+  DwordHashMap<NodeReference *> waitingNoteRefs_;
   DwordHashMap<TxS *> waitingNoteTexts_;
 };

@@ -367,6 +367,21 @@ bool ChunkerStateTracker::hasChartParts() const {
          axes_.size() > 0 || series_.size() > 0 || categories_.size() > 0;
 }
 
+void ChunkerStateTracker::takeKeptParts(Context &context, bool finishing) {
+  if (!hasChartParts()) return;
+  for (int32_t i = 0; i < context.getTrackerCount(); ++i) {
+    ELEMENTTRACKERtag &tracker = context.getTracker(i);
+    XNode *part = tracker.openNode;
+    // An attached part has the tree for its owner: the context may release it.
+    if (part == nullptr || part->isNodeAttached() || !isChartPart(*part)) continue;
+    if (finishing) {
+      context.getContextStack().suspendNode(tracker);
+    } else {
+      tracker.openNode = nullptr;
+    }
+  }
+}
+
 void ChunkerStateTracker::dropChartParts() {
   drop(graphStyle_);
   drop(threeDGraphStyle_);

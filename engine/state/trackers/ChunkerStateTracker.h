@@ -23,6 +23,7 @@
 #include "util/ArrayList.h"
 #include "util/IndexedList.h"
 
+class Context;
 class ChGraph;
 class ECounterType;
 class FieldMap;
@@ -179,6 +180,13 @@ class ChunkerStateTracker : public StyleEditorServices {
   // any part is kept.
   bool isChartPart(const XNode &node) const;
   bool hasChartParts() const;
+  // A part is kept from its creation, while it is still the open node of
+  // its part context; a context that ends with it open would free it as a
+  // node no one else holds.  The kept parts open in the context are taken
+  // off it first: at its finish as the part's end routine takes them off
+  // (kept for the graph); when it goes unfinished (a conversion torn down
+  // mid-document) left to this tracker, which frees them with its parts.
+  void takeKeptParts(Context &context, bool finishing);
   uint32_t getGraphFrameFlags() const { return graphFrameFlags_; }
   void setGraphFrameFlags(uint32_t flags) { graphFrameFlags_ = flags; }
   uint32_t getLegendFrameFlags() const { return legendFrameFlags_; }

@@ -15,26 +15,13 @@
 #include "platform/io.h"
 #include "platform/ut.h"
 #include "platform/xo.h"
+#include "tests/support/FuzzScratch.h"
 
 namespace {
 
 std::string g_dir;
 // Binding the registry loads libraries: one tree keeps it for every run.
 void *g_registryTree = nullptr;
-
-void writeFile(const std::string &path, const uint8_t *data, size_t size) {
-  FILE *f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) abort();
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
-
-// libFuzzer ends the process with exit() when its time is up; the scratch
-// folder goes with it.
-void removeScratch() {
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-}
 
 }  // namespace
 
@@ -44,13 +31,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   std::string bin = exe.rfind('/') == std::string::npos ? "." : exe.substr(0, exe.rfind('/'));
   const char *lib = getenv("QUOR_LIB_DIR");
   UTSetExePath(((lib != nullptr ? std::string(lib) : bin + "/../lib") + "/").c_str());
-  std::string tmpl = (std::filesystem::temp_directory_path() / "quor-source-fuzz-XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) abort();
-  g_dir = tmpl;
-  std::atexit(removeScratch);
+  g_dir = fuzzscratch::makeFolder("quor-source-fuzz");
   // An entity file that documents may name.
   const char entity[] = "<wp.header><tx.p>head</tx.p></wp.header>\n";
-  writeFile(g_dir + "/e.xml", reinterpret_cast<const uint8_t *>(entity), sizeof entity - 1);
+  fuzzscratch::writeFile(g_dir + "/e.xml", reinterpret_cast<const uint8_t *>(entity), sizeof entity - 1);
   g_registryTree = XOCreateTree();
   return 0;
 }
@@ -60,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   uint8_t breaks = data[0];
   uint8_t restartAt = data[1];
   std::string path = g_dir + "/main.xml";
-  writeFile(path, data + 2, size - 2);
+  fuzzscratch::writeFile(path, data + 2, size - 2);
 
   void *fresh = XOCreateTree();
   void *xo = g_registryTree;

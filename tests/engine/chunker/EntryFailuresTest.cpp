@@ -21,8 +21,33 @@ namespace {
 
 constexpr uint32_t STATUS_EXCEPTION = 977;
 
-// A font name whose length no string can hold.
-const char HUGE_FONT_NAME[] =
+const char FONT_TABLE[] =
+    "SOPutSectionInfo 0 0 0\n"
+    "SOStartFontTable\n"
+    "SOPutFontTableEntryEx 1 0 u\"Arial\" 5 0\n"
+    "SOEndFontTable\n"
+    "SOPutBreak 2 0\n";
+
+// A session whose filter runs out of memory in the middle of the engine's
+// first read: it gives the section and the font table's start, then its
+// next call fails as a refused allocation does.
+struct FailingSession : Session {
+  FailingSession() : Session(FONT_TABLE) {
+    original() = filter->read;
+    filter->read = [](void *handle, void *user) -> uint32_t {
+      original()(handle, user);
+      throw std::bad_alloc();
+    };
+  }
+  static uint32_t (*&original())(void *, void *) {
+    static uint32_t (*read)(void *, void *) = nullptr;
+    return read;
+  }
+};
+
+// A name said to be longer than any string can hold, and than the text the
+// script gives.
+const char COUNT_PAST_TEXT[] =
     "SOPutSectionInfo 0 0 0\n"
     "SOStartFontTable\n"
     "SOPutFontTableEntryEx 1 0 u\"Arial\" 2147483647 0\n"
@@ -61,7 +86,7 @@ class EngineExportFailures : public ::testing::Test {
 };
 
 TEST_F(EngineExportFailures, AnAllocationFailureInAReadAnswersAStatus) {
-  Session s(HUGE_FONT_NAME);
+  FailingSession s;
   QuorChunker *c = create();
   ASSERT_NE(nullptr, c);
   ASSERT_EQ(0u, open(c, nullptr, s.filter, 0, 0));
@@ -80,7 +105,7 @@ TEST_F(EngineExportFailures, TheHostsBailOutStillReachesTheHost) {
 }
 
 TEST(EntryFailures, AReadThatFailsTearsTheDocumentDown) {
-  Session s(HUGE_FONT_NAME);
+  FailingSession s;
   QuorChunker c;
   ASSERT_EQ(0u, c.componentOpen(nullptr, s.filter, 0, 0));
   bool failed = false;
@@ -95,10 +120,14 @@ TEST(EntryFailures, AReadThatFailsTearsTheDocumentDown) {
   EXPECT_EQ(nullptr, c.getTree()) << "no half-built document is kept";
 }
 
-TEST(EntryFailures, OnTheWholeRoadTheConversionFailsWithTheStatus) {
-  roadcheck::Road road = roadcheck::runScript(HUGE_FONT_NAME);
-  EXPECT_EQ(STATUS_EXCEPTION, road.status) << road.error;
-  EXPECT_EQ("engine read", road.stage);
+// On the whole road such a script never reaches the engine: the engine
+// would read the name for as long as the count says.
+TEST(EntryFailures, OnTheWholeRoadACountPastItsTextIsRefusedBeforeTheEngine) {
+  roadcheck::Road road = roadcheck::runScript(COUNT_PAST_TEXT);
+  EXPECT_EQ(FLT_ERR_SCRIPT, road.status) << road.error;
+  EXPECT_EQ("filter", road.stage);
+  EXPECT_NE(std::string::npos, road.error.find("line 3: SOPutFontTableEntryEx counts 2147483647 units in argument 3, which holds 5"))
+      << road.error;
 }
 
 }  // namespace

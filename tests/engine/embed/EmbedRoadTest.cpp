@@ -116,3 +116,28 @@ TEST(EmbeddedRoad, AnObjectWhereNoObjectMayStandEndsQuietly) {
 }
 
 }  // namespace
+
+// A picture placed where nothing can hold it (a worksheet outside any cell)
+// is dropped whole, whether it has a wrapper for its display size and
+// whether it was queued for the embedding output; the rest of the document
+// still converts.
+TEST(EmbeddedRoad, APictureWithNowhereToGoIsDroppedWhole) {
+  const char *const objects[] = {
+      "naturalWidth=1440 naturalHeight=1440 displayWidth=2880 pictureLocatorId=9",
+      "flags=1 objectKind=3 naturalWidth=1440 naturalHeight=1440 displayWidth=2880 pictureLocatorId=9",
+      "flags=1 objectKind=3 naturalWidth=1440 naturalHeight=1440 pictureLocatorId=9",
+      "naturalWidth=1440 naturalHeight=1440 cropLeft=144 pictureLocatorId=9",
+  };
+  for (const char *object : objects) {
+    SCOPED_TRACE(object);
+    roadcheck::Road road = roadcheck::runScript(std::string("SOPutSectionInfo 1 0 0\n"
+                                                            "SOPutEmbeddedObject EMBEDDEDOBJECT{") +
+                                                object +
+                                                "}\n"
+                                                "SOPutBreak 2 0\n");
+    ASSERT_TRUE(road.ok()) << road.stage << ": " << road.error;
+    const std::string xml = road.main();
+    EXPECT_TRUE(has(xml, "<ss.worksheet")) << xml;
+    EXPECT_FALSE(has(xml, "linked_object")) << xml;
+  }
+}

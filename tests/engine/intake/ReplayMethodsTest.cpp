@@ -154,10 +154,14 @@ TEST(ReplayedMethods, VectorObjectsAttributesAndChartPartsReachTheirSlots) {
                    "SOVectorObject 0x312 12 TEXTATPOINT{x=1}\n"
                    "SOVectorObject 0x302 0 null\n"));
   // An axis limit: its number first, then the slot.
-  EXPECT_EQ((Lines{"Number 2.500000 0 4 0", "XlAxisMin @", "XlPolyFillMode 2", "XlObjectTransform @ 1"}),
+  // A transform count past what the data holds gives no transforms.
+  EXPECT_EQ((Lines{"Number 2.500000 0 4 0", "XlAxisMin @", "XlPolyFillMode 2", "XlObjectTransform @ 1",
+                   "XlObjectTransform @ 0", "XlObjectTransform @ 0"}),
             replay("SOVectorAttr 0x433 16 NUMBER{value.real=2.5 type=0x40004}\n"
                    "SOVectorAttr 0x103 4 words:[2]\n"
-                   "SOVectorAttr 0x109 44 words:[1 2 0 0 0 0 0 0 0 0 0]\n"));
+                   "SOVectorAttr 0x109 44 words:[1 2 0 0 0 0 0 0 0 0 0]\n"
+                   "SOVectorAttr 0x109 44 words:[2 2 0 0 0 0 0 0 0 0 0]\n"
+                   "SOVectorAttr 0x109 8 words:[0x7FFFFFFF 0]\n"));
 }
 
 TEST(ReplayedMethods, VectorTextBecomesTextAndCharacterChanges) {

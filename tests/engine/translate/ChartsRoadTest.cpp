@@ -309,4 +309,58 @@ TEST(ChartsRoad, AChartWithAThreeDimensionalGraphStyle) {
   EXPECT_EQ("rgb(0,153,0)", Written::attr(out.target(series, "xz_brush"), "fore_color"));
 }
 
+// A chart part is kept for the graph from its creation, while it is still
+// open in its part context.  A context that ends with its part open (the
+// conversion closed mid-document, or a context below it finished first) must
+// not free what is kept: the part either reaches the graph or is freed once.
+// Under the sanitizer build a freed part touched again, or a part never
+// freed, fails the test.
+TEST(ChartsRoad, APartOpenWhenItsContextEndsIsFreedOnceOrWritten) {
+  const char *const TITLE =
+      "SOVectorObject 0x460 4 TITLE{kind=1}\n"
+      "SOVectorAttr 0x100 84 LOGFONT{height=-16 weight=400 pitchAndFamily=0x20 faceName=\"Arial\"}\n"
+      "SOPutStringA \"2026\" 4\n";
+  const char *const GROUP = "SOVectorObject 0x30E 24 GROUPINFO{left=0 top=0 right=100 bottom=100}\n";
+  struct Case {
+    const char *name;
+    std::string body;
+    // Empty: the script stops before the document ends.
+    std::vector<std::string> graph;
+  };
+  const Case cases[] = {
+      {"a title cut short in its text", std::string("SOVectorObject 0x820 0 null\n") + TITLE, {}},
+      {"an axis cut short", "SOVectorObject 0x430 4 words:[2]\n", {}},
+      {"a legend cut short", "SOVectorObject 0x420 0 null\n", {}},
+      {"a series cut short after a graph style",
+       "SOVectorAttr 0x493 28 BARINFO{gap=40 overlap=20}\nSOVectorObject 0x470 4 words:[0]\n", {}},
+      {"category names cut short in their text",
+       "SOVectorObject 0x481 0 null\nSOVectorObject 0x485 0 null\nSOPutStringA \"Q1\" 2\n", {}},
+      {"a title in a group cut short", std::string(GROUP) + TITLE, {}},
+      {"a series open when the title under it ends",
+       std::string(TITLE) + "SOVectorObject 0x470 4 words:[0]\nSOVectorObject 0x461 0 null\nSOPutBreak 2 0\n",
+       {"ch.title", "ch.series"}},
+      {"an axis open when the legend under it ends",
+       "SOVectorObject 0x420 0 null\nSOVectorObject 0x430 4 words:[2]\nSOVectorObject 0x421 0 null\n"
+       "SOPutBreak 2 0\n",
+       {"ch.legend", "ch.axis"}},
+      {"a title open when its group ends", std::string(GROUP) + TITLE + "SOVectorObject 0x30F 0 null\nSOPutBreak 2 0\n",
+       {"ch.title"}},
+      {"the document ended right after the title text", std::string(TITLE) + "SOPutBreak 2 0\n", {"ch.title"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    roadcheck::Road road = roadcheck::runScript(std::string(CHART_START) + c.body);
+    if (c.graph.empty()) {
+      EXPECT_EQ("engine read", road.stage) << road.error;
+      EXPECT_EQ("engine read: the engine did not complete the document", road.error);
+      continue;
+    }
+    ASSERT_NO_FATAL_FAILURE(expectSound(road));
+    Written out(road.main());
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(c.graph, names(Written::children(out.first("ch.graph"))));
+    if (c.graph.front() == "ch.title") EXPECT_EQ("2026", Written::text(out.first("ch.title")));
+  }
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// Formatting calls where the Parts give them no effect, or a different one:
+// Formatting calls that have no effect where they stand, or a different one:
 // counters outside word processing, counter-format changes, style tags in a
 // workbook, document properties after the first section, attributes taken
 // from styles that do not have them.
@@ -203,4 +203,127 @@ TEST_F(FormatEdges, AttributeFamiliesTakenFromAStyleAndSwitchedAgainstIt) {
 }
 
 }  // namespace
+// A conversion cut short before the document ends still frees its counter
+// formats: one only laid out, one shared by two counters, and an end tag with
+// no format open.  (Under the sanitizer build a leak fails the test.)
+TEST(FormatCutShort, CounterFormatsOfAnUnfinishedDocumentAreFreed) {
+  const char *const scripts[] = {
+      "SOPutSectionInfo 0 0 0\n"
+      "SOBeginTag 0xA0120000 100 null\n"
+      "SOPutChange 31 10 0 0\n"
+      "SOEndTag 0xA0120000 100\n",
+      "SOPutSectionInfo 0 0 0\n"
+      "SOBeginTag 0xA0120000 100 null\n"
+      "SOPutChange 31 10 0 0\n"
+      "SOEndTag 0xA0120000 100\n"
+      "SOCreateCounter 10 0 COUNTER{start=1 increment=1 numberingStyle=1 formatTagId=100}\n"
+      "SOCreateCounter 10 1 COUNTER{start=1 increment=1 numberingStyle=1 formatTagId=100}\n"
+      "SOPutStringA \"x\" 1\n"
+      "SOPutBreak 1 0\n",
+      "SOPutSectionInfo 0 0 0\n"
+      "SOEndTag 0xA0120000 0\n",
+  };
+  for (const char *script : scripts) {
+    SCOPED_TRACE(script);
+    roadcheck::Road road = roadcheck::runScript(script);
+    EXPECT_EQ("engine read", road.stage) << road.error;
+    EXPECT_EQ("engine read: the engine did not complete the document", road.error);
+  }
+}
+
+// An insert counter laid out in a counter format waits for its counter to be
+// finished.  When the format goes unwritten first (its tag never ended, ended
+// over a level or a style left open inside it, or shared away as equal to a
+// format already kept) the insert goes with it, and finishing the counter
+// later must not reach it.  The road ends with a document, or with the
+// engine's status when the document itself is cut short; under the
+// sanitizer build a freed node reached fails the test.
+TEST(FormatCutShort, InsertCountersOfAFormatDroppedUnwrittenAreLetGo) {
+  const std::string paraStyle =
+      "SOBeginTag 0xA008001C 9 STYLEINFO{styleId=20 styleKind=1 predefinedIndex=99 nameChangeItem=0x10002 "
+      "basedOnStyleId=0xFFFFFFFF}\n";
+  const std::string counter = "SOCreateCounter 1 1 COUNTER{start=1 increment=1 numberingStyle=1}\n";
+  const std::string text = "SOPutStringA \"x\" 1\nSOPutBreak 1 0\n";
+  struct Case {
+    const char *name;
+    std::string script;
+    bool completes;
+  };
+  const Case cases[] = {
+      {"the tag never ended",
+       "SOBeginTag 0xA0120000 0 null\n"
+       "SOPutChange 31 1 1 0\n"
+       "SOPutBreak 2 0\n",
+       true},
+      {"the tag never ended, its counter finished in a later section",
+       "SOBeginTag 0xA0120000 0 null\n"
+       "SOPutChange 31 1 1 0\n"
+       "SOPutBreak 3 0\n"
+       "SOPutSectionInfo 0 0 0\n" +
+           counter + text + "SOPutBreak 2 0\n",
+       true},
+      {"the tag never ended, the document cut short",
+       "SOBeginTag 0xA0120000 0 null\n"
+       "SOPutChange 31 1 1 0\n",
+       false},
+      {"the tag ended after the change",
+       "SOBeginTag 0xA0120000 0 null\n"
+       "SOPutChange 31 1 1 0\n"
+       "SOEndTag 0xA0120000 0\n" +
+           counter + text + "SOPutBreak 2 0\n",
+       true},
+      {"two levels, neither ended",
+       "SOBeginTag 0xA0120000 0 null\n"
+       "SOPutChange 31 1 1 0\n"
+       "SOBeginTag 0xA0120000 1 null\n"
+       "SOPutChange 31 1 2 0\n"
+       "SOPutBreak 2 0\n",
+       true},
+      {"two levels, the inner one ended",
+       "SOBeginTag 0xA0120000 0 null\n"
+       "SOPutChange 31 1 1 0\n"
+       "SOBeginTag 0xA0120000 1 null\n"
+       "SOPutChange 31 1 2 0\n"
+       "SOEndTag 0xA0120000 1\n"
+       "SOPutBreak 2 0\n",
+       true},
+      {"two levels, the outer one ended over the inner",
+       "SOBeginTag 0xA0120000 0 null\n"
+       "SOPutChange 31 1 1 0\n"
+       "SOBeginTag 0xA0120000 1 null\n"
+       "SOPutChange 31 1 2 0\n"
+       "SOEndTag 0xA0120000 0\n" +
+           counter + text + "SOPutBreak 2 0\n",
+       true},
+      {"the tag ended over a paragraph style begun inside it",
+       "SOBeginTag 0xA0120000 0 null\n"
+       "SOPutChange 31 1 1 0\n" +
+           paraStyle + "SOEndTag 0xA0120000 0\n" + counter + text + "SOPutBreak 2 0\n",
+       true},
+      {"the format shared away as equal to one a paragraph style keeps",
+       paraStyle + "SOEndTag 0xA008001C 9\n"
+                   "SOBeginTag 0xA0120000 0 null\n"
+                   "SOPutChange 31 1 1 0\n"
+                   "SOPutChange 12 1 0 0\n"
+                   "SOPutChange 95 33 9 0\n"
+                   "SOPutChange 31 1 1 0\n"
+                   "SOPutChange 12 2 0 0\n"
+                   "SOPutChange 95 33 9 0\n"
+                   "SOEndTag 0xA0120000 0\n" +
+           counter + text + "SOPutBreak 2 0\n",
+       true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    roadcheck::Road road = roadcheck::runScript("SOPutSectionInfo 0 0 0\n" + c.script);
+    if (!c.completes) {
+      EXPECT_EQ("engine read: the engine did not complete the document", road.error);
+      continue;
+    }
+    ASSERT_TRUE(road.ok()) << road.error;
+    EXPECT_TRUE(roadcheck::isSound(road));
+    EXPECT_NE(std::string::npos, road.main().find("<tx.counter ")) << road.main();
+  }
+}
+
 }  // namespace formatroad

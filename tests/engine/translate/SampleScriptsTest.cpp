@@ -159,7 +159,7 @@ TEST_F(SampleScripts, NamedStylesAreDefinedOnceAndNeverMerged) {
   EXPECT_EQ("normal", attr(byId(xml, attr(runStyle(xml, " upright."), "font")), "font_style"));
 }
 
-// The properties' values as the Parts render them, and the same document in
+// The properties' values as the engine renders them, and the same document in
 // every time zone: a serial day number is a day, not a moment of the
 // machine's zone.
 TEST_F(SampleScripts, TheDocumentPropertiesInEveryZone) {

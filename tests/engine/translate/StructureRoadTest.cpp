@@ -30,6 +30,15 @@ std::string content(const std::string &xml) {
   return at == std::string::npos ? "" : xml.substr(at);
 }
 
+// The body of a script's document, which must convert and be sound.
+std::string soundBody(const std::string &script) {
+  roadcheck::Road run = roadcheck::runScript(script);
+  EXPECT_TRUE(run.ok()) << run.stage << ": " << run.error;
+  if (!run.ok()) return std::string();
+  EXPECT_TRUE(roadcheck::fileIsSound(run.dir, run.mainName));
+  return content(run.main());
+}
+
 // Converts the script and checks the oracle; answers the main file.
 std::string road(const std::string &script) {
   roadcheck::Road run = roadcheck::runScript(script);
@@ -345,6 +354,170 @@ TEST_F(PageRoad, TextsThatNeverMeetTheirSlotAreFreedAndTheDocumentCompletes) {
   EXPECT_EQ(std::string::npos, xml.find("orphan header")) << xml;
 }
 
+// A note (its slot, the note and its reference mark) standing in a text that
+// is thrown away before the document ends goes with that text: a header
+// text opened where no section is, or never ended, never placed, or
+// replaced by a second text for the same header; a frame's text never
+// anchored.  The registry that waited for the note's text gives it up
+// without touching it, and the road ends with a document.
+TEST_F(PageRoad, ANoteInATextThrownAwayGoesWithIt) {
+  struct Case {
+    const char *script;
+    const char *expected;  // in the content
+  } cases[] = {
+      {"SOBeginTag 0xA00A0000 6 null\nSOPutNote 2 0\nSOPutBreak 2 0\n", "<content/>"},
+      {"SOBeginTag 0xA00A0000 8 null\nSOPutNote 2 8\nSOPutBreak 2 0\n", "<content/>"},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA00A0000 6 null\nSOPutStringA \"Head\" 4\nSOPutNote 1 7\nSOPutBreak 1 0\n"
+       "SOPutBreak 2 0\n",
+       "<content><wp.doc "},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA00A0000 6 null\nSOPutStringA \"Head\" 4\nSOPutNote 1 7\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA00A0000 6\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>"},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA00A0000 6 null\nSOPutStringA \"Head\" 4\nSOPutNote 1 7\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA00A0000 6\n"
+       "SOBeginTag 0xA00A0000 6 null\nSOPutStringA \"Again\" 5\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 6\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>"},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA0090000 3 null\nSOPutStringA \"Frame\" 5\nSOPutNote 1 7\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA0090000 3\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    std::string body = soundBody(c.script);
+    EXPECT_NE(std::string::npos, body.find(c.expected)) << body;
+    EXPECT_EQ(std::string::npos, body.find("wp.note")) << body;
+  }
+}
+
+// A text named by something that stands inside it (a note or a header in
+// its own text, two notes or two frames each in the other's text, a note in
+// a frame placed in the note's waiting text) cannot go there: what names it
+// is left without it, and the text waits as though nothing had named it,
+// for a later container or to be given up at the end.  The rest of the
+// document converts and everything is freed.
+TEST_F(PageRoad, ATextNamedFromInsideItselfIsNotMovedIntoItself) {
+  struct Case {
+    const char *script;
+    const char *expected;  // in the content
+    size_t notes;          // wp.note elements written
+  } cases[] = {
+      {"SOBeginTag 0xA00A0000 8 null\nSOPutNote 2 8\nSOEndTag 0xA00A0000 8\nSOPutBreak 2 0\n", "<content/>", 0},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA00A0000 8 null\nSOPutNote 2 8\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 8\nSOPutBreak 2 0\n",
+       "<content><wp.doc ", 0},
+      // A later note under the same number takes the text, the empty note in it.
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA00A0000 8 null\nSOPutStringA \"Inner\" 5\nSOPutNote 2 8\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA00A0000 8\n"
+       "SOPutStringA \"Body\" 4\nSOPutNote 2 8\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       "\">Inner<wp.note_slot ", 2},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA00A0000 1 null\nSOPutStringA \"One\" 3\nSOPutNote 1 2\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 1\n"
+       "SOBeginTag 0xA00A0000 2 null\nSOPutStringA \"Two\" 3\nSOPutNote 1 1\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 2\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>", 0},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA00A0000 8 null\nSOPutStringA \"Note\" 4\n"
+       "SOPutFrame 0 3 FRAME{location={page={flags=0x20}} width=1440}\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 8\n"
+       "SOBeginTag 0xA0090000 3 null\nSOPutStringA \"Frame\" 5\nSOPutNote 2 8\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA0090000 3\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>", 0},
+      {"SOPutSectionInfo 0 0 0\nSOPutPageSubdocFormat 8 1 SUBDOCFORMAT{marginBottom=240}\n"
+       "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"Head\" 4\nSOPutSubdoc 0 1 5\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA00A0000 5\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>", 0},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA0090000 3 null\nSOPutStringA \"Frame\" 5\n"
+       "SOPutFrame 0 3 FRAME{location={page={flags=0x20}} width=1440}\nSOPutBreak 1 0\nSOEndTag 0xA0090000 3\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>", 0},
+      {"SOPutSectionInfo 0 0 0\n"
+       "SOBeginTag 0xA0090000 1 null\nSOPutStringA \"One\" 3\n"
+       "SOPutFrame 0 2 FRAME{location={page={flags=0x20}} width=1440}\nSOPutBreak 1 0\nSOEndTag 0xA0090000 1\n"
+       "SOBeginTag 0xA0090000 2 null\nSOPutStringA \"Two\" 3\n"
+       "SOPutFrame 0 1 FRAME{location={page={flags=0x20}} width=1440}\nSOPutBreak 1 0\nSOEndTag 0xA0090000 2\n"
+       "SOPutStringA \"Body\" 4\nSOPutBreak 1 0\nSOPutBreak 2 0\n",
+       ">Body</tx.p>", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    std::string body = soundBody(c.script);
+    EXPECT_NE(std::string::npos, body.find(c.expected)) << body;
+    EXPECT_EQ(c.notes, count(body, "<wp.note ")) << body;
+  }
+}
+
+// A header or footer installed in a text that is thrown away before it is
+// placed (replaced by a second text under its id, its own text included,
+// which cannot take it) goes with that text, never written.  A later
+// reference to its slot (registering it again, disabling it, suppressing it
+// on a page, installing another) then finds a slot that shows nothing, and
+// names no element.
+TEST_F(PageRoad, ASlotWhoseHeaderWentWithAThrownAwayTextNamesNothing) {
+  const std::string again5 =
+      "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"Again\" 5\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 5\n";
+  const std::string text6 =
+      "SOBeginTag 0xA00A0000 6 null\nSOPutStringA \"Six\" 3\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 6\n";
+  struct Install {
+    const char *flags;  // of slot 1
+    std::string script;
+  } installs[] = {
+      // A header installed in another subdocument's text, then replaced.
+      {"8",
+       "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"Head\" 4\nSOPutSubdoc 0 1 6\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA00A0000 5\n" +
+           text6 + again5},
+      // A header, a footer and an other slot each installed in its own text.
+      {"8", "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"Head\" 4\nSOPutSubdoc 0 1 5\nSOPutBreak 1 0\n"
+            "SOEndTag 0xA00A0000 5\n" +
+                again5},
+      {"0", "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"Foot\" 4\nSOPutSubdoc 0 1 5\nSOPutBreak 1 0\n"
+            "SOEndTag 0xA00A0000 5\n" +
+                again5},
+      {"16", "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"Other\" 5\nSOPutSubdoc 0 1 5\nSOPutBreak 1 0\n"
+             "SOEndTag 0xA00A0000 5\n" +
+                 again5},
+  };
+  struct Later {
+    const char *script;
+    size_t refs;  // header and footer references written
+  } laters[] = {
+      {"SOPutPageSubdocFormat %s 1 SUBDOCFORMAT{}\n", 0},
+      {"SOPutChange 46 1 0 0\n", 0},
+      {"SOPutChange 40 0 1 0\n", 0},
+      // The new one is enabled; the gone one is not disabled first.
+      {"SOPutSubdoc 0 1 9\nSOBeginTag 0xA00A0000 9 null\nSOPutStringA \"Nine\" 4\nSOPutBreak 1 0\n"
+       "SOEndTag 0xA00A0000 9\n",
+       1},
+  };
+  for (const Install &install : installs) {
+    for (const Later &later : laters) {
+      std::string reference = later.script;
+      size_t at = reference.find("%s");
+      if (at != std::string::npos) reference.replace(at, 2, install.flags);
+      std::string script = std::string(WP) + "SOPutPageSubdocFormat " + install.flags +
+                           " 1 SUBDOCFORMAT{marginBottom=240}\n" + install.script + reference +
+                           "SOPutStringA \"Body\" 4\n" + END;
+      SCOPED_TRACE(script);
+      roadcheck::Road run = roadcheck::runScript(script);
+      ASSERT_TRUE(run.ok()) << run.stage << ": " << run.error;
+      EXPECT_TRUE(roadcheck::fileIsSound(run.dir, run.mainName));
+      std::string body = content(run.main());
+      EXPECT_NE(std::string::npos, body.find("Body</tx.p>")) << body;
+      EXPECT_EQ(later.refs, count(body, "_ref mode=")) << body;
+    }
+  }
+}
+
 // The edge cases of the page routines, one script line each.
 TEST_F(PageRoad, PageRoutinesByTheirArguments) {
   struct Case {
@@ -523,6 +696,65 @@ TEST_F(FrameRoad, APatternBackgroundWithoutItsObjectIsNoBackground) {
   std::vector<std::string> frames = tags(xml, "wp.frame");
   ASSERT_EQ(1u, frames.size()) << xml;
   EXPECT_EQ("", attr(frames[0], "back_brush")) << frames[0];
+}
+
+// A frame's text and a frame record each wait in the frame map for the
+// other half; either may be thrown away by others first.  A text whose tag
+// is never ended goes with its context (where no section is, in a section,
+// on a sheet, in a drawing, the document cut short or completing); a tag
+// of the same id begun inside an open one leaves the outer text to its
+// context; a waiting frame goes with the frame or header text it stands in;
+// an end tag with no frame tag open takes nothing.  The map must neither
+// reach a freed node nor free one another still holds, and nothing leaks:
+// under the sanitizer build either fails the test.  A cut short script
+// ends with the engine's status, the others with a document.
+TEST_F(FrameRoad, AFrameOrItsTextThrownAwayBeforeTheyMeetIsLetGo) {
+  const std::string begin = "SOBeginTag 0xA0090000 3 null\n";
+  const std::string text = "SOPutStringA \"x\" 1\nSOPutBreak 1 0\n";
+  const std::string end = "SOEndTag 0xA0090000 3\n";
+  const std::string record = "SOPutFrame 0 3 FRAME{location={page={flags=0x20}} width=1440}\n";
+  const std::string header = "SOBeginTag 0xA00A0000 6 null\n";
+  struct Case {
+    const char *name;
+    std::string script;
+    const char *expected;  // in the content; null: the document is cut short
+  } cases[] = {
+      {"a text where no section is, never ended, cut short", begin, nullptr},
+      {"a text never ended, cut short", WP + begin + text, nullptr},
+      {"a text never ended, the document completes", WP + begin + text + END, "<content><wp.doc id="},
+      {"a text on a sheet never ended, the document completes",
+       "SOPutSectionInfo 1 0 0\n" + begin + text + "SOPutBreak 2 0\n", "<ss.worksheet "},
+      {"a text in a drawing never ended, cut short", "SOPutSectionInfo 6 0 0\n" + begin + text, nullptr},
+      {"a text ended, begun again and never ended, cut short", WP + begin + text + end + begin + text, nullptr},
+      {"a text begun again inside itself, the inner one ended", WP + begin + text + begin + text + end + END,
+       "<content><wp.doc id="},
+      {"a text begun again inside itself, both ended, then its frame",
+       WP + begin + text + begin + text + end + end + record + END, ">x</tx.p>\n</tx.s>\n</wp.frame_group>"},
+      {"a waiting frame in a frame text that another replaces",
+       std::string(WP) + "SOBeginTag 0xA0090000 5 null\n" + record + text + "SOEndTag 0xA0090000 5\n" +
+           "SOBeginTag 0xA0090000 5 null\n" + text + "SOEndTag 0xA0090000 5\n" + END,
+       "<wp.section>"},
+      {"a waiting frame in a header text where no section is", header + record + text + "SOPutBreak 2 0\n",
+       "<content/>"},
+      {"a waiting frame in a header text never ended", WP + header + record + text + END, "<content><wp.doc id="},
+      {"a frame end inside a header text", WP + header + text + end + "SOEndTag 0xA00A0000 6\n" + END,
+       "<wp.section>"},
+      {"a frame text ended over a header text open inside it", WP + begin + header + text + end + END,
+       "<wp.section>"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    roadcheck::Road run = roadcheck::runScript(c.script);
+    if (c.expected == nullptr) {
+      EXPECT_EQ("engine read", run.stage);
+      EXPECT_EQ("engine read: the engine did not complete the document", run.error);
+      continue;
+    }
+    ASSERT_TRUE(run.ok()) << run.stage << ": " << run.error;
+    EXPECT_TRUE(roadcheck::fileIsSound(run.dir, run.mainName));
+    std::string body = content(run.main());
+    EXPECT_NE(std::string::npos, body.find(c.expected)) << body;
+  }
 }
 
 }  // namespace

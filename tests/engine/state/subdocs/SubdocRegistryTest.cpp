@@ -364,6 +364,17 @@ TEST_F(SubdocRegistryTest, ContainerOutsideTheTreeIsCompletedNotReleased) {
   delete container;
 }
 
+// A move that throws (a container closed by someone else) must not strand
+// the text, off its tracker by then: it waits and is freed at the end.
+TEST_F(SubdocRegistryTest, ATextWhoseMoveThrowsWaitsAndIsFreedAtTheEnd) {
+  headerSlot(1);
+  registry->installSubdoc(5, 1);
+  placed(WpHeader::NODE_INFO)[0]->allChildrenAttached();
+  deliverText(registry->beginSubdoc(5));
+  EXPECT_THROW(registry->endSubdoc(5), QelErrException);
+  registry->done();
+}
+
 TEST_F(SubdocRegistryTest, TextsParkedAtTheEndAreFreedWithTheRegistry) {
   // Left for the sanitizer: a note text whose reference never came and a
   // subdocument text replaced under its id.
