@@ -30,9 +30,18 @@ endfunction()
 quor_relative_path(QUOR_BIN_TO_LIB ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_LIBDIR})
 quor_relative_path(QUOR_PKGCONFIG_TO_PREFIX ${CMAKE_INSTALL_LIBDIR}/pkgconfig "")
 
+# The build tree lays programs and libraries out as an installed tree does
+# (bin/ beside lib/), so these carry their install search paths from the
+# start: rewriting the build's at install time would pad it with empty
+# entries, which the loader takes for the current directory.
 set_target_properties(${QUOR_INSTALLED_LIBRARIES} PROPERTIES
-  VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR} INSTALL_RPATH "$ORIGIN")
-set_target_properties(quorhost PROPERTIES INSTALL_RPATH "$ORIGIN/${QUOR_BIN_TO_LIB}")
+  VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+  INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
+set(quorhost_rpath "$ORIGIN/${QUOR_BIN_TO_LIB}")
+if(NOT QUOR_BIN_TO_LIB STREQUAL "../lib")
+  list(APPEND quorhost_rpath "$ORIGIN/../lib")  # the build tree's layout
+endif()
+set_target_properties(quorhost PROPERTIES INSTALL_RPATH "${quorhost_rpath}" BUILD_WITH_INSTALL_RPATH ON)
 
 install(TARGETS ${QUOR_INSTALLED_LIBRARIES} EXPORT QuorlandocTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -50,13 +50,17 @@ cmake --install "$work/example-build" --prefix "$prefix" >/dev/null
 mv "$work/moved" "$work/final"
 prefix=$work/final
 
-# Nothing in the tree may lead back to where it was built or installed first.
+# Nothing in the tree may lead back to where it was built or installed
+# first, nor to the current directory (an empty entry).
 for f in "$prefix"/bin/* "$prefix"/lib/*.so.*.*; do
   runpath=$(readelf -d "$f" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-  case "$runpath" in
-    '$ORIGIN'*) ;;
-    *) fail "$f has the search path \"$runpath\"" ;;
-  esac
+  IFS=: read -r -a entries <<<"$runpath:"
+  for entry in "${entries[@]}"; do
+    case "$entry" in
+      '$ORIGIN' | '$ORIGIN/'*) ;;
+      *) fail "$f has the search path \"$runpath\"" ;;
+    esac
+  done
 done
 for program in quorhost example-host example-host-pc; do
   loaded=$(LD_TRACE_LOADED_OBJECTS=1 "$prefix/bin/$program" | sed -n 's/.*libquorplatform.so.* => \([^ ]*\).*/\1/p')
