@@ -43,9 +43,7 @@ if(NOT QUOR_BIN_TO_LIB STREQUAL "../lib")
 endif()
 set_target_properties(quorhost PROPERTIES INSTALL_RPATH "${quorhost_rpath}" BUILD_WITH_INSTALL_RPATH ON)
 
-install(TARGETS ${QUOR_INSTALLED_LIBRARIES} EXPORT QuorlandocTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  INCLUDES DESTINATION ${QUOR_HEADER_DIR})
+install(TARGETS ${QUOR_INSTALLED_LIBRARIES} EXPORT QuorlandocTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS quorhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The headers a host includes: the component frame and each component's
@@ -63,8 +61,6 @@ foreach(header IN LISTS QUOR_HOST_HEADERS)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${QUOR_HEADER_DIR}/${folder})
 endforeach()
 install(FILES ${CMAKE_BINARY_DIR}/include/QuorVersion.h DESTINATION ${QUOR_HEADER_DIR})
-# The header list, for the test that compiles each installed header alone.
-set(QUOR_HOST_HEADERS ${QUOR_HOST_HEADERS} CACHE INTERNAL "")
 
 get_filename_component(schema_dir ${QUOR_VOCAB_SCHEMA} DIRECTORY)
 install(FILES ${schema_dir}/quorlandoc.xsd ${schema_dir}/xml.xsd DESTINATION ${QUOR_SCHEMA_INSTALL_DIR})
