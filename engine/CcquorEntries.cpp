@@ -1,8 +1,10 @@
 // The engine's component entries: the frame and the entries that forward to
 // the exported engine functions.
 #include <cstddef>
+#include <type_traits>
 
 #include "components/frame/VwExports.h"
+#include "engine/CcquorEntries.h"
 #include "engine/QuorChunkerApi.h"
 
 namespace {
@@ -64,6 +66,16 @@ QUOR_API uint32_t VwComponentDoSpecial(FILTERtag *record, uint32_t w2, uint32_t 
   return QuorChunkerDoSpecial(chunkerOf(instance), record, w2, w3, w4, w5, w6, w7);
 }
 
+// The types a host calls these entries through (engine/CcquorEntries.h).
+static_assert(std::is_same<decltype(&VwComponentOpen), CCOPENPROC>::value, "open");
+static_assert(std::is_same<decltype(&VwComponentRead), CCSTEPPROC>::value &&
+                  std::is_same<decltype(&VwComponentSection), CCSTEPPROC>::value &&
+                  std::is_same<decltype(&VwComponentTell), CCSTEPPROC>::value &&
+                  std::is_same<decltype(&VwComponentSeek), CCSTEPPROC>::value &&
+                  std::is_same<decltype(&VwComponentClose), CCSTEPPROC>::value,
+              "section, read, tell, seek, close");
+static_assert(std::is_same<decltype(&VwComponentDoSpecial), CCDOSPECIALPROC>::value, "do-special");
+
 namespace {
 
 const VwComponent kEngine = {
@@ -87,3 +99,4 @@ VW_DEFINE_FRAME_EXPORTS(kEngine, 1, 1, 4, VW_COMMON_ENTRIES_WITH_DATA)
 QUOR_API uint32_t CcquorGetStatistics(void *instance, uint32_t *unbuiltCalls, uint32_t *droppedText) {
   return QuorChunkerGetStatistics(chunkerOf(instance), unbuiltCalls, droppedText);
 }
+static_assert(std::is_same<decltype(&CcquorGetStatistics), CCSTATISTICSPROC>::value, "statistics");

@@ -1,12 +1,17 @@
 // The engine's exported function interface, the way the host and the
-// component entries reach a QuorChunker.
+// component entries reach a QuorChunker (C and C++; to C the engine is an
+// incomplete struct).
 #pragma once
-#include <cstdint>
+#include <stdint.h>
 
 #include "platform/filter.h"
 #include "util/Export.h"
 
+#ifdef __cplusplus
 class QuorChunker;
+#else
+typedef struct QuorChunker QuorChunker;
+#endif
 
 QUOR_API QuorChunker *CreateQuorChunker(void);
 QUOR_API void DestroyQuorChunker(QuorChunker *chunker);

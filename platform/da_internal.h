@@ -11,4 +11,7 @@ bool storedObject(uint32_t key, std::vector<char> &bytes);
 const std::vector<char> *objectBytes(void *document);
 // Lets go of the stream DAGetHFile made over a document that closes.
 void forgetObjectFile(void *document);
+// Output names (EXGetFilename) count from 1 again: the host set a new
+// output directory, so the names do not depend on conversions before.
+void restartOutputNames();
 }  // namespace daint

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/da_internal.h"
 #include "platform/ex.h"
 #include "platform/io.h"
 
@@ -23,6 +24,8 @@ const char *extensionOf(uint32_t fileType) {
 }
 
 }  // namespace
+
+void daint::restartOutputNames() { g_nameCount = 0; }
 
 PLAT_API uint32_t EXGetFilename(void *, EXFILENAMEREQUEST *request) {
   if (request == nullptr || request->spec == nullptr || request->name == nullptr ||

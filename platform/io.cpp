@@ -1,6 +1,7 @@
 // Host file streams over POSIX descriptors, creating files only inside the
 // output directory.
 #include "platform/io.h"
+#include "platform/da_internal.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -346,6 +347,7 @@ PLAT_API uint32_t IOSetOutputDirectory(const char *dir) {
   char resolved[PATH_MAX];
   if (realpath(dir, resolved) == nullptr) return IOERR_NOFILE;
   g_outDir = resolved;
+  daint::restartOutputNames();
   if (g_outDir == "/") g_outDir.clear();  // the whole file system is no output directory
   return g_outDir.empty() ? IOERR_DENIED : IOERR_OK;
 }

@@ -25,6 +25,11 @@ PLAT_API const char *UTGetExePath(void);
 // Sets the executable path; a host that keeps its libraries elsewhere passes
 // "<dir>/" or "<dir>/<program>".  Null or an over-long path restores the default.
 PLAT_API void UTSetExePath(const char *path);
+// The folder the platform library itself was loaded from: absolute, without
+// a trailing '/' ("" when the loader cannot tell).  The five libraries are
+// installed beside it, so a host finds them there wherever the installed
+// tree has been moved.
+PLAT_API const char *UTGetLibraryDir(void);
 
 // The process-wide critical section: one recursive mutex, ready from load.
 PLAT_API void UTEnterCritical(void);

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <limits.h>
 #include <pthread.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -46,7 +47,31 @@ void defaultExePath() {
 
 pthread_mutex_t g_critical = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 
+char g_libraryDir[PATH_MAX];
+pthread_once_t g_libraryDirOnce = PTHREAD_ONCE_INIT;
+
+// The loader names the file it mapped this library from, through whichever
+// search path found it (a relative one included), so the name is made
+// absolute.  The address asked about is this library's own function, never
+// a stub in the program.
+void findLibraryDir() {
+  Dl_info info;
+  char resolved[PATH_MAX];
+  if (dladdr(reinterpret_cast<void *>(&findLibraryDir), &info) == 0 || info.dli_fname == nullptr ||
+      realpath(info.dli_fname, resolved) == nullptr)
+    return;
+  char *slash = strrchr(resolved, '/');
+  if (slash == nullptr) return;
+  *slash = 0;
+  memcpy(g_libraryDir, resolved, strlen(resolved) + 1);
+}
+
 }  // namespace
+
+PLAT_API const char *UTGetLibraryDir(void) {
+  pthread_once(&g_libraryDirOnce, findLibraryDir);
+  return g_libraryDir;
+}
 
 PLAT_API uint32_t UTGetString(uint32_t id, char *buf, uint32_t size) {
   for (const ResourceString &s : kStrings) {

@@ -37,6 +37,11 @@ class XTree {
 
   // Post-increment: the root takes 0, the first id handed out is 1.
   uint32_t allocateNodeId() { return nextNodeId_++; }
+  // For nodes made at a point that depends on where a read ends (the
+  // embedded-object output's locators): ids counted down from the top, so
+  // that every other node keeps the same id, and the written document the
+  // same bytes, wherever the reads end.  Such nodes show no id of theirs.
+  uint32_t allocateLateNodeId() { return lateNodeId_--; }
 
   // The tree owns the factory; one for an equal namespace is replaced and deleted.
   void addNodeFactory(XNodeFactory *factory);
@@ -110,6 +115,7 @@ class XTree {
 
   void *xo_;
   uint32_t nextNodeId_ = 0;
+  uint32_t lateNodeId_ = ALLOCATE_NODE_ID - 1;
   DwordHashMap<XBeforeNodeCreatedHook> beforeCreatedHooks_;
   DwordHashMap<XNodeHook> createdHooks_;
   DwordHashMap<XNodeHook> attributesDoneHooks_;

@@ -1,5 +1,6 @@
 // The component frame shared by the pipeline components.
 #include "components/frame/VwExports.h"
+#include "components/frame/VwEntries.h"
 #include "components/frame/VwFrame.h"
 
 #include <cstdlib>
@@ -71,33 +72,34 @@ void **getRtns(const VwComponent &c, const VwCommonEntries &common, void **table
   uint32_t version = hostVersion & 0xFFFF;
   auto put = [table](int word, VWPROC p) { table[word] = reinterpret_cast<void *>(p); };
   for (int w = 0; w <= 4; ++w) table[w] = nullptr;
-  put(5, common.getInfo);
-  put(6, common.getData);
-  put(7, common.setData);
-  put(8, common.localUp);
-  put(9, common.localDown);
-  put(10, common.allocProc);
-  put(11, common.freeProc);
-  put(12, common.setUser);
+  // The words a host reads are named in components/frame/VwEntries.h.
+  put(VW_RTN_GETINFO, common.getInfo);
+  put(VW_RTN_GETDATA, common.getData);
+  put(VW_RTN_SETDATA, common.setData);
+  put(VW_RTN_LOCALUP, common.localUp);
+  put(VW_RTN_LOCALDOWN, common.localDown);
+  put(VW_RTN_ALLOC, common.allocProc);
+  put(VW_RTN_FREE, common.freeProc);
+  put(VW_RTN_SETUSER, common.setUser);
   for (int w = 13; w <= 17; ++w) table[w] = nullptr;
   if (version > 18) table[18] = nullptr;
   if (version > 21) {
     for (int w = 19; w <= 21; ++w) table[w] = nullptr;
   }
-  if (version < 29) return table;
+  if (version < VW_HOST_VERSION) return table;
   const VwComponentEntries &e = c.entries;
-  put(22, e.open);
-  put(23, e.execute);
+  put(VW_RTN_OPEN, e.open);
+  put(VW_RTN_EXECUTE, e.execute);
   // A component without sections (the writer) leaves words 24-27 alone.
   if (e.section != nullptr) {
-    put(24, e.section);
-    put(25, e.read);
-    put(26, e.tell);
-    put(27, e.seek);
+    put(VW_RTN_SECTION, e.section);
+    put(VW_RTN_READ, e.read);
+    put(VW_RTN_TELL, e.tell);
+    put(VW_RTN_SEEK, e.seek);
   }
-  put(28, e.close);
+  put(VW_RTN_CLOSE, e.close);
   table[29] = nullptr;
-  put(30, e.doSpecial);
+  put(VW_RTN_DOSPECIAL, e.doSpecial);
   table[31] = nullptr;
   return table;
 }

@@ -21,13 +21,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "components/frame/VwEntries.h"
 #include "platform/io.h"
 
 typedef void (*VWPROC)(void);
 typedef VWPROC VWSORTN;  // a content-stream routine, stored only
 
 constexpr uint32_t VW_SO_ROUTINE_COUNT = 118;
-constexpr uint32_t VW_RTNS_WORDS = 32;
+constexpr uint32_t VW_RTNS_WORDS = VW_RTN_WORDS;
 constexpr uint32_t VW_FORMAT_NAME_BYTES = 42;
 constexpr uint32_t VW_READER_BUFFER = 2048;
 

@@ -5,9 +5,11 @@
 #include <string>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <unordered_set>
 
 #include "components/frame/VwExports.h"
+#include "components/xmlsource/VxQuor.h"
 #include "components/xmlsource/XmlSource.h"
 
 namespace {
@@ -112,6 +114,17 @@ QUOR_API uint32_t VxGetErrorText(void *instance, char *buffer, uint32_t size) {
   }
   return static_cast<uint32_t>(why.size());
 }
+
+// The types a host calls these entries through (components/xmlsource/VxQuor.h).
+static_assert(std::is_same<decltype(&VwComponentOpen), VXOPENPROC>::value, "open");
+static_assert(std::is_same<decltype(&VwComponentRead), VXSTEPPROC>::value &&
+                  std::is_same<decltype(&VwComponentSection), VXSTEPPROC>::value &&
+                  std::is_same<decltype(&VwComponentTell), VXSTEPPROC>::value &&
+                  std::is_same<decltype(&VwComponentSeek), VXSTEPPROC>::value &&
+                  std::is_same<decltype(&VwComponentClose), VXSTEPPROC>::value,
+              "section, read, tell, seek, close");
+static_assert(std::is_same<decltype(&VxGetErrorText), VXERRORTEXTPROC>::value, "error text");
+static_assert(vxquor::kStatusFailed == VX_STATUS_FAILED, "failure status");
 
 namespace {
 

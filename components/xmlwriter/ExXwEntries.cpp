@@ -1,5 +1,6 @@
 // The XML writer's exported entries: the frame and open, execute, close.
 #include <cstddef>
+#include <type_traits>
 
 #include "components/frame/VwExports.h"
 #include "components/xmlwriter/XmlWriter.h"
@@ -25,6 +26,12 @@ QUOR_API uint32_t VwComponentClose(uint32_t x, uint32_t y, void *instance) {
   if (instance == nullptr) return 0;
   return xw::close(privateOf(instance));
 }
+
+// The types a host calls these entries through (components/xmlwriter/ExXw.h).
+static_assert(std::is_same<decltype(&VwComponentOpen), XWOPENPROC>::value &&
+                  std::is_same<decltype(&VwComponentExecute), XWEXECUTEPROC>::value &&
+                  std::is_same<decltype(&VwComponentClose), XWCLOSEPROC>::value,
+              "open, execute, close");
 
 namespace {
 

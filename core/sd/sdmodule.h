@@ -46,10 +46,10 @@
 #define SD_QUORLANDOC4_URI "http://schema.valdrenk.com/xmlns/quorlandoc4"
 #define SD_QUORLANDOC4_URI_LENGTH 44u
 
-inline uint32_t SDIdType(uint32_t id) { return id >> 24; }
-inline uint32_t SDIdNamespace(uint32_t id) { return (id >> 16) & 0xFFu; }
-inline uint32_t SDIdIndex(uint32_t id) { return id & 0xFFFFu; }
-inline uint32_t SDMakeId(uint32_t type, uint32_t ns, uint32_t index) {
+static inline uint32_t SDIdType(uint32_t id) { return id >> 24; }
+static inline uint32_t SDIdNamespace(uint32_t id) { return (id >> 16) & 0xFFu; }
+static inline uint32_t SDIdIndex(uint32_t id) { return id & 0xFFFFu; }
+static inline uint32_t SDMakeId(uint32_t type, uint32_t ns, uint32_t index) {
   return (type << 24) | ((ns & 0xFFu) << 16) | (index & 0xFFFFu);
 }
 

@@ -193,7 +193,10 @@ struct ExportRecord {
 
 Locator *startLocator(ChunkerContextStack &stack, XNode *node, const ELocatorType &type) {
   if (node == nullptr) return nullptr;
-  Locator *locator = static_cast<Locator *>(stack.createXNode(Locator::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+  // After the read that queued the object: where that read ended must not
+  // change the ids of the document's nodes.
+  Locator *locator =
+      static_cast<Locator *>(stack.createXNode(Locator::NODE_INFO, stack.getXTree().allocateLateNodeId()));
   if (locator == nullptr) return nullptr;
   node->appendChild(*locator);
   locator->setType(type);
@@ -208,7 +211,8 @@ void finishNode(XNode &node) {
 
 void recordFile(ChunkerContextStack &stack, Locator *locator, const WString &path) {
   if (locator == nullptr) return;
-  LocatorFile *file = static_cast<LocatorFile *>(stack.createXNode(LocatorFile::NODE_INFO, XTree::ALLOCATE_NODE_ID));
+  LocatorFile *file =
+      static_cast<LocatorFile *>(stack.createXNode(LocatorFile::NODE_INFO, stack.getXTree().allocateLateNodeId()));
   if (file == nullptr) return;
   file->setPath(path);
   locator->appendChild(*file);

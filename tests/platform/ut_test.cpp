@@ -2,6 +2,9 @@
 // library loading.
 #include <gtest/gtest.h>
 
+#include <limits.h>
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -100,6 +103,17 @@ TEST(UtLibraries, LoadOnlyByAbsolutePath) {
   EXPECT_EQ(UTLoadLibrary(nullptr, 0), nullptr);
   EXPECT_EQ(UTLoadLibrary("/nonexistent/libx.so", 0), nullptr);
   EXPECT_EQ(UTLoadLibrary(path.c_str(), 1), nullptr);
+}
+
+// The folder hosts find the libraries in: the one the platform library was
+// loaded from, absolute, whatever the search path that found it.
+TEST(UtLibraries, TheLibraryFolderIsThePlatformLibrarysOwn) {
+  const char *dir = std::getenv("QUOR_LIB_DIR");
+  ASSERT_NE(dir, nullptr);
+  char expected[PATH_MAX];
+  ASSERT_NE(realpath(dir, expected), nullptr);
+  EXPECT_STREQ(UTGetLibraryDir(), expected);
+  EXPECT_EQ(UTGetLibraryDir(), UTGetLibraryDir());
 }
 
 }  // namespace

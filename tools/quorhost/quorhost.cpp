@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "QuorVersion.h"
 #include "components/xmlwriter/ExXw.h"
 #include "platform/filter.h"
 #include "platform/da.h"
@@ -33,7 +34,7 @@ const char USAGE[] =
     "usage: quorhost --out DIR (--script FILE | --text FILE | --in FILE | --sample) [--main NAME]\n"
     "                [--option ID=VALUE]... [--option16 ID=N] [--option32 ID=N] [--text-option ID=TEXT]\n"
     "                [--libdir DIR] [--stats]\n"
-    "       quorhost --help\n";
+    "       quorhost --help | --version\n";
 
 int usage(const std::string &why = "") {
   if (!why.empty()) fprintf(stderr, "quorhost: %s\n", why.c_str());
@@ -58,7 +59,8 @@ int help() {
       "  --out DIR      the output directory; nothing is written outside it\n"
       "  --main NAME    the main output file's name (default: the input's name, plus \".xml\" for\n"
       "                 --script and --text; \"out.xml\" for --sample)\n"
-      "  --libdir DIR   where the five libraries are (default: ../lib beside this program)\n"
+      "  --libdir DIR   where the five libraries are (default: the folder of the libquorplatform.so\n"
+      "                 this program runs with)\n"
       "  --stats        after an engine conversion, print the calls that reached a routine doing\n"
       "                 nothing and the text units dropped for want of a container\n"
       "  --option ID=VALUE   a pipeline option by number or name, stored in the width its reader\n"
@@ -83,12 +85,8 @@ int help() {
   return 0;
 }
 
-// The directory of the running program's sibling "lib".
-std::string defaultLibDir() {
-  std::string exe = UTGetExePath();
-  exe.erase(exe.rfind('/') == std::string::npos ? 0 : exe.rfind('/'));
-  return exe + "/../lib";
-}
+// The five libraries are installed beside the platform library.
+std::string defaultLibDir() { return UTGetLibraryDir(); }
 
 // A component library bound by name.
 struct Component {
@@ -271,6 +269,10 @@ int main(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") return help();
+    if (a == "--version") {
+      printf("quorhost %s\n", QUOR_VERSION);
+      return 0;
+    }
     if (a == "--stats") {
       g_printStatistics = true;
       continue;
