@@ -266,7 +266,9 @@ TEST_P(ScanLineRoad, EveryLineOnceInItsPlace) {
         ++seen[y + r][x + p];
         const uint8_t *at = bytes.data() + r * stride + p * pixelBytes;
         EXPECT_EQ(valueAt(y + r, x + p), at[0]);
-        if (c.alpha) EXPECT_EQ(255 - alphaOf(y + r, x + p), at[1]);
+        if (c.alpha) {
+          EXPECT_EQ(255 - alphaOf(y + r, x + p), at[1]);
+        }
       }
     }
   }
@@ -286,6 +288,47 @@ INSTANTIATE_TEST_SUITE_P(
                       Schedule{"TilesAcrossAfterEveryLine", 0x8, 4, 4, 2, 2, false, {1, 2, 3, 4, 5, 6, 7, 8}},
                       Schedule{"TilesAcrossBottomUpAfterEveryTile", 0x9, 4, 4, 2, 2, false, {2, 4, 6, 8}}),
     [](const ::testing::TestParamInfo<Schedule> &info) { return std::string(info.param.name); });
+
+// A scan line carries no length: the engine copies the header's row of it.
+// The replay filter refuses a line shorter than that row, naming the line,
+// for the colour line and for the alpha line; a line that holds the row
+// converts.
+TEST(BitmapRoad, AScanLineShorterThanTheRowIsRefused) {
+  const std::string header =
+      "SOPutSectionInfo 4 0 0\n"
+      "SOPutBitmapHeader BITMAPHEADER{imageFlags=0x20 imageWidth=21844 imageHeight=1 tileWidth=21844 tileHeight=1"
+      " bitsPerPixel=24 transparency=1}\n";
+  const std::string row(2 * 65532, '7'), alphaRow(2 * 21844, '7');
+  struct Case {
+    const char *line;
+    const char *message;  // empty: converts
+  } cases[] = {
+      {"SOPutScanLineData hex:00", "line 3: SOPutScanLineData gives 1 bytes in argument 1, where the bitmap header's row holds 65532"},
+      {"SOPutAlphaScanLineData hex:0000", "line 3: SOPutAlphaScanLineData gives 2 bytes in argument 1"},
+      {"SOPutScanLineDataWithAlpha hex:@ROW hex:00 1", "line 3: SOPutScanLineDataWithAlpha gives 1 bytes in argument 2, where the bitmap header's row holds 21844"},
+      {"SOPutScanLineDataWithAlpha hex:@ROW hex:00 2", "holds 65532"},
+      {"SOPutScanLineDataWithAlpha hex:@ROW hex:@ALPHA 1", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string line = c.line;
+    for (const auto &[mark, bytes] : {std::pair<std::string, const std::string &>{"@ROW", row}, {"@ALPHA", alphaRow}}) {
+      size_t at = line.find(mark);
+      if (at != std::string::npos) line.replace(at, mark.size(), bytes);
+    }
+    roadcheck::Road road = roadcheck::runScript(header + line + "\nSOPutBreak 8 0\nSOPutBreak 2 0\n");
+    if (*c.message == 0) {
+      EXPECT_TRUE(road.ok()) << road.stage << ": " << road.error;
+      EXPECT_TRUE(roadcheck::isSound(road));
+      EXPECT_EQ(1u, tags(road.main(), "dr.tile").size());
+    } else {
+      EXPECT_FALSE(road.ok());
+      EXPECT_EQ("filter", road.stage);
+      EXPECT_NE(std::string::npos, road.error.find(c.message)) << road.error;
+      EXPECT_TRUE(road.files.empty());
+    }
+  }
+}
 
 // A grey image of three bits a pixel has no sample model: no channel is
 // opened, and its rows have nowhere to go.  The tile is not written (an
@@ -371,6 +414,60 @@ TEST(DrawingRoad, TheDrawingSample) {
   for (const Tag &f : tags(xml, "tx.font")) arial = arial || (f["name"] == "Arial" && f["font_weight"] == "bold");
   EXPECT_TRUE(arial) << xml;
 }
+
+// Drawn texts: a text placed at a point has no end call, so the next
+// placement ends it; a frame's text runs from its begin to its end.  No
+// text comes out under another placement's position.
+struct PlacedCase {
+  const char *name;
+  const char *objects;
+  std::vector<std::vector<std::string>> texts;  // per dr.draw_text: x, y, its text
+};
+
+void PrintTo(const PlacedCase &c, std::ostream *out) { *out << c.name; }
+
+class PlacedTextRoad : public ::testing::TestWithParam<PlacedCase> {};
+
+TEST_P(PlacedTextRoad, EachTextUnderItsOwnPlacement) {
+  const PlacedCase &c = GetParam();
+  std::string xml = convert(std::string("SOPutSectionInfo 6 0 0\n"
+                                        "SOPutVectorHeader VECTORHEADER{left=0 top=0 right=1000 bottom=1000 flags=4}\n") +
+                            c.objects + "SOPutBreak 2 0\n");
+  std::vector<Tag> texts = tags(xml, "dr.draw_text");
+  ASSERT_EQ(c.texts.size(), texts.size()) << xml;
+  size_t from = 0;
+  for (size_t k = 0; k < texts.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(c.texts[k][0], texts[k]["x"]);
+    EXPECT_EQ(c.texts[k][1], texts[k]["y"]);
+    size_t at = xml.find("<dr.draw_text", from), end = xml.find("</dr.draw_text>", at);
+    ASSERT_NE(std::string::npos, end) << xml;
+    EXPECT_NE(std::string::npos, xml.substr(at, end - at).find(">" + c.texts[k][2] + "</tx.p>")) << xml;
+    from = end;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, PlacedTextRoad,
+    ::testing::Values(
+        PlacedCase{"APointTextBeforeAFrame",
+                   "SOVectorObject 0x312 12 TEXTATPOINT{x=10 y=20}\nSOPutStringA \"Point\" 5\n"
+                   "SOVectorObject 0x324 40 FRAMEINFO{x1=100 y1=100 x2=200 y2=200}\nSOPutStringA \"Frame\" 5\n"
+                   "SOVectorObject 0x327 0 null\nSOVectorObject 0x325 0 null\n",
+                   {{"10", "20", "Point"}, {"100", "100", "Frame"}}},
+        // Inside an open frame the text at a point is the frame's text; the
+        // frame keeps its place.
+        PlacedCase{"APointTextInsideAFrame",
+                   "SOVectorObject 0x324 40 FRAMEINFO{x1=100 y1=100 x2=200 y2=200}\nSOPutStringA \"Frame\" 5\n"
+                   "SOVectorObject 0x312 12 TEXTATPOINT{x=10 y=20}\nSOPutStringA \"Point\" 5\n"
+                   "SOVectorObject 0x327 0 null\nSOVectorObject 0x325 0 null\n"
+                   "SOVectorObject 0x312 12 TEXTATPOINT{x=30 y=40}\nSOPutStringA \"After\" 5\n",
+                   {{"100", "100", "FramePoint"}, {"30", "40", "After"}}},
+        PlacedCase{"TwoPointTexts",
+                   "SOVectorObject 0x312 12 TEXTATPOINT{x=10 y=20}\nSOPutStringA \"One\" 3\n"
+                   "SOVectorObject 0x312 12 TEXTATPOINT{x=30 y=40}\nSOPutStringA \"Two\" 3\n",
+                   {{"10", "20", "One"}, {"30", "40", "Two"}}}),
+    [](const ::testing::TestParamInfo<PlacedCase> &info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ arcs
 
@@ -458,7 +555,13 @@ INSTANTIATE_TEST_SUITE_P(
         ArcCase{"ArcTripleAtTheCurrentPoint", "SOVectorObject 0x31C 16 POINT[{x=15 y=5} {x=20 y=0}]\n", Y_UP,
                 "dr.arc_triple", {{"x2", 15}, {"x3", 20}}, {}, {"x1", "y1"}},
         ArcCase{"PieAngleAtTheCurrentPoint", "SOVectorObject 0x31E 16 CPPIEANGLE{xRadius=40 yRadius=30 startAngle=450 sweepAngle=900}\n",
-                Y_UP, "dr.arc", {{"rx", 40}, {"ry", 30}, {"start_angle", 45}, {"sweep_angle", 90}}, {}, {"cx"}}),
+                Y_UP, "dr.arc", {{"rx", 40}, {"ry", 30}, {"start_angle", 45}, {"sweep_angle", 90}}, {}, {"cx"}},
+        // y down: the start is mirrored and the sweep runs backwards, as for
+        // every other form: 90 degrees on, 45 round as seen, is 270 and -45
+        // in the drawing's own axes, both ends where the source has them.
+        ArcCase{"PieAngleAtTheCurrentPointMirrored",
+                "SOVectorObject 0x31E 16 CPPIEANGLE{xRadius=40 yRadius=30 startAngle=900 sweepAngle=450}\n", 0, "dr.arc",
+                {{"start_angle", 270}, {"sweep_angle", -45}}, {}, {"cx"}}),
     [](const ::testing::TestParamInfo<ArcCase> &info) { return std::string(info.param.name); });
 
 // The rotated ellipse refers to a rotation about its centre.
