@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The short cell record's colour is the cell's colour (0x00BBGGRR); no
 // colour, the brush of no shading.
-TEST(TableRoad, AShortCellRecordShadesTheCellInItsColour) {
+TEST(CellShadingRoad, AShortCellRecordShadesTheCellInItsColour) {
   struct Case {
     const char *colour;
     const char *brush;  // the back brush's fore colour; empty: no back brush
@@ -103,7 +103,7 @@ TEST(TableRoad, AShortCellRecordShadesTheCellInItsColour) {
 // A kind whose begin reads no record begins the same with a null record as
 // with one, whatever record size the kind names: the terminating kind
 // 0x201E000C drops its text either way (counted as dropped text).
-TEST(TagRoad, ATerminatingKindDropsItsTextAlsoWithANullRecord) {
+TEST(TagRecordRoad, ATerminatingKindDropsItsTextAlsoWithANullRecord) {
   for (const char *record : {"null", "hex:000000000000000000000000"}) {
     SCOPED_TRACE(record);
     roadcheck::Road road = roadcheck::runScript(std::string(WP) + "SOPutStringA \"before \" 7\nSOBeginTag 0x201E000C 1 " +
@@ -125,7 +125,7 @@ TEST(TagRoad, ATerminatingKindDropsItsTextAlsoWithANullRecord) {
 // value 4) appends nothing at all where it is used: its other segments alone
 // would name another target.  The same locator without that segment is
 // appended whole.
-TEST(TagRoad, ALocatorWithASegmentThatMakesNoElementAppendsNothing) {
+TEST(LocatorRoad, ALocatorWithASegmentThatMakesNoElementAppendsNothing) {
   for (bool unknown : {false, true}) {
     SCOPED_TRACE(unknown);
     std::string xml = convert(std::string(WP) + "SOPutPropertyString u\"report.doc\" 0x14B00000 10 &\n"
