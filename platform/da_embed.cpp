@@ -120,8 +120,31 @@ uint32_t fileIdOf(const Bytes &b) {
   return 1002;
 }
 
-// An uncompressed BMP of 24 or 32 bits per pixel as RGB rows, top first.
-// Every size is checked against the bytes there are before a row is read.
+// One colour channel of a 32-bit pixel under a bit-field mask: where its bits
+// start and how many there are.  A mask must be one run of bits.
+struct Channel {
+  uint32_t mask = 0;
+  uint32_t shift = 0;
+  uint32_t width = 0;
+
+  bool set(uint32_t m) {
+    if (m == 0) return false;
+    mask = m;
+    while (((m >> shift) & 1u) == 0) ++shift;
+    while (shift + width < 32 && ((m >> (shift + width)) & 1u) != 0) ++width;
+    return (m >> shift) == (width == 32 ? 0xFFFFFFFFu : (1u << width) - 1u);
+  }
+  // The channel's value scaled to 8 bits.
+  uint8_t of(uint32_t pixel) const {
+    uint32_t v = (pixel & mask) >> shift;
+    if (width >= 8) return static_cast<uint8_t>(v >> (width - 8));
+    return static_cast<uint8_t>(v * 255u / ((1u << width) - 1u));
+  }
+};
+
+// An uncompressed BMP of 24 or 32 bits per pixel, or one of 32 bits whose
+// channels its bit-field masks place, as RGB rows, top first.  Every size
+// is checked against the bytes there are before a row is read.
 bool decodeBmp(const Bytes &b, uint32_t &width, uint32_t &height, Bytes &rgb) {
   if (b.size() < 54) return false;
   uint32_t offset = le32(b, 10);
@@ -131,8 +154,16 @@ bool decodeBmp(const Bytes &b, uint32_t &width, uint32_t &height, Bytes &rgb) {
   int32_t h = static_cast<int32_t>(le32(b, 22));
   uint16_t bits = le16(b, 28);
   uint32_t compression = le32(b, 30);
-  if (w <= 0 || h == 0 || h == INT32_MIN || (bits != 24 && bits != 32) || (compression != 0 && compression != 3))
+  constexpr uint32_t BI_RGB = 0, BI_BITFIELDS = 3;
+  if (w <= 0 || h == 0 || h == INT32_MIN || (bits != 24 && bits != 32)) return false;
+  // The masks follow a 40-byte header and stand at the same place in the
+  // longer ones: red, green, blue.
+  Channel red, green, blue;
+  bool masked = compression == BI_BITFIELDS;
+  if (masked && (bits != 32 || b.size() < 66 || !red.set(le32(b, 54)) || !green.set(le32(b, 58)) ||
+                 !blue.set(le32(b, 62))))
     return false;
+  if (!masked && compression != BI_RGB) return false;
   bool topDown = h < 0;
   uint64_t rows = topDown ? static_cast<uint64_t>(-static_cast<int64_t>(h)) : static_cast<uint64_t>(h);
   if (static_cast<uint64_t>(w) * rows > (1u << 26)) return false;  // 64 M pixels: plenty for an embedded picture
@@ -147,6 +178,13 @@ bool decodeBmp(const Bytes &b, uint32_t &width, uint32_t &height, Bytes &rgb) {
     uint8_t *dst = rgb.data() + y * width * 3;
     for (uint32_t x = 0; x < width; ++x) {
       const uint8_t *p = src + x * (bits / 8);
+      if (masked) {
+        uint32_t pixel = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+        dst[x * 3] = red.of(pixel);
+        dst[x * 3 + 1] = green.of(pixel);
+        dst[x * 3 + 2] = blue.of(pixel);
+        continue;
+      }
       dst[x * 3] = p[2];
       dst[x * 3 + 1] = p[1];
       dst[x * 3 + 2] = p[0];

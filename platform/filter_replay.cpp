@@ -27,6 +27,9 @@ struct RoutineName {
   int8_t counted;    // the argument read for as many units as `counting` says, or -1
   int8_t counting;
   uint8_t unit;      // the counted unit's bytes
+  uint16_t most;     // the most units the engine takes in one call, or 0 for any count
+  const char *rest;  // the routine that carries a longer text on
+  int8_t more;       // the argument saying more of the text follows, or -1
 };
 
 const RoutineName kRoutines[] = {
@@ -35,6 +38,10 @@ const RoutineName kRoutines[] = {
 
 constexpr uint16_t kMaxRoutineId = 118;
 constexpr uint16_t kBreakRoutine = 5;  // SOPutBreak: a non-zero answer ends the read
+constexpr uint16_t kBitmapHeaderRoutine = 26;
+constexpr uint16_t kScanLineRoutine = 30;
+constexpr uint16_t kScanLineWithAlphaRoutine = 109;
+constexpr uint16_t kAlphaScanLineRoutine = 113;
 
 // Every line of a script names a routine: find it by hash, not by a
 // comparison with each name of the table.  The table is open-addressed over
@@ -226,6 +233,10 @@ struct Filter {
   std::unique_ptr<flt::CallSource> source;  // further calls, read as they are needed
   bool sourceDone = false;
   HIOFILE scriptFile = nullptr;  // objects named by file are read beside it
+  // The engine copies a scan line for the row of the last bitmap header:
+  // the bytes of that row and its width in pixels.
+  uint64_t scanRowBytes = 0;
+  uint32_t scanPixels = 0;
 };
 
 // Whether every call is replayed and no source has more.
@@ -384,6 +395,9 @@ class LineReader {
   uint32_t objectKey() { return static_cast<uint32_t>(number()); }
 
   // An object line's bytes: hex:... inline, or file "NAME" beside the script.
+  // Whether the last argument was a quoted text.
+  bool wasText() const { return text_; }
+
   std::vector<uint8_t> objectBytes() {
     std::string_view how = word();
     if (how == "hex") {
@@ -408,6 +422,7 @@ class LineReader {
   uintptr_t argument(ArgumentKind *kind, size_t *given) {
     *kind = ARGUMENT_ADDRESS;
     given_ = 0;
+    text_ = false;
     const uintptr_t v = argumentValue(kind);
     *given = given_;
     return v;
@@ -615,6 +630,7 @@ class LineReader {
   template <typename Unit>
   uintptr_t text(uint32_t top, const char *tooLarge) {
     uint32_t largest = 0;
+    text_ = true;
     if (checking_) {
       given_ = sizeof(Unit) * quoted(static_cast<Unit *>(nullptr), &largest);
       if (largest > top) fail(tooLarge);
@@ -908,7 +924,81 @@ class LineReader {
   bool checking_;
   size_t i_ = 0;
   size_t given_ = 0;  // the bytes behind the address the last argument made
+  bool text_ = false;
 };
+
+// The bytes the engine copies of each scan line after a bitmap header: its
+// row size, worked out from the tile width and depth as the engine does.
+void noteBitmapHeader(Filter &f, const uint8_t *header, size_t given) {
+  if (header == nullptr || given < 28) return;
+  uint32_t width = 0, bits = 0;
+  std::memcpy(&width, header + 16, 4);
+  std::memcpy(&bits, header + 24, 4);
+  uint64_t row;
+  if (bits == 24) {
+    row = uint64_t{width} * 3;
+  } else if (bits == 16) {
+    row = uint64_t{width} * 2;
+  } else if (bits == 1 || bits == 2 || bits == 4 || bits == 8) {
+    row = (uint64_t{width} + 8 / bits - 1) / (8 / bits);
+  } else {
+    row = (uint64_t{width} * bits + 7) / 8;
+  }
+  // A row wider than any tile ends the conversion at the header: no scan
+  // line after it is read.
+  constexpr uint64_t kWidestPaddedRow = 65534;
+  const bool met = ((row + 3) & ~uint64_t{3}) <= kWidestPaddedRow;
+  f.scanRowBytes = met ? row : 0;
+  f.scanPixels = met ? width : 0;
+}
+
+// A scan line shorter than what the engine copies of it would be read past
+// its end.
+void checkScanLine(std::string_view routine, const Call &call, const size_t *given, int argument, uint64_t needed) {
+  if ((call.args[argument] != 0 || given[argument] != 0) && given[argument] < needed)
+    throw ScriptError{std::string(routine) + " gives " + std::to_string(given[argument]) + " bytes in argument " +
+                      std::to_string(argument + 1) + ", where the bitmap header's row holds " + std::to_string(needed)};
+}
+
+void checkScanLines(const Filter &f, std::string_view name, const Call &call, const size_t *given) {
+  switch (call.id) {
+    case kScanLineRoutine:
+    case kAlphaScanLineRoutine: checkScanLine(name, call, given, 0, f.scanRowBytes); break;
+    case kScanLineWithAlphaRoutine: {
+      checkScanLine(name, call, given, 0, f.scanRowBytes);
+      // The alpha row of the engine's formats: three bytes a pixel for 2,
+      // one for 1 and 32, none for the others.
+      const uintptr_t format = call.args[2];
+      const uint64_t pixels = f.scanPixels;
+      checkScanLine(name, call, given, 1, format == 2 ? pixels * 3 : format == 1 || format == 32 ? pixels : 0);
+      break;
+    }
+    default: break;
+  }
+}
+
+// A text longer than the engine takes in one call goes in calls of at most
+// that many units, as a source filter hands it over: the first by the
+// routine itself, the rest by the routine that carries it on, each but the
+// last saying more follows.
+void addPieces(Filter &f, const RoutineName &routine, const Call &call, uint64_t count) {
+  const RoutineName *rest = findRoutine(routine.rest);
+  if (rest == nullptr) throw std::logic_error("a text carried on by no routine");
+  const uintptr_t more = routine.more >= 0 ? call.args[routine.more] : 0;
+  uintptr_t text = call.args[routine.counted];
+  for (const RoutineName *r = &routine; count > 0; r = rest) {
+    Call piece = r == &routine ? call : Call{};
+    piece.id = r->id;
+    piece.argc = r->argc;
+    const uint64_t n = count < routine.most ? count : routine.most;
+    count -= n;
+    piece.args[r->counting] = static_cast<uintptr_t>(n);
+    piece.args[r->counted] = text;
+    if (r->more >= 0) piece.args[r->more] = count > 0 ? 1 : more;
+    text += static_cast<uintptr_t>(n * r->unit);
+    f.calls.push_back(piece);
+  }
+}
 
 // Reads one line; checking, only as far as refusing it needs (its call is
 // dropped at once).
@@ -930,11 +1020,18 @@ void parseLine(Filter &f, const char *line, size_t length, bool checking) {
   call.id = routine->id;
   size_t given = 0;
   size_t countedBytes = 0;
+  size_t givenBytes[kMaxArgs] = {};
   uint64_t count = 0;
   for (; !r.atEnd(); ++given) {
     LineReader::ArgumentKind kind;
     size_t bytes = 0;
     uintptr_t argument = r.argument(&kind, &bytes);
+    if (given < kMaxArgs) givenBytes[given] = bytes;
+    // The header's row decides how much of each scan line the engine
+    // copies: it is read here, and a text is not kept while a script is
+    // checked.
+    if (routine->id == kBitmapHeaderRoutine && r.wasText())
+      throw ScriptError{std::string(name) + " takes its header as a record, hex or words, not a text"};
     if (static_cast<int>(given) == routine->counted) countedBytes = bytes;
     if (static_cast<int>(given) == routine->counting) count = argument;
     if (given < routine->argc) {
@@ -960,7 +1057,14 @@ void parseLine(Filter &f, const char *line, size_t length, bool checking) {
                       " in argument " + std::to_string(routine->counted + 1) + ", which holds " +
                       std::to_string(countedBytes / routine->unit)};
   call.argc = static_cast<uint8_t>(given);
-  if (!checking) f.calls.push_back(call);
+  if (call.id == kBitmapHeaderRoutine) noteBitmapHeader(f, reinterpret_cast<const uint8_t *>(call.args[0]), givenBytes[0]);
+  checkScanLines(f, name, call, givenBytes);
+  if (checking) return;
+  if (routine->most != 0 && count > routine->most) {
+    addPieces(f, *routine, call, count);
+    return;
+  }
+  f.calls.push_back(call);
 }
 
 // Cuts a script into lines as its bytes come, in one piece or block by
@@ -1173,6 +1277,8 @@ PLAT_API FILTERtag *FLTCreateReplayFile(HIOFILE file, uint32_t *status) {
   }
   f->outWords.clear();
   f->outWordStore.clear();
+  f->scanRowBytes = 0;
+  f->scanPixels = 0;
   flt::setSource(&f->record, std::unique_ptr<flt::CallSource>(new ScriptFile(*f, file)));
   return &f->record;
 }

@@ -120,8 +120,13 @@ void VChunker::SOPutTableCellInfo(void *cell, FILTERtag *) {
     const auto &c = *static_cast<const SOTABLECELLINFOtag *>(cell);
     ex.width = c.width;
     ex.mergeFlags = c.mergeFlags;
-    ex.shade.pattern = c.shadeColor != 0 ? 13 : 0;
-    ex.shade.level = static_cast<int32_t>(c.shadeColor);
+    // The short record's colour is the cell's colour: a solid blend of it
+    // alone (no colour, no shading).
+    if (c.shadeColor != 0) {
+      ex.shade.pattern = 13;
+      ex.shade.level = 255;
+      ex.shade.foreColor = c.shadeColor;
+    }
     ex.left = c.left;
     ex.right = c.right;
     ex.top = c.top;

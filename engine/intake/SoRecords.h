@@ -23,4 +23,7 @@ struct csbmdata {
   uint32_t tileSize;        // rowsPerTile * paddedRowSize
   uint32_t tilesAcross;
   uint32_t alphaRowsStored;
+  // Rows of the current tile already handed to the tile routine: a tile
+  // written before it is full goes out again only with the rows after them.
+  uint32_t rowsHandedOver;
 };

@@ -197,24 +197,32 @@ void VChunker::writeTextChange() {
 }
 
 void VChunker::writeTileChange() {
-  const csbmdata &b = bitmap_;
-  // Every row stored goes out, first row of the tile first, with its alpha
-  // rows (when the source sent an alpha plane) moved up right behind them:
-  // handing over only the row stored last would drop the others.
+  csbmdata &b = bitmap_;
+  // The rows stored since the tile last went out go out, first row of the
+  // tile first, with their alpha rows (when the source sent an alpha plane)
+  // moved up right behind them.  A tile that breaks before it is full
+  // comes in several pieces, each row in exactly one of them.
   uint32_t stored = b.rowsStored < b.rowsPerTile ? b.rowsStored : b.rowsPerTile;
+  uint32_t from = b.rowsHandedOver < stored ? b.rowsHandedOver : stored;
+  uint32_t fresh = stored - from;
   uint64_t length = static_cast<uint64_t>(tileBuffer_.getLength());
   uint64_t colourPlane = static_cast<uint64_t>(b.rowsPerTile) * b.paddedRowSize;
-  if (changeItems_.XlTile != nullptr && stored > 0 && colourPlane <= length) {
-    uint32_t first = (b.imageFlags & SO_BITMAP_BOTTOM_UP) != 0 ? 0 : b.rowsPerTile - stored;
+  if (changeItems_.XlTile != nullptr && fresh > 0 && colourPlane <= length) {
+    // Stored top-down, row k of the tile sits at rows per tile - 1 - k; the
+    // fresh rows are one block either way.
+    uint32_t first = (b.imageFlags & SO_BITMAP_BOTTOM_UP) != 0 ? from : b.rowsPerTile - stored;
     uint64_t alphaPadded = (length - colourPlane) / b.rowsPerTile;
     uint8_t *data = tileBuffer_.getData();
     uint8_t *rows = data + static_cast<uint64_t>(first) * b.paddedRowSize;
-    uint64_t colour = static_cast<uint64_t>(stored) * b.paddedRowSize;
-    uint64_t alpha = stored * alphaPadded;
+    uint64_t colour = static_cast<uint64_t>(fresh) * b.paddedRowSize;
+    uint64_t alpha = fresh * alphaPadded;
+    // What the move writes over is rows already handed over or rows not
+    // stored yet, which are copied in afresh when they come.
     if (alpha > 0) std::memmove(rows + colour, data + colourPlane + first * alphaPadded, alpha);
     changeItems_.XlTile(*this, rows, static_cast<uint32_t>(colour + alpha), b.tilePixels,
-                        static_cast<uint16_t>(stored));
+                        static_cast<uint16_t>(fresh));
   }
+  b.rowsHandedOver = stored;
   tileBuffer_.setLength(0);
   incrementChangeItemId();
 }
@@ -316,6 +324,7 @@ uint16_t VChunker::SOPutBreak(uint16_t type, uint32_t info, FILTERtag *filter) {
       flushBuffers();
       if (bitmap_.rowsStored >= bitmap_.rowsPerTile) {
         bitmap_.rowsStored = 0;
+        bitmap_.rowsHandedOver = 0;
         answer = 1;
       }
       if (bitmap_.alphaRowsStored >= bitmap_.rowsPerTile) {
@@ -475,6 +484,7 @@ void VChunker::setupBitmapControl(const tagSOBITMAPHEADER &header, csbmdata &c) 
   c.imageFlags = header.imageFlags;
   c.rowsStored = 0;
   c.alphaRowsStored = 0;
+  c.rowsHandedOver = 0;
   uint32_t width = header.tileWidth;
   uint32_t bits = header.bitsPerPixel;
   // Sizes from the header are worked out in 64 bits: a tile width near 2^32

@@ -368,17 +368,58 @@ def counted_argument(row):
     return data[0], lengths[0], 2 if 'uint16_t' in row['args'][data[0]] else 1
 
 
+# The routines whose count the engine takes in 16 bits, each with the
+# routine that carries a longer text on: a source hands such a text over in
+# calls of at most 65,535 units, every call but the last saying more follows
+# (its argument "more", where it has one).
+TEXT_PIECES = {
+    'SOPutStringA': 'SOPutStringA',
+    'SOPutStringW': 'SOPutStringW',
+    'SOPutTextCell': 'SOPutMoreText',
+    'SOPutMoreText': 'SOPutMoreText',
+    'SOPutVarField': 'SOPutMoreVarField',
+    'SOPutMoreVarField': 'SOPutMoreVarField',
+}
+PIECE_UNITS = 0xFFFF
+
+
+def text_pieces(rows, path):
+    """For each routine: (the most units one call takes or 0, the routine
+    taking the rest, the index of its own "more" argument or -1)."""
+    by_entry = {r['entry']: r for r in rows}
+    pieces = {}
+    for entry, rest in TEXT_PIECES.items():
+        if entry not in by_entry or rest not in by_entry:
+            raise DataError('%s: a text in pieces names no routine: %s, %s' % (path, entry, rest))
+        first, then = counted_argument(by_entry[entry]), counted_argument(by_entry[rest])
+        if first[0] < 0 or then[0] < 0 or first[2] != then[2]:
+            raise DataError('%s: %s and %s count no text of one unit' % (path, entry, rest))
+        for r in (by_entry[entry], by_entry[rest]):
+            if entry != rest and 'more' not in r['names']:
+                raise DataError('%s: %s says no "more"' % (path, r['entry']))
+    for r in rows:
+        rest = TEXT_PIECES.get(r['entry'])
+        more = r['names'].index('more') if 'more' in r['names'] else -1
+        pieces[r['entry']] = (PIECE_UNITS, rest, more) if rest else (0, None, more)
+    return pieces
+
+
 def filter_names(src, out, check):
     rows = read_so_routines(src)
+    pieces = text_pieces(rows, src)
     text = [GENERATED % 'engine/intake/so_routines.txt',
             '// {name, routine id, argument count, pointer arguments (bit k for argument k),\n'
             '// the argument read through for as many units as another argument counts,\n'
-            '// that counting argument, the unit\'s bytes} of every content-stream routine.\n']
+            '// that counting argument, the unit\'s bytes, the most units one call of it\n'
+            '// takes (0: any count), the routine taking the rest of a longer text, and\n'
+            '// the argument saying more follows (-1: none)} of every content-stream routine.\n']
     for r in sorted(rows, key=lambda r: r['entry']):
         pointers = sum(1 << k for k, a in enumerate(r['args']) if '*' in a)
         counted, counting, unit = counted_argument(r)
-        text.append('{"%s", %d, %d, 0x%X, %d, %d, %d},\n' %
-                    (r['entry'], r['id'], len(r['args']), pointers, counted, counting, unit))
+        most, rest, more = pieces[r['entry']]
+        text.append('{"%s", %d, %d, 0x%X, %d, %d, %d, %d, %s, %d},\n' %
+                    (r['entry'], r['id'], len(r['args']), pointers, counted, counting, unit, most,
+                     '"%s"' % rest if rest else 'nullptr', more))
     text = ''.join(text)
     if check:
         try:

@@ -77,6 +77,20 @@ void addSamples(const tagSOBITMAPHEADER &header, ArrayList<PixelSample *> &sampl
   if (samples.size() > 0 && hasAlphaPlane(header)) samples.add(PixelSampleModel::createAlphaSample(8));
 }
 
+void deleteSamples(ArrayList<PixelSample *> &samples) {
+  for (int32_t i = 0; i < samples.size(); ++i) delete samples.get(i);
+}
+
+// Whether the header's flags and depth give its pixels a layout.  Without
+// one the image has no channel, and its tiles have nowhere to go.
+bool hasSamples(const tagSOBITMAPHEADER &header) {
+  ArrayList<PixelSample *> samples;
+  addSamples(header, samples);
+  bool any = samples.size() > 0;
+  deleteSamples(samples);
+  return any;
+}
+
 void setTransparentColor(DrRaster &raster, const tagSOBITMAPHEADER &header) {
   uint32_t transparency = transparencyOf(header);
   if (transparency & TRANSPARENT_RGB) {
@@ -154,7 +168,7 @@ void XlBitmapHeader(VChunker &chunker, const tagSOBITMAPHEADER &header) {
       channel->setSampleModel(*model);
     }
   }
-  for (int32_t i = 0; i < samples.size(); ++i) delete samples.get(i);
+  deleteSamples(samples);
 }
 
 void XlTile(VChunker &chunker, uint8_t *data, uint32_t size, uint16_t pixelsPerRow, uint16_t rows) {
@@ -166,17 +180,21 @@ void XlTile(VChunker &chunker, uint8_t *data, uint32_t size, uint16_t pixelsPerR
 
   uint32_t height = header->imageHeight;
   uint32_t done = static_cast<uint32_t>(scope.state->getBitmapY());
-  uint32_t remaining = height > done ? height - done : 0;
-  uint32_t n = rows < remaining ? rows : remaining;
-  uint32_t end = done + n;
   // Tiles narrower than the image come a band at a time, left to right: each
   // takes its column's place, and the band's rows count once its last tile
-  // is in.
+  // is in.  A tile may come in pieces (the source breaks before it is
+  // full): each piece goes below the rows of its tile written before it.
   uint32_t across = 1;
   if (header->tileWidth != 0 && header->tileWidth < header->imageWidth)
     across = static_cast<uint32_t>((static_cast<uint64_t>(header->imageWidth) + header->tileWidth - 1) /
                                    header->tileWidth);
   uint32_t column = scope.state->getBitmapTileColumn() % across;
+  uint32_t before = across > 1 ? scope.state->getBitmapTileRows() : 0;
+  uint64_t top64 = static_cast<uint64_t>(done) + before;
+  uint32_t top = top64 < height ? static_cast<uint32_t>(top64) : height;
+  uint32_t remaining = height - top;
+  uint32_t n = rows < remaining ? rows : remaining;
+  uint32_t end = top + n;
   uint32_t bits = header->bitsPerPixel;
   bool bottomUp = (header->imageFlags & IMAGE_BOTTOM_UP) != 0;
   bool alpha = hasAlphaPlane(*header);
@@ -197,15 +215,21 @@ void XlTile(VChunker &chunker, uint8_t *data, uint32_t size, uint16_t pixelsPerR
     data = padded.data();
   }
 
+  // The intake keeps a tile's rows bottom row first whichever way they
+  // arrive; the tile's bytes run top row first, as the raster's rows do.
   const uint8_t *bytes = nullptr;
   std::vector<uint8_t> interleaved;
   if (data != nullptr && n > 0) {
-    if (!alpha) {
+    if (!alpha && n == 1) {
       bytes = data + skipped * sourceRow;
+    } else if (!alpha) {
+      interleaved.assign(length, 0);
+      for (uint32_t i = 0; i < n; ++i)
+        std::memcpy(interleaved.data() + (n - 1 - i) * outputRow, data + (skipped + i) * sourceRow, outputRow);
+      bytes = interleaved.data();
     } else {
-      // The alpha plane follows the colour plane of all the rows given; the
-      // rows come out in reverse order with each pixel's alpha after its
-      // colour, as an opacity.
+      // The alpha plane follows the colour plane of all the rows given;
+      // each pixel's alpha comes after its colour, as an opacity.
       const uint8_t *colour = data + skipped * sourceRow;
       const uint8_t *alphas = data + rows * sourceRow + skipped * alphaRow;
       uint32_t colourBytes = bits / 8;
@@ -225,9 +249,18 @@ void XlTile(VChunker &chunker, uint8_t *data, uint32_t size, uint16_t pixelsPerR
     }
   }
 
-  if (DrTile *tile = static_cast<DrTile *>(stack.createNode(DrTile::NODE_INFO))) {
+  // Rows without a layout are not written (creating the tile would make an
+  // empty channel for them), and the call counts as one that reached a
+  // routine doing nothing; they still count as rows done.
+  DrTile *tile = nullptr;
+  if (!hasSamples(*header)) {
+    scope.engine->noteUnbuiltCall();
+  } else {
+    tile = static_cast<DrTile *>(stack.createNode(DrTile::NODE_INFO));
+  }
+  if (tile != nullptr) {
     tile->setX(static_cast<float>(static_cast<uint64_t>(column) * header->tileWidth));
-    tile->setY(static_cast<float>(bottomUp ? height - done - n : done));
+    tile->setY(static_cast<float>(bottomUp ? height - top - n : top));
     tile->setW(static_cast<float>(pixelsPerRow));
     tile->setH(static_cast<float>(n));
     tile->setBytesPerLine(static_cast<int32_t>(outputRow));
@@ -241,6 +274,18 @@ void XlTile(VChunker &chunker, uint8_t *data, uint32_t size, uint16_t pixelsPerR
     }
     stack.releaseNode(DrTile::NODE_INFO);
   }
+  if (across <= 1) {
+    scope.state->setBitmapY(static_cast<int32_t>(end));
+    return;
+  }
+  // The intake hands a tile of a band over whole or in pieces that add up
+  // to the tile height.
+  uint64_t given = static_cast<uint64_t>(before) + rows;
+  if (given < header->tileHeight) {
+    scope.state->setBitmapTileRows(static_cast<uint32_t>(given));
+    return;
+  }
+  scope.state->setBitmapTileRows(0);
   scope.state->setBitmapTileColumn(column + 1 < across ? column + 1 : 0);
   if (column + 1 >= across) scope.state->setBitmapY(static_cast<int32_t>(end));
 }

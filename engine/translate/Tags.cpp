@@ -264,10 +264,11 @@ struct TagKind {
   void (*begin)(QuorChunker &, uint32_t, const void *);
   void (*end)(QuorChunker &, uint32_t);
   // Null handlers: the kind is known but not translated yet.
+  // Whether the begin handler reads the record: such a kind does nothing
+  // with a null record.  The others begin the same with or without one,
+  // whatever record size their kind names.
+  bool readsRecord = false;
 };
-
-// Kinds whose record the begin handler reads; a null record does nothing.
-bool needsRecord(uint32_t kind) { return (kind & 0xFFFFu) != 0; }
 
 // Kinds whose begin reads no record.
 template <void (*Begin)(QuorChunker &, uint32_t)>
@@ -295,20 +296,20 @@ void endNoteReference(QuorChunker &chunker, uint32_t id) {
 }
 
 const TagKind TAG_KINDS[] = {
-    {0x80020008u, HandleBeginBookmark, HandleEndBookmark},
-    {0x8003000Cu, HandleBeginHyperlink, HandleEndHyperlink},
+    {0x80020008u, HandleBeginBookmark, HandleEndBookmark, true},
+    {0x8003000Cu, HandleBeginHyperlink, HandleEndHyperlink, true},
     {0x80050000u, beginNoteReference<CONTEXT_NOTE_REFERENCE_TAG_2>, endNoteReference<CONTEXT_NOTE_REFERENCE_TAG_2>},
     {0x80070000u, beginNoteReference<CONTEXT_NOTE_REFERENCE_TAG>, endNoteReference<CONTEXT_NOTE_REFERENCE_TAG>},
     {0x80060000u, beginScope<CONTEXT_GENERIC_TAG>, endScope<CONTEXT_GENERIC_TAG>},
-    {0x00210010u, HandleBeginGeneratedField, HandleEndGeneratedField},
+    {0x00210010u, HandleBeginGeneratedField, HandleEndGeneratedField, true},
     {0x00040008u, HandleBeginCompiledField, HandleEndCompiledField},
     {0x201C0000u, beginUserDefinedName, endUserDefinedName},
     {0x201E0000u, beginScope<CONTEXT_DROPPED_TAG>, endScope<CONTEXT_DROPPED_TAG>},
     {0x201E000Cu, beginScope<CONTEXT_DROPPED_TAG_2>, endScope<CONTEXT_DROPPED_TAG_2>},
     {0x20130000u, byId<HandleBeginInlineDataFormat>, HandleEndInlineDataFormat},
     {0x40220000u, byId<HandleBeginAltFontData>, HandleEndAltFontData},
-    {0xA0010004u, HandleBeginDocumentProperty, endDocumentProperty},
-    {0xA008001Cu, beginStyle, HandleEndStyle},
+    {0xA0010004u, HandleBeginDocumentProperty, endDocumentProperty, true},
+    {0xA008001Cu, beginStyle, HandleEndStyle, true},
     {0xA0090000u, byId<HandleBeginFrame>, HandleEndFrame},
     {0xA0260000u, byId<HandleBeginFrame>, HandleEndFrame},
     {0xA00A0000u, byId<HandleBeginSubdocText>, HandleEndSubdocText},
@@ -339,7 +340,7 @@ void XlBeginTag(VChunker &chunker, uint32_t kind, uint32_t id, const void *recor
     NoteUntranslatedTag(*engine);
     return;
   }
-  if (needsRecord(kind) && record == nullptr) return;
+  if (entry->readsRecord && record == nullptr) return;
   entry->begin(*engine, id, record);
 }
 

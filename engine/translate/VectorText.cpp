@@ -38,11 +38,27 @@ DrDrawText *openText(VChunker &chunker, DrawingScope &scope) {
   return static_cast<DrDrawText *>(scope.stack->openNode(DrDrawText::NODE_INFO));
 }
 
-// Text placed at a point starts an element of its own: nothing else ends
-// the one before, which would otherwise take the new text and position.
+// Only a frame sets the wrapping of its text.
+bool isFrameText(const DrDrawText &text) { return text.isWrapSet(); }
+
+// A drawn text open before a new one begins, or null.  One that is not a
+// frame's (a text placed at a point, which no call ends) ends here unless
+// `keepFrame` asks for a frame's to be kept and it is one.
+DrDrawText *endPlacedText(ChunkerContextStack &stack, bool keepFrame) {
+  if (!stack.isNodeOpen(DrDrawText::NODE_INFO)) return nullptr;
+  DrDrawText *open = static_cast<DrDrawText *>(stack.openNode(DrDrawText::NODE_INFO));
+  if (open != nullptr && keepFrame && isFrameText(*open)) return open;
+  stack.releaseNode(DrDrawText::NODE_INFO);
+  return nullptr;
+}
+
+// Text placed at a point inside an open frame is the frame's text: the
+// frame keeps its place and size, and the point's placement is not applied.
+// Elsewhere it starts an element of its own: a text placed before it ends,
+// so that neither takes the other's text or position.  Null in a frame.
 DrDrawText *startText(VChunker &chunker, DrawingScope &scope) {
   if (!EnterDrawing(chunker, scope, false)) return nullptr;
-  if (scope.stack->isNodeOpen(DrDrawText::NODE_INFO)) scope.stack->releaseNode(DrDrawText::NODE_INFO);
+  if (endPlacedText(*scope.stack, true) != nullptr) return nullptr;
   return static_cast<DrDrawText *>(scope.stack->openNode(DrDrawText::NODE_INFO));
 }
 
@@ -89,6 +105,10 @@ void XlTextAtArcAngle(VChunker &chunker, const SOTEXTATARCANGLEtag &record) {
 
 void XlBeginTextFrame(VChunker &chunker, const SOFRAMEINFOtag &record) {
   DrawingScope scope;
+  if (!EnterDrawing(chunker, scope, false)) return;
+  // A frame's text is an element of its own: a text still open before it
+  // (placed at a point, which no call ends) ends first.
+  endPlacedText(*scope.stack, false);
   DrDrawText *text = openText(chunker, scope);
   if (text == nullptr) return;
   ChunkerContextStack &stack = *scope.stack;

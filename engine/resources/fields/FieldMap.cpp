@@ -50,10 +50,18 @@ uint32_t FieldMap::getCurrentFieldType() const {
   return fields_.valueAt(fieldIndex_);
 }
 
-void FieldMap::processText(const WString &text) {
+void FieldMap::processText(const WString &piece) {
   if (pendingFile_ == nullptr) return;
   recordHasData_ = 1;
   ArFile &file = *static_cast<ArFile *>(pendingFile_);
+  // A field's text may come in several pieces (a long text, or one given
+  // part by part): each piece adds to the field's text so far.
+  if (fieldIndex_ != textField_) {
+    fieldText_.clear();
+    textField_ = fieldIndex_;
+  }
+  fieldText_.append(piece);
+  const WString &text = fieldText_;
   switch (getCurrentFieldType()) {
     case FIELD_NAME: {
       WString name(text);
@@ -135,6 +143,8 @@ void FieldMap::endRecord() {
 
 void FieldMap::resetRecord() {
   fieldIndex_ = -1;
+  textField_ = -1;
+  fieldText_.clear();
   delete pendingFile_;
   pendingFile_ = nullptr;
   folderPath_.clear();

@@ -71,4 +71,7 @@ class FieldMap {
   FastHashMap<WString *, XNode *> folders_;
   XNode *pendingFile_ = nullptr;
   WString folderPath_;
+  // The text of the field that text came for last, and that field.
+  int32_t textField_ = -1;
+  WString fieldText_;
 };

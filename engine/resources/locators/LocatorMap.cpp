@@ -287,9 +287,9 @@ LocatorMapEntry *LocatorMap::getLocatorById(uint32_t id) const {
 
 void LocatorMap::createLocatorSegments(uint32_t id, XNode &parent) const {
   LocatorMapEntry *entry = getLocatorById(id);
-  // A segment that made no element is left out on its own; the others
-  // still say where the target lives.
-  if (entry == nullptr) return;
+  // A locator with a segment that made no element says nothing sure of
+  // where its target lives: the others are not appended without it.
+  if (entry == nullptr || !entry->isComplete()) return;
   entry->getPrototype().appendClonesTo(parent);
 }
 

@@ -413,6 +413,7 @@ void ChunkerStateTracker::sectionReset() {
   std::memset(&bitmapHeader_, 0, sizeof bitmapHeader_);
   bitmapY_ = 0;
   bitmapTileColumn_ = 0;
+  bitmapTileRows_ = 0;
   paletteCount_ = 0;
   cachedPalette_ = nullptr;
   currentPath_ = nullptr;

@@ -169,6 +169,10 @@ class ChunkerStateTracker : public StyleEditorServices {
   // The column of the next tile in a band of tiles across the image.
   uint32_t getBitmapTileColumn() const { return bitmapTileColumn_; }
   void setBitmapTileColumn(uint32_t column) { bitmapTileColumn_ = column; }
+  // Rows of the tile at the current column written so far: a tile narrower
+  // than the image may come in pieces.
+  uint32_t getBitmapTileRows() const { return bitmapTileRows_; }
+  void setBitmapTileRows(uint32_t rows) { bitmapTileRows_ = rows; }
   int32_t getBitmapBitsPerPixel() const { return bitsPerPixel_; }
   void setBitmapBitsPerPixel(int32_t bits) { bitsPerPixel_ = bits; }
 
@@ -218,6 +222,7 @@ class ChunkerStateTracker : public StyleEditorServices {
   int32_t bitsPerPixel_ = 0;
   int32_t bitmapY_ = 0;
   uint32_t bitmapTileColumn_ = 0;
+  uint32_t bitmapTileRows_ = 0;
   uint32_t *palette_ = nullptr;
   int32_t paletteCount_ = 0;
   uint8_t *alphaPalette_ = nullptr;

@@ -2,6 +2,7 @@
 // carries the object's bytes, builds the locator that names them and places
 // the object; the host's options choose what becomes of it after the read.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -109,6 +110,70 @@ TEST(EmbeddedScriptRoad, AnObjectTheServiceCannotConvertGetsThePlaceholderAndNoF
   EXPECT_EQ(std::string("\x89PNG", 4), placeholder.substr(0, 4));
   EXPECT_TRUE(has(road.main(), "<locator type=\"converted\"")) << road.main();
   EXPECT_FALSE(has(road.main(), "locator_file")) << "a placeholder is not the object\n" << road.main();
+}
+
+// A BMP of 2 x 1 pixels whose bit-field masks place its channels, as hex:
+// the masks (red, green, blue) and the two pixels' words.
+std::string bitFieldBmp(uint32_t red, uint32_t green, uint32_t blue, uint32_t first, uint32_t second,
+                        uint32_t bits = 32) {
+  std::string raw(74, '\0');
+  auto put = [&](size_t at, uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) raw[at + k] = static_cast<char>(v >> (8 * k));
+  };
+  const struct {
+    size_t at;
+    uint32_t value;
+    int bytes;
+  } fields[] = {{0, 0x4D42, 2}, {2, 74, 4},   {10, 66, 4},   {14, 40, 4},   {18, 2, 4},     {22, 1, 4},
+                {26, 1, 2},     {28, bits, 2}, {30, 3, 4},    {34, 8, 4},    {54, red, 4},   {58, green, 4},
+                {62, blue, 4},  {66, first, 4}, {70, second, 4}};
+  for (const auto &f : fields) put(f.at, f.value, f.bytes);
+  return hexOf(raw);
+}
+
+// The RGB bytes of a PNG, or empty when it cannot be read.
+std::vector<uint8_t> pngPixels(const std::string &png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) pixels.clear();
+  png_image_free(&image);
+  return pixels;
+}
+
+// The masks of a 32-bit BMP are honoured: under masks that put red in the
+// low byte, a red pixel stays red.  Masks that are not one run of bits, and
+// masks on a 24-bit picture, give the placeholder instead.
+TEST(EmbeddedScriptRoad, ABitFieldBmpIsConvertedByItsMasks) {
+  struct Case {
+    const char *name;
+    std::string bmp;
+    std::vector<uint8_t> rgb;  // empty: the placeholder
+  } cases[] = {
+      {"red in the low byte", bitFieldBmp(0xFF, 0xFF00, 0xFF0000, 0x0000FF, 0xFF0000), {255, 0, 0, 0, 0, 255}},
+      {"the usual masks", bitFieldBmp(0xFF0000, 0xFF00, 0xFF, 0xFF0000, 0x00FF00), {255, 0, 0, 0, 255, 0}},
+      {"five bits a channel", bitFieldBmp(0x7C00, 0x3E0, 0x1F, 0x7C00, 0x001F), {255, 0, 0, 0, 0, 255}},
+      {"a mask with a gap", bitFieldBmp(0xF0F, 0xF000, 0xFF0000, 0, 0), {}},
+      {"masks on 24 bits", bitFieldBmp(0xFF, 0xFF00, 0xFF0000, 0, 0, 24), {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    roadcheck::RoadOptions o;
+    o.options.push_back(roadcheck::option32(6, 1574));
+    roadcheck::Road road = sound(objectScript(c.bmp), o);
+    std::vector<std::string> out = written(road);
+    ASSERT_EQ(1u, out.size()) << road.main();
+    const std::string png = road.read(out[0]);
+    if (c.rgb.empty()) {
+      EXPECT_EQ(83u, png.size()) << "the placeholder";
+      EXPECT_FALSE(has(road.main(), "locator_file")) << road.main();
+    } else {
+      EXPECT_EQ(c.rgb, pngPixels(png));
+      EXPECT_TRUE(has(road.main(), "<locator type=\"converted\"><locator_file")) << road.main();
+    }
+  }
 }
 
 // An archive listing whose sizes and dates come as numbers: two folders

@@ -119,7 +119,7 @@ Lines replay(const std::string &script, uint32_t charset = 1252) {
 
 TEST(ReplayedMethods, RecordsBuiltFromTheCallCarryTheirWords) {
   EXPECT_EQ((Lines{"RowFormat 0 -360 0 2 4 1 65535"}), replay("SOPutTableRowFormat -360 0x10000 2 4 1 -1\n"));
-  EXPECT_EQ((Lines{"CellFormat size=128 flags=2 width=1440 merge=3 shade=13/255/0/16777215 w10=4294967295 "
+  EXPECT_EQ((Lines{"CellFormat size=128 flags=2 width=1440 merge=3 shade=13/255/255/16777215 w10=4294967295 "
                    "align=1 left=20 bottom=-4"}),
             replay("SOPutTableCellInfo TABLECELLINFO{width=1440 mergeFlags=3 shadeColor=0xFF leftWidth=20 "
                    "bottomOuter=-4}\n"));

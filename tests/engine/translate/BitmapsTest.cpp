@@ -21,6 +21,14 @@ Bytes sequence(size_t n, uint8_t from = 1) {
   return b;
 }
 
+// The rows of a buffer in reverse order: the intake hands a tile's rows
+// over bottom row first, and the tile's bytes run top row first.
+Bytes flipped(const Bytes &bytes, size_t row) {
+  Bytes out;
+  for (size_t at = bytes.size(); at >= row; at -= row) out.insert(out.end(), bytes.begin() + (at - row), bytes.begin() + at);
+  return out;
+}
+
 void tile(QuorChunker &engine, Bytes bytes, uint16_t pixels, uint16_t rows) {
   XlTile(engine, bytes.data(), static_cast<uint32_t>(bytes.size()), pixels, rows);
 }
@@ -57,7 +65,7 @@ TEST_F(BitmapTest, RgbImageOfOneTile) {
   EXPECT_EQ(24, t.i("original_length"));
   EXPECT_EQ(EEncoding::BASE_64.getValue(), t.e("encoding"));
   EXPECT_FALSE(t.has("compression"));
-  EXPECT_EQ(pixels, decodeBase64(t.text));
+  EXPECT_EQ(flipped(pixels, 12), decodeBase64(t.text));
 }
 
 // Bottom-up rows place each tile from the last row upwards; rows beyond the
@@ -202,7 +210,7 @@ TEST_F(BitmapTest, ASecondBitmapStartsClean) {
   ASSERT_EQ(2u, tiles.size());
   EXPECT_EQ(2.0f, tiles[1]->f("h"));
   EXPECT_EQ(0.0f, tiles[1]->f("y"));
-  EXPECT_EQ(sequence(8, 50), decodeBase64(tiles[1]->text));
+  EXPECT_EQ(flipped(sequence(8, 50), 4), decodeBase64(tiles[1]->text));
 }
 
 TEST_F(BitmapTest, AnAlphaPaletteMustMatchThePalette) {
@@ -245,7 +253,7 @@ TEST_F(BitmapTest, TilesAcrossTakeTheirColumns) {
     EXPECT_EQ(x[t], tiles[t]->f("x"));
     EXPECT_EQ(y[t], tiles[t]->f("y"));
     EXPECT_EQ(2.0f, tiles[t]->f("h"));
-    EXPECT_EQ(sequence(8, static_cast<uint8_t>(10 * t)), decodeBase64(tiles[t]->text));
+    EXPECT_EQ(flipped(sequence(8, static_cast<uint8_t>(10 * t)), 4), decodeBase64(tiles[t]->text));
   }
 }
 

@@ -15,49 +15,14 @@
 #include <vector>
 
 #include "tests/engine/translate/DrawnTree.h"
+#include "tests/engine/translate/WrittenTags.h"
 #include "tests/support/RoadCheck.h"
 
 namespace {
 
+using writtentags::Tag;
+using writtentags::tags;
 using Bytes = std::vector<uint8_t>;
-
-// One element of the written file: its attributes and, for an element that
-// holds only text, that text.
-struct Tag {
-  std::map<std::string, std::string> attrs;
-  std::string text;
-  bool has(const std::string &name) const { return attrs.count(name) != 0; }
-  std::string operator[](const std::string &name) const {
-    auto at = attrs.find(name);
-    return at != attrs.end() ? at->second : "<none>";
-  }
-  double number(const std::string &name) const {
-    EXPECT_TRUE(has(name)) << "no " << name;
-    return has(name) ? std::strtod(attrs.at(name).c_str(), nullptr) : NAN;
-  }
-};
-
-std::vector<Tag> tags(const std::string &xml, const std::string &name) {
-  std::vector<Tag> out;
-  std::string open = "<" + name;
-  for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
-    size_t after = at + open.size();
-    if (after >= xml.size() || (xml[after] != ' ' && xml[after] != '>' && xml[after] != '/')) continue;
-    size_t end = xml.find('>', at);
-    if (end == std::string::npos) break;
-    Tag tag;
-    std::string head = xml.substr(after, end - after);
-    static const std::regex ATTR("([A-Za-z0-9_:.]+)=\"([^\"]*)\"");
-    for (std::sregex_iterator i(head.begin(), head.end(), ATTR), e; i != e; ++i) tag.attrs[(*i)[1]] = (*i)[2];
-    if (xml[end - 1] != '/') {
-      size_t close = xml.find("</" + name + ">", end);
-      size_t child = xml.find('<', end + 1);
-      if (close != std::string::npos && child == close) tag.text = xml.substr(end + 1, close - end - 1);
-    }
-    out.push_back(tag);
-  }
-  return out;
-}
 
 std::string readSample(const std::string &name) {
   const char *root = std::getenv("QUOR_SOURCE_DIR");
@@ -90,8 +55,8 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 
 // ------------------------------------------------------------------ bitmaps
 
-// Rows arrive top row first and are stored bottom row first: a tile's
-// bytes begin with its last row.  Each row is padded to whole words.
+// Rows arrive top row first and the tile's bytes run top row first, each
+// row padded to whole words.
 TEST(BitmapRoad, RgbImageOfThreeByTwoPixels) {
   std::string xml = convert(
       "SOPutSectionInfo 4 0 0\n"
@@ -119,7 +84,7 @@ TEST(BitmapRoad, RgbImageOfThreeByTwoPixels) {
   EXPECT_EQ("12", t["bytes_per_line"]);
   EXPECT_EQ("24", t["original_length"]);
   EXPECT_EQ("base-64", t["encoding"]);
-  EXPECT_EQ(concat({row({10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0}), row({1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0})}),
+  EXPECT_EQ(concat({row({1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0}), row({10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0})}),
             drawtest::decodeBase64(t.text));
 }
 
@@ -138,7 +103,7 @@ TEST(BitmapRoad, PaletteImageOfFourByFourPixels) {
   ASSERT_EQ(1u, tiles.size());
   EXPECT_EQ("4", tiles[0]["bytes_per_line"]);
   EXPECT_EQ("16", tiles[0]["original_length"]);
-  EXPECT_EQ(concat({row({3, 0, 1, 2}), row({2, 3, 0, 1}), row({1, 2, 3, 0}), row({0, 1, 2, 3})}),
+  EXPECT_EQ(concat({row({0, 1, 2, 3}), row({1, 2, 3, 0}), row({2, 3, 0, 1}), row({3, 0, 1, 2})}),
             drawtest::decodeBase64(tiles[0].text));
 }
 
@@ -164,10 +129,10 @@ TEST(BitmapRoad, OneBitImage) {
   std::vector<Tag> tiles = tags(xml, "dr.tile");
   ASSERT_EQ(1u, tiles.size());
   EXPECT_EQ("4", tiles[0]["bytes_per_line"]);
-  // Bottom-up rows (flag 0x1) are stored as they arrive; the tile is placed
-  // from the last row upwards.
+  // Bottom-up rows (flag 0x1) arrive bottom row first; the tile is placed
+  // from the last row upwards and its bytes run top row first.
   EXPECT_EQ(0.0, tiles[0].number("y"));
-  EXPECT_EQ(concat({row({0xAA, 0xC0, 0, 0}), row({0x55, 0x40, 0, 0})}), drawtest::decodeBase64(tiles[0].text));
+  EXPECT_EQ(concat({row({0x55, 0x40, 0, 0}), row({0xAA, 0xC0, 0, 0})}), drawtest::decodeBase64(tiles[0].text));
 }
 
 // A 24-bit image with an alpha plane, 1600 pixels wide, in a tile of eight
@@ -237,6 +202,158 @@ TEST(BitmapRoad, TiledRgbImageWithAlpha) {
   }
 }
 
+// Scan lines under every schedule of type-8 breaks: each line comes out
+// exactly once, at its own place, whatever the breaks (one a line, one a
+// tile, one at the end, or in between).  Palette pixels of 8 bits, with an
+// alpha plane when asked; tiles narrower than the image come band by band,
+// column by column.
+struct Schedule {
+  const char *name;
+  uint32_t flags, width, height, tileWidth, tileHeight;
+  bool alpha;
+  std::vector<uint32_t> breaksAfter;  // lines (counted from 1) a break 8 follows
+};
+
+void PrintTo(const Schedule &s, std::ostream *os) { *os << s.name; }
+
+uint8_t valueAt(uint32_t row, uint32_t column) { return static_cast<uint8_t>(1 + row * 16 + column); }
+uint8_t alphaOf(uint32_t row, uint32_t column) { return static_cast<uint8_t>(100 + row * 16 + column); }
+
+class ScanLineRoad : public ::testing::TestWithParam<Schedule> {};
+
+TEST_P(ScanLineRoad, EveryLineOnceInItsPlace) {
+  const Schedule &c = GetParam();
+  const bool bottomUp = (c.flags & 0x1) != 0;
+  const uint32_t across = (c.width + c.tileWidth - 1) / c.tileWidth;
+  std::string script = "SOPutSectionInfo 4 0 0\nSOPutBitmapHeader BITMAPHEADER{imageFlags=" + std::to_string(c.flags) +
+                       " imageWidth=" + std::to_string(c.width) + " imageHeight=" + std::to_string(c.height) +
+                       " tileWidth=" + std::to_string(c.tileWidth) + " tileHeight=" + std::to_string(c.tileHeight) +
+                       " bitsPerPixel=8 hResolution=96 vResolution=96" + (c.alpha ? " transparency=1" : "") + "}\n";
+  // The source's order: bands from the first row it sends, each band's
+  // tiles left to right, each tile's rows in the image's row order.
+  uint32_t line = 0;
+  for (uint32_t band = 0; band < c.height; band += c.tileHeight) {
+    for (uint32_t t = 0; t < across; ++t) {
+      for (uint32_t k = band; k < band + c.tileHeight && k < c.height; ++k) {
+        uint32_t row = bottomUp ? c.height - 1 - k : k;
+        Bytes colour, alpha;
+        for (uint32_t p = 0; p < c.tileWidth; ++p) {
+          colour.push_back(valueAt(row, t * c.tileWidth + p));
+          alpha.push_back(alphaOf(row, t * c.tileWidth + p));
+        }
+        script += c.alpha ? "SOPutScanLineDataWithAlpha hex:" + hex(colour) + " hex:" + hex(alpha) + " 1\n"
+                          : "SOPutScanLineData hex:" + hex(colour) + "\n";
+        ++line;
+        for (uint32_t b : c.breaksAfter)
+          if (b == line) script += "SOPutBreak 8 0\n";
+      }
+    }
+  }
+  script += "SOPutBreak 2 0\n";
+  std::string xml = convert(script);
+  const uint32_t pixelBytes = c.alpha ? 2 : 1;
+  std::vector<std::vector<int>> seen(c.height, std::vector<int>(c.width, 0));
+  for (const Tag &t : tags(xml, "dr.tile")) {
+    const uint32_t x = static_cast<uint32_t>(t.number("x")), y = static_cast<uint32_t>(t.number("y"));
+    const uint32_t w = static_cast<uint32_t>(t.number("w")), h = static_cast<uint32_t>(t.number("h"));
+    const uint32_t stride = static_cast<uint32_t>(std::stoul(t["bytes_per_line"]));
+    Bytes bytes = drawtest::decodeBase64(t.text);
+    ASSERT_EQ(static_cast<size_t>(stride) * h, bytes.size()) << xml;
+    ASSERT_LE(y + h, c.height) << xml;
+    for (uint32_t r = 0; r < h; ++r) {
+      for (uint32_t p = 0; p < w && x + p < c.width; ++p) {
+        SCOPED_TRACE("row " + std::to_string(y + r) + " pixel " + std::to_string(x + p));
+        ++seen[y + r][x + p];
+        const uint8_t *at = bytes.data() + r * stride + p * pixelBytes;
+        EXPECT_EQ(valueAt(y + r, x + p), at[0]);
+        if (c.alpha) {
+          EXPECT_EQ(255 - alphaOf(y + r, x + p), at[1]);
+        }
+      }
+    }
+  }
+  for (uint32_t r = 0; r < c.height; ++r)
+    for (uint32_t p = 0; p < c.width; ++p) EXPECT_EQ(1, seen[r][p]) << "row " << r << " pixel " << p << "\n" << xml;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, ScanLineRoad,
+    ::testing::Values(Schedule{"AfterEveryLine", 0x8, 4, 4, 4, 4, false, {1, 2, 3, 4}},
+                      Schedule{"OnceAtTheEnd", 0x8, 4, 4, 4, 4, false, {4}},
+                      Schedule{"AfterTheFirstAndTheLastTwo", 0x8, 4, 4, 4, 4, false, {1, 3, 4}},
+                      Schedule{"AfterEachPairThenTheLast", 0x8, 1, 5, 1, 2, false, {2, 4, 5}},
+                      Schedule{"BottomUpAfterEveryLine", 0x9, 3, 5, 3, 2, false, {1, 2, 3, 4, 5}},
+                      Schedule{"WithAlphaAfterEveryLine", 0x8, 2, 3, 2, 3, true, {1, 2, 3}},
+                      Schedule{"WithAlphaAfterTheFirstAndTheLast", 0x9, 2, 3, 2, 3, true, {1, 3}},
+                      Schedule{"TilesAcrossAfterEveryLine", 0x8, 4, 4, 2, 2, false, {1, 2, 3, 4, 5, 6, 7, 8}},
+                      Schedule{"TilesAcrossBottomUpAfterEveryTile", 0x9, 4, 4, 2, 2, false, {2, 4, 6, 8}}),
+    [](const ::testing::TestParamInfo<Schedule> &info) { return std::string(info.param.name); });
+
+// A scan line carries no length: the engine copies the header's row of it.
+// The replay filter refuses a line shorter than that row, naming the line,
+// for the colour line and for the alpha line; a line that holds the row
+// converts.
+TEST(BitmapRoad, AScanLineShorterThanTheRowIsRefused) {
+  const std::string header =
+      "SOPutSectionInfo 4 0 0\n"
+      "SOPutBitmapHeader BITMAPHEADER{imageFlags=0x20 imageWidth=21844 imageHeight=1 tileWidth=21844 tileHeight=1"
+      " bitsPerPixel=24 transparency=1}\n";
+  const std::string row(2 * 65532, '7'), alphaRow(2 * 21844, '7');
+  struct Case {
+    const char *line;
+    const char *message;  // empty: converts
+  } cases[] = {
+      {"SOPutScanLineData hex:00", "line 3: SOPutScanLineData gives 1 bytes in argument 1, where the bitmap header's row holds 65532"},
+      {"SOPutAlphaScanLineData hex:0000", "line 3: SOPutAlphaScanLineData gives 2 bytes in argument 1"},
+      {"SOPutScanLineDataWithAlpha hex:@ROW hex:00 1", "line 3: SOPutScanLineDataWithAlpha gives 1 bytes in argument 2, where the bitmap header's row holds 21844"},
+      {"SOPutScanLineDataWithAlpha hex:@ROW hex:00 2", "holds 65532"},
+      {"SOPutScanLineDataWithAlpha hex:@ROW hex:@ALPHA 1", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string line = c.line;
+    for (const auto &[mark, bytes] : {std::pair<std::string, const std::string &>{"@ROW", row}, {"@ALPHA", alphaRow}}) {
+      size_t at = line.find(mark);
+      if (at != std::string::npos) line.replace(at, mark.size(), bytes);
+    }
+    roadcheck::Road road = roadcheck::runScript(header + line + "\nSOPutBreak 8 0\nSOPutBreak 2 0\n");
+    if (*c.message == 0) {
+      EXPECT_TRUE(road.ok()) << road.stage << ": " << road.error;
+      EXPECT_TRUE(roadcheck::isSound(road));
+      EXPECT_EQ(1u, tags(road.main(), "dr.tile").size());
+    } else {
+      EXPECT_FALSE(road.ok());
+      EXPECT_EQ("filter", road.stage);
+      EXPECT_NE(std::string::npos, road.error.find(c.message)) << road.error;
+      EXPECT_TRUE(road.files.empty());
+    }
+  }
+}
+
+// A grey image of three bits a pixel has no sample model: no channel is
+// opened, and its rows have nowhere to go.  The tile is not written (an
+// empty channel would be made for it); the call counts as one that reached
+// a routine doing nothing, so that --stats shows the rows were not
+// converted.
+TEST(BitmapRoad, GreyOfThreeBitsGivesNoChannelAndNoTile) {
+  roadcheck::Road road = roadcheck::runScript(
+      "SOPutSectionInfo 4 0 0\n"
+      "SOPutBitmapHeader BITMAPHEADER{imageFlags=0x2 imageWidth=8 imageHeight=2 tileWidth=8 tileHeight=2"
+      " bitsPerPixel=3 hResolution=72 vResolution=72}\n"
+      "SOPutScanLineData hex:FFFFFF\nSOPutBreak 8 0\n"
+      "SOPutScanLineData hex:000000\nSOPutBreak 8 0\n"
+      "SOPutBreak 2 0\n");
+  ASSERT_TRUE(road.ok()) << road.stage << ": " << road.error;
+  EXPECT_TRUE(roadcheck::validates(road.path(road.mainName)));
+  EXPECT_TRUE(roadcheck::readsBackTheSame(road.dir, road.mainName));
+  const std::string xml = road.main();
+  EXPECT_EQ(1u, tags(xml, "dr.raster").size()) << xml;
+  EXPECT_TRUE(tags(xml, "dr.channel").empty()) << xml;
+  EXPECT_TRUE(tags(xml, "dr.tile").empty()) << xml;
+  ASSERT_TRUE(road.notBuilt.available);
+  EXPECT_EQ(2u, road.notBuilt.routines) << "one for each tile not written";
+}
+
 // ------------------------------------------------------------------ drawings
 
 TEST(DrawingRoad, TheDrawingSample) {
@@ -297,6 +414,60 @@ TEST(DrawingRoad, TheDrawingSample) {
   for (const Tag &f : tags(xml, "tx.font")) arial = arial || (f["name"] == "Arial" && f["font_weight"] == "bold");
   EXPECT_TRUE(arial) << xml;
 }
+
+// Drawn texts: a text placed at a point has no end call, so the next
+// placement ends it; a frame's text runs from its begin to its end.  No
+// text comes out under another placement's position.
+struct PlacedCase {
+  const char *name;
+  const char *objects;
+  std::vector<std::vector<std::string>> texts;  // per dr.draw_text: x, y, its text
+};
+
+void PrintTo(const PlacedCase &c, std::ostream *out) { *out << c.name; }
+
+class PlacedTextRoad : public ::testing::TestWithParam<PlacedCase> {};
+
+TEST_P(PlacedTextRoad, EachTextUnderItsOwnPlacement) {
+  const PlacedCase &c = GetParam();
+  std::string xml = convert(std::string("SOPutSectionInfo 6 0 0\n"
+                                        "SOPutVectorHeader VECTORHEADER{left=0 top=0 right=1000 bottom=1000 flags=4}\n") +
+                            c.objects + "SOPutBreak 2 0\n");
+  std::vector<Tag> texts = tags(xml, "dr.draw_text");
+  ASSERT_EQ(c.texts.size(), texts.size()) << xml;
+  size_t from = 0;
+  for (size_t k = 0; k < texts.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(c.texts[k][0], texts[k]["x"]);
+    EXPECT_EQ(c.texts[k][1], texts[k]["y"]);
+    size_t at = xml.find("<dr.draw_text", from), end = xml.find("</dr.draw_text>", at);
+    ASSERT_NE(std::string::npos, end) << xml;
+    EXPECT_NE(std::string::npos, xml.substr(at, end - at).find(">" + c.texts[k][2] + "</tx.p>")) << xml;
+    from = end;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, PlacedTextRoad,
+    ::testing::Values(
+        PlacedCase{"APointTextBeforeAFrame",
+                   "SOVectorObject 0x312 12 TEXTATPOINT{x=10 y=20}\nSOPutStringA \"Point\" 5\n"
+                   "SOVectorObject 0x324 40 FRAMEINFO{x1=100 y1=100 x2=200 y2=200}\nSOPutStringA \"Frame\" 5\n"
+                   "SOVectorObject 0x327 0 null\nSOVectorObject 0x325 0 null\n",
+                   {{"10", "20", "Point"}, {"100", "100", "Frame"}}},
+        // Inside an open frame the text at a point is the frame's text; the
+        // frame keeps its place.
+        PlacedCase{"APointTextInsideAFrame",
+                   "SOVectorObject 0x324 40 FRAMEINFO{x1=100 y1=100 x2=200 y2=200}\nSOPutStringA \"Frame\" 5\n"
+                   "SOVectorObject 0x312 12 TEXTATPOINT{x=10 y=20}\nSOPutStringA \"Point\" 5\n"
+                   "SOVectorObject 0x327 0 null\nSOVectorObject 0x325 0 null\n"
+                   "SOVectorObject 0x312 12 TEXTATPOINT{x=30 y=40}\nSOPutStringA \"After\" 5\n",
+                   {{"100", "100", "FramePoint"}, {"30", "40", "After"}}},
+        PlacedCase{"TwoPointTexts",
+                   "SOVectorObject 0x312 12 TEXTATPOINT{x=10 y=20}\nSOPutStringA \"One\" 3\n"
+                   "SOVectorObject 0x312 12 TEXTATPOINT{x=30 y=40}\nSOPutStringA \"Two\" 3\n",
+                   {{"10", "20", "One"}, {"30", "40", "Two"}}}),
+    [](const ::testing::TestParamInfo<PlacedCase> &info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ arcs
 
@@ -384,7 +555,13 @@ INSTANTIATE_TEST_SUITE_P(
         ArcCase{"ArcTripleAtTheCurrentPoint", "SOVectorObject 0x31C 16 POINT[{x=15 y=5} {x=20 y=0}]\n", Y_UP,
                 "dr.arc_triple", {{"x2", 15}, {"x3", 20}}, {}, {"x1", "y1"}},
         ArcCase{"PieAngleAtTheCurrentPoint", "SOVectorObject 0x31E 16 CPPIEANGLE{xRadius=40 yRadius=30 startAngle=450 sweepAngle=900}\n",
-                Y_UP, "dr.arc", {{"rx", 40}, {"ry", 30}, {"start_angle", 45}, {"sweep_angle", 90}}, {}, {"cx"}}),
+                Y_UP, "dr.arc", {{"rx", 40}, {"ry", 30}, {"start_angle", 45}, {"sweep_angle", 90}}, {}, {"cx"}},
+        // y down: the start is mirrored and the sweep runs backwards, as for
+        // every other form: 90 degrees on, 45 round as seen, is 270 and -45
+        // in the drawing's own axes, both ends where the source has them.
+        ArcCase{"PieAngleAtTheCurrentPointMirrored",
+                "SOVectorObject 0x31E 16 CPPIEANGLE{xRadius=40 yRadius=30 startAngle=900 sweepAngle=450}\n", 0, "dr.arc",
+                {{"start_angle", 270}, {"sweep_angle", -45}}, {}, {"cx"}}),
     [](const ::testing::TestParamInfo<ArcCase> &info) { return std::string(info.param.name); });
 
 // The rotated ellipse refers to a rotation about its centre.

@@ -151,3 +151,28 @@ TEST_F(LiveEngine, ASectionNameIsTakenOnlyWhenFlaggedAndKnown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tag kind whose begin reads no record starts its context with a null
+// record, whatever record size its kind names; a kind that reads its
+// record does nothing without one.
+TEST_F(LiveEngine, TagKindsThatReadNoRecordBeginWithANullRecord) {
+  XlSection(engine, 0, 0, 0);
+  struct Case {
+    uint32_t kind;
+    uint32_t context;
+    bool begins;
+  } cases[] = {{0x00040008u, CONTEXT_COMPILED_FIELD_TAG, true},
+               {0x201E000Cu, CONTEXT_DROPPED_TAG_2, true},
+               {0x80020008u, CONTEXT_BOOKMARK_TAG, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.kind);
+    XlBeginTag(engine, c.kind, 7, nullptr);
+    EXPECT_EQ(c.begins, stack().getContext(c.context, 7) != nullptr);
+    XlEndTag(engine, c.kind, 7);
+    EXPECT_EQ(nullptr, stack().getContext(c.context, 7));
+  }
+}
+
+}  // namespace

@@ -240,7 +240,9 @@ TEST_F(LocatorMapTest, UrlTextsAreConvertedBeforeTheyAreSplit) {
 
 // A locator whose middle segment made no element still points to the
 // target through the others, in their order.
-TEST_F(LocatorMapTest, ASegmentWithoutAnElementIsLeftOutAlone) {
+// A segment without an element leaves the locator incomplete: its other
+// segments alone would point somewhere else, so none is appended.
+TEST_F(LocatorMapTest, ALocatorWithASegmentWithoutAnElementAppendsNothing) {
   owner_->define(1, "book.doc");
   map_->beginLocator(9);
   map_->addLocatorSegment(LOCATOR_FILE, 1, 0);
@@ -248,9 +250,7 @@ TEST_F(LocatorMapTest, ASegmentWithoutAnElementIsLeftOutAlone) {
   map_->addLocatorSegment(LOCATOR_RANGE, 10, 20);
   map_->endLocator();
   map_->createLocatorSegments(9, *parent_);
-  ASSERT_EQ(2, parent_->getChildCount());
-  EXPECT_EQ(&LocatorFile::NODE_INFO, &parent_->getChildNode(0)->getNodeInfo());
-  EXPECT_EQ(&LocatorRange::NODE_INFO, &parent_->getChildNode(1)->getNodeInfo());
+  EXPECT_EQ(0, parent_->getChildCount());
 }
 
 TEST_F(LocatorMapTest, OlePathsWithControlOrWideUnitsAreHexEncoded) {
@@ -320,7 +320,8 @@ TEST_F(LocatorMapTest, RangesAndCompressions) {
     EXPECT_EQ(c.encoding, n->getEncoding()) << c.value;
     EXPECT_FALSE(n->isOffsetSet());
   }
-  // An unknown compression makes no element; the range is still appended.
+  // An unknown compression makes no element, and the locator it is part of
+  // appends nothing at all.
   map_->beginLocator(20);
   map_->addLocatorSegment(LOCATOR_RANGE, 1, 2);
   map_->addLocatorSegment(LOCATOR_COMPRESSION, 4, 0);
@@ -330,8 +331,7 @@ TEST_F(LocatorMapTest, RangesAndCompressions) {
   EXPECT_EQ(nullptr, e.getSegment(1).node);
   EXPECT_FALSE(e.isComplete());
   map_->createLocatorSegments(20, *parent_);
-  ASSERT_EQ(1, parent_->getChildCount());
-  EXPECT_EQ(&LocatorRange::NODE_INFO, &parent_->getChildNode(0)->getNodeInfo());
+  EXPECT_EQ(0, parent_->getChildCount());
 }
 
 TEST_F(LocatorMapTest, SectionsAndInlineObjectsReferToTheirTarget) {
