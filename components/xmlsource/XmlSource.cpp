@@ -373,7 +373,15 @@ bool XmlSource::parseSegment(LevelRow &row, uint32_t limit, bool *ended) {
   }
   uint32_t n = size == 0 ? 0 : VwCharRead(row.reader, buf, size);
   bool final = n < size;
-  if (n > 0 && !lists_[row.list].wide) n = dropNuls(row, static_cast<char *>(buf), n);
+  if (n > 0 && !lists_[row.list].wide) {
+    n = dropNuls(row, static_cast<char *>(buf), n);
+    // Each run is kept until the parse passes it: a token strewn with them
+    // would keep far more than its own size.
+    if (row.nulRuns.size() - row.nulNext > kMaxNulRuns) {
+      fail("more than " + std::to_string(kMaxNulRuns) + " runs of 0 bytes within one token");
+      return false;
+    }
+  }
   row.fed += n;
   inParse_ = true;
   XML_Status parsed = XML_ParseBuffer(row.parser, static_cast<int>(n), final);

@@ -39,6 +39,7 @@ constexpr size_t kIdentifierUnits = 256;
 constexpr int32_t kMaxDepth = 1024;                 // open elements in one file
 constexpr uint32_t kMaxAttributeBuffer = 1u << 20;  // bytes of one structured value
 constexpr size_t kMaxReserveLists = 64;             // distinct files read
+constexpr size_t kMaxNulRuns = 1u << 20;            // runs of 0 bytes the parse has not passed
 
 // The host keeps these 464 bytes between reads (VwGetData / VwSetData).
 // Handles are tokens of the running instance, checked when they come back.

@@ -931,6 +931,16 @@ TEST_F(HostedRestartTest, NulBytesAreDroppedAndRestartsFindTheirPlace) {
   EXPECT_EQ(expected, readWhole("nul.xml"));
   EXPECT_GT(restartsAtEveryStop("clean.xml", expected).count, 30u);
   EXPECT_GT(restartsAtEveryStop("nul.xml", expected).count, 30u);
+
+  // A token strewn with more runs of them than are kept is refused.
+  std::string strewn;
+  for (size_t i = 0; i <= vxquor::kMaxNulRuns; ++i) strewn += "a" + nul;
+  write("strewn.xml", root("<tx.p name=\"" + strewn + "\"/>"));
+  void *tree = keep(XOCreateTree());
+  HostedSource s;
+  ASSERT_EQ(0u, s.open(dir_.file("strewn.xml"), tree));
+  EXPECT_EQ(vxquor::kStatusFailed, s.readToEnd(tree));
+  EXPECT_EQ("more than 1048576 runs of 0 bytes within one token", s.error());
 }
 
 // A UTF-16 file keeps its 0 bytes: they are halves of its characters.
