@@ -130,6 +130,8 @@ struct Reader {
   // live as long as the registry does).
   NameCache names;
   NameCache elementNames;
+  // Attributes passed over for want of a text form.
+  uint32_t withoutText = 0;
 };
 
 XoTree *tree(void *xo) { return static_cast<XoTree *>(xo); }
@@ -316,24 +318,27 @@ uint32_t nameOf(Reader &r, NameCache &cache, uint32_t id, XOSIZEDSTRINGtag *name
 }
 
 // The text and name of the attribute at slot *a or, when that one has no
-// text form, of the first after it that has: an attribute whose type the
-// registry knows no converter for cannot be written, and is passed over so
-// that the element's other attributes still are.  *a ends on the attribute
-// answered and *position counts those passed over; 25 when none is left.
-// A text the tree holds is lent in *lent; any other is left in out.
+// text form, of the first after it that has: a value that no converter
+// turns into text (a type the registry has no converter for, a converter
+// that refuses the value, a value of the wrong size for its type) cannot be
+// written, and is passed over and counted, so that the element's other
+// attributes and the rest of the document still are.  Only a registry that
+// cannot be bound ends the walk.  *a ends on the attribute answered and
+// *position counts those passed over; 25 when none is left.  A text the
+// tree holds is lent in *lent; any other is left in out.
 uint32_t attrTextFrom(XoTree &t, Reader &r, uint32_t *a, uint32_t *position, std::vector<uint16_t> &out,
                       XOSIZEDSTRINGtag *name, XOSIZEDSTRINGtag *lent) {
-  uint32_t st = xo::OK;
   for (;; *a = t.attr(*a).next(), ++*position) {
     if (*a == NONE) return xo::NOT_FOUND;
-    st = builtInText(t, t.attr(*a), out, lent);
+    uint32_t st = builtInText(t, t.attr(*a), out, lent);
     if (st == SDERR_NOTSUPPORTED) {
+      st = r.registry.bind();
+      if (st != 0) return st;
       st = registryText(t, t.attr(*a), out);
-      if (st == xo::NOT_FOUND) continue;
     }
-    break;
+    if (st == xo::OK) break;
+    ++r.withoutText;
   }
-  if (st != xo::OK) return st;
   return nameOf(r, r.names, t.attr(*a).id, name);
 }
 
@@ -495,6 +500,10 @@ PLAT_API uint32_t XOGetAttrsAsStrings(void *xo, XOATTRTEXTtag *out, uint32_t cap
   }
   *count = k;
   return xo::OK;
+}
+
+PLAT_API uint32_t XOGetAttributesWithoutText(void *xo) {
+  return xo == nullptr ? 0 : reader(*tree(xo)).withoutText;
 }
 
 PLAT_API uint32_t XOGetSchemaDef(void *xo, void **handle) {

@@ -58,6 +58,11 @@ typedef struct XOATTRTEXTtag {
 } XOATTRTEXTtag;
 PLAT_API uint32_t XOGetAttrsAsStrings(void *xo, XOATTRTEXTtag *out, uint32_t cap, uint32_t *count);
 
+// How many attributes the two calls above have passed over because their
+// value has no text form (no converter for its type, or one that refuses
+// the value): they are left out of what a writer writes.
+PLAT_API uint32_t XOGetAttributesWithoutText(void *xo);
+
 // The registry handle (an SDINSTANCE *) bound to the tree.  2 when the
 // registry library cannot be loaded, else the registry's own start status.
 PLAT_API uint32_t XOGetSchemaDef(void *xo, void **handle);

@@ -287,10 +287,34 @@ uint32_t PositionRect::hashCode() const { return a.hashCode() ^ b.hashCode(); }
 // ---------------------------------------------------------------------------
 // Converters
 
-QUOR_API uint32_t SDquorlandoc_LogicalPointFromString(const wchar16 *, SDSIZEDVALUEtag *) { return SD_BAD_TOKEN; }
+// A point (the centre a frame or a drawn text turns about) is written as
+// toString gives it, x and y separated by a blank, and read back from it,
+// the form each point of a point list has; without a text form a rotated
+// frame could not be written.
+QUOR_API uint32_t SDquorlandoc_LogicalPointFromString(const wchar16 *text, SDSIZEDVALUEtag *out) {
+  return sdConvert([&]() -> uint32_t {
+    if (out->size < sizeof(PackedLogicalPoint)) return SD_TOO_SMALL;
+    WAttributeTokenizer tokens{WString(text)};
+    PackedLogicalPoint p;
+    for (float *coordinate : {&p.x, &p.y}) {
+      if (!tokens.hasMoreTokens()) return SD_BAD_TOKEN;
+      if (!QuorlandocType::readFloat(tokens.nextToken(), *coordinate)) return SD_BAD_TOKEN;
+    }
+    std::memcpy(out->data, &p, sizeof p);
+    out->size = sizeof p;
+    return SD_OK;
+  });
+}
 
-QUOR_API uint32_t SDquorlandoc_LogicalPointToString(const SDSIZEDVALUEtag *, XOSIZEDSTRINGtag *) {
-  return SD_BAD_TOKEN;
+QUOR_API uint32_t SDquorlandoc_LogicalPointToString(const SDSIZEDVALUEtag *in, XOSIZEDSTRINGtag *out) {
+  return sdConvert([&]() -> uint32_t {
+    PackedLogicalPoint p;
+    if (in->size < sizeof p) return SD_BAD_SHAPE;
+    std::memcpy(&p, in->data, sizeof p);
+    WString text;
+    LogicalPoint(p.x, p.y).toString(text);
+    return QuorlandocType::putText(text, out);
+  });
 }
 
 QUOR_API uint32_t SDquorlandoc_LogicalRectangleFromString(const wchar16 *text, SDSIZEDVALUEtag *out) {

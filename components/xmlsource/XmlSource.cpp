@@ -28,6 +28,17 @@ const wchar16 *w(const XML_Char *s) { return reinterpret_cast<const wchar16 *>(s
 
 std::atomic<uint32_t> g_stamps{0x5A17u};
 
+// A UTF-16 file, told by its byte order mark or by the 0 byte beside its
+// first '<' (as the parser tells it); the reader is left at the start.
+bool startsWide(VwCharReader *reader) {
+  unsigned char b[2] = {1, 1};
+  uint32_t n = VwCharRead(reader, b, 2);
+  VwCharSeek(reader, 0, 0);
+  if (n < 2) return false;
+  return (b[0] == 0xFE && b[1] == 0xFF) || (b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0 && b[1] == '<') ||
+         (b[0] == '<' && b[1] == 0);
+}
+
 // The vocabulary namespace and the elements that become XO fragments of
 // their own, as pairs "namespace URI,element name".
 std::u16string fragmentSpecText() {
@@ -241,6 +252,7 @@ uint32_t XmlSource::open(HIOFILE input, uint16_t fileId) {
     }
   }
   int li = createReserveList(file, false, name, reader);
+  lists_[li].wide = startsWide(reader);
   lists_[li].parser = newParser();
   if (lists_[li].parser == nullptr) {
     freeLists();
@@ -361,6 +373,15 @@ bool XmlSource::parseSegment(LevelRow &row, uint32_t limit, bool *ended) {
   }
   uint32_t n = size == 0 ? 0 : VwCharRead(row.reader, buf, size);
   bool final = n < size;
+  if (n > 0 && !lists_[row.list].wide) {
+    n = dropNuls(row, static_cast<char *>(buf), n);
+    // Each run is kept until the parse passes it: a token strewn with them
+    // would keep far more than its own size.
+    if (row.nulRuns.size() - row.nulNext > kMaxNulRuns) {
+      fail("more than " + std::to_string(kMaxNulRuns) + " runs of 0 bytes within one token");
+      return false;
+    }
+  }
   row.fed += n;
   inParse_ = true;
   XML_Status parsed = XML_ParseBuffer(row.parser, static_cast<int>(n), final);
@@ -373,8 +394,53 @@ bool XmlSource::parseSegment(LevelRow &row, uint32_t limit, bool *ended) {
   return true;
 }
 
+uint32_t XmlSource::dropNuls(LevelRow &row, char *buf, uint32_t n) {
+  // A 0 byte is no XML character; a file may still hold one (left by a
+  // program or a transfer), and it is dropped before the parser sees it.
+  // The parser's byte index then runs behind the file position by the
+  // bytes dropped ahead of it, kept run by run until the parse has passed
+  // them.
+  char *out = static_cast<char *>(std::memchr(buf, 0, n));
+  if (out == nullptr) return n;
+  const char *in = out;
+  const char *end = buf + n;
+  while (in < end) {
+    const char *run = in;
+    while (in < end && *in == 0) ++in;
+    int64_t at = row.fed + (out - buf);
+    if (!row.nulRuns.empty() && row.nulRuns.back().first == at) {
+      row.nulRuns.back().second += in - run;
+    } else {
+      row.nulRuns.emplace_back(at, in - run);
+    }
+    const char *next = static_cast<const char *>(std::memchr(in, 0, static_cast<size_t>(end - in)));
+    if (next == nullptr) next = end;
+    std::memmove(out, in, static_cast<size_t>(next - in));
+    out += next - in;
+    in = next;
+  }
+  return static_cast<uint32_t>(out - buf);
+}
+
+void XmlSource::passNuls(LevelRow &row) {
+  // Runs at the parse's index lie before the next event: a position there
+  // is past them.
+  while (row.nulNext < row.nulRuns.size() && row.nulRuns[row.nulNext].first <= row.consumed)
+    row.nulsPassed += row.nulRuns[row.nulNext++].second;
+  if (row.nulNext == row.nulRuns.size()) {
+    row.nulRuns.clear();
+    row.nulNext = 0;
+  }
+}
+
+void XmlSource::forgetNuls(LevelRow &row) {
+  row.nulRuns.clear();
+  row.nulNext = 0;
+  row.nulsPassed = 0;
+}
+
 uint32_t XmlSource::position(const LevelRow &row) const {
-  return static_cast<uint32_t>(row.fileBase + (row.consumed - row.fedBase));
+  return static_cast<uint32_t>(row.fileBase + (row.consumed - row.fedBase) + row.nulsPassed);
 }
 
 void XmlSource::markEvent() {
@@ -388,6 +454,7 @@ void XmlSource::markEvent() {
   if (index < 0) return;
   int64_t end = static_cast<int64_t>(index) + XML_GetCurrentByteCount(p);
   if (end > row.consumed) row.consumed = end;
+  if (!row.nulRuns.empty()) passNuls(row);
 }
 
 uint32_t XmlSource::fileEnded() {
@@ -514,6 +581,13 @@ void XmlSource::appendStartTag(const XML_Char *name) {
 void XmlSource::cutSave() {
   ReserveList *l = currentList();
   if (!saving_ || !track_ || l == nullptr) return;
+  // The main file's document element stays, empty: a parser restarted past
+  // its end must know the document had one, or the end of the file would
+  // be an error.
+  if (!l->hasContext && levels_[current_].depth == 1) {
+    if (!l->text.closeLastTag()) saving_ = false;
+    return;
+  }
   l->text.cutLastTag();
 }
 
@@ -979,6 +1053,7 @@ int XmlSource::onExternalEntity(XML_Parser p, const XML_Char *context, const XML
     li = createReserveList(file, true, id, reader);
     ReserveList &l = lists_[li];
     l.hasContext = true;
+    l.wide = startsWide(reader);
     if (context != nullptr) l.context.assign(reinterpret_cast<const char16_t *>(context), length16(context));
     l.parser = newEntityParser(l);
   }

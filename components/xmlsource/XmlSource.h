@@ -39,6 +39,7 @@ constexpr size_t kIdentifierUnits = 256;
 constexpr int32_t kMaxDepth = 1024;                 // open elements in one file
 constexpr uint32_t kMaxAttributeBuffer = 1u << 20;  // bytes of one structured value
 constexpr size_t kMaxReserveLists = 64;             // distinct files read
+constexpr size_t kMaxNulRuns = 1u << 20;            // runs of 0 bytes the parse has not passed
 
 // The host keeps these 464 bytes between reads (VwGetData / VwSetData).
 // Handles are tokens of the running instance, checked when they come back.
@@ -98,6 +99,14 @@ class SaveText {
     size_ = n < kSaveTextLimit ? n : kSaveTextLimit - 1;
     std::memcpy(bytes_, p, size_);
   }
+  // Makes the last start tag an empty-element tag; false, with the text
+  // unchanged, where the byte that takes would bring it to its limit.
+  bool closeLastTag() {
+    if (size_ == 0 || bytes_[size_ - 1] != '>' || room() == 0) return false;
+    bytes_[size_ - 1] = '/';
+    bytes_[size_++] = '>';
+    return true;
+  }
   // Takes off the last start tag (from its '<'), a few bytes from the end.
   void cutLastTag() {
     size_t lt = size_;
@@ -125,6 +134,8 @@ struct ReserveList {
   int32_t spacing = kInitialSpacing;
   uint32_t currentPosition = 0;
   SaveText text;
+  // A UTF-16 file: its 0 bytes are halves of characters, not bytes to drop.
+  bool wide = false;
 };
 
 constexpr uint32_t kUnknownFragment = 0xFFFFFFFFu;
@@ -152,6 +163,12 @@ struct LevelRow {
   int64_t fedBase = 0;
   uint32_t fileBase = 0;
   int64_t consumed = 0;
+  // 0 bytes of the file the parser never saw: runs of them {parser index
+  // they stood at, bytes}, from nulNext on those the parse has not passed
+  // yet, and the bytes of the runs it has passed since fedBase.
+  std::vector<std::pair<int64_t, int64_t>> nulRuns;
+  size_t nulNext = 0;
+  int64_t nulsPassed = 0;
 };
 
 class XmlSource {
@@ -203,6 +220,10 @@ class XmlSource {
   // Parses the next block of the current level; false on a parse failure.
   // limit: the block stops there (file position), UINT32_MAX for none.
   bool parseSegment(LevelRow &row, uint32_t limit, bool *ended);
+  // Takes the 0 bytes out of n bytes read into buf; answers the bytes left.
+  static uint32_t dropNuls(LevelRow &row, char *buf, uint32_t n);
+  static void passNuls(LevelRow &row);
+  static void forgetNuls(LevelRow &row);
   std::string parseErrorText(const LevelRow &row) const;
   uint32_t fileEnded();
 
@@ -228,6 +249,8 @@ class XmlSource {
   void skipAttribute(const XML_Char *name, ValueFault why);
 
   // Restart.
+  // The level record of where a level stands, without its save text.
+  void recordLevel(int level);
   uint32_t token(int list, uint32_t kind) const;
   int listOfToken(uint32_t token, uint32_t kind) const;
   bool validSave() const;

@@ -25,11 +25,8 @@ int XmlSource::listOfToken(uint32_t token, uint32_t kind) const {
   return list >= 0 && static_cast<size_t>(list) < lists_.size() ? list : -1;
 }
 
-void XmlSource::storeData(int level) {
+void XmlSource::recordLevel(int level) {
   LevelRow &row = levels_[level];
-  if (row.list < 0) return;
-  ReserveList &l = lists_[row.list];
-  l.currentPosition = position(row);
   SaveLevel &rec = save_->level[level];
   rec.fileId = row.fileId;
   rec.zero1 = 0;
@@ -37,18 +34,27 @@ void XmlSource::storeData(int level) {
   rec.file = token(row.list, kTokenFile);
   rec.reader = token(row.list, kTokenReader);
   rec.parser = token(row.list, kTokenParser);
-  rec.position = l.currentPosition;
+  rec.position = position(row);
   rec.depth = row.depth;
+  rec.textLength = 0;
+  std::memset(rec.text, 0, sizeof rec.text);
   save_->deepest = deepest_;
   save_->zero = 0;
   save_->activeFragment = activeFragment_;
-  std::memset(rec.text, 0, sizeof rec.text);
+}
+
+void XmlSource::storeData(int level) {
+  LevelRow &row = levels_[level];
+  if (row.list < 0) return;
+  ReserveList &l = lists_[row.list];
+  recordLevel(level);
+  SaveLevel &rec = save_->level[level];
+  l.currentPosition = rec.position;
   if (l.text.size() <= kRecordTextMax) {
     std::memcpy(rec.text, l.text.data(), l.text.size());
     rec.textLength = static_cast<uint16_t>(l.text.size());
     return;
   }
-  rec.textLength = 0;
   if (l.snapshots.size() < kSnapshotCount) {
     l.snapshots.push_back(Snapshot{l.currentPosition, std::string(l.text.data(), l.text.size())});
     if (l.snapshots.size() == kSnapshotCount) l.spacing = static_cast<int32_t>(l.snapshots.back().position / 5);
@@ -98,8 +104,16 @@ bool XmlSource::validSave() const {
 }
 
 uint32_t XmlSource::tell() {
-  // Without saving the records no longer describe where the parse stands.
-  if (!opened_ || !saving_) return kStatusFailed;
+  if (!opened_) return kStatusFailed;
+  if (!saving_) {
+    // Saving has stopped (the save text would have outgrown its buffer, or
+    // the main file has ended): no read stores a record any more, and the
+    // last one stored no longer matches the parse.  Each level is recorded
+    // here whole, without a save text, so that a restart goes through the
+    // nearest snapshot, or reads the file from its start.
+    for (int level = 0; level <= deepest_; ++level) recordLevel(level);
+    return 0;
+  }
   for (int level = 0; level <= deepest_; ++level) {
     save_->level[level].position = position(levels_[level]);
     if (level == deepest_) save_->level[level].lineFeedPending = lineFeedPending_ ? 1 : 0;
@@ -180,6 +194,7 @@ bool XmlSource::resetParser(int level) {
     if (row.parser == nullptr) return false;
   }
   row.fed = row.fedBase = row.consumed = 0;
+  forgetNuls(row);
   row.openIds.clear();
   row.fileBase = 0;
   row.ended = false;
@@ -209,6 +224,7 @@ uint32_t XmlSource::endRestart(int level, uint32_t wanted, bool replayed) {
   }
   row.fedBase = row.consumed = row.fed;
   row.fileBase = wanted;
+  forgetNuls(row);
   return 0;
 }
 

@@ -294,18 +294,10 @@ TEST_F(XmlSourceTest, ElementsAttributesTextAndComments) {
   EXPECT_EQ(u"a&b", allText(xo_).substr(allText(xo_).find(u"a&")).substr(0, 3));
 }
 
-TEST_F(XmlSourceTest, LineEndsAndNulBytesReachTheParserUnchanged) {
+TEST_F(XmlSourceTest, LineEndsReachTheParserUnchanged) {
   parse(root("<tx.p>a\nb</tx.p><tx.p\ntext_offset=\"5\">c\r\nd</tx.p>"));
   EXPECT_EQ(u"a\nbc\nd", allText(xo_));
   EXPECT_NE(dumpOf(xo_).find("attr 0x3E010000 bytes 05 00"), std::string::npos);
-
-  // A NUL byte is no XML character: the read fails instead of dropping it.
-  XmlSourceTest::TearDown();
-  XmlSourceTest::SetUp();
-  file_ = nullptr;
-  write("nul.xml", root(std::string("<tx.p>a\0b</tx.p>", 16)));
-  ASSERT_EQ(0u, open("nul.xml"));
-  EXPECT_EQ(vxquor::kStatusFailed, readAll());
 }
 
 TEST_F(XmlSourceTest, LongLinesArriveWhole) {
@@ -652,7 +644,10 @@ TEST_F(XmlSourceTest, SaveTextThatOutgrowsItsBufferStopsSaving) {
   ASSERT_EQ(0u, open("main.xml"));
   ASSERT_EQ(0u, readAll());
   EXPECT_FALSE(source_->saving());
-  EXPECT_EQ(vxquor::kStatusFailed, source_->tell());
+  // Tell still records where the parse stands, without a save text.
+  save_.level[0].textLength = 7;
+  EXPECT_EQ(0u, source_->tell());
+  EXPECT_EQ(0, save_.level[0].textLength);
 }
 
 // The save text holds at most kSaveTextLimit - 1 bytes: a start tag that
@@ -764,6 +759,222 @@ TEST_F(XmlSourceTest, FifthSnapshotSetsTheSpacing) {
   EXPECT_EQ(static_cast<int32_t>(l->snapshots[4].position / 5), l->spacing);
   ASSERT_EQ(0u, readAll());
   for (size_t i = 1; i < l->snapshots.size(); ++i) EXPECT_LT(l->snapshots[i - 1].position, l->snapshots[i].position);
+}
+
+// ---------------------------------------------------------------------------
+// Reads, tells and restarts as a host drives them: every call through the
+// library's exports.
+
+// The XML source bound by name through its routine table, one instance.
+class HostedSource {
+ public:
+  HostedSource() : c_("libvs_quor.so") {
+    getData_ = c_.word<void (*)(void *, void *)>(6);
+    setData_ = c_.word<void (*)(void *, void *)>(7);
+    alloc_ = c_.word<void *(*)()>(10);
+    free_ = c_.word<void *(*)(void *)>(11);
+    setUser_ = c_.word<void (*)(void *, void *, void *)>(12);
+    open_ = c_.word<uint32_t (*)(void *, HIOFILE, uint32_t, uint32_t, uint32_t, void *)>(22);
+    section_ = c_.word<Entry>(24);
+    read_ = c_.word<Entry>(25);
+    tell_ = c_.word<Entry>(26);
+    seek_ = c_.word<Entry>(27);
+    close_ = c_.word<Entry>(28);
+    if (getData_ && setData_ && alloc_ && free_ && setUser_ && open_ && section_ && read_ && tell_ && seek_ && close_)
+      inst_ = alloc_();
+  }
+  ~HostedSource() {
+    if (opened_) close_(0, 0, inst_);
+    if (inst_ != nullptr) free_(inst_);
+    if (file_ != nullptr) file_->close(file_);
+  }
+  HostedSource(const HostedSource &) = delete;
+  HostedSource &operator=(const HostedSource &) = delete;
+
+  // Opens the file for the tree and starts the section.
+  uint32_t open(const std::string &path, void *tree) {
+    if (inst_ == nullptr) return 1;
+    if (IOCreate(&file_, IOSPEC_PATH, path.c_str(), IOOPEN_READ) != 0) return 1;
+    useTree(tree);
+    uint32_t st = open_(nullptr, file_, 3, 0, 0, inst_);
+    opened_ = true;
+    return st != 0 ? st : section_(0, 0, inst_);
+  }
+  void useTree(void *tree) {
+    if (inst_ != nullptr) setUser_(tree, nullptr, inst_);
+  }
+  uint32_t read() { return opened_ ? read_(0, 0, inst_) : 1; }
+  uint32_t tell() { return opened_ ? tell_(0, 0, inst_) : 1; }
+  uint32_t seek() { return opened_ ? seek_(0, 0, inst_) : 1; }
+  SaveData data() {
+    SaveData d{};
+    if (inst_ != nullptr) getData_(&d, inst_);
+    return d;
+  }
+  void restore(SaveData d) {
+    if (inst_ != nullptr) setData_(&d, inst_);
+  }
+  // Why the last failing call failed.
+  std::string error() {
+    auto text = reinterpret_cast<uint32_t (*)(void *, char *, uint32_t)>(c_.symbol("VxGetErrorText"));
+    char buf[256] = {};
+    if (text != nullptr) text(inst_, buf, sizeof buf);
+    return buf;
+  }
+  // Reads until the tree's document has ended; the last status.
+  uint32_t readToEnd(void *tree) {
+    uint32_t st = 0;
+    for (int n = 0; st == 0 && XOGetDocumentState(tree) != 2 && n < 1000000; ++n) st = read();
+    return st;
+  }
+
+ private:
+  using Entry = uint32_t (*)(uint32_t, uint32_t, void *);
+  ctest::Component c_;
+  void (*getData_)(void *, void *) = nullptr;
+  void (*setData_)(void *, void *) = nullptr;
+  void *(*alloc_)() = nullptr;
+  void *(*free_)(void *) = nullptr;
+  void (*setUser_)(void *, void *, void *) = nullptr;
+  uint32_t (*open_)(void *, HIOFILE, uint32_t, uint32_t, uint32_t, void *) = nullptr;
+  Entry section_ = nullptr, read_ = nullptr, tell_ = nullptr, seek_ = nullptr, close_ = nullptr;
+  void *inst_ = nullptr;
+  HIOFILE file_ = nullptr;
+  bool opened_ = false;
+};
+
+struct Stops {
+  size_t count = 0;
+  size_t withoutSaveText = 0;  // told with the save text left out
+};
+
+class HostedRestartTest : public XmlSourceTest {
+ protected:
+  // The tree of one uninterrupted read of the file.
+  std::string readWhole(const std::string &name) {
+    void *tree = keep(XOCreateTree());
+    HostedSource s;
+    EXPECT_EQ(0u, s.open(dir_.file(name), tree));
+    EXPECT_EQ(0u, s.readToEnd(tree));
+    return dumpOf(tree);
+  }
+
+  // Reads the file with a break after every event, telling at every stop
+  // (the end of the document included), which must answer 0; then goes
+  // back to every stop, in a copy of the tree made there, and reads on:
+  // each must end in `expected`.
+  Stops restartsAtEveryStop(const std::string &name, const std::string &expected) {
+    struct Stop {
+      SaveData data;
+      void *tree;
+    };
+    std::vector<Stop> stops;
+    void *tree = keep(XOCreateTree());
+    HostedSource s;
+    EXPECT_EQ(0u, s.open(dir_.file(name), tree));
+    XOSetBreakSchedule(tree, 1, 1);
+    Stops seen;
+    while (XOGetDocumentState(tree) != 2 && stops.size() < 100000) {
+      uint32_t st = s.read();
+      EXPECT_EQ(0u, st) << "read " << stops.size();
+      if (st != 0) return seen;
+      st = s.tell();
+      EXPECT_EQ(0u, st) << "tell after read " << stops.size() + 1;
+      if (st != 0) return seen;
+      stops.push_back(Stop{s.data(), keep(XOCopyTree(tree))});
+      if (stops.back().data.level[0].textLength == 0) ++seen.withoutSaveText;
+    }
+    EXPECT_EQ(expected, dumpOf(tree));
+    seen.count = stops.size();
+    for (size_t k = 0; k < stops.size(); ++k) {
+      if (XOGetDocumentState(stops[k].tree) == 2) continue;
+      s.restore(stops[k].data);
+      s.useTree(stops[k].tree);
+      uint32_t st = s.seek();
+      EXPECT_EQ(0u, st) << "seek to stop " << k + 1 << " of " << stops.size() << ": " << s.error();
+      if (st == 0) st = s.readToEnd(stops[k].tree);
+      EXPECT_EQ(0u, st) << "reading on from stop " << k + 1 << ": " << s.error();
+      if (st != 0 || dumpOf(stops[k].tree) != expected) {
+        ADD_FAILURE() << "from stop " << k + 1 << " of " << stops.size() << ":\n"
+                      << dumpOf(stops[k].tree).substr(0, 2000);
+        break;
+      }
+    }
+    return seen;
+  }
+};
+
+// A 0 byte is dropped wherever it stands (between elements, in text, in a
+// name, in an attribute value, a run across the end of a block) and the
+// document reads as it would without it; the positions told after it are
+// the file's, so a restart from any stop continues where the read stood.
+TEST_F(HostedRestartTest, NulBytesAreDroppedAndRestartsFindTheirPlace) {
+  const std::string nul(1, '\0');
+  std::string head = DECL + "<quorlandoc xmlns=\"" + URI + "\">" + nul + "\n<wp.doc>\n<tx.p>a" + nul + "b</tx.p>\n" +
+                     "<tx" + nul + ".p text_offset=\"1" + nul + "2\">c</tx.p>" + nul + nul + nul + "\n<!--";
+  // The comment ends just before the block ends; the run of 0 bytes
+  // after it crosses into the next block.
+  const size_t block = vxquor::kBlockBytes;
+  std::string comment(block - head.size() - 5, 'c');
+  std::string doc = head + comment + "-->" + std::string(6, '\0') + "\n";
+  EXPECT_LT(doc.size() - 6, block);
+  EXPECT_GT(doc.size(), block);
+  for (int i = 0; i < 30; ++i) doc += "<tx.p>p" + std::to_string(i) + nul + "</tx.p>\n";
+  doc += "</wp.doc>\n</quorlandoc>\n" + nul;
+  std::string clean;
+  for (char c : doc)
+    if (c != 0) clean += c;
+  write("clean.xml", clean);
+  write("nul.xml", doc);
+  std::string expected = readWhole("clean.xml");
+  EXPECT_NE(std::string::npos, expected.find("attr 0x3E010000 bytes 0c 00")) << expected;  // text_offset 12
+  EXPECT_EQ(expected, readWhole("nul.xml"));
+  EXPECT_GT(restartsAtEveryStop("clean.xml", expected).count, 30u);
+  EXPECT_GT(restartsAtEveryStop("nul.xml", expected).count, 30u);
+
+  // A token strewn with more runs of them than are kept is refused.
+  std::string strewn;
+  for (size_t i = 0; i <= vxquor::kMaxNulRuns; ++i) strewn += "a" + nul;
+  write("strewn.xml", root("<tx.p name=\"" + strewn + "\"/>"));
+  void *tree = keep(XOCreateTree());
+  HostedSource s;
+  ASSERT_EQ(0u, s.open(dir_.file("strewn.xml"), tree));
+  EXPECT_EQ(vxquor::kStatusFailed, s.readToEnd(tree));
+  EXPECT_EQ("more than 1048576 runs of 0 bytes within one token", s.error());
+}
+
+// A UTF-16 file keeps its 0 bytes: they are halves of its characters.
+TEST_F(HostedRestartTest, AUtf16FileKeepsItsZeroBytes) {
+  std::u16string text = u"\uFEFF<quorlandoc xmlns=\"" + ctest::u16(URI) + u"\"><tx.p>wide \u00E9</tx.p></quorlandoc>\n";
+  write("wide.xml", std::string(reinterpret_cast<const char *>(text.data()), text.size() * 2));
+  void *tree = keep(XOCreateTree());
+  HostedSource s;
+  ASSERT_EQ(0u, s.open(dir_.file("wide.xml"), tree));
+  ASSERT_EQ(0u, s.readToEnd(tree));
+  EXPECT_EQ(u"wide \u00E9", allText(tree));
+}
+
+// Past the depth where the save text would reach its limit, saving stops;
+// tell still answers at every later stop, and a restart there parses on
+// from the nearest snapshot, or from the start of the file when the text
+// outgrew its buffer before any snapshot was taken.
+TEST_F(HostedRestartTest, RestartsBeyondTheEndOfSaving) {
+  std::string open, close;
+  for (int i = 0; i < 110; ++i) {
+    open += "<wp.section><tx.p>in " + std::to_string(i) + "</tx.p>\n";
+    close += "</wp.section>\n<tx.p>out " + std::to_string(i) + "</tx.p>\n";
+  }
+  write("deep.xml", root("<wp.doc>\n" + open + close + "</wp.doc>"));
+  Stops deep = restartsAtEveryStop("deep.xml", readWhole("deep.xml"));
+  // Most stops lie past the end of saving or in the snapshots' range.
+  EXPECT_GT(deep.withoutSaveText, 300u) << deep.count;
+
+  // One start tag longer than the save text can hold, before any snapshot.
+  std::string name(1100, 'n');
+  write("long.xml", root("<tx.p>before</tx.p>\n<" + name + "><tx.p>in</tx.p>\n<tx.p>on</tx.p>\n</" + name +
+                         ">\n<tx.p>after</tx.p>\n"));
+  Stops longName = restartsAtEveryStop("long.xml", readWhole("long.xml"));
+  EXPECT_GT(longName.withoutSaveText, 5u) << longName.count;
 }
 
 // ---------------------------------------------------------------------------

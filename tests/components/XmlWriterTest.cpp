@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "components/xmlwriter/ExXw.h"
+#include "core/sd/sd.h"
 #include "core/sd/sdmodule.h"
 #include "platform/da.h"
 #include "platform/ex.h"
@@ -345,6 +351,165 @@ TEST_F(XmlWriterTest, AttributeTextOfEveryKind) {
                 " h=\"0.1\" auto_kern_above=\"12.5pt\" anchor=\"page\" name=\"\"/>\n</quorlandoc>\n",
             r.main);
   expectAllWellFormed();
+}
+
+// Every attribute row of the vocabulary table (module/vocabulary.txt): a
+// value of each built-in kind, of every structured and every enumerated
+// attribute, each on an element of its own.  Each is written with its text;
+// a value that has no text form (the one type without converters, a value
+// its converter refuses, a value of the wrong size for its kind) is left
+// out and counted, and the rest of the document is still written.
+TEST_F(XmlWriterTest, EveryAttributeOfTheTableIsWrittenOrLeftOutAndCounted) {
+  roundTrip_ = false;  // the attributes are not those of the element that carries them
+  setenv("TZ", "UTC", 1);  // dates are read as local time and written as UTC
+  tzset();
+  const char *src = std::getenv("QUOR_SOURCE_DIR");
+  ASSERT_NE(nullptr, src);
+  auto lines = [&](const std::string &file) {
+    std::ifstream in(std::string(src) + "/" + file);
+    std::vector<std::vector<std::string>> out;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line.substr(0, line.find('#')));
+      std::vector<std::string> w;
+      for (std::string word; words >> word;) w.push_back(word);
+      if (!w.empty()) out.push_back(w);
+    }
+    return out;
+  };
+  // The first value of every enumeration.
+  std::map<std::string, std::string> firstValue;
+  std::string current;
+  for (const auto &w : lines("types/enum/enumerations.txt")) {
+    if (w[0] == "enum" && w.size() == 2) {
+      current = w[1];
+    } else if (firstValue.count(current) == 0) {
+      firstValue[current] = w[0];
+    }
+  }
+  // A text of every structured value type.
+  const std::map<std::string, std::string> valueText = {
+      {"PhysicalLength", "12.5pt"}, {"Angle", "45deg"}, {"Percent", "50%"}, {"RelativeLength", "1.5"},
+      {"HorizontalOffset", "left-margin 12pt"}, {"VerticalOffset", "page-top 1in"}, {"Margin", "1in 72pt"},
+      {"DateTime", "2004-01-02T03:04:05"}, {"PhysicalRectangle", "1in 2in 3.5in 4in"},
+      {"LogicalRectangle", "1 2 3.5 4"}, {"LogicalPointList", "0 0 10 0 10 5.5"}, {"LogicalPoint", "1.5 -2"},
+      {"ColorValue", "rgb(255,0,128)"}, {"PixelSampleModel", "rgb(8r,8g,8b)"},
+      {"SpreadsheetCellReference", "B2"}, {"IntegerList", "3,-7,12"}, {"SpreadsheetCellOrValue", "B2"}};
+
+  void *handle = nullptr;
+  ASSERT_EQ(0u, XOGetSchemaDef(xo_, &handle));
+  SDINSTANCE *sd = static_cast<SDINSTANCE *>(handle);
+  auto packed = [&](uint32_t id, const std::string &text, std::vector<uint8_t> *bytes) {
+    std::u16string t = u16(text);
+    if (SDIdType(id) == SDTYPE_ENUM) {
+      uint32_t word = 0;
+      if (SDAttributeFromString(sd, 1, id, reinterpret_cast<const wchar16 *>(t.c_str()), &word) != 0) return false;
+      bytes->assign(reinterpret_cast<uint8_t *>(&word), reinterpret_cast<uint8_t *>(&word) + sizeof word);
+      return true;
+    }
+    bytes->assign(256, 0);
+    struct {
+      uint32_t size;
+      void *data;
+    } value{256, bytes->data()};
+    if (SDAttributeFromString(sd, 1, id, reinterpret_cast<const wchar16 *>(t.c_str()), &value) != 0) return false;
+    bytes->resize(value.size);
+    return true;
+  };
+
+  struct Case {
+    std::string what;  // the table's row
+    uint32_t id;
+    std::vector<uint8_t> bytes;
+    std::string text;  // "": left out
+  };
+  std::vector<Case> cases;
+  auto bytesOf = [](const auto &v) {
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(&v);
+    return std::vector<uint8_t>(p, p + sizeof v);
+  };
+  // One attribute of each built-in kind that the table uses.
+  const std::map<uint32_t, std::pair<std::vector<uint8_t>, std::string>> builtIn = {
+      {SDTYPE_BOOLEAN, {bytesOf(uint16_t{1}), "true"}},
+      {SDTYPE_FLOAT, {bytesOf(2.5f), "2.5"}},
+      {SDTYPE_DOUBLE, {bytesOf(0.25), "0.25"}},
+      {SDTYPE_STRING, {bytesOf(u'\u00E9'), "\xC3\xA9"}},
+      {SDTYPE_NONNEGATIVEINTEGER, {bytesOf(uint64_t{7}), "7"}},
+      {SDTYPE_INT, {bytesOf(int32_t{-3}), "-3"}},
+      {SDTYPE_POSITIVEINTEGER, {bytesOf(uint64_t{9}), "9"}},
+  };
+  std::map<uint32_t, bool> kinds;
+  for (const auto &w : lines("module/vocabulary.txt")) {
+    if (w[0] == "element") {
+      for (size_t i = 3; i + 1 < w.size(); i += 2) {
+        std::string row = w[i + 1];
+        uint32_t type = static_cast<uint32_t>(std::stoul(row.substr(0, row.find('.'))));
+        uint32_t index = static_cast<uint32_t>(std::stoul(row.substr(row.find('.') + 1)));
+        if (type == SDTYPE_STRUCT || type == SDTYPE_ENUM || kinds[type]) continue;
+        kinds[type] = true;
+        uint32_t id = SDMakeId(type, 1, index);
+        if (type == SDTYPE_ID || type == SDTYPE_IDREF) {
+          cases.push_back(Case{w[i] + " " + row, id, {}, "id5"});
+          continue;
+        }
+        ASSERT_EQ(1u, builtIn.count(type)) << row;
+        cases.push_back(Case{w[i] + " " + row, id, builtIn.at(type).first, builtIn.at(type).second});
+      }
+    } else if (w[0] == "struct" || w[0] == "enum") {
+      uint32_t id = SDMakeId(w[0] == "struct" ? SDTYPE_STRUCT : SDTYPE_ENUM, 1, std::stoul(w[1]));
+      std::string text = w[0] == "struct" ? (valueText.count(w[3]) ? valueText.at(w[3]) : "") : firstValue[w[3]];
+      Case c{w[0] + " " + w[1] + " " + w[2] + " " + w[3], id, {}, text};
+      if (!packed(id, text, &c.bytes)) {
+        // A type without a text form: some bytes of a value all the same.
+        EXPECT_EQ("-", w[3]) << "no value reads as " << w[3] << " from \"" << text << "\"";
+        c.bytes.assign(8, 0x11);
+        c.text.clear();
+      }
+      cases.push_back(c);
+    }
+  }
+  EXPECT_EQ(9u, kinds.size());
+  EXPECT_EQ(9u + 159 + 102, cases.size()) << "every attribute row of the table";
+  // Values that their converters refuse, and one of the wrong size.
+  const int64_t farFuture = INT64_MAX;
+  cases.push_back(Case{"a date past the years of four digits", SDMakeId(SDTYPE_STRUCT, 1, 56), bytesOf(farFuture), ""});
+  cases.push_back(Case{"an enumeration past its values", SDMakeId(SDTYPE_ENUM, 1, 0), bytesOf(uint32_t{0xFFFF}), ""});
+  cases.push_back(Case{"a float of two bytes", ATTR_H, bytesOf(uint16_t{1}), ""});
+  size_t leftOut = 0;
+  for (const Case &c : cases) leftOut += c.text.empty() ? 1 : 0;
+
+  document([&] {
+    for (const Case &c : cases) {
+      XONODEID_tag e = start(TX_P);
+      if (SDIdType(c.id) == SDTYPE_ID) {
+        EXPECT_EQ(0u, XOAddIdAttrAsValueAtElement(xo_, &e, c.id, 5));
+      } else if (SDIdType(c.id) == SDTYPE_IDREF) {
+        EXPECT_EQ(0u, XOAddIdRefAttrAsValueAtElement(xo_, &e, c.id, 5));
+      } else {
+        // A text's size counts its 16-bit units.
+        uint32_t size = static_cast<uint32_t>(c.bytes.size() / (SDIdType(c.id) == SDTYPE_STRING ? 2 : 1));
+        EXPECT_EQ(0u, XOAddAttributeAtElement(xo_, &e, c.id, c.bytes.data(), size));
+      }
+      end();
+    }
+  });
+  RunResult r = run();
+  ASSERT_EQ(0u, r.execute);
+  std::vector<std::string> elements;
+  for (size_t at = r.main.find("<tx.p"); at != std::string::npos; at = r.main.find("<tx.p", at + 1))
+    elements.push_back(r.main.substr(at, r.main.find("/>", at) + 2 - at));
+  ASSERT_EQ(cases.size(), elements.size());
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const Case &c = cases[k];
+    const std::string &e = elements[k];
+    if (c.text.empty()) {
+      EXPECT_EQ("<tx.p/>", e) << c.what;
+    } else {
+      size_t quote = e.find("=\"");
+      EXPECT_EQ(c.text, quote == std::string::npos ? "" : e.substr(quote + 2, e.size() - quote - 5)) << c.what;
+    }
+  }
+  EXPECT_EQ(leftOut, XOGetAttributesWithoutText(xo_));
+  EXPECT_EQ(4u, leftOut) << "alpha, and the three refused values";
 }
 
 TEST_F(XmlWriterTest, SubstreamRootGoesToItsOwnFile) {

@@ -102,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"PhysicalRectangle", "cropped_object", "crop_rect", "1in 2in 3.5in 4in"},
                       Case{"LogicalRectangle", "dr.drawing", "extents", "1 2 3.5 4"},
                       Case{"LogicalPointList", "dr.polygon", "points", "0 0 10 0 10 5.5"},
+                      Case{"LogicalPoint", "dr.draw_text", "ref_point", "1.5 -2"},
+                      Case{"LogicalPoint", "dr.frame", "ref_point", "-720 360"},
                       Case{"ColorValue", "brush", "fore_color", "rgb(255,0,128)"},
                       Case{"ColorValue", "palette_entry", "color", "pal(12)"},
                       Case{"ColorValue", "gradient_stop", "color", "auto"},
@@ -111,26 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"SpreadsheetCellOrValue", "ch.axis", "maximum", "B2"},
                       Case{"SpreadsheetCellOrValue", "ss.compare_format_condition", "operand_a", "#0.000000"}),
     caseName);
-
-// Types whose text form the vocabulary does not read: the registry hands the
-// refusal of the type's own converter through.
-class StructRefusal : public ::testing::TestWithParam<Case> {};
-
-TEST_P(StructRefusal, ReaderRefuses) {
-  const Case &c = GetParam();
-  Conversions &cv = Conversions::get();
-  ASSERT_TRUE(cv.ready());
-  EXPECT_TRUE(cv.exports(c.type));
-  uint32_t id = cv.attributeId(c.element, c.attribute);
-  ASSERT_EQ(SDIdType(id), SDTYPE_STRUCT);
-  alignas(8) unsigned char packed[64] = {};
-  SDSIZEDVALUEtag value = {sizeof packed, packed};
-  EXPECT_EQ(cv.sd().SDAttributeFromString(cv.h(), 1, id, w(u16(c.text)), &value), 18u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Registry, StructRefusal,
-                         ::testing::Values(Case{"LogicalPoint", "dr.draw_text", "ref_point", "1.5 -2"}),
-                         caseName);
 
 TEST(StructConversion, TooSmallABufferAnswers46) {
   Conversions &cv = Conversions::get();

@@ -468,6 +468,53 @@ void collectIds(xmlNodePtr node, std::set<std::string> *ids, std::vector<std::pa
   return ::testing::AssertionSuccess();
 }
 
+namespace {
+
+// The files of a road: its main file and the substream files that the
+// main file's DOCTYPE declares as external entities.
+std::vector<std::string> roadFiles(const std::string &dir, const std::string &mainName) {
+  std::vector<std::string> out{mainName};
+  std::string main = slurp(dir + "/" + mainName);
+  size_t doctype = main.find("<!DOCTYPE");
+  if (doctype == std::string::npos) return out;
+  size_t end = main.find("]>", doctype);
+  const std::string system = "SYSTEM \"";
+  for (size_t at = main.find("<!ENTITY", doctype); at < end; at = main.find("<!ENTITY", at + 1)) {
+    size_t close = main.find('>', at);
+    size_t name = main.find(system, at);
+    if (name >= close) continue;
+    name += system.size();
+    size_t quote = main.find('"', name);
+    if (quote < close) out.push_back(main.substr(name, quote - name));
+  }
+  return out;
+}
+
+}  // namespace
+
+::testing::AssertionResult writtenAgainTheSame(const std::string &dir, const std::string &again,
+                                               const std::string &mainName) {
+  for (const std::string &name : roadFiles(dir, mainName)) {
+    if (!fs::exists(dir + "/" + name)) {
+      return ::testing::AssertionFailure() << mainName << " names " << name << ", which " << dir << " lacks";
+    }
+    if (!fs::exists(again + "/" + name)) {
+      return ::testing::AssertionFailure() << "written again, " << mainName << " gives no " << name;
+    }
+  }
+  // The directory may hold other conversions' files too: every file
+  // written again must be there, with the same bytes.
+  for (const std::string &name : namesIn(again)) {
+    if (!fs::exists(dir + "/" + name)) {
+      return ::testing::AssertionFailure() << "written again, " << mainName << " also gives " << name;
+    }
+    if (slurp(dir + "/" + name) != slurp(again + "/" + name)) {
+      return ::testing::AssertionFailure() << name << " changed on the way back:\n" << slurp(again + "/" + name);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult readsBackTheSame(const std::string &dir, const std::string &mainName,
                                             const std::vector<Option> &options) {
   const Library &s = Library::get("libvs_quor.so");
@@ -509,27 +556,19 @@ void collectIds(xmlNodePtr node, std::set<std::string> *ids, std::vector<std::pa
     if (st != 0 || XOGetDocumentState(tree) != 2) {
       result = ::testing::AssertionFailure() << "the XML source cannot read " << mainPath << " back: status " << st;
     } else {
+      // The second write goes to a directory of its own, or nowhere: on
+      // the originals it would compare them with themselves.
       again = scratchDir("quor-road-again");
       std::string error;
-      IOSetOutputDirectory(again.c_str());
-      st = writeTree(document, tree, mainName, &error);
+      bool elsewhere = !again.empty() && IOSetOutputDirectory(again.c_str()) == 0;
+      if (elsewhere) st = writeTree(document, tree, mainName, &error);
       IOSetOutputDirectory(dir.c_str());
-      if (st != 0) {
+      if (!elsewhere) {
+        result = ::testing::AssertionFailure() << "no directory to write " << mainPath << " again into";
+      } else if (st != 0) {
         result = ::testing::AssertionFailure() << "writing " << mainPath << " again failed: " << error;
       } else {
-        // The directory may hold other conversions' files too: every file
-        // written again must be there, with the same bytes.
-        for (const std::string &name : namesIn(again)) {
-          if (!fs::exists(dir + "/" + name)) {
-            result = ::testing::AssertionFailure() << "written again, " << mainPath << " also gives " << name;
-            break;
-          }
-          if (slurp(dir + "/" + name) != slurp(again + "/" + name)) {
-            result = ::testing::AssertionFailure() << name << " changed on the way back:\n"
-                                                   << slurp(again + "/" + name);
-            break;
-          }
-        }
+        result = writtenAgainTheSame(dir, again, mainName);
       }
     }
   } catch (const UTBailOutError &e) {

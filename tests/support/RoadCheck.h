@@ -119,6 +119,11 @@ std::string readFile(const std::string &path);
 ::testing::AssertionResult validates(const std::string &mainPath);
 ::testing::AssertionResult readsBackTheSame(const std::string &dir, const std::string &mainName,
                                             const std::vector<Option> &options = {});
+// The files of a road written again into `again` against those in `dir`:
+// the main file and every substream file its DOCTYPE names must be there,
+// and every file written again must be in `dir` with the same bytes.
+::testing::AssertionResult writtenAgainTheSame(const std::string &dir, const std::string &again,
+                                               const std::string &mainName);
 ::testing::AssertionResult fileIsSound(const std::string &dir, const std::string &mainName,
                                        const std::vector<Option> &options = {});
 ::testing::AssertionResult isSound(const Road &road);

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,6 +87,40 @@ TEST_F(Scratch, AFileTheWriterWouldWriteOtherwiseFailsTheReadBack) {
   EXPECT_TRUE(roadcheck::validates(dir_ + "/hand.xml"));
   EXPECT_FALSE(roadcheck::readsBackTheSame(dir_, "hand.xml"));
   EXPECT_FALSE(roadcheck::readsBackTheSame(dir_, "missing.xml"));
+}
+
+// The second write must give every file of the road again: the main file
+// and each substream file it names; a write that gave fewer, or landed
+// elsewhere, fails the check.
+TEST_F(Scratch, TheSecondWriteGivesEveryFileOfTheRoad) {
+  const std::string doctype = "<!DOCTYPE quorlandoc [\n\t<!ENTITY subdocument0 SYSTEM \"m.wp.header.xml\">\n]>\n";
+  const std::string main = document("", "&subdocument0;", doctype);
+  const std::string header = "<wp.header><tx.p>Header</tx.p>\n</wp.header>";
+  write("m.xml", main);
+  write("m.wp.header.xml", header);
+  write("other.xml", "another conversion's file");
+  struct Case {
+    const char *what;
+    std::vector<std::pair<std::string, std::string>> again;
+    bool same;
+  } cases[] = {
+      {"both files again", {{"m.xml", main}, {"m.wp.header.xml", header}}, true},
+      {"nothing written again", {}, false},
+      {"no main file", {{"m.wp.header.xml", header}}, false},
+      {"no substream file", {{"m.xml", main}}, false},
+      {"a substream file changed", {{"m.xml", main}, {"m.wp.header.xml", header + " "}}, false},
+      {"a file more", {{"m.xml", main}, {"m.wp.header.xml", header}, {"m.wp.footer.xml", header}}, false},
+  };
+  for (const Case &c : cases) {
+    std::string again = dir_ + "/again";
+    fs::remove_all(again);
+    fs::create_directory(again);
+    for (const auto &f : c.again) std::ofstream(again + "/" + f.first, std::ios::binary) << f.second;
+    EXPECT_EQ(c.same, static_cast<bool>(roadcheck::writtenAgainTheSame(dir_, again, "m.xml"))) << c.what;
+  }
+  // A main file that names a substream file it lacks.
+  fs::remove(dir_ + "/m.wp.header.xml");
+  EXPECT_FALSE(roadcheck::writtenAgainTheSame(dir_, dir_ + "/again", "m.xml"));
 }
 
 TEST(RoadCheck, AShortDocumentTravelsTheWholeRoadAndPassesTheOracle) {

@@ -26,7 +26,7 @@ TEST(Samples, EverySampleDocumentFitsTheVocabulary) {
 
 TEST(Samples, EveryContentStreamScriptConvertsIntoASoundDocument) {
   std::vector<std::string> scripts = roadcheck::samples(".so.txt");
-  if (scripts.empty()) GTEST_SKIP() << "no content-stream samples yet";
+  ASSERT_FALSE(scripts.empty()) << "QUOR_SOURCE_DIR/samples holds no content-stream script";
   for (const fs::path p : scripts) {
     SCOPED_TRACE(p.filename().string());
     roadcheck::RoadOptions o;

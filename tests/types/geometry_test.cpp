@@ -29,15 +29,39 @@ TEST(LogicalPointTest, TextEqualityAndHash) {
   EXPECT_EQ(-2.0f, fieldAt<float>(b, 4));
 }
 
-TEST(LogicalPointTest, ConvertersRefuse) {
-  ReadResult r = readValue(SDquorlandoc_LogicalPointFromString, "1 2", 64);
-  EXPECT_EQ(18u, r.status);
-  EXPECT_EQ(64u, r.size);
-  EXPECT_TRUE(untouchedPast(r, 0));
-  PackedLogicalPoint p{1, 2};
+// A point's text is toString's, and reads back to the same point.
+TEST(LogicalPointTest, ConvertersReadAndWriteItsText) {
+  struct Case {
+    const char *text;
+    uint32_t status;
+    PackedLogicalPoint want;
+  } cases[] = {
+      {"1.5 -2", 0, {1.5f, -2}}, {"1,2", 0, {1, 2}}, {"(3 4)", 0, {3, 4}},
+      {"1 2 3", 0, {1, 2}},      {"1", 18, {}},      {"", 18, {}},
+  };
+  for (const Case &c : cases) {
+    ReadResult r = readValue(SDquorlandoc_LogicalPointFromString, c.text, 64);
+    EXPECT_EQ(c.status, r.status) << c.text;
+    if (c.status != 0) {
+      EXPECT_TRUE(untouchedPast(r, 0)) << c.text;
+      continue;
+    }
+    EXPECT_EQ(8u, r.size) << c.text;
+    PackedLogicalPoint got = r.as<PackedLogicalPoint>();
+    EXPECT_EQ(c.want.x, got.x) << c.text;
+    EXPECT_EQ(c.want.y, got.y) << c.text;
+  }
+  ReadResult small = readValue(SDquorlandoc_LogicalPointFromString, "1 2", 7);
+  EXPECT_EQ(46u, small.status);
+  EXPECT_TRUE(untouchedPast(small, 0));
+
+  PackedLogicalPoint p{1.5f, -2};
   WriteResult w = writeValue(SDquorlandoc_LogicalPointToString, p);
-  EXPECT_EQ(18u, w.status);
-  EXPECT_EQ(128u, w.length);
+  EXPECT_EQ(0u, w.status);
+  EXPECT_EQ("1.5 -2", w.text);
+  EXPECT_EQ(46u, writeValue(SDquorlandoc_LogicalPointToString, p, 5).status);
+  // Fewer bytes than a point holds are no point.
+  EXPECT_EQ(15u, writeBytes(SDquorlandoc_LogicalPointToString, {0, 0, 0x80, 0x3F}).status);
 }
 
 TEST(LogicalSizeTest, TextPackedAndEquality) {

@@ -90,7 +90,7 @@ TEST_F(ModuleExports, DateCellGeometryAndListConvertersAreBoundByName)
         {"LogicalRectangle", "0,0,100.5,50", "0 0 100.5 50"},
         {"PhysicalRectangle", "1 in 2in 3.5in 4in", "1in 2in 3.5in 4in"},
         {"LogicalPointList", "(0 0) (10 5.5)", "0 0 10 5.5"},
-        {"LogicalPoint", "1 2", "status 18"},
+        {"LogicalPoint", "(1, 2)", "1 2"},
         {"IntegerList", "1, 2", "1,2"},
         {"SpreadsheetCellOrValue", "A1", "A1"},
     };

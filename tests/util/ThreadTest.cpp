@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <string>
 
 #include "util/Exception.h"
 #include "util/Thread.h"
@@ -80,12 +84,32 @@ TEST(Thread, StopEndsRunningWorkOnly)
 
 TEST(Thread, DestroyingARunningThreadEndsIt)
 {
-    Sleeper work;
+    // Work that says which thread runs it, sleeps far longer than the test,
+    // and says whether its sleep ran out.
+    struct Observed : Runnable {
+        std::atomic<pid_t> tid{0};
+        std::atomic<bool> sleptOut{false};
+        void run() override
+        {
+            tid.store(static_cast<pid_t>(syscall(SYS_gettid)));
+            Thread::sleep(60000);
+            sleptOut.store(true);
+        }
+    } work;
+    std::string task;
     {
         Thread t(work);
         t.start();
+        for (int i = 0; i < 10000 && work.tid.load() == 0; ++i)
+            Thread::sleep(1);
+        ASSERT_NE(0, work.tid.load());
+        task = "/proc/self/task/" + std::to_string(work.tid.load());
+        ASSERT_EQ(0, access(task.c_str(), F_OK)) << "the work runs in a thread of its own";
     }
-    SUCCEED();
+    // The destructor has returned: the thread is gone, cut off in its sleep,
+    // neither left running nor waited out.
+    EXPECT_NE(0, access(task.c_str(), F_OK)) << "the thread still runs";
+    EXPECT_FALSE(work.sleptOut.load());
 }
 
 TEST(Thread, WorkThatThrowsEndsOnlyItsThread)

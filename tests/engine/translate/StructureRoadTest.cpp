@@ -60,7 +60,39 @@ std::string roadDropping(const std::string &script, uint64_t dropped) {
 }
 
 // The engine's own fixture lends its readers of the written XML.
-class StructureRoad : public formatroad::FormatRoad {};
+class StructureRoad : public formatroad::FormatRoad {
+ protected:
+  // A brush by its colour and hatch: "rgb(0,0,0) solid".
+  static std::string brush(const std::string &xml, const std::string &id) {
+    std::string b = byId(xml, id);
+    return attr(b, "fore_color") + " " + attr(byId(xml, attr(b, "hatch")), "predefined");
+  }
+  // A pen by its width, line type and brush: "0.01389in none rgb(0,0,0) solid".
+  static std::string pen(const std::string &xml, const std::string &id) {
+    std::string p = byId(xml, id);
+    return attr(p, "width") + " " + attr(byId(xml, attr(p, "line_type")), "predefined") + " " +
+           brush(xml, attr(p, "brush"));
+  }
+  // A border by the pens of its sides, "-" for a side without one, and its
+  // padding and margin where it has them.
+  static std::string border(const std::string &xml, const std::string &id) {
+    std::string b = byId(xml, id);
+    std::string out;
+    for (const char *side : {"top", "right", "bottom", "left"}) {
+      std::string p = attr(b, std::string(side) + "_pen");
+      out += std::string(side) + " " + (p.empty() ? "-" : pen(xml, p)) + "; ";
+    }
+    for (const char *space : {"padding", "margin"})
+      if (!attr(b, space).empty()) out += std::string(space) + " " + attr(b, space) + "; ";
+    return out;
+  }
+  // What border() gives for the same pen on all four sides.
+  static std::string allSides(const std::string &pen) {
+    return "top " + pen + "; right " + pen + "; bottom " + pen + "; left " + pen + "; ";
+  }
+};
+// A black line of a border side whose style word is 1, in the width given.
+std::string blackLine(const std::string &width) { return width + " none rgb(0,0,0) solid"; }
 using TableRoad = StructureRoad;
 using TagRoad = StructureRoad;
 using PageRoad = StructureRoad;
@@ -81,7 +113,8 @@ TEST_F(TableRoad, TheTwoByThreeTableWithAMergedCellKeepsItsCellsStylesAndBorders
   EXPECT_EQ(6u, tags(body, "tx.cell").size()) << body;
   // The table holds its border; the paragraph that holds the table ends
   // with it, so the closing text is a paragraph of its own.
-  EXPECT_NE("", attr(tags(body, "tx.table")[0], "border"));
+  // 30 twips on every side; a level of 0 blends all of the back colour, 0.
+  EXPECT_EQ(allSides(blackLine("0.02083in")), border(xml, attr(tags(body, "tx.table")[0], "border")));
   EXPECT_NE(std::string::npos, body.find("</tx.table>\n</tx.p>\n<tx.p")) << body;
 
   std::string header = byId(xml, attr(rows[0], "style"));
@@ -91,17 +124,17 @@ TEST_F(TableRoad, TheTwoByThreeTableWithAMergedCellKeepsItsCellsStylesAndBorders
   EXPECT_EQ("0.25in", attr(header, "height"));
   std::string plain = byId(xml, attr(rows[1], "style"));
   EXPECT_EQ("", attr(plain, "height_restriction")) << "an exact height has no restriction";
-  EXPECT_NE("", attr(plain, "height"));
+  EXPECT_EQ("0.2083in", attr(plain, "height"));
 
   std::vector<std::string> cells = tags(body, "tx.cell");
   std::string merged = byId(xml, attr(cells[0], "style"));
   EXPECT_EQ("true", attr(merged, "merge_right")) << merged;
   EXPECT_EQ("true", attr(byId(xml, attr(cells[1], "style")), "merge_left"));
-  EXPECT_NE("", attr(merged, "border"));
+  EXPECT_EQ(allSides(blackLine("0.01042in")), border(xml, attr(merged, "border")));
   EXPECT_EQ("2in", attr(merged, "width"));
   std::string price = byId(xml, attr(cells[2], "style"));
   EXPECT_EQ("right", attr(price, "horizontal_alignment")) << price;
-  EXPECT_NE("", attr(price, "back_brush"));
+  EXPECT_EQ("rgb(0,0,0) solid", brush(xml, attr(price, "back_brush")));
   // Equal formats are one style, in the other row as well.
   EXPECT_EQ(attr(cells[3], "style"), attr(cells[4], "style"));
   EXPECT_EQ(attr(cells[2], "style"), attr(cells[5], "style"));
@@ -142,7 +175,7 @@ TEST_F(TableRoad, RowFormatsWithoutHeightOrOffsetWriteNone) {
   std::string first = byId(xml, attr(rows[0], "style"));
   EXPECT_EQ("", attr(first, "height")) << first;
   EXPECT_EQ("", attr(first, "horizontal_offset"));
-  EXPECT_NE("", attr(byId(xml, attr(rows[1], "style")), "horizontal_offset"));
+  EXPECT_EQ("current -0.08333in", attr(byId(xml, attr(rows[1], "style")), "horizontal_offset"));
 }
 
 // The end of the table closes the cell still open and its row.
@@ -167,12 +200,12 @@ TEST_F(TableRoad, TheShortRowAndCellCallsGiveTheSameStyles) {
   std::string row = byId(xml, attr(tags(content(xml), "tx.row")[0], "style"));
   EXPECT_EQ("at-least", attr(row, "height_restriction")) << row;
   EXPECT_EQ("right", attr(row, "horizontal_alignment"));
-  EXPECT_NE("", attr(row, "horizontal_offset"));
+  EXPECT_EQ("current 0.1in", attr(row, "horizontal_offset"));
   std::string cell = byId(xml, attr(tags(content(xml), "tx.cell")[0], "style"));
   EXPECT_EQ("1in", attr(cell, "width")) << cell;
   EXPECT_EQ("true", attr(cell, "merge_down"));
-  EXPECT_NE("", attr(cell, "back_brush"));
-  EXPECT_NE("", attr(cell, "border"));
+  EXPECT_EQ("solid", attr(byId(xml, attr(byId(xml, attr(cell, "back_brush")), "hatch")), "predefined"));
+  EXPECT_EQ("top -; right -; bottom -; left " + blackLine("0.01389in") + "; ", border(xml, attr(cell, "border")));
 }
 
 // ------------------------------------------------------------ bookmarks, hyperlinks, locators
@@ -324,18 +357,24 @@ TEST_F(PageRoad, ColumnAttributesAndHeaderPositions) {
                          "SOBeginWPColumnInfo WPCOLUMNINFO{count=0}\n"
                          "SOPutWPColumnAttr WPCOLUMNATTR{separator={width=10 style=1} "
                          "shade={pattern=13 foreColor=0xEEEEEE}}\nSOEndWPColumnInfo\n"
-                         "SOPutPageSubdocFormat 8 1 SUBDOCFORMAT{positionFlags=2 pos1={vOrigin=1 hOrigin=1} "
-                         "pos2={vOrigin=1 hOrigin=1}}\nSOPutSubdoc 0 1 5\n"
+                         "SOPutPageSubdocFormat 8 1 SUBDOCFORMAT{positionFlags=2 pos1={vOrigin=1 hOrigin=1 hOffset=720 "
+                         "vOffset=360} pos2={vOrigin=4 hOrigin=4 hOffset=1440 vOffset=2880}}\nSOPutSubdoc 0 1 5\n"
                          "SOBeginTag 0xA00A0000 5 null\nSOPutStringA \"H\" 1\nSOPutBreak 1 0\nSOEndTag 0xA00A0000 5\n"
                          "SOBeginWPColumn\nSOPutStringA \"text\" 4\nSOPutBreak 1 0\nSOEndWPColumn\n" +
                          END);
   std::vector<std::string> defs = tags(xml, "wp.column_def");
   ASSERT_EQ(1u, defs.size()) << xml;
-  EXPECT_NE("", attr(defs[0], "separator_border_pen")) << defs[0];
-  EXPECT_NE("", attr(defs[0], "back_brush"));
+  EXPECT_EQ(blackLine("0.006944in"), pen(xml, attr(defs[0], "separator_border_pen"))) << defs[0];
+  EXPECT_EQ("rgb(0,0,0) solid", brush(xml, attr(defs[0], "back_brush")));
+  // The first position gives the top and left, the second the right; the
+  // offsets stay in twips.
   std::string header = tagWith(xml, "<wp.header ");
-  EXPECT_NE("", attr(header, "top_origin")) << header;
-  EXPECT_NE("", attr(header, "right_origin"));
+  EXPECT_EQ("page-top", attr(header, "top_origin")) << header;
+  EXPECT_EQ("360tp", attr(header, "top_offset"));
+  EXPECT_EQ("page-left", attr(header, "left_origin"));
+  EXPECT_EQ("720tp", attr(header, "left_offset"));
+  EXPECT_EQ("page-right", attr(header, "right_origin"));
+  EXPECT_EQ("1440tp", attr(header, "right_offset"));
   EXPECT_EQ("", attr(header, "bottom_origin"));
   EXPECT_EQ("", attr(header, "bottom_offset"));
 }
@@ -569,7 +608,7 @@ TEST_F(PageRoad, LinesTakeTheirOrientationLengthAndTintAndAdvancesTheirOffsets) 
   // An advance without an offset is none.
   std::vector<std::string> advances = tags(xml, "wp.text_advance");
   ASSERT_EQ(1u, advances.size()) << xml;
-  EXPECT_NE("", attr(advances[0], "horizontal_advance")) << advances[0];
+  EXPECT_EQ("current 0.5in", attr(advances[0], "horizontal_advance")) << advances[0];
   EXPECT_EQ("", attr(advances[0], "vertical_advance"));
 }
 
@@ -606,7 +645,8 @@ TEST_F(PageRoad, NoteFormatsHeaderModesAndThePageBorder) {
   EXPECT_EQ("enable", attr(refs[0], "mode"));
   EXPECT_EQ("disable-page", attr(refs[1], "mode"));
   EXPECT_EQ("disable", attr(refs[2], "mode"));
-  EXPECT_NE("", attr(tags(xml, "page_style")[0], "border"));
+  EXPECT_EQ("top " + blackLine("0.01389in") + "; right -; bottom -; left -; ",
+            border(xml, attr(tags(xml, "page_style")[0], "border")));
 }
 
 // Saved vector objects become referenced objects; a referenced text whose
@@ -638,8 +678,8 @@ TEST_F(FrameRoad, AFrameWithTextAnchoredToAParagraph) {
   EXPECT_EQ("1in", attr(frame, "height"));
   EXPECT_EQ("both", attr(frame, "frame_wrap_side"));
   EXPECT_EQ("box", attr(frame, "frame_wrap_style"));
-  EXPECT_NE("", attr(frame, "border"));
-  EXPECT_NE("", attr(frame, "back_brush"));
+  EXPECT_EQ(allSides(blackLine("0.01389in")), border(xml, attr(frame, "border")));
+  EXPECT_EQ("rgb(242,242,242) solid", brush(xml, attr(frame, "back_brush")));
   std::string group = byId(xml, attr(frame, "frame_group"));
   ASSERT_NE("", group) << xml;
   EXPECT_NE(std::string::npos, xml.find(group + "<tx.s id=")) << xml;
@@ -680,7 +720,7 @@ TEST_F(FrameRoad, AFrameOnASheetTakesItsCellsAndItsText) {
   ASSERT_EQ(1u, frames.size()) << xml;
   EXPECT_EQ("B2", attr(frames[0], "top_left_cell")) << frames[0];
   EXPECT_EQ("E6", attr(frames[0], "bottom_right_cell"));
-  EXPECT_NE("", attr(frames[0], "left_offset"));
+  EXPECT_EQ("0.02083in", attr(frames[0], "left_offset"));
   EXPECT_EQ("", attr(frames[0], "top_offset"));
   EXPECT_EQ("", attr(frames[0], "anchor"));
   EXPECT_NE(std::string::npos, xml.find("Note on the sheet</tx.r>\n</tx.p>\n</tx.s>\n</ss.frame>")) << xml;
