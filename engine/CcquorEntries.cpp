@@ -87,3 +87,10 @@ VW_DEFINE_FRAME_EXPORTS(kEngine, 1, 1, 4, VW_COMMON_ENTRIES_WITH_DATA)
 QUOR_API uint32_t CcquorGetStatistics(void *instance, uint32_t *unbuiltCalls, uint32_t *droppedText) {
   return QuorChunkerGetStatistics(chunkerOf(instance), unbuiltCalls, droppedText);
 }
+
+// The text of the failure behind the last status an entry of the instance
+// answered (QuorChunkerGetErrorText).  Kept until the instance is closed.
+QUOR_API uint32_t CcquorGetErrorText(void *instance, char *buffer, uint32_t size) {
+  if (buffer != nullptr && size > 0) buffer[0] = 0;
+  return QuorChunkerGetErrorText(chunkerOf(instance), buffer, size);
+}

@@ -269,8 +269,20 @@ void VChunker::storeUnits(const Unit *text, uint32_t count) {
     textLength_ += n;
     text += n;
     count -= n;
-    if (textLength_ == TEXT_BUFFER_UNITS) writeTextChange();
+    if (textLength_ == TEXT_BUFFER_UNITS) writeFullTextBuffer();
   }
+}
+
+// A full buffer goes out but for a leading surrogate at its end, which
+// waits for its partner: a character beyond 16 bits reaches one text change
+// whole, not as two halves that each stand for nothing.
+void VChunker::writeFullTextBuffer() {
+  const uint16_t last = textBuffer_[TEXT_BUFFER_UNITS - 1];
+  if (last < 0xD800 || last > 0xDBFF) return writeTextChange();
+  textLength_ = TEXT_BUFFER_UNITS - 1;
+  writeTextChange();
+  textBuffer_[0] = last;
+  textLength_ = 1;
 }
 
 void VChunker::SOPutChar(uint16_t ch, FILTERtag *filter) { storeUnits(&ch, 1); }

@@ -95,7 +95,7 @@ TEST_F(QuorhostTest, RefusesBadArgumentsAndNamesOutsideTheOutputDirectory) {
   EXPECT_EQ(64, run(""));
   EXPECT_EQ(64, run("--out"));
   EXPECT_EQ(64, run("--sample --out " + dir_ + "/out --option nonsense"));
-  EXPECT_EQ(1, run("--sample --out " + dir_ + "/out --main ../escape.xml"));
+  EXPECT_EQ(64, run("--sample --out " + dir_ + "/out --main ../escape.xml"));
   EXPECT_FALSE(fs::exists(dir_ + "/escape.xml"));
   EXPECT_EQ(1, run("--sample --out " + dir_ + "/out --libdir " + dir_));
 }
