@@ -50,7 +50,10 @@ struct FILTERtag {
 // bytes), u"16-bit text" (a pointer to NUL-terminated units), hex:0A0B..
 // (a pointer to those bytes), words:[1 2 3] (a pointer to 32-bit words),
 // null, & (a pointer to a 32-bit word the filter owns and zeroes), or
-// records.  A # starts a comment.
+// records.  A # starts a comment.  A document starts a section
+// (SOPutSectionInfo 0 0 0 for word processing) before its text and ends with
+// SOPutBreak 2 0; samples/README.md shows a complete script and says what
+// the numbers of the common calls mean.
 //
 // Objects.  A line "object KEY hex:424D..." or "object KEY file \"pic.bmp\""
 // (a plain name of a file beside the script file) files those bytes for the
