@@ -62,7 +62,12 @@ class HostRun : public ::testing::Test {
     std::vector<std::string> out;
     for (size_t at = doc.find("<tx.p"); at != std::string::npos; at = doc.find("<tx.p", at + 1)) {
       if (doc.compare(at, 6, "<tx.p ") != 0 && doc.compare(at, 6, "<tx.p>") != 0) continue;
-      size_t start = doc.find('>', at) + 1, end = doc.find("</tx.p>", start);
+      size_t start = doc.find('>', at) + 1;
+      if (doc[start - 2] == '/') {
+        out.emplace_back();  // an empty paragraph
+        continue;
+      }
+      size_t end = doc.find("</tx.p>", start);
       if (end == std::string::npos) break;
       std::string text;
       for (size_t i = start; i < end;) {

@@ -63,7 +63,7 @@ TEST_F(QuorhostText, EveryCharacterReachesItsParagraphWhole) {
       {"UTF-16LE named", utf16(lines, false), "--charset UTF-16LE", expected},
       {"a set named", "caf\xE9 \xA4\n", "--charset ISO-8859-15", {"caf\u00E9 \u20AC"}},
       {"a double-byte set named", "\x93\xFA\x96\x7B\x8C\xEA\r\n", "--charset SHIFT_JIS", {"\u65E5\u672C\u8A9E"}},
-      {"tabs, line ends of both kinds", "a\tb\r\n\tc\u00E9\t\n", "", {"a\tb", "\tc\u00E9\t"}},
+      {"tabs, empty lines, line ends of both kinds", "a\tb\r\n\n\tc\u00E9\t\n\r\n", "", {"a\tb", "", "\tc\u00E9\t", ""}},
       {"controls as the engine replaces them", std::string("A\x01") + "B\n\u00E9\x02\n", "", {"A*B", "\u00E9*"}},
       {"controls with option 98", std::string("A\x01") + "B\n\u00E9\x02\n", "--option 98=63", {"A?B", "\u00E9?"}},
       // A character whose bytes straddle the 64 KiB blocks the file is read in.

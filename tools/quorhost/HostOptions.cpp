@@ -20,10 +20,10 @@ const std::vector<OptionInfo> OPTIONS = {
      "file type of converted graphics: 1500 BMP, 1503 GIF, 1535 JPEG (default), 1574 PNG, 1603 WBMP; "
      "1998 converts none"},
     {17, "gif-interlaced", OptionKind::Flag16, "engine", "GIF output interlaced (default 1)"},
-    {18, "jpeg-quality", OptionKind::Value32, "engine", "JPEG output quality (default 100)"},
+    {18, "jpeg-quality", OptionKind::Value32, "engine", "JPEG output quality, 1 to 100 (default 100)"},
     {30, "graphic-size-method", OptionKind::Value32, "engine", "how graphic sizes are limited (default 1)"},
     {32, "wide-names", OptionKind::Flag16, "engine and the writer", "output file names as 16-bit text (default 0)"},
-    {34, "graphic-dpi", OptionKind::Value32, "engine", "graphic resolution in pixels per inch (default 96)"},
+    {34, "graphic-dpi", OptionKind::Value32, "engine", "graphic resolution in pixels per inch, from 1 (default 96)"},
     {38, "graphic-size-limit", OptionKind::Value32, "engine", "graphic size limit (default 0: none)"},
     {39, "graphic-width-limit", OptionKind::Value32, "engine", "graphic width limit (default 0: none)"},
     {40, "graphic-height-limit", OptionKind::Value32, "engine", "graphic height limit (default 0: none)"},
@@ -44,7 +44,7 @@ const std::vector<OptionInfo> OPTIONS = {
     {92, "schema-location", OptionKind::Text, "writer", "the DOCTYPE's system id or the schema location"},
     {93, "web-formats", OptionKind::Flag16, "engine",
      "convert every embedded object, copying GIF, JPEG and PNG ones (any value replaces both lists)"},
-    {98, "unmappable-char", OptionKind::Value16, "engine", "character code for what cannot be mapped (default 42, \"*\")"},
+    {98, "unmappable-char", OptionKind::Value16, "engine", "character code for controls and what cannot be mapped, from 32 (default 42, \"*\")"},
 };
 
 uint32_t widthOf(OptionKind kind) {

@@ -88,8 +88,8 @@ int help() {
       "                 (without it, a warning says when either is not 0)\n"
       "  --version      print the version\n"
       "  --option ID=VALUE   a pipeline option by number or name, stored in the width its reader\n"
-      "                 asks for (table below); a value that does not fit is refused.  Lists are\n"
-      "                 comma-separated numbers, text is UTF-8\n"
+      "                 asks for (table below); a value that does not fit, or means nothing to\n"
+      "                 its reader, is refused.  Lists are comma-separated numbers, text is UTF-8\n"
       "  --option16 ID=N, --option32 ID=N, --text-option ID=TEXT\n"
       "                 a value of that width or text for any option number; refused for an option\n"
       "                 of the table that is read in another width\n"
@@ -475,6 +475,10 @@ int main(int argc, char **argv) {
       }
     }
   } else {
+    // What a failed run left in a directory of its own goes with the directory.
+    if (!made.empty() && made.back() == out) {
+      for (const std::string &name : files.written(mainName)) unlink((out + "/" + name).c_str());
+    }
     quorhost::removeMadeDirectories(made);
   }
   return rc;
