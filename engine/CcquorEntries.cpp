@@ -100,3 +100,11 @@ QUOR_API uint32_t CcquorGetStatistics(void *instance, uint32_t *unbuiltCalls, ui
   return QuorChunkerGetStatistics(chunkerOf(instance), unbuiltCalls, droppedText);
 }
 static_assert(std::is_same<decltype(&CcquorGetStatistics), CCSTATISTICSPROC>::value, "statistics");
+
+// The text of the failure behind the last status an entry of the instance
+// answered (QuorChunkerGetErrorText).  Kept until the instance is closed.
+QUOR_API uint32_t CcquorGetErrorText(void *instance, char *buffer, uint32_t size) {
+  if (buffer != nullptr && size > 0) buffer[0] = 0;
+  return QuorChunkerGetErrorText(chunkerOf(instance), buffer, size);
+}
+static_assert(std::is_same<decltype(&CcquorGetErrorText), CCERRORTEXTPROC>::value, "error text");

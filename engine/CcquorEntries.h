@@ -26,3 +26,9 @@ typedef uint32_t (*CCDOSPECIALPROC)(FILTERtag *filter, uint32_t w2, uint32_t w3,
 // instance that is not open.
 #define CCQUOR_STATISTICS_NAME "CcquorGetStatistics"
 typedef uint32_t (*CCSTATISTICSPROC)(void *instance, uint32_t *unbuiltCalls, uint32_t *droppedText);
+
+// Exported by name: the text of the failure behind the last status an entry
+// of the instance answered ("line 4: ... Conversion to unicode failed"),
+// NUL-terminated into buffer (size bytes); kept until the instance is closed.
+#define CCQUOR_ERROR_TEXT_NAME "CcquorGetErrorText"
+typedef uint32_t (*CCERRORTEXTPROC)(void *instance, char *buffer, uint32_t size);

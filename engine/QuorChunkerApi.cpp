@@ -1,5 +1,11 @@
 #include "engine/QuorChunkerApi.h"
 
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <string>
+#include <unordered_map>
+
 #include "engine/QuorChunker.h"
 #include "platform/utbail.h"
 #include "util/Exception.h"
@@ -8,6 +14,24 @@ namespace {
 
 constexpr uint32_t STATUS_BADPARAM = 15;
 constexpr uint32_t STATUS_EXCEPTION = 977;
+
+// The text of the failure each engine answered last with a status, for a
+// host that wants to say more than the number.  Kept beside the engines:
+// failing is rare, and the engine's own state stays as the conversion
+// left it.
+std::mutex g_errorsMutex;
+std::unordered_map<const QuorChunker *, std::string> g_errors;
+
+void noteError(const QuorChunker *chunker, const char *text) {
+  std::string message = text != nullptr ? text : "";
+  // The message without the code the exception puts before it: the
+  // status says that.
+  if (message.compare(0, 3, "[0x") == 0 && message.find("] ") != std::string::npos) {
+    message.erase(0, message.find("] ") + 2);
+  }
+  std::lock_guard<std::mutex> lock(g_errorsMutex);
+  g_errors[chunker] = message;
+}
 
 // A platform status travels as the low half of a QelErrException's code;
 // any other failure of ours is 977.  That includes failures of the
@@ -20,12 +44,18 @@ uint32_t guarded(QuorChunker *chunker, F call) {
   try {
     return call(*chunker);
   } catch (const QelErrException &e) {
+    noteError(chunker, e.getMessageText());
     return e.getCode() & 0xFFFF;
-  } catch (const Exception &) {
+  } catch (const Exception &e) {
+    noteError(chunker, e.getMessageText());
     return STATUS_EXCEPTION;
   } catch (const UTBailOutError &) {
     throw;
+  } catch (const std::bad_alloc &) {
+    noteError(chunker, "out of memory");
+    return STATUS_EXCEPTION;
   } catch (...) {
+    noteError(chunker, "");
     return STATUS_EXCEPTION;
   }
 }
@@ -43,7 +73,13 @@ QUOR_API QuorChunker *CreateQuorChunker(void) {
   }
 }
 
-QUOR_API void DestroyQuorChunker(QuorChunker *chunker) { delete chunker; }
+QUOR_API void DestroyQuorChunker(QuorChunker *chunker) {
+  {
+    std::lock_guard<std::mutex> lock(g_errorsMutex);
+    g_errors.erase(chunker);
+  }
+  delete chunker;
+}
 
 QUOR_API uint32_t QuorChunkerOpen(QuorChunker *chunker, void *exportHandle, FILTERtag *record, uint32_t a,
                                   uint32_t b) {
@@ -79,4 +115,18 @@ QUOR_API uint32_t QuorChunkerGetStatistics(QuorChunker *chunker, uint32_t *unbui
   if (unbuiltCalls != nullptr) *unbuiltCalls = c.getUnbuiltCallCount();
   if (droppedText != nullptr) *droppedText = c.getDroppedTextCount();
   return 0;
+}
+
+QUOR_API uint32_t QuorChunkerGetErrorText(QuorChunker *chunker, char *buffer, uint32_t size) {
+  if (chunker == nullptr) return 0;
+  std::lock_guard<std::mutex> lock(g_errorsMutex);
+  auto found = g_errors.find(chunker);
+  const std::string none;
+  const std::string &text = found != g_errors.end() ? found->second : none;
+  if (buffer != nullptr && size > 0) {
+    size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+  }
+  return static_cast<uint32_t>(text.size());
 }

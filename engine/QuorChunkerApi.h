@@ -29,3 +29,9 @@ QUOR_API uint32_t QuorChunkerTell(QuorChunker *chunker, FILTERtag *record, void 
 // routine doing nothing, and text units dropped for want of a container.
 // 15 without a chunker.
 QUOR_API uint32_t QuorChunkerGetStatistics(QuorChunker *chunker, uint32_t *unbuiltCalls, uint32_t *droppedText);
+
+// The text of the failure behind the last status other than 0 an entry of
+// this chunker answered ("Conversion to unicode failed"), copied with its
+// NUL into buffer (size bytes, cut to fit); answers its length, 0 when
+// there is none or the failure had no text.
+QUOR_API uint32_t QuorChunkerGetErrorText(QuorChunker *chunker, char *buffer, uint32_t size);

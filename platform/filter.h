@@ -38,6 +38,8 @@ struct FILTERtag {
 #define FLT_OK 0u
 #define FLT_ERR_BADPARAM 15u
 #define FLT_ERR_SCRIPT 18u  // the script cannot be read; see FLTGetError
+#define FLT_ERR_INPUT 19u   // the input stopped being readable partway; see FLTGetError
+#define FLT_ERR_CHARSET 20u // the text's character set is not one the platform maps
 
 // A replay filter over a script (length bytes; a NUL ends it early).  One
 // call a line:
@@ -48,7 +50,10 @@ struct FILTERtag {
 // bytes), u"16-bit text" (a pointer to NUL-terminated units), hex:0A0B..
 // (a pointer to those bytes), words:[1 2 3] (a pointer to 32-bit words),
 // null, & (a pointer to a 32-bit word the filter owns and zeroes), or
-// records.  A # starts a comment.
+// records.  A # starts a comment.  A document starts a section
+// (SOPutSectionInfo 0 0 0 for word processing) before its text and ends with
+// SOPutBreak 2 0; samples/README.md shows a complete script and says what
+// the numbers of the common calls mean.
 //
 // Objects.  A line "object KEY hex:424D..." or "object KEY file \"pic.bmp\""
 // (a plain name of a file beside the script file) files those bytes for the
@@ -103,13 +108,28 @@ PLAT_API FILTERtag *FLTCreateReplay(const char *script, uint32_t length, uint32_
 // so that memory does not grow with the script.  The file must allow a seek
 // back to its start, and stay open until FLTDestroy.
 PLAT_API FILTERtag *FLTCreateReplayFile(HIOFILE file, uint32_t *status);
-// A plain-text filter: a word-processing section, each line of the text as
-// 8-bit characters followed by a paragraph end, and the end of the document.
+// A plain-text filter: a word-processing section, each line of the text a
+// paragraph, and the end of the document.  The text is UTF-8, or UTF-16
+// when it starts with that byte-order mark (a byte-order mark is dropped).
+// A line of ASCII goes as 8-bit text (SOPutStringA); a line holding other
+// characters goes as 16-bit Unicode text (SOPutStringW, after SOPutCharSet
+// 0x14B00000), characters beyond 16 bits as their surrogate pairs.  A tab
+// becomes the engine's tab (SOPutSpecialChar 1); other control characters
+// go as 8-bit text, which the engine replaces by its unmappable character
+// (option 98).  Bytes that are no UTF-8 stop the text: the line reached so
+// far is the document, FLTGetStatus answers 19 and FLTGetError says which
+// line and bytes ("line 3: ...").
 PLAT_API FILTERtag *FLTCreatePlainText(const char *text, uint32_t length, uint32_t *status);
 // The same over a host file opened for reading, read a block at a time as
 // the engine reads the filter, so that memory does not grow with the file.
 // The filter does not close the file; it must stay open until FLTDestroy.
 PLAT_API FILTERtag *FLTCreatePlainTextFile(HIOFILE file, uint32_t *status);
+// The same in a character set named as iconv names them ("ISO-8859-15",
+// "WINDOWS-1252", "SHIFT_JIS", "UTF-16LE"...; null or "" reads UTF-8 as
+// above).  A name the platform maps no text from fails here: null, *status
+// 20 and the message for FLTGetError.  Bytes the set does not map stop the
+// text as above.
+PLAT_API FILTERtag *FLTCreatePlainTextFileIn(HIOFILE file, const char *charset, uint32_t *status);
 PLAT_API void FLTDestroy(FILTERtag *filter);
 
 // The message of the last script that could not be read, with its line
@@ -133,6 +153,13 @@ PLAT_API uint32_t FLTGetEntryCount(const FILTERtag *filter, uint32_t which);
 PLAT_API void FLTSetEntryAnswer(FILTERtag *filter, uint32_t which, uint32_t answer);
 // Whether every line has been replayed.
 PLAT_API uint32_t FLTAtEnd(const FILTERtag *filter);
+// 0 while the input reads, else why it stopped partway (19: bytes of a text
+// that its character set does not map, or a script changed while it was
+// replayed); FLTGetError then says why, with the line.
+PLAT_API uint32_t FLTGetStatus(const FILTERtag *filter);
+// The script line of the call replayed last (the call running, while a
+// routine runs); 0 when there is none or the filter does not keep lines.
+PLAT_API uint32_t FLTGetLine(const FILTERtag *filter);
 // The 32-bit word behind the n-th & argument of the script (0 first); 0
 // when there is none.
 PLAT_API uint32_t FLTGetOutWord(const FILTERtag *filter, uint32_t n);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/filter.h"
@@ -36,5 +37,10 @@ class CallSource {
 
 // Gives the filter a source, asked whenever its calls run out.
 void setSource(FILTERtag *record, std::unique_ptr<CallSource> source);
+
+// A source that cannot go on: the filter answers the status from now on
+// (FLTGetStatus, its read entry) and FLTGetError the message.  The source
+// then answers false.
+void fail(FILTERtag *record, uint32_t status, const std::string &message);
 
 }  // namespace flt

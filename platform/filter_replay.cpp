@@ -146,6 +146,7 @@ constexpr size_t kMaxArgs = 6;
 struct alignas(64) Call {
   uint16_t id = 0;
   uint8_t argc = 0;
+  uint32_t line = 0;  // the input's line the call came from (0: not known), for messages
   uintptr_t args[kMaxArgs] = {};
 };
 
@@ -232,6 +233,8 @@ struct Filter {
   uint32_t entryAnswers[5] = {};
   std::unique_ptr<flt::CallSource> source;  // further calls, read as they are needed
   bool sourceDone = false;
+  uint32_t failure = FLT_OK;   // why the source stopped before the input's end
+  uint32_t parsingLine = 0;    // the script line being read
   HIOFILE scriptFile = nullptr;  // objects named by file are read beside it
   // The engine copies a scan line for the row of the last bitmap header:
   // the bytes of that row and its width in pixels.
@@ -304,7 +307,7 @@ uint32_t readEntry(void *handle, void *user) {
     uintptr_t answer = invoke(routine, call, f->chunker, &f->record);
     if (call.id == kBreakRoutine && (answer & 0xFFFF) != 0) break;
   }
-  return FLT_OK;
+  return f->failure;
 }
 
 uint32_t sectionEntry(void *handle, void *user) { return countEntry(handle, FLT_ENTRY_SECTION); }
@@ -1018,6 +1021,7 @@ void parseLine(Filter &f, const char *line, size_t length, bool checking) {
   if (routine == nullptr) throw ScriptError{"an unknown routine \"" + std::string(name) + "\""};
   Call call;
   call.id = routine->id;
+  call.line = f.parsingLine;
   size_t given = 0;
   size_t countedBytes = 0;
   size_t givenBytes[kMaxArgs] = {};
@@ -1110,6 +1114,7 @@ class ScriptLines {
   void endLine(const char *line, size_t length) {
     if (length > 0 && line[length - 1] == '\r') --length;
     ++lineNumber_;
+    f_.parsingLine = lineNumber_;
     try {
       parseLine(f_, line, length, checking_);
     } catch (const ScriptError &e) {
@@ -1129,7 +1134,7 @@ constexpr uint32_t kScriptBlock = 64 * 1024;
 // A script file replayed as the engine reads it, a block of lines at a time.
 class ScriptFile : public flt::CallSource {
  public:
-  ScriptFile(Filter &f, HIOFILE file) : lines_(f, false), file_(file), block_(new char[kScriptBlock]) {}
+  ScriptFile(Filter &f, HIOFILE file) : f_(f), lines_(f, false), file_(file), block_(new char[kScriptBlock]) {}
 
   bool more(FILTERtag *) override {
     try {
@@ -1141,7 +1146,7 @@ class ScriptFile : public flt::CallSource {
       lines_.finish();
     } catch (const ScriptError &e) {
       // The script was read whole once before: only a file changed since fails here.
-      g_lastError = e.message;
+      flt::fail(&f_.record, FLT_ERR_INPUT, e.message);
     }
     return false;
   }
@@ -1167,6 +1172,7 @@ class ScriptFile : public flt::CallSource {
   }
 
  private:
+  Filter &f_;
   ScriptLines lines_;
   HIOFILE file_;
   std::unique_ptr<char[]> block_;
@@ -1239,6 +1245,12 @@ void setSource(FILTERtag *record, std::unique_ptr<CallSource> source) {
 void *keep(FILTERtag *record, size_t bytes) {
   Filter *f = stateOf(record);
   return f->storage.take(bytes);
+}
+
+void fail(FILTERtag *record, uint32_t status, const std::string &message) {
+  Filter *f = stateOf(record);
+  g_lastError = message;
+  if (f != nullptr && f->failure == FLT_OK) f->failure = status;
 }
 
 }  // namespace flt
@@ -1323,6 +1335,17 @@ PLAT_API void FLTSetEntryAnswer(FILTERtag *filter, uint32_t which, uint32_t answ
 PLAT_API uint32_t FLTAtEnd(const FILTERtag *filter) {
   Filter *f = stateOf(filter);
   return f == nullptr || replayedAll(*f) ? 1 : 0;
+}
+
+PLAT_API uint32_t FLTGetStatus(const FILTERtag *filter) {
+  Filter *f = stateOf(filter);
+  return f == nullptr ? FLT_ERR_BADPARAM : f->failure;
+}
+
+PLAT_API uint32_t FLTGetLine(const FILTERtag *filter) {
+  Filter *f = stateOf(filter);
+  if (f == nullptr || f->position == 0 || f->position > f->calls.size()) return 0;
+  return f->calls[f->position - 1].line;
 }
 
 PLAT_API uint32_t FLTGetOutWord(const FILTERtag *filter, uint32_t n) {

@@ -2,6 +2,7 @@
 // output directory.
 #include "platform/io.h"
 #include "platform/da_internal.h"
+#include "platform/io_internal.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -78,7 +79,10 @@ uint32_t fileWrite(HIOFILE h, const void *bytes, uint32_t count, uint32_t *writt
   if (f->output) {
     uint64_t left = g_spaceLeft.load();
     if (left != UINT64_MAX) {
-      if (left < count) return IOERR_DISKFULL;
+      if (left < count) {
+        io::noteFailure(f->path, ENOSPC);
+        return IOERR_DISKFULL;
+      }
       g_spaceLeft.fetch_sub(count);
     }
   }
@@ -89,6 +93,7 @@ uint32_t fileWrite(HIOFILE h, const void *bytes, uint32_t count, uint32_t *writt
     if (n < 0) {
       if (errno == EINTR) continue;
       if (written != nullptr) *written = done;
+      io::noteFailure(f->path, errno);
       return errnoCode(errno);
     }
     done += static_cast<uint32_t>(n);
@@ -222,17 +227,29 @@ uint32_t outputPath(const std::string &name, std::string *full) {
     std::lock_guard<std::mutex> lock(g_outMutex);
     dir = g_outDir;
   }
-  if (dir.empty()) return IOERR_DENIED;
-  if (name.empty() || name.back() == '/' || hasDotDot(name)) return IOERR_DENIED;
+  if (dir.empty()) {
+    io::noteRefusal(name + ": no output directory is set, so no file is created");
+    return IOERR_DENIED;
+  }
+  if (name.empty() || name.back() == '/' || hasDotDot(name)) {
+    io::noteRefusal(name + ": names a place outside the output directory " + dir);
+    return IOERR_DENIED;
+  }
   std::string path = name[0] == '/' ? name : dir + "/" + name;
   // The directory the file lands in, with every link resolved, must be the
   // output directory or below it.
   size_t slash = path.rfind('/');
   std::string parent = slash == 0 ? "/" : path.substr(0, slash);
   char resolved[PATH_MAX];
-  if (realpath(parent.c_str(), resolved) == nullptr) return errnoCode(errno);
+  if (realpath(parent.c_str(), resolved) == nullptr) {
+    io::noteFailure(parent, errno);
+    return errnoCode(errno);
+  }
   std::string r(resolved);
-  if (r != dir && r.compare(0, dir.size() + 1, dir + "/") != 0) return IOERR_DENIED;
+  if (r != dir && r.compare(0, dir.size() + 1, dir + "/") != 0) {
+    io::noteRefusal(name + ": lies outside the output directory " + dir);
+    return IOERR_DENIED;
+  }
   *full = r + path.substr(slash);
   return IOERR_OK;
 }
@@ -246,14 +263,21 @@ uint32_t openBeside(const std::string &name, std::string *full, int *fd) {
   size_t slash = name.rfind('/');
   std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
   char resolved[PATH_MAX];
-  if (realpath(parent.c_str(), resolved) == nullptr) return errnoCode(errno);
+  if (realpath(parent.c_str(), resolved) == nullptr) {
+    io::noteFailure(parent, errno);
+    return errnoCode(errno);
+  }
   std::string r(resolved);
   std::string path = (r == "/" ? r : r + "/") + name.substr(slash == std::string::npos ? 0 : slash + 1);
   int f = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (f < 0) return errnoCode(errno);
+  if (f < 0) {
+    io::noteFailure(path, errno);
+    return errnoCode(errno);
+  }
   struct stat st;
   if (fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(f);
+    io::noteRefusal(path + ": is no regular file");
     return IOERR_DENIED;
   }
   int fl = fcntl(f, F_GETFL);
@@ -321,6 +345,11 @@ PLAT_API uint32_t IOCreate(HIOFILE *out, uint32_t specKind, const void *spec, ui
   if (flags == IOOPEN_CREATE) {
     uint32_t st = outputPath(name, &path);
     if (st != IOERR_OK) return st;
+    std::string input = io::inputAt(path);
+    if (!input.empty()) {
+      io::noteRefusal(path + ": is the input " + input + " of this conversion, which is not written over");
+      return IOERR_DENIED;
+    }
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   } else if (specKind == IOSPEC_RELATIVE) {
     uint32_t st = openBeside(name, &path, &fd);
@@ -328,7 +357,11 @@ PLAT_API uint32_t IOCreate(HIOFILE *out, uint32_t specKind, const void *spec, ui
   } else {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   }
-  if (fd < 0) return errnoCode(errno);
+  if (fd < 0) {
+    io::noteFailure(path, errno);
+    return errnoCode(errno);
+  }
+  if (flags == IOOPEN_READ) io::noteInput(fd, path);
   IoFile *f = new (std::nothrow) IoFile{kRoutines, fd, wide, flags == IOOPEN_CREATE, path};
   if (f == nullptr) {
     ::close(fd);

@@ -77,3 +77,15 @@ PLAT_API void IOSetSpaceLimit(uint64_t bytes);
 // anything but a regular file inside the output directory is refused.
 // Answers an IOERR_* code.
 PLAT_API uint32_t IORemove(uint32_t specKind, const void *spec);
+
+// Why the last file operation that failed did (IOCreate, a write, IORemove):
+// the path and the system's reason ("/out/a.xml: Permission denied"), or
+// the refusal in words.  Copies it with its NUL into buffer (size bytes,
+// cut to fit) and answers its length; "" when nothing has failed.
+PLAT_API uint32_t IOGetLastError(char *buffer, uint32_t size);
+
+// On: every file opened for reading from now on is an input of the
+// conversion, and IOCreate refuses to create a file over one (the same
+// device and inode), answering IOERR_DENIED with both named for
+// IOGetLastError.  Off forgets the inputs.  Off at the start.
+PLAT_API void IOProtectInputs(uint32_t on);

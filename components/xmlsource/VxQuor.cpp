@@ -102,17 +102,33 @@ QUOR_API uint32_t VwComponentClose(uint32_t x, uint32_t y, void *instance) {
   return st;
 }
 
+namespace {
+
+// A text as NUL-terminated UTF-8 cut to the buffer; answers its full length.
+uint32_t copyText(const std::string &text, char *buffer, uint32_t size) {
+  if (buffer != nullptr && size > 0) {
+    size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+  }
+  return static_cast<uint32_t>(text.size());
+}
+
+}  // namespace
+
 // Why the instance's last failing call failed, as NUL-terminated UTF-8 cut
 // to the buffer; answers the full length (0 when nothing failed).
 QUOR_API uint32_t VxGetErrorText(void *instance, char *buffer, uint32_t size) {
   XmlSource *s = sourceOf(instance);
-  const std::string why = s == nullptr ? std::string() : s->lastError();
-  if (buffer != nullptr && size > 0) {
-    size_t n = why.size() < size - 1 ? why.size() : size - 1;
-    std::memcpy(buffer, why.data(), n);
-    buffer[n] = 0;
-  }
-  return static_cast<uint32_t>(why.size());
+  return copyText(s == nullptr ? std::string() : s->lastError(), buffer, size);
+}
+
+// The first element the instance read that the vocabulary does not know,
+// with its line, as VxGetErrorText answers; 0 while there is none.  Such an
+// element goes into the tree with the unknown id, which no writer can name.
+QUOR_API uint32_t VxGetUnknownElement(void *instance, char *buffer, uint32_t size) {
+  XmlSource *s = sourceOf(instance);
+  return copyText(s == nullptr ? std::string() : s->unknownElement(), buffer, size);
 }
 
 // The types a host calls these entries through (components/xmlsource/VxQuor.h).

@@ -218,6 +218,7 @@ uint32_t XmlSource::open(HIOFILE input, uint16_t fileId) {
   std::memset(save_, 0, sizeof *save_);
   failed_ = false;
   error_.clear();
+  unknown_.clear();
   if (input == nullptr || input == VW_INVALID_FILE) {
     fail("no input file");
     return kStatusFailed;
@@ -685,6 +686,7 @@ void XmlSource::onStart(const XML_Char *name, const XML_Char **atts) {
   }
   uint32_t id = elementIdAt(name, row.depth);
   row.openIds.push_back(id);
+  if (id == 0xFFFFFFFFu && unknown_.empty()) noteUnknown(row, name);
   FragmentSpec *fs = fragmentSpec(id);
   if (!emit_) {
     // Replaying for a restart: only the fragment nesting is rebuilt; the
@@ -808,6 +810,18 @@ void XmlSource::addAttribute(const XONODEID_tag &node, uint32_t elementId, const
       return;
   }
   if (st != 0) abortParse("the XO tree refused an attribute");
+}
+
+void XmlSource::noteUnknown(const LevelRow &row, const XML_Char *name) {
+  std::string where;
+  if (row.list >= 0 && static_cast<size_t>(row.list) < lists_.size() && lists_[row.list].hasContext) {
+    where = " of ";
+    appendUtf8(&where, reinterpret_cast<const wchar16 *>(lists_[row.list].identifier.c_str()),
+               lists_[row.list].identifier.size());
+  }
+  unknown_ = "line " + std::to_string(XML_GetCurrentLineNumber(row.parser)) + where + ": element \"";
+  appendUtf8(&unknown_, w(name), length16(name));
+  unknown_ += "\" is not in the vocabulary";
 }
 
 void XmlSource::skipAttribute(const XML_Char *name, ValueFault why) {

@@ -193,6 +193,10 @@ class XmlSource {
   // one was.
   uint32_t skippedAttributes() const { return skipped_; }
   const std::string &lastSkipped() const { return lastSkipped_; }
+  // The first element read whose name the vocabulary does not know, with
+  // its line ("line 3: element \"p\" is not in the vocabulary"); "" while
+  // there is none.  The element goes into the tree with the unknown id.
+  const std::string &unknownElement() const { return unknown_; }
 
   // Snapshot policy, open for tests: stores the save record of a level.
   void storeData(int level);
@@ -247,6 +251,7 @@ class XmlSource {
   FragmentSpec *fragmentSpec(uint32_t elementId);
   void addAttribute(const XONODEID_tag &node, uint32_t elementId, const XML_Char *name, const XML_Char *value);
   void skipAttribute(const XML_Char *name, ValueFault why);
+  void noteUnknown(const LevelRow &row, const XML_Char *name);
 
   // Restart.
   // The level record of where a level stands, without its save text.
@@ -333,6 +338,7 @@ class XmlSource {
   std::string error_;
   uint32_t skipped_ = 0;
   std::string lastSkipped_;
+  std::string unknown_;
 };
 
 }  // namespace vxquor

@@ -196,6 +196,18 @@ void VChunker::writeTextChange() {
   textLength_ = 0;
 }
 
+// A full buffer goes out but for a leading surrogate at its end, which
+// waits for its partner: a character beyond 16 bits reaches one text change
+// whole, not as two halves that each stand for nothing.
+void VChunker::writeFullTextBuffer() {
+  const uint16_t last = textBuffer_[TEXT_BUFFER_UNITS - 1];
+  if (last < 0xD800 || last > 0xDBFF) return writeTextChange();
+  textLength_ = TEXT_BUFFER_UNITS - 1;
+  writeTextChange();
+  textBuffer_[0] = last;
+  textLength_ = 1;
+}
+
 void VChunker::writeTileChange() {
   csbmdata &b = bitmap_;
   // The rows stored since the tile last went out go out, first row of the
@@ -277,7 +289,14 @@ void VChunker::storeUnits(const Unit *text, uint32_t count) {
     textLength_ += n;
     text += n;
     count -= n;
-    if (textLength_ == TEXT_BUFFER_UNITS) writeTextChange();
+    if (textLength_ == TEXT_BUFFER_UNITS) {
+      // Bytes of 8-bit text are no surrogates.
+      if constexpr (sizeof(Unit) == 2) {
+        writeFullTextBuffer();
+      } else {
+        writeTextChange();
+      }
+    }
   }
 }
 

@@ -61,6 +61,7 @@ class VChunker {
   void flushEmptyCellBuffer();
   void flushBuffers();
   void writeTextChange();
+  void writeFullTextBuffer();
   void writeTileChange();
   static void setupBitmapControl(const tagSOBITMAPHEADER &header, csbmdata &control);
 

@@ -55,7 +55,7 @@ TEST(HostOptions, EachKindTakesItsWidth) {
       {"option", "89=1535,1998", 89, 516},
       {"option", "90=", 90, 516},
       {"option", "92=q4.dtd", 92, 14},
-      {"text-option", "78=a,b", 78, 8},
+      {"text-option", "78=urn:a,b", 78, 16},
       {"option16", "500=7", 500, 2},
       {"option32", "500=7", 500, 4},
   };

@@ -11,47 +11,13 @@
 #include <string>
 
 #include "tests/support/RoadCheck.h"
+#include "tests/tools/HostRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class QuorhostTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/quor-host-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    dir_ = tmpl;
-    fs::create_directory(dir_ + "/out");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  int run(const std::string &args) {
-    const char *bin = std::getenv("QUOR_BIN_DIR");
-    std::string cmd = std::string(bin != nullptr ? bin : ".") + "/quorhost " + args + " >" + dir_ +
-                      "/stdout 2>" + dir_ + "/stderr";
-    int st = std::system(cmd.c_str());
-    std::ifstream o(dir_ + "/stdout"), e(dir_ + "/stderr");
-    std::ostringstream os, es;
-    os << o.rdbuf();
-    es << e.rdbuf();
-    stdout_ = os.str();
-    stderr_ = es.str();
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
-  void write(const std::string &name, const std::string &text) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << text;
-  }
-  std::string read(const std::string &name) {
-    std::ifstream in(dir_ + "/out/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  std::string dir_;
-  std::string stdout_, stderr_;
-};
+class QuorhostTest : public hostrun::HostRun {};
 
 TEST_F(QuorhostTest, WritesTheSampleThroughTheWriter) {
   ASSERT_EQ(0, run("--sample --out " + dir_ + "/out --main doc.xml --option 91=10 --text-option 92=q4.dtd"));
@@ -95,7 +61,7 @@ TEST_F(QuorhostTest, RefusesBadArgumentsAndNamesOutsideTheOutputDirectory) {
   EXPECT_EQ(64, run(""));
   EXPECT_EQ(64, run("--out"));
   EXPECT_EQ(64, run("--sample --out " + dir_ + "/out --option nonsense"));
-  EXPECT_EQ(1, run("--sample --out " + dir_ + "/out --main ../escape.xml"));
+  EXPECT_EQ(64, run("--sample --out " + dir_ + "/out --main ../escape.xml"));
   EXPECT_FALSE(fs::exists(dir_ + "/escape.xml"));
   EXPECT_EQ(1, run("--sample --out " + dir_ + "/out --libdir " + dir_));
 }

@@ -312,7 +312,9 @@ TEST(IndexedList, OnlyTheWindowsOwnSlotsAnswer)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.index);
         EXPECT_EQ(l.get(c.index), c.held);
-        if (c.held == nullptr) EXPECT_EQ(l.remove(c.index), nullptr);
+        if (c.held == nullptr) {
+            EXPECT_EQ(l.remove(c.index), nullptr);
+        }
     }
     expectWindow(l, 84, 115);
     EXPECT_EQ(l.remove(114), &g_items[2]);

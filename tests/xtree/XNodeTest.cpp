@@ -450,7 +450,9 @@ TEST_F(NodeTest, EverySlotAnswersAfterTransfersAndFreesOnEitherSideOfTheFirst) {
       ASSERT_EQ(size, target.getChildCount());
       for (int32_t i = 0; i < size; ++i) {
         EXPECT_EQ(want[static_cast<size_t>(i)], target.getChildNode(i)) << i;
-        if (want[static_cast<size_t>(i)] != nullptr) EXPECT_EQ(i, want[static_cast<size_t>(i)]->getNodeIndex());
+        if (want[static_cast<size_t>(i)] != nullptr) {
+          EXPECT_EQ(i, want[static_cast<size_t>(i)]->getNodeIndex());
+        }
       }
 
       // The target goes with the last of its children, whichever slot that is.
@@ -463,7 +465,9 @@ TEST_F(NodeTest, EverySlotAnswersAfterTransfersAndFreesOnEitherSideOfTheFirst) {
       for (size_t k = 0; k < order.size(); ++k) {
         EXPECT_FALSE(gone(tid));
         free(*want[static_cast<size_t>(order[k])]);
-        if (k + 1 < order.size()) EXPECT_EQ(nullptr, target.getChildNode(order[k]));
+        if (k + 1 < order.size()) {
+          EXPECT_EQ(nullptr, target.getChildNode(order[k]));
+        }
       }
       EXPECT_TRUE(gone(tid));
     }

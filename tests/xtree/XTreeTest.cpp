@@ -185,7 +185,9 @@ TEST_F(TreeTest, HooksAnswerAfterEveryChangeAlsoForIdsThatShareALookupLine) {
       EXPECT_EQ(nullptr, tree->getNodeAttributesDoneHook(id));
       XBeforeNodeCreatedHook got = tree->getBeforeNodeCreatedHook(id);
       ASSERT_EQ(set, got != nullptr);
-      if (set) EXPECT_EQ(id, got(infos[i], nullptr));
+      if (set) {
+        EXPECT_EQ(id, got(infos[i], nullptr));
+      }
     }
   }
   // Changes after the lines are filled: replaced, removed and newly set.

@@ -20,10 +20,10 @@ const std::vector<OptionInfo> OPTIONS = {
      "file type of converted graphics: 1500 BMP, 1503 GIF, 1535 JPEG (default), 1574 PNG, 1603 WBMP; "
      "1998 converts none"},
     {17, "gif-interlaced", OptionKind::Flag16, "engine", "GIF output interlaced (default 1)"},
-    {18, "jpeg-quality", OptionKind::Value32, "engine", "JPEG output quality (default 100)"},
+    {18, "jpeg-quality", OptionKind::Value32, "engine", "JPEG output quality, 1 to 100 (default 100)"},
     {30, "graphic-size-method", OptionKind::Value32, "engine", "how graphic sizes are limited (default 1)"},
     {32, "wide-names", OptionKind::Flag16, "engine and the writer", "output file names as 16-bit text (default 0)"},
-    {34, "graphic-dpi", OptionKind::Value32, "engine", "graphic resolution in pixels per inch (default 96)"},
+    {34, "graphic-dpi", OptionKind::Value32, "engine", "graphic resolution in pixels per inch, from 1 (default 96)"},
     {38, "graphic-size-limit", OptionKind::Value32, "engine", "graphic size limit (default 0: none)"},
     {39, "graphic-width-limit", OptionKind::Value32, "engine", "graphic width limit (default 0: none)"},
     {40, "graphic-height-limit", OptionKind::Value32, "engine", "graphic height limit (default 0: none)"},
@@ -44,7 +44,7 @@ const std::vector<OptionInfo> OPTIONS = {
     {92, "schema-location", OptionKind::Text, "writer", "the DOCTYPE's system id or the schema location"},
     {93, "web-formats", OptionKind::Flag16, "engine",
      "convert every embedded object, copying GIF, JPEG and PNG ones (any value replaces both lists)"},
-    {98, "unmappable-char", OptionKind::Value16, "engine", "character code for what cannot be mapped (default 42, \"*\")"},
+    {98, "unmappable-char", OptionKind::Value16, "engine", "character code for controls and what cannot be mapped, from 32 (default 42, \"*\")"},
 };
 
 uint32_t widthOf(OptionKind kind) {
@@ -81,6 +81,71 @@ std::string describe(const OptionInfo &o) {
   return *o.name != 0 ? s + " (" + o.name + ")" : s;
 }
 
+struct Named {
+  uint32_t value;
+  const char *says;
+};
+
+// "10 (a DOCTYPE), 11 (a schema location) or 12 (neither)".
+template <size_t N>
+std::string listed(const Named (&values)[N]) {
+  std::string s;
+  for (size_t i = 0; i < N; ++i) {
+    if (i > 0) s += i + 1 == N ? " or " : ", ";
+    s += std::to_string(values[i].value) + " (" + values[i].says + ")";
+  }
+  return s;
+}
+
+template <size_t N>
+bool oneOf(const OptionInfo &o, uint64_t v, const Named (&values)[N], std::string *why) {
+  for (const Named &n : values)
+    if (n.value == v) return true;
+  *why = describe(o) + " means nothing as " + std::to_string(v) + ": give " + listed(values);
+  return false;
+}
+
+const Named GRAPHIC_FORMATS[] = {{1500, "BMP"}, {1503, "GIF"},  {1535, "JPEG"},
+                                 {1574, "PNG"}, {1603, "WBMP"}, {1998, "convert none"}};
+const Named SCHEMA_REFERENCES[] = {{10, "a DOCTYPE"}, {11, "a schema location"}, {12, "neither"}};
+
+// Whether a value that fits its option's width means something to its
+// reader; the engine and the writer take any value they can read and
+// quietly make nothing of the others.
+bool meaningful(const OptionInfo &o, uint64_t v, std::string *why) {
+  if (o.kind == OptionKind::Flag16 && v > 1) {
+    *why = describe(o) + " is a flag: give 0 (off) or 1 (on), not " + std::to_string(v);
+    return false;
+  }
+  switch (o.id) {
+    case 6: return oneOf(o, v, GRAPHIC_FORMATS, why);
+    case 91: return oneOf(o, v, SCHEMA_REFERENCES, why);
+    case 18:
+      if (v >= 1 && v <= 100) return true;
+      *why = describe(o) + " is a quality from 1 (smallest file) to 100 (best), not " + std::to_string(v);
+      return false;
+    case 34:
+      if (v >= 1) return true;
+      *why = describe(o) + " is a resolution of at least 1 pixel per inch, not 0";
+      return false;
+    case 89:
+    case 90:
+      // The engine compares the list with the 16-bit type of each object.
+      if (v <= 0xFFFF) return true;
+      *why = describe(o) + " lists file types, 16-bit numbers (1997 all, 1998 none): " + std::to_string(v) +
+             " is none";
+      return false;
+    case 98:
+      // The character stands in for controls, and must be one XML can hold.
+      if (v >= 0x20 && (v < 0xD800 || v > 0xDFFF) && v < 0xFFFE) return true;
+      *why = describe(o) + " is the character that stands for controls and for what cannot be mapped: " +
+             std::to_string(v) + " is a control, half of a surrogate pair or no character; give one from 32 up " +
+             "(default 42, \"*\")";
+      return false;
+    default: return true;
+  }
+}
+
 bool encodeKnown(const OptionInfo &o, const std::string &value, std::vector<uint8_t> *bytes, std::string *why) {
   uint64_t v = 0;
   switch (o.kind) {
@@ -90,6 +155,7 @@ bool encodeKnown(const OptionInfo &o, const std::string &value, std::vector<uint
         *why = describe(o) + " is read as 16 bits: \"" + value + "\" is no number from 0 to 65535";
         return false;
       }
+      if (!meaningful(o, v, why)) return false;
       *bytes = bytesOf(static_cast<uint16_t>(v));
       return true;
     case OptionKind::Value32:
@@ -97,6 +163,7 @@ bool encodeKnown(const OptionInfo &o, const std::string &value, std::vector<uint
         *why = describe(o) + " is read as 32 bits: \"" + value + "\" is no number from 0 to 4294967295";
         return false;
       }
+      if (!meaningful(o, v, why)) return false;
       *bytes = bytesOf(static_cast<uint32_t>(v));
       return true;
     case OptionKind::List: {
@@ -109,6 +176,7 @@ bool encodeKnown(const OptionInfo &o, const std::string &value, std::vector<uint
           *why = describe(o) + " is a list of file type numbers: \"" + part + "\" is none";
           return false;
         }
+        if (!meaningful(o, v, why)) return false;
         ids.push_back(static_cast<uint32_t>(v));
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -124,7 +192,12 @@ bool encodeKnown(const OptionInfo &o, const std::string &value, std::vector<uint
                     reinterpret_cast<const uint8_t *>(record.data() + record.size()));
       return true;
     }
-    case OptionKind::Text: *bytes = wideText(value); return true;
+    case OptionKind::Text: {
+      std::vector<std::pair<std::string, std::string>> pairs;
+      if (o.id == 78 && !substreamPairs(value, &pairs, why)) return false;
+      *bytes = wideText(value);
+      return true;
+    }
   }
   return false;
 }
@@ -132,6 +205,37 @@ bool encodeKnown(const OptionInfo &o, const std::string &value, std::vector<uint
 }  // namespace
 
 const std::vector<OptionInfo> &knownOptions() { return OPTIONS; }
+
+bool substreamPairs(const std::string &text, std::vector<std::pair<std::string, std::string>> *pairs,
+                    std::string *why) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == ',') {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  pairs->clear();
+  if (text.empty()) return true;
+  const char *form = "; give pairs of namespace URI and element name, all comma-separated "
+                     "(quorhost --help shows one)";
+  if (parts.size() % 2 != 0) {
+    *why = "option 78 (substreams) \"" + text + "\" holds " + std::to_string(parts.size()) +
+           (parts.size() == 1 ? " item, not a pair" : " items, not pairs") + form;
+    return false;
+  }
+  for (size_t i = 0; i < parts.size(); i += 2) {
+    if (parts[i].find(':') == std::string::npos || parts[i + 1].empty() ||
+        parts[i + 1].find(':') != std::string::npos) {
+      *why = "option 78 (substreams): \"" + parts[i] + "," + parts[i + 1] + "\" is no namespace URI and element name" +
+             form;
+      return false;
+    }
+    pairs->emplace_back(parts[i], parts[i + 1]);
+  }
+  return true;
+}
 
 const OptionInfo *findOption(const std::string &idOrName) {
   uint64_t id = 0;
@@ -208,7 +312,8 @@ bool encodeOption(const std::string &flavour, const std::string &argument, uint3
            "; use --option " + std::to_string(known->id) + "=VALUE";
     return false;
   }
-  OptionInfo raw{*id, "", asked, "", ""};
+  // An option of the table keeps its own rules; any other takes any value of its width.
+  OptionInfo raw = known != nullptr ? *known : OptionInfo{*id, "", asked, "", ""};
   if (!encodeKnown(raw, value, bytes, why)) {
     *why = "--" + flavour + " " + argument + ": " + *why;
     return false;

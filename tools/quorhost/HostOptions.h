@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorhost {
@@ -34,6 +35,12 @@ const char *widthText(OptionKind kind);
 // False with *why set when the value is refused.
 bool encodeOption(const std::string &flavour, const std::string &argument, uint32_t *id,
                   std::vector<uint8_t> *bytes, std::string *why);
+
+// Option 78's text cut into its pairs of namespace URI and element name;
+// false with *why when it is not such pairs.  Whether the vocabulary has
+// the elements is for the caller to ask.
+bool substreamPairs(const std::string &text, std::vector<std::pair<std::string, std::string>> *pairs,
+                    std::string *why);
 
 // UTF-8 text as NUL-terminated 16-bit units, in bytes.
 std::vector<uint8_t> wideText(const std::string &utf8);

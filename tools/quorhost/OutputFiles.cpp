@@ -4,12 +4,13 @@
 #include <errno.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 namespace quorhost {
 
-bool makeDirectory(const std::string &dir, std::string *why) {
+bool makeDirectory(const std::string &dir, std::string *why, std::vector<std::string> *made) {
   if (dir.empty()) {
     *why = "no output directory given";
     return false;
@@ -22,12 +23,17 @@ bool makeDirectory(const std::string &dir, std::string *why) {
         *why = "cannot make " + part + ": " + strerror(errno);
         return false;
       }
+      if (made != nullptr) made->push_back(part);
     } else if (!S_ISDIR(st.st_mode)) {
       *why = part + " is no directory";
       return false;
     }
     if (at == std::string::npos) return true;
   }
+}
+
+void removeMadeDirectories(const std::vector<std::string> &made) {
+  for (auto at = made.rbegin(); at != made.rend(); ++at) rmdir(at->c_str());
 }
 
 std::map<std::string, OutputFiles::Stamp> OutputFiles::snapshot() const {

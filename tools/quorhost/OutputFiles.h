@@ -8,8 +8,12 @@
 
 namespace quorhost {
 
-// Makes DIR and its missing parents; false with *why when it cannot.
-bool makeDirectory(const std::string &dir, std::string *why);
+// Makes DIR and its missing parents; false with *why when it cannot.  The
+// directories it made, outermost first, are added to *made when given.
+bool makeDirectory(const std::string &dir, std::string *why, std::vector<std::string> *made = nullptr);
+// Removes the directories makeDirectory made, innermost first, where they
+// are empty: a failed run leaves no output directory of its own behind.
+void removeMadeDirectories(const std::vector<std::string> &made);
 
 class OutputFiles {
  public:

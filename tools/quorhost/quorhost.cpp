@@ -21,24 +21,39 @@
 #include "platform/ut.h"
 #include "platform/utbail.h"
 #include "platform/xo.h"
+#include "tools/quorhost/Checks.h"
+#include "tools/quorhost/Diagnostics.h"
 #include "tools/quorhost/HostOptions.h"
 #include "tools/quorhost/InstanceBlock.h"
 #include "tools/quorhost/OutputFiles.h"
 #include "tools/quorhost/SampleTree.h"
+#include "tools/quorhost/StaleFiles.h"
+#include "tools/quorhost/Vocabulary.h"
 
 namespace {
 
 const uint32_t HOST_VERSION = 29;
 
 const char USAGE[] =
-    "usage: quorhost --out DIR (--script FILE | --text FILE | --in FILE | --sample) [--main NAME]\n"
-    "                [--option ID=VALUE]... [--option16 ID=N] [--option32 ID=N] [--text-option ID=TEXT]\n"
-    "                [--libdir DIR] [--stats]\n"
+    "usage: quorhost --out DIR (--script FILE | --text FILE [--charset NAME] | --in FILE | --sample)\n"
+    "                [--main NAME] [--option ID=VALUE]... [--option16 ID=N] [--option32 ID=N]\n"
+    "                [--text-option ID=TEXT] [--libdir DIR] [--stats]\n"
     "       quorhost --help | --version\n";
+
+int version() {
+  printf("quorhost %s\n", QUOR_VERSION);
+  return 0;
+}
 
 int usage(const std::string &why = "") {
   if (!why.empty()) fprintf(stderr, "quorhost: %s\n", why.c_str());
   fputs(USAGE, stderr);
+  return 64;
+}
+
+// An argument refused for a reason of its own, which says all.
+int refuse(const std::string &why) {
+  fprintf(stderr, "quorhost: %s\n", why.c_str());
   return 64;
 }
 
@@ -50,7 +65,10 @@ int help() {
       "Roads (give exactly one):\n"
       "  --script FILE  a content-stream script (one source-filter call a line) replayed into the\n"
       "                 engine (libccquor), whose XML object tree the writer (libex_xw) writes\n"
-      "  --text FILE    a plain-text file, one paragraph a line, through the same engine and writer\n"
+      "  --text FILE    a plain-text file, one paragraph a line, through the same engine and writer;\n"
+      "                 read as UTF-8 (UTF-16 when it starts with that byte-order mark), or in the\n"
+      "                 character set --charset NAME names (any iconv name: ISO-8859-15, CP1252,\n"
+      "                 SHIFT_JIS, UTF-16LE...); bytes that are no text of the set stop it, with the line\n"
       "  --in FILE      a vocabulary XML file and the substream files beside it, read by the XML\n"
       "                 source (libvs_quor) and written again by the writer\n"
       "  --sample       a small built-in document, written by the writer alone\n"
@@ -58,14 +76,18 @@ int help() {
       "Other arguments:\n"
       "  --out DIR      the output directory; nothing is written outside it\n"
       "  --main NAME    the main output file's name (default: the input's name, plus \".xml\" for\n"
-      "                 --script and --text; \"out.xml\" for --sample)\n"
+      "                 --script and --text; \"out.xml\" for --sample).  No input is ever written\n"
+      "                 over; substream files an earlier run wrote for this main file and this run\n"
+      "                 does not are removed (README.md says which)\n"
       "  --libdir DIR   where the five libraries are (default: the folder of the libquorplatform.so\n"
       "                 this program runs with)\n"
-      "  --stats        after an engine conversion, print the calls that reached a routine doing\n"
-      "                 nothing and the text units dropped for want of a container\n"
+      "  --stats        after an engine conversion (--script, --text), print the calls that reached a\n"
+      "                 routine doing nothing and the text units dropped for want of a container\n"
+      "                 (without it, a warning says when either is not 0)\n"
+      "  --version      print the version\n"
       "  --option ID=VALUE   a pipeline option by number or name, stored in the width its reader\n"
-      "                 asks for (table below); a value that does not fit is refused.  Lists are\n"
-      "                 comma-separated numbers, text is UTF-8\n"
+      "                 asks for (table below); a value that does not fit, or means nothing to\n"
+      "                 its reader, is refused.  Lists are comma-separated numbers, text is UTF-8\n"
       "  --option16 ID=N, --option32 ID=N, --text-option ID=TEXT\n"
       "                 a value of that width or text for any option number; refused for an option\n"
       "                 of the table that is read in another width\n"
@@ -80,7 +102,7 @@ int help() {
       "external entity.\n"
       "\n"
       "Every file written is listed on standard output.  Exit status: 0 done, 1 the conversion\n"
-      "failed (the status is printed), 2 a component bailed out, 64 a usage error.\n",
+      "failed (the cause is printed), 2 a component bailed out, 64 a usage error.\n",
       stdout);
   return 0;
 }
@@ -143,7 +165,7 @@ int runWriter(const std::string &libDir, void *document, void *xo, const std::st
   uint32_t executed = opened == 0 ? execute(xo, 0, instance.get()) : opened;
   instance.close();
   if (executed != 0) {
-    fprintf(stderr, "quorhost: writing failed at %s with status %u\n", opened != 0 ? "open" : "execute", executed);
+    fprintf(stderr, "quorhost: %s\n", quorhost::writingFailed(opened != 0 ? "open" : "execute", executed).c_str());
     return 1;
   }
   return 0;
@@ -168,7 +190,7 @@ int runSource(const std::string &libDir, void *document, void *xo, const std::st
   }
   HIOFILE in = nullptr;
   if (IOCreate(&in, IOSPEC_PATH, inPath.c_str(), IOOPEN_READ) != 0) {
-    fprintf(stderr, "quorhost: cannot open %s\n", inPath.c_str());
+    fprintf(stderr, "quorhost: cannot open %s\n", quorhost::lastFileError().c_str());
     return 1;
   }
   void *instance = alloc();
@@ -185,6 +207,8 @@ int runSource(const std::string &libDir, void *document, void *xo, const std::st
       UTGetEntryFunctionPointer(source.library, "VxGetErrorText"));
   char why[512] = "";
   if (st != 0 && errorText != nullptr) errorText(instance, why, sizeof why);
+  // An element the vocabulary lacks reads, but no writer can name it.
+  std::string unknown = st == 0 ? quorhost::sourceUnknownElement(source.library, instance) : "";
   close(0, 0, instance);
   freeProc(instance);
   in->close(in);
@@ -192,23 +216,18 @@ int runSource(const std::string &libDir, void *document, void *xo, const std::st
     fprintf(stderr, "quorhost: reading %s failed with status %u%s%s\n", inPath.c_str(), st, why[0] ? ": " : "", why);
     return 1;
   }
+  if (!unknown.empty()) {
+    fprintf(stderr, "quorhost: reading %s failed: %s\n", inPath.c_str(), unknown.c_str());
+    return 1;
+  }
   return 0;
 }
 
 // --stats: what the engine could not translate, printed before it closes.
 bool g_printStatistics = false;
-
-void printStatistics(void *library, void *instance) {
-  using Stats = uint32_t (*)(void *, uint32_t *, uint32_t *);
-  auto stats = reinterpret_cast<Stats>(UTGetEntryFunctionPointer(library, "CcquorGetStatistics"));
-  uint32_t unbuilt = 0, dropped = 0;
-  if (stats == nullptr || stats(instance, &unbuilt, &dropped) != 0) {
-    fprintf(stderr, "quorhost: the engine keeps no statistics\n");
-    return;
-  }
-  printf("quorhost: calls that reached a routine doing nothing: %u\n", unbuilt);
-  printf("quorhost: text units dropped for want of a container: %u\n", dropped);
-}
+// The file the filter reads, and what to tell about it when it stops.
+std::string g_filterInput;
+const char *g_filterHint = "";
 
 // The engine as a host drives it over a source filter: open on the filter
 // record, section, read until the document has ended or the filter has
@@ -246,42 +265,67 @@ int runEngine(Component &engine, const std::string &libDir, void *document, void
     if (FLTAtEnd(filter) != 0) ++pastEnd;
     st = read(filter, xo, instance.get());
   }
-  if (g_printStatistics) printStatistics(engine.library, instance.get());
+  const quorhost::EngineCounts counts = quorhost::reportStatistics(engine.library, instance.get(), g_printStatistics);
+  const std::string why = st != 0 ? quorhost::engineErrorText(engine.library, instance.get()) : "";
   instance.close();
+  // The filter's own failure (bytes of a text that do not read) is the cause of what follows it.
+  if (FLTGetStatus(filter) != 0) {
+    fprintf(stderr, "quorhost: %s: %s%s\n", g_filterInput.c_str(), FLTGetError(filter), g_filterHint);
+    return 1;
+  }
   if (st != 0) {
-    fprintf(stderr, "quorhost: the conversion failed with status %u\n", st);
+    // The line of the call the engine failed in: text it buffered fails
+    // where it is written out, at the next break or change.
+    const uint32_t line = FLTGetLine(filter);
+    std::string message = g_filterInput + ": ";
+    if (line != 0) message += "line " + std::to_string(line) + ": ";
+    message += "the conversion failed: ";
+    if (!why.empty()) message += why + ": ";
+    message += quorhost::statusText(quorhost::Component::Engine, st);
+    fprintf(stderr, "quorhost: %s\n", message.c_str());
     return 1;
   }
   if (XOGetDocumentState(xo) != 2) {
-    fprintf(stderr, "quorhost: the engine did not complete the document\n");
+    fprintf(stderr, "quorhost: %s: %s\n", g_filterInput.c_str(),
+            quorhost::incompleteDocument(XOGetDocumentState(xo), counts).c_str());
     return 1;
   }
   return 0;
 }
 
+// Options that take no value.
+bool isFlag(const std::string &a) {
+  return a == "--help" || a == "-h" || a == "--version" || a == "--stats" || a == "--sample";
+}
+
+// Options that take a value.
+bool takesValue(const std::string &a) {
+  for (const char *o : {"--out", "--in", "--text", "--script", "--main", "--libdir", "--charset", "--option",
+                        "--option16", "--option32", "--text-option"}) {
+    if (a == o) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string out, in, text, script, mainName, libDir = defaultLibDir();
-  bool sample = false;
+  std::string out, in, text, script, mainName, charset, libDir = defaultLibDir();
+  std::string substreams;  // option 78's text, checked against the vocabulary
+  bool sample = false, haveSubstreams = false;
   std::unique_ptr<void, void (*)(void *)> owned(DACreateDocument(), DADestroyDocument);
   void *document = owned.get();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--help" || a == "-h") return help();
-    if (a == "--version") {
-      printf("quorhost %s\n", QUOR_VERSION);
-      return 0;
-    }
-    if (a == "--stats") {
-      g_printStatistics = true;
+    if (isFlag(a)) {
+      if (a == "--help" || a == "-h") return help();
+      if (a == "--version") return version();
+      if (a == "--stats") g_printStatistics = true;
+      if (a == "--sample") sample = true;
       continue;
     }
-    if (a == "--sample") {
-      sample = true;
-      continue;
-    }
-    if (a.compare(0, 2, "--") != 0) return usage("\"" + a + "\" is no option");
+    if (a.compare(0, 1, "-") != 0) return usage("\"" + a + "\" is no option");
+    if (!takesValue(a)) return refuse("unknown option " + a + " (quorhost --help lists the options)");
     if (i + 1 >= argc) return usage(a + " needs a value");
     const char *v = argv[++i];
     if (a == "--out") {
@@ -296,21 +340,42 @@ int main(int argc, char **argv) {
       mainName = v;
     } else if (a == "--libdir") {
       libDir = v;
-    } else if (a == "--option" || a == "--option16" || a == "--option32" || a == "--text-option") {
+    } else if (a == "--charset") {
+      charset = v;
+    } else {
       uint32_t id = 0;
       std::vector<uint8_t> bytes;
       std::string why;
-      if (!quorhost::encodeOption(a.substr(2), v, &id, &bytes, &why)) return usage(why);
+      if (!quorhost::encodeOption(a.substr(2), v, &id, &bytes, &why)) return refuse(why);
+      if (id == 78) {
+        haveSubstreams = true;
+        substreams = std::string(v).substr(std::string(v).find('=') + 1);
+      }
       DASetOption(document, id, bytes.data(), static_cast<uint32_t>(bytes.size()));
-    } else {
-      return usage("unknown option " + a);
     }
   }
   int roads = (!in.empty()) + (!text.empty()) + (!script.empty()) + sample;
   if (roads == 0) return usage("what shall be converted? Give --script, --text, --in or --sample");
   if (roads > 1) return usage("give one of --script, --text, --in and --sample");
   if (out.empty()) return usage("give the output directory with --out DIR");
+  if (!charset.empty() && text.empty()) return usage("--charset names the character set of a --text file");
+  if (g_printStatistics && (!in.empty() || sample)) {
+    fprintf(stderr, "quorhost: --stats counts what the engine could not translate; %s does not run the engine\n",
+            sample ? "--sample" : "--in");
+  }
   const std::string &filterPath = text.empty() ? script : text;
+  g_filterInput = filterPath;
+  if (!text.empty()) {
+    g_filterHint = charset.empty() ? " (a text in another character set is read with --charset NAME)"
+                                   : " (is --charset right?)";
+  }
+  const std::string inputFlag = !in.empty() ? "--in" : !text.empty() ? "--text" : "--script";
+  const std::string &inputPath = !in.empty() ? in : filterPath;
+  std::string why;
+  if (!inputPath.empty() && !quorhost::checkInputFile(inputFlag, inputPath, &why)) {
+    fprintf(stderr, "quorhost: %s\n", why.c_str());
+    return 1;
+  }
   if (mainName.empty()) {
     if (!in.empty()) {
       mainName = in.substr(in.rfind('/') + 1);
@@ -320,22 +385,42 @@ int main(int argc, char **argv) {
       mainName = "out.xml";
     }
   }
-  std::string why;
-  if (!quorhost::makeDirectory(out, &why)) {
+  if (!quorhost::checkMainName(mainName, &why)) return refuse(why);
+  if (!inputPath.empty() && !quorhost::checkNotAnInput(out + "/" + mainName, {inputPath}, &why)) {
+    fprintf(stderr, "quorhost: %s\n", why.c_str());
+    return 1;
+  }
+  // Modules and components are found beside the "executable" the platform reports.
+  UTSetExePath((libDir + "/").c_str());
+  std::unique_ptr<void, void (*)(void *)> tree(XOCreateTree(), XODestroyTree);
+  void *xo = tree.get();
+  quorhost::Vocabulary vocabulary;
+  const bool haveVocabulary = vocabulary.open(libDir, xo, &why);
+  if (haveSubstreams) {
+    if (!haveVocabulary) {
+      fprintf(stderr, "quorhost: %s\n", why.c_str());
+      return 1;
+    }
+    if (!quorhost::checkSubstreams(vocabulary, substreams, &why)) return refuse(why);
+  }
+  std::vector<std::string> made;
+  if (!quorhost::makeDirectory(out, &why, &made)) {
     fprintf(stderr, "quorhost: the output directory: %s\n", why.c_str());
     return 1;
   }
   if (IOSetOutputDirectory(out.c_str()) != 0) {
     fprintf(stderr, "quorhost: %s cannot be the output directory\n", out.c_str());
+    quorhost::removeMadeDirectories(made);
     return 1;
   }
-  // Modules and components are found beside the "executable" the platform reports.
-  UTSetExePath((libDir + "/").c_str());
+  // Whatever the road reads (the input, the files beside it that it names)
+  // is not written over.
+  IOProtectInputs(1);
+  std::unique_ptr<quorhost::StaleSubstreams> stale;
+  if (haveVocabulary) stale.reset(new quorhost::StaleSubstreams(out, mainName, vocabulary));
 
   quorhost::OutputFiles files(out);
   int rc = 1;
-  std::unique_ptr<void, void (*)(void *)> tree(XOCreateTree(), XODestroyTree);
-  void *xo = tree.get();
   try {
     if (!in.empty()) {
       rc = runSource(libDir, document, xo, in);
@@ -353,10 +438,11 @@ int main(int argc, char **argv) {
       // Objects the source embeds are found beside it.
       DASetDocumentSource(document, filterPath.c_str());
       if (IOCreate(&inputFile, IOSPEC_PATH, filterPath.c_str(), IOOPEN_READ) != 0) {
-        fprintf(stderr, "quorhost: cannot read %s\n", filterPath.c_str());
+        fprintf(stderr, "quorhost: cannot read %s\n", quorhost::lastFileError().c_str());
       } else {
-        filter.reset(text.empty() ? FLTCreateReplayFile(inputFile, &st) : FLTCreatePlainTextFile(inputFile, &st));
-        if (filter == nullptr) fprintf(stderr, "quorhost: %s: status %u %s\n", filterPath.c_str(), st, FLTGetError(nullptr));
+        filter.reset(text.empty() ? FLTCreateReplayFile(inputFile, &st)
+                                  : FLTCreatePlainTextFileIn(inputFile, charset.c_str(), &st));
+        if (filter == nullptr) fprintf(stderr, "quorhost: %s: %s\n", filterPath.c_str(), FLTGetError(nullptr));
       }
       if (filter != nullptr) {
         Component engine;
@@ -377,6 +463,17 @@ int main(int argc, char **argv) {
   }
   if (rc == 0) {
     for (const std::string &name : files.written(mainName)) printf("quorhost: wrote %s/%s\n", out.c_str(), name.c_str());
+    if (stale != nullptr) {
+      for (const std::string &path : stale->remove()) {
+        printf("quorhost: removed %s, a substream file an earlier run wrote for %s\n", path.c_str(), mainName.c_str());
+      }
+    }
+  } else {
+    // What a failed run left in a directory of its own goes with the directory.
+    if (!made.empty() && made.back() == out) {
+      for (const std::string &name : files.written(mainName)) unlink((out + "/" + name).c_str());
+    }
+    quorhost::removeMadeDirectories(made);
   }
   return rc;
 }

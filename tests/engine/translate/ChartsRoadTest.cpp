@@ -359,7 +359,9 @@ TEST(ChartsRoad, APartOpenWhenItsContextEndsIsFreedOnceOrWritten) {
     Written out(road.main());
     ASSERT_TRUE(out.ok());
     EXPECT_EQ(c.graph, names(Written::children(out.first("ch.graph"))));
-    if (c.graph.front() == "ch.title") EXPECT_EQ("2026", Written::text(out.first("ch.title")));
+    if (c.graph.front() == "ch.title") {
+      EXPECT_EQ("2026", Written::text(out.first("ch.title")));
+    }
   }
 }
 
