@@ -85,6 +85,8 @@ uint32_t QuorChunker::componentRead(FILTERtag *record, void *xo) {
     }
     if (!done_) {
       XFragment &document = *tree_->getRootNode().getFragment();
+      // Between reads the host has the XO tree to itself.
+      tree_->forgetActiveFragment();
       const uint32_t writes = document.getWriteCount();
       document.finishFragment(false);
       worked = worked || document.getWriteCount() != writes;

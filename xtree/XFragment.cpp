@@ -162,18 +162,23 @@ __attribute__((flatten)) void XFragment::finishFragment(bool force) {
     }
 
     XNode *node = cursor_;
+    // Every node of the pass but the owner lies in this fragment: the
+    // owner's start and end go into the fragment around it, and everything
+    // else, the owner's attributes included, into the owner's own.
+    const uint32_t around = node == &owner ? owner.getParentFragmentId() : owner.fragmentId_;
     // Writing a start sets no other state bit.
     const bool attributesDue = !node->areAttributesWritten() && node->areAttributesDone();
     if (!node->isNodeStarted()) {
       if (node->isWriteSuspended() || !node->isNodeAttached()) break;
       if (attributesDue && doc.startedSlotAtHand()) {
-        startWithAttributes(*node);
+        startWithAttributes(*node, around);
       } else {
-        startNode(*node);
-        if (attributesDue) finishAttributes(*node);
+        writeStart(*node, around);
+        doc.addStartedNode(node);
+        if (attributesDue) finishAttributes(*node, owner.fragmentId_);
       }
     } else if (attributesDue) {
-      finishAttributes(*node);
+      finishAttributes(*node, owner.fragmentId_);
     }
     if (attributesDue) {
       if (&node->getNodeInfo() == &XTextNode::NODE_INFO && breakRequested()) {
@@ -198,15 +203,15 @@ __attribute__((flatten)) void XFragment::finishFragment(bool force) {
         node->attributesDone();
         if (passes_ != before) continue;
       }
-      if (!node->areAttributesWritten()) finishAttributes(*node);
+      if (!node->areAttributesWritten()) finishAttributes(*node, owner.fragmentId_);
     }
 
-    Pin pin(*node);
     if (!node->isNodeFinished()) {
       if (!allChildrenFinished(*node)) {
         // Only started fragment roots are left open below the node; they
         // are completed through their own fragments, never walked into
-        // from here.
+        // from here.  Their passes run hooks, which must not free the node.
+        Pin pin(*node);
         uint32_t before = passes_;
         for (int32_t i = 0; i < node->getChildCount(); ++i) {
           XNode *child = node->getChildNode(i);
@@ -215,13 +220,15 @@ __attribute__((flatten)) void XFragment::finishFragment(bool force) {
         if (passes_ != before) continue;
         if (!allChildrenFinished(*node)) break;
       }
-      // Pinned: the node can only free itself when the pin goes.
-      writeFinish(*node);
+      // Writing the end calls nothing that could free the node.
+      writeFinish(*node, node == &owner ? owner.getParentFragmentId() : owner.fragmentId_);
     }
     if (node != &owner) {
       childPosition_ = node->getNodeIndex();
       cursor_ = node->getParentNode();
     }
+    // The node may free itself now that it is behind the cursor.
+    node->checkSelfTerminate();
   }
 }
 
@@ -252,24 +259,28 @@ void XFragment::finishFragmentAttributes() {
 }
 
 void XFragment::startNode(XNode &node) {
-  writeStart(node);
+  writeStart(node, node.getParentFragmentId());
   documentFragment_->addStartedNode(&node);
 }
 
-void XFragment::finishAttributes(XNode &node) {
-  writeAttributesOf(node);
+void XFragment::finishAttributes(XNode &node) { finishAttributes(node, node.getFragmentId()); }
+
+void XFragment::finishAttributes(XNode &node, uint32_t fragmentId) {
+  writeAttributesOf(node, fragmentId);
   documentFragment_->removeStartedNode(&node);
   rememberAttributes(node);
 }
 
-void XFragment::startWithAttributes(XNode &node) {
-  writeStart(node);
+void XFragment::startWithAttributes(XNode &node, uint32_t around) {
+  writeStart(node, around);
+  // Known only now for a fragment's owner: its start gave the id.
+  const uint32_t own = owner_->fragmentId_;
   // Nothing between the two writes touches the started-node array, so the
   // node would leave it right where it entered: it enters only when its
   // attributes fail, in the slot it would have taken at its start (free, so
   // taking it allocates nothing that could fail in its place).
   try {
-    writeAttributesOf(node);
+    writeAttributesOf(node, own);
   } catch (...) {
     documentFragment_->addStartedNode(&node);
     throw;
@@ -277,33 +288,36 @@ void XFragment::startWithAttributes(XNode &node) {
   rememberAttributes(node);
 }
 
-void XFragment::writeStart(XNode &node) {
-  void *xo = node.getTree().getXO();
+void XFragment::writeStart(XNode &node, uint32_t fragmentId) {
+  XTree &tree = node.getTree();
+  void *xo = tree.getXO();
   // The document's start opens the main fragment: there is none to
   // activate before it.
-  if (node.getParentNode() != nullptr) check(XOSetActiveFragment(xo, node.getParentFragmentId()));
+  if (node.getParentNode() != nullptr) check(tree.activateFragment(fragmentId));
   check(node.writeStartNode(xo));
   node.setNodeState(XNode::STARTED);
   ++documentFragment_->writes_;
 }
 
-void XFragment::writeAttributesOf(XNode &node) {
-  void *xo = node.getTree().getXO();
-  check(XOSetActiveFragment(xo, node.getFragmentId()));
+void XFragment::writeAttributesOf(XNode &node, uint32_t fragmentId) {
+  XTree &tree = node.getTree();
+  void *xo = tree.getXO();
+  check(tree.activateFragment(fragmentId));
   check(node.writeAttributes(xo, node.getNodeId()));
   node.setNodeState(XNode::ATTRIBUTES_WRITTEN);
   ++documentFragment_->writes_;
 }
 
 void XFragment::finishNode(XNode &node) {
-  writeFinish(node);
+  writeFinish(node, node.getParentFragmentId());
   node.checkSelfTerminate();
 }
 
-void XFragment::writeFinish(XNode &node) {
+void XFragment::writeFinish(XNode &node, uint32_t fragmentId) {
   checkAttributesUnchanged(node);
-  void *xo = node.getTree().getXO();
-  check(XOSetActiveFragment(xo, node.getParentFragmentId()));
+  XTree &tree = node.getTree();
+  void *xo = tree.getXO();
+  check(tree.activateFragment(fragmentId));
   check(node.writeFinishNode(xo));
   node.setNodeState(XNode::FINISHED);
   ++documentFragment_->writes_;

@@ -77,17 +77,20 @@ class XFragment {
   static bool writeChildFragment(XNode &child, bool force);
   // A start and, its attributes being done, the attributes in the same
   // step: the node never waits among the started nodes.
-  void startWithAttributes(XNode &node);
+  // node is one of this fragment's; its start goes into around.
+  void startWithAttributes(XNode &node, uint32_t around);
+  // finishAttributes into a fragment known to the caller.
+  void finishAttributes(XNode &node, uint32_t fragmentId);
   // The slot addStartedNode takes next is free: adding needs neither a
   // search nor a larger array.
   bool startedSlotAtHand() const {
     return firstFreeSlot_ < startedCapacity_ && startedNodes_[firstFreeSlot_] == nullptr;
   }
-  // The XO side of startNode and finishAttributes.
-  void writeStart(XNode &node);
-  void writeAttributesOf(XNode &node);
+  // The XO side of startNode and finishAttributes, into that fragment.
+  void writeStart(XNode &node, uint32_t fragmentId);
+  void writeAttributesOf(XNode &node, uint32_t fragmentId);
   // finishNode without its try to free the node.
-  void writeFinish(XNode &node);
+  void writeFinish(XNode &node, uint32_t fragmentId);
   // Asks the XO tree whether to break.
   bool breakRequested();
   // Remembers what a node's attributes were when they were written, so that

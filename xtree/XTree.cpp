@@ -144,6 +144,12 @@ void XTree::setNodeReleasedHook(const XNodeInfo &info, XNodeHook hook) {
   forgetHookLine(info.elementId);
 }
 
+uint32_t XTree::activateFragmentNow(uint32_t fragmentId) {
+  uint32_t status = XOSetActiveFragment(xo_, fragmentId);
+  activeFragment_ = status == 0 ? fragmentId : UNKNOWN_FRAGMENT;
+  return status;
+}
+
 void XTree::loadHookLine(HookLine &line, uint32_t elementId) {
   line.elementId = elementId;
   line.beforeCreated = beforeCreatedHooks_.get(elementId);

@@ -78,6 +78,18 @@ class XTree {
   int32_t getLiveNodeCount() const { return liveNodes_; }
   int32_t getPeakLiveNodeCount() const { return peakLiveNodes_; }
 
+  // Makes the fragment the active one of the XO tree, unless the tree last
+  // made it so: the writer names the active fragment before nearly every
+  // write, and the XO tree keeps it until told otherwise.  Answers the XO
+  // status; after a failure nothing is taken as known.
+  uint32_t activateFragment(uint32_t fragmentId) {
+    if (fragmentId == activeFragment_) return 0;
+    return activateFragmentNow(fragmentId);
+  }
+  // What the XO tree holds active is no longer known: a fragment was
+  // started or ended, or someone else may have talked to the XO tree.
+  void forgetActiveFragment() { activeFragment_ = UNKNOWN_FRAGMENT; }
+
   void producerComplete() { complete_ = 1; }
   bool isComplete() const { return complete_ != 0; }
 
@@ -105,11 +117,14 @@ class XTree {
     return line;
   }
   void loadHookLine(HookLine &line, uint32_t elementId);
+  uint32_t activateFragmentNow(uint32_t fragmentId);
+  static constexpr uint32_t UNKNOWN_FRAGMENT = 0xFFFFFFFFu;
   // Called whenever a table changes for the id.
   void forgetHookLine(uint32_t elementId);
 
   void *xo_;
   uint32_t nextNodeId_ = 0;
+  uint32_t activeFragment_ = UNKNOWN_FRAGMENT;
   DwordHashMap<XBeforeNodeCreatedHook> beforeCreatedHooks_;
   DwordHashMap<XNodeHook> createdHooks_;
   DwordHashMap<XNodeHook> attributesDoneHooks_;
