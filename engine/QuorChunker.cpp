@@ -160,6 +160,10 @@ bool QuorChunker::queryBreak(uint16_t type) {
   }
 }
 
+bool QuorChunker::writeByteText(const uint8_t *bytes, uint32_t count, uint16_t *units) {
+  return XlByteText(*this, bytes, count, units);
+}
+
 void QuorChunker::finish() {
   if (contextStack_ != nullptr) {
     // The last section ends as any section does; finishing the document

@@ -88,6 +88,10 @@ XTextNode *XTree::createTextNode(const wchar16 *text, uint32_t length) {
   return new XTextNode(*this, allocateNodeId(), text, static_cast<int32_t>(length));
 }
 
+XTextNode *XTree::createAsciiTextNode(const uint8_t *ascii, uint32_t length) {
+  return new XTextNode(*this, allocateNodeId(), ascii, length);
+}
+
 XEncodedBytesNode *XTree::createEncodedBytesNode() { return new XEncodedBytesNode(*this, allocateNodeId()); }
 
 XCommentNode *XTree::createCommentNode(const wchar16 *text, uint32_t length) {

@@ -45,6 +45,8 @@ class XTree {
   // An unattached element node through its namespace's factory; no hook runs.
   XNode *createNode(const XNodeInfo &info, uint32_t id);
   XTextNode *createTextNode(const wchar16 *text, uint32_t length);
+  // Text of ASCII characters only, given as its bytes, which it keeps.
+  XTextNode *createAsciiTextNode(const uint8_t *ascii, uint32_t length);
   XCommentNode *createCommentNode(const wchar16 *text, uint32_t length);
   XCDataNode *createCDataNode(const wchar16 *text, uint32_t length);
   XEncodedBytesNode *createEncodedBytesNode();

@@ -86,9 +86,14 @@ void copyRow(uint8_t *to, const uint8_t *from, uint32_t size, bool reversed) {
 }  // namespace
 
 VChunker::VChunker(const CHANGEITEMMAPtag &changeItems)
-    : changeItems_(changeItems), textBuffer_(new uint16_t[TEXT_BUFFER_UNITS]) {}
+    : changeItems_(changeItems),
+      textBuffer_(new uint16_t[TEXT_BUFFER_UNITS]),
+      byteBuffer_(new uint8_t[TEXT_BUFFER_UNITS]) {}
 
-VChunker::~VChunker() { delete[] textBuffer_; }
+VChunker::~VChunker() {
+  delete[] textBuffer_;
+  delete[] byteBuffer_;
+}
 
 // ---------------------------------------------------------------------------
 // Component operations.
@@ -189,7 +194,15 @@ void VChunker::flushBuffers() {
 
 void VChunker::writeTextChange() {
   uint32_t n = textLength_;
-  callSlot(changeItems_.XlText, textBuffer_, n);
+  if (textInBytes_) {
+    textInBytes_ = false;
+    if (!writeByteText(byteBuffer_, n, textBuffer_)) {
+      toUnits(textBuffer_, byteBuffer_, n);
+      callSlot(changeItems_.XlText, textBuffer_, n);
+    }
+  } else {
+    callSlot(changeItems_.XlText, textBuffer_, n);
+  }
   incrementChangeItemId();
   textOffset_ += n;
   textItemId_ += n;
@@ -261,11 +274,25 @@ void VChunker::storeUnits(const Unit *text, uint32_t count) {
     flushEmptyCellBuffer();
     pending_ = 0;
   }
+  if constexpr (sizeof(Unit) != 1) {
+    if (textInBytes_) {
+      toUnits(textBuffer_, byteBuffer_, textLength_);
+      textInBytes_ = false;
+    }
+  }
   while (count > 0) {
     uint32_t room = TEXT_BUFFER_UNITS - textLength_;
     uint32_t n = count < room ? count : room;
-    uint16_t *to = textBuffer_ + textLength_;
-    toUnits(to, text, n);
+    if constexpr (sizeof(Unit) == 1) {
+      if (textLength_ == 0) textInBytes_ = true;
+      if (textInBytes_) {
+        std::memcpy(byteBuffer_ + textLength_, text, n);
+      } else {
+        toUnits(textBuffer_ + textLength_, text, n);
+      }
+    } else {
+      toUnits(textBuffer_ + textLength_, text, n);
+    }
     textLength_ += n;
     text += n;
     count -= n;

@@ -74,6 +74,13 @@ void appendText(ChunkerContextStack &stack, XNode &container, const wchar16 *tex
   node->producerRelease();
 }
 
+void appendAscii(ChunkerContextStack &stack, XNode &container, const uint8_t *text, uint32_t length) {
+  XTextNode *node = stack.createAsciiTextNode(text, length);
+  if (node == nullptr) return;
+  container.appendChild(*node);
+  node->producerRelease();
+}
+
 bool splitsByFontGroup(const XNode &container) {
   const XNodeInfo *info = &container.getNodeInfo();
   return info == &TxP::NODE_INFO || info == &TxR::NODE_INFO || info == &TxFieldRun::NODE_INFO;
@@ -289,6 +296,38 @@ void XlText(VChunker &chunker, uint16_t *text, uint32_t count) {
   } else {
     appendByFontGroup(*engine, stack, chars, container, text, count, *first, farEast, ascii);
   }
+}
+
+// XlText for text whose one-byte units stand for themselves, most text of
+// most sources: it goes into its text node as the bytes it came as, and so
+// on into the XO tree, never widened.  Text that needs mapping, or the form
+// of a format spec, is left to XlText (answers false), before anything is
+// done with it.
+bool XlByteText(VChunker &chunker, const uint8_t *text, uint32_t count, uint16_t *units) {
+  QuorChunker *engine = chunker.asEngine();
+  if (engine == nullptr || engine->getContextStack() == nullptr) return false;
+  while (count > 0 && text[count - 1] == 0) --count;
+  if (count == 0) return true;
+  ChunkerContextStack &stack = *engine->getContextStack();
+  ChunkerStateTracker *tracker = stack.getChunkerStateTracker();
+  const uint32_t charset = tracker != nullptr ? tracker->getActiveCharset() : engine->getServices().getDefaultCharset();
+  if (!ChunkerContextStack::bytesMapToThemselves(text, count, charset)) return false;
+  FormatSpecMap *formats = engine->getFormatSpecMap();
+  if (formats != nullptr && formats->inFormatSpec()) return false;
+  // What XlText does with ASCII text: it is all of the low range, so a split
+  // by font group has nothing to split.
+  CharStyleEditor *chars = tracker != nullptr ? tracker->getCharStyleEditor() : nullptr;
+  const EFontGroupEntryType *first = engine->shouldRemoveFontGroups() ? &EFontGroupEntryType::LOW_RANGE : nullptr;
+  if (first != nullptr) useFirstFontGroup(chars, *first);
+  XNode *container = applyAndFindContainer(stack, chars);
+  if (container == nullptr) {
+    for (uint32_t i = 0; i < count; ++i) units[i] = text[i];
+    textWithoutContainer(*engine, stack, tracker, units, count);
+    return true;
+  }
+  if (first != nullptr && splitsByFontGroup(*container)) useFontGroup(chars, *first);
+  appendAscii(stack, *container, text, count);
+  return true;
 }
 
 namespace {

@@ -110,6 +110,43 @@ TEST(VChunkerText, EveryByteOfAStringOfAnyLengthArrivesAsItsUnitBehindWhatWasBuf
   }
 }
 
+// Text that came in one-byte units alone is offered as those bytes; a
+// chunker that declines, or a 16-bit unit among them, has them widened for
+// the text slot, in order.
+TEST(VChunkerText, TextOfBytesAloneIsOfferedAsItsBytes) {
+  struct ByteTaker : RecordingChunker {
+    bool writeByteText(const uint8_t *bytes, uint32_t count, uint16_t *) override {
+      offered.emplace_back(reinterpret_cast<const char *>(bytes), count);
+      return takes;
+    }
+    std::vector<std::string> offered;
+    bool takes = true;
+  };
+  ByteTaker c;
+  putChars(c, "ab");
+  putChars(c, "c");
+  c.flushTextBuffer();
+  EXPECT_EQ((Lines{"ab" "c"}), c.offered);
+  EXPECT_TRUE(log().empty());
+  putChars(c, "ab");
+  c.SOPutChar('c', nullptr);
+  putChars(c, "de");
+  c.flushTextBuffer();
+  EXPECT_EQ(1u, c.offered.size());
+  EXPECT_EQ((Lines{"Text 5 abcde"}), log());
+  c.takes = false;
+  putChars(c, "xyz");
+  c.flushTextBuffer();
+  EXPECT_EQ((Lines{"Text 5 abcde", "Text 3 xyz"}), log());
+  c.takes = true;
+  c.offered.clear();
+  std::string block(VChunker::TEXT_BUFFER_UNITS + 3, 'x');
+  c.SOPutStringA(block.data(), static_cast<uint32_t>(block.size()), nullptr);
+  c.flushTextBuffer();
+  EXPECT_EQ((Lines{std::string(VChunker::TEXT_BUFFER_UNITS, 'x'), "xxx"}), c.offered);
+  EXPECT_EQ(3u + 5u + 3u + block.size(), c.getCurrentTextOffset());
+}
+
 TEST(VChunkerText, StringCountsAreSixteenBitsAndNullTextIsIgnored) {
   RecordingChunker c;
   c.SOPutStringA("abc", 0x10002, nullptr);  // only the low half counts
