@@ -15,6 +15,10 @@ constexpr uint32_t MISUSE = 15;
 // The XO tree is asked whether to break every this many steps of a pass.
 constexpr int32_t BREAK_PERIOD = 10;
 constexpr int32_t FIRST_STARTED_CAPACITY = 8;
+// Nodes a pass looks at, at most, to find a subtree it can write whole:
+// enough for a paragraph and its runs, and no walk over a waiting part of
+// the document again at every level of it.
+constexpr int32_t WHOLE_BUDGET = 32;
 
 void check(uint32_t status) {
   if (status != 0) throw QelErrException(status, static_cast<const char *>(nullptr));
@@ -123,6 +127,76 @@ __attribute__((always_inline)) inline XFragment::Scan XFragment::scanChildren(XN
   return Scan::DONE;
 }
 
+// The checks that open every step of a pass; false stops the pass.
+__attribute__((always_inline)) inline bool XFragment::beginStep(Pass &pass) {
+  XFragment &doc = *documentFragment_;
+  if (owner_->isNodeFinished() || doc.attributePassCount_ > 0) return false;
+  if (pass.breakHeld && doc.writes_ != pass.writesBefore) {
+    ++doc.breaksTaken_;
+    return false;
+  }
+  // Only one step in BREAK_PERIOD asks, so the countdown is tested first.
+  if (pass.stepsToQuery != 0) {
+    --pass.stepsToQuery;
+    return true;
+  }
+  pass.stepsToQuery = BREAK_PERIOD - 1;
+  if (doc.noBreakCount_ <= 0 && breakRequested()) {
+    if (!pass.force || doc.writes_ != pass.writesBefore) {
+      ++doc.breaksTaken_;
+      return false;
+    }
+    pass.breakHeld = true;
+  }
+  return true;
+}
+
+bool XFragment::isReadyWhole(const XNode &node, int32_t &budget) {
+  if (--budget < 0) return false;
+  constexpr uint8_t NEEDED = XNode::ATTACHED | XNode::ATTRIBUTES_DONE | XNode::ALL_CHILDREN_ATTACHED;
+  if ((node.state_ & (NEEDED | XNode::STARTED | XNode::WRITE_SUSPENDED)) != NEEDED || node.fragmentRoot_) return false;
+  for (int32_t i = 0; i < node.childCount_; ++i) {
+    const XNode *child = node.getChildNode(i);
+    if (child != nullptr && !child->isNodeFinished() && !isReadyWhole(*child, budget)) return false;
+  }
+  return true;
+}
+
+// The steps the pass would take over the node, in the same order and with
+// the same break queries, without asking at each of them what the node's
+// state allows: everything is known to be allowed.
+bool XFragment::writeWhole(XNode &node, Pass &pass) {
+  XFragment &doc = *documentFragment_;
+  const uint32_t own = owner_->fragmentId_;
+  if (doc.startedSlotAtHand()) {
+    startWithAttributes(node, own);
+  } else {
+    writeStart(node, own);
+    doc.addStartedNode(&node);
+    finishAttributes(node, own);
+  }
+  if (&node.getNodeInfo() == &XTextNode::NODE_INFO && breakRequested()) {
+    ++doc.breaksTaken_;
+    return false;
+  }
+  const int32_t count = node.getChildCount();
+  for (int32_t i = 0; i < count; ++i) {
+    XNode *child = node.getChildNode(i);
+    if (child == nullptr || child->isNodeFinished()) continue;
+    // Down to the child and, once it is written, back to this node: a step
+    // each.
+    cursor_ = child;
+    childPosition_ = 0;
+    if (!beginStep(pass) || !writeWhole(*child, pass)) return false;
+    if (!beginStep(pass)) return false;
+  }
+  writeFinish(node, own);
+  childPosition_ = node.getNodeIndex();
+  cursor_ = node.getParentNode();
+  node.checkSelfTerminate();
+  return true;
+}
+
 // Every writing step of the document runs through here: the steps it calls
 // are inlined into it.
 __attribute__((flatten)) void XFragment::finishFragment(bool force) {
@@ -135,33 +209,22 @@ __attribute__((flatten)) void XFragment::finishFragment(bool force) {
   // writing anything, a break pattern that answers the same way at the same
   // point of every try would keep the document from ever finishing.  So it
   // holds a break back until it has written one step, then stops.
-  const uint32_t writesBefore = doc.writes_;
-  bool breakHeld = false;
-  // Steps left before the XO tree is asked again; it is asked at the first.
-  int32_t stepsToQuery = 0;
+  Pass pass{force, false, 0, doc.writes_};
   // The owner never changes; a local spares reloading it at every step.
   const XNode &owner = *owner_;
   for (;;) {
-    if (owner.isNodeFinished() || doc.attributePassCount_ > 0) break;
-    if (breakHeld && doc.writes_ != writesBefore) {
-      ++doc.breaksTaken_;
-      break;
-    }
-    // Only one step in BREAK_PERIOD asks, so the countdown is tested first.
-    if (stepsToQuery != 0) {
-      --stepsToQuery;
-    } else {
-      stepsToQuery = BREAK_PERIOD - 1;
-      if (doc.noBreakCount_ <= 0 && breakRequested()) {
-        if (!force || doc.writes_ != writesBefore) {
-          ++doc.breaksTaken_;
-          break;
-        }
-        breakHeld = true;
-      }
-    }
+    if (!beginStep(pass)) break;
 
     XNode *node = cursor_;
+    // A node complete with all below it, as a finished paragraph is, goes
+    // in one sweep.
+    if (node != &owner && !node->isNodeStarted()) {
+      int32_t budget = WHOLE_BUDGET;
+      if (isReadyWhole(*node, budget)) {
+        if (!writeWhole(*node, pass)) break;
+        continue;
+      }
+    }
     // Every node of the pass but the owner lies in this fragment: the
     // owner's start and end go into the fragment around it, and everything
     // else, the owner's attributes included, into the owner's own.

@@ -70,6 +70,23 @@ class XFragment {
   XFragment &operator=(const XFragment &) = delete;
 
   enum class Scan { DONE, DESCENDED, STOPPED, MOVED };
+  // What a pass carries from step to step.
+  struct Pass {
+    bool force;
+    // A break asked for at a forced pass's start, taken after its first write.
+    bool breakHeld;
+    // Steps left before the XO tree is asked again; it is asked at the first.
+    int32_t stepsToQuery;
+    uint32_t writesBefore;
+  };
+  bool beginStep(Pass &pass);
+  // Whether the pass may write the node and all below it in one sweep: none
+  // of them started, suspended or a fragment root, all complete.  Looks at
+  // budget nodes at most.
+  static bool isReadyWhole(const XNode &node, int32_t &budget);
+  // Writes such a node whole, its first step begun, and moves the cursor to
+  // its parent; false when the pass stops on the way (a break).
+  bool writeWhole(XNode &node, Pass &pass);
   // Step over the cursor's children from the child position.
   Scan scanChildren(XNode &node, bool force);
   // Starts (and with force completes) a child fragment root through its own
