@@ -127,8 +127,7 @@ uint32_t skipAscii(const wchar16 *text, uint32_t i, uint32_t length) {
 #endif
 
 void useFontGroup(CharStyleEditor *chars, const EFontGroupEntryType &group) {
-  if (chars == nullptr) return;
-  if (FontMap *fonts = chars->getFontMap()) fonts->setCurrentAltFontType(group);
+  if (chars != nullptr) chars->useTextRange(group, true);
 }
 
 // Where runs are split by font group, the first unit's range is put in force
@@ -136,9 +135,7 @@ void useFontGroup(CharStyleEditor *chars, const EFontGroupEntryType &group) {
 // that starts in another range than the text before it would have its first
 // run under that text's font.
 void useFirstFontGroup(CharStyleEditor *chars, const EFontGroupEntryType &group) {
-  if (chars == nullptr) return;
-  FontMap *fonts = chars->getFontMap();
-  if (fonts != nullptr && &fonts->getCurrentAltFontType() != &group) fonts->setCurrentAltFontType(group);
+  if (chars != nullptr) chars->useTextRange(group, false);
 }
 
 // After a change of range the character style may name another font, so the

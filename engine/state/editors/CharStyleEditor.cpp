@@ -114,6 +114,15 @@ FontMap *CharStyleEditor::getFontMap() {
   return fontMap_;
 }
 
+void CharStyleEditor::useTextRange(const EFontGroupEntryType &range, bool always) {
+  if (fontMap_ != nullptr && getPendingStyle() != nullptr && fontMap_->makesNoFont() &&
+      &fontMap_->getCurrentAltFontType() == &range) {
+    return;
+  }
+  FontMap *fonts = getFontMap();
+  if (always || &fonts->getCurrentAltFontType() != &range) fonts->setCurrentAltFontType(range);
+}
+
 TxCharStyle *CharStyleEditor::charStyleOf(NodeReference *reference) {
   XNode *node = reference != nullptr ? reference->getNode() : nullptr;
   if (node == nullptr || &node->getNodeInfo() != &TxCharStyle::NODE_INFO) return nullptr;

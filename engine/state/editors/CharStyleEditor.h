@@ -36,6 +36,13 @@ class CharStyleEditor : public PendingStyleEditor<TxCharStyle> {
   void reset() override;
 
   FontMap *getFontMap();
+  // Puts the range of the text being written in force in the font map
+  // (always: set again even when it is in force), for text, which never
+  // comes while a format spec is open.  When the range is in force already
+  // and the map makes no font at all, nothing would change: the style is
+  // left unedited, so that the next ask for the style in force finds it as
+  // it was instead of saving it again.
+  void useTextRange(const EFontGroupEntryType &range, bool always);
 
   // Puts the current font on the pending style and, with full attribution,
   // everything of the style in force it does not set itself.
