@@ -160,8 +160,8 @@ bool QuorChunker::queryBreak(uint16_t type) {
   }
 }
 
-bool QuorChunker::writeByteText(const uint8_t *bytes, uint32_t count, uint16_t *units) {
-  return XlByteText(*this, bytes, count, units);
+bool QuorChunker::writeByteText(const uint8_t *bytes, uint32_t count, bool printable, uint16_t *units) {
+  return XlByteText(*this, bytes, count, printable, units);
 }
 
 void QuorChunker::finish() {

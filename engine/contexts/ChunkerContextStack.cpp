@@ -435,29 +435,8 @@ bool ChunkerContextStack::mapToUnicodeTellingAscii(uint16_t *units, uint32_t cou
   return mapThroughCharset(units, count, charset, unmappable, ascii, controls);
 }
 
-bool ChunkerContextStack::bytesMapToThemselves(const uint8_t *bytes, uint32_t count, uint32_t charset) {
-  if (charset != UT_CHARSET_UNICODE && !knownToKeepAscii(charset)) return false;
-  uint32_t i = 0;
-#if defined(__SSE2__)
-  // Taken as signed, bytes of 0x80 and up are negative: one signed compare
-  // finds them and the controls below 0x20.  Sixteen at a time; the last
-  // sixteen are read again from the end, overlapping bytes already seen.
-  if (count >= 16) {
-    const __m128i space = _mm_set1_epi8(0x20);
-    __m128i outside = _mm_setzero_si128();
-    auto take = [&](const uint8_t *at) {
-      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-      outside = _mm_or_si128(outside, _mm_cmplt_epi8(sixteen, space));
-    };
-    for (; i + 16 <= count; i += 16) take(bytes + i);
-    if (i < count) take(bytes + count - 16);
-    return _mm_movemask_epi8(outside) == 0;
-  }
-#endif
-  for (; i < count; ++i) {
-    if (bytes[i] < 0x20 || bytes[i] > 0x7F) return false;
-  }
-  return true;
+bool ChunkerContextStack::keepsAscii(uint32_t charset) {
+  return charset == UT_CHARSET_UNICODE || knownToKeepAscii(charset);
 }
 
 void ChunkerContextStack::mapToUnicode(const WString &source, uint32_t charset, WString &target,
