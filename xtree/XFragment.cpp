@@ -162,6 +162,18 @@ bool XFragment::isReadyWhole(const XNode &node, int32_t &budget) {
   return true;
 }
 
+// Whether the next step, at the cursor, would do nothing but stop the pass:
+// no break query or held break is due at it, the cursor's attributes are
+// not due, no child of it is left to look at, and its child list is still
+// open, as a section's is while its paragraphs stream.  The pass may stop
+// right away then.
+bool XFragment::onlyStopsAtCursor(const Pass &pass) const {
+  const XNode &node = *cursor_;
+  return pass.stepsToQuery != 0 && !pass.breakHeld && node.isNodeStarted() &&
+         (node.areAttributesWritten() || !node.areAttributesDone()) && !node.areAllChildrenAttached() &&
+         childPosition_ == node.childCount_ - 1;
+}
+
 // The steps the pass would take over the node, in the same order and with
 // the same break queries, without asking at each of them what the node's
 // state allows: everything is known to be allowed.
@@ -222,6 +234,11 @@ __attribute__((flatten)) void XFragment::finishFragment(bool force) {
       int32_t budget = WHOLE_BUDGET;
       if (isReadyWhole(*node, budget)) {
         if (!writeWhole(*node, pass)) break;
+        if (onlyStopsAtCursor(pass)) {
+          // What that step would do: look past the last child and stop.
+          childPosition_ = cursor_->childCount_;
+          break;
+        }
         continue;
       }
     }

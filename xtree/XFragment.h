@@ -87,6 +87,7 @@ class XFragment {
   // Writes such a node whole, its first step begun, and moves the cursor to
   // its parent; false when the pass stops on the way (a break).
   bool writeWhole(XNode &node, Pass &pass);
+  bool onlyStopsAtCursor(const Pass &pass) const;
   // Step over the cursor's children from the child position.
   Scan scanChildren(XNode &node, bool force);
   // Starts (and with force completes) a child fragment root through its own
