@@ -45,10 +45,6 @@ XNode::~XNode() {
   }
   if (ownsFragment) delete fragment_;
   tree_->nodeFreed();
-  parent_ = nullptr;
-  fragment_ = nullptr;
-  reference_ = nullptr;
-  tree_ = nullptr;
 }
 
 uint32_t XNode::hashCode() const {

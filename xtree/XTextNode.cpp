@@ -43,7 +43,9 @@ XAbstractTextNode::XAbstractTextNode(XTree &tree, uint32_t id, const uint8_t *as
   asciiLength_ = length;
 }
 
-XAbstractTextNode::~XAbstractTextNode() { releaseAscii(); }
+XAbstractTextNode::~XAbstractTextNode() {
+  if (ascii_ != nullptr) nodepool::release(ascii_, asciiLength_);
+}
 
 void XAbstractTextNode::releaseAscii() {
   if (ascii_ == nullptr) return;
