@@ -114,11 +114,7 @@ FontMap *CharStyleEditor::getFontMap() {
   return fontMap_;
 }
 
-void CharStyleEditor::useTextRange(const EFontGroupEntryType &range, bool always) {
-  if (fontMap_ != nullptr && getPendingStyle() != nullptr && fontMap_->makesNoFont() &&
-      &fontMap_->getCurrentAltFontType() == &range) {
-    return;
-  }
+void CharStyleEditor::putTextRange(const EFontGroupEntryType &range, bool always) {
   FontMap *fonts = getFontMap();
   if (always || &fonts->getCurrentAltFontType() != &range) fonts->setCurrentAltFontType(range);
 }
