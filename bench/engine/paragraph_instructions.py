@@ -8,8 +8,9 @@ start-up and the end of the run are left out.  It builds nothing: give the
 quorhost of a Release build (default build/run/bin/quorhost).
 
   bench/engine/paragraph_instructions.py [--quorhost PATH] [--small N] [--large N]
-                                         [--split] [--top N] [--keep DIR]
+                                         [--line TEXT] [--split] [--top N] [--keep DIR]
 
+--line gives the paragraphs' text, {} standing for the paragraph's number.
 --split also prints the count a paragraph of each part of the system, the
 standard libraries' work charged to the caller in this system's libraries;
 --top N lists the N functions that cost the most a paragraph.
@@ -44,10 +45,10 @@ PARTS = [
 ]
 
 
-def write_text(path, paragraphs):
+def write_text(path, paragraphs, line):
     with open(path, "w") as f:
         for i in range(paragraphs):
-            f.write(LINE.format(i))
+            f.write(line.format(i))
 
 
 class Profile:
@@ -122,6 +123,7 @@ def main():
     ap.add_argument("--quorhost", default=os.path.join(root, "build", "run", "bin", "quorhost"))
     ap.add_argument("--small", type=int, default=20000)
     ap.add_argument("--large", type=int, default=40000)
+    ap.add_argument("--line", default=LINE.rstrip("\n"))
     ap.add_argument("--split", action="store_true")
     ap.add_argument("--top", type=int, default=0)
     ap.add_argument("--keep", help="keep the texts and callgrind files in this directory")
@@ -143,7 +145,7 @@ def main():
         for n in (args.small, args.large):
             text = os.path.join(work, "p%d.txt" % n)
             out = os.path.join(work, "cg%d.out" % n)
-            write_text(text, n)
+            write_text(text, n, args.line + "\n")
             run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, args.quorhost,
                                   "--out", os.path.join(work, "out%d" % n), "--text", text],
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
