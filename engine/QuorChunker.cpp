@@ -85,6 +85,8 @@ uint32_t QuorChunker::componentRead(FILTERtag *record, void *xo) {
     }
     if (!done_) {
       XFragment &document = *tree_->getRootNode().getFragment();
+      // Between reads the host has the XO tree to itself.
+      tree_->forgetActiveFragment();
       const uint32_t writes = document.getWriteCount();
       document.finishFragment(false);
       worked = worked || document.getWriteCount() != writes;
@@ -156,6 +158,10 @@ bool QuorChunker::queryBreak(uint16_t type) {
       // Without a tree there is no XO tree to ask.
       return tree_ != nullptr && xoAsksForBreak();
   }
+}
+
+bool QuorChunker::writeByteText(const uint8_t *bytes, uint32_t count, bool printable, uint16_t *units) {
+  return XlByteText(*this, bytes, count, printable, units);
 }
 
 void QuorChunker::finish() {

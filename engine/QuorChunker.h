@@ -61,6 +61,7 @@ class QuorChunker : public VChunker {
   uint32_t componentRead(FILTERtag *record, void *xo) override;
   void setComponentOptions(void *exportHandle) override;
   bool queryBreak(uint16_t type) override;
+  bool writeByteText(const uint8_t *bytes, uint32_t count, bool printable, uint16_t *units) override;
 
   // The end-of-document break has been translated.
   void done() { done_ = 1; }

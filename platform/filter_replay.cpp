@@ -42,6 +42,10 @@ constexpr uint16_t kBitmapHeaderRoutine = 26;
 constexpr uint16_t kScanLineRoutine = 30;
 constexpr uint16_t kScanLineWithAlphaRoutine = 109;
 constexpr uint16_t kAlphaScanLineRoutine = 113;
+// SOPutStringA and SOPutStringW read their text for as many units as they
+// count, never further: their texts need no zeroed tail.
+constexpr uint16_t kStringRoutineA = 22;
+constexpr uint16_t kStringRoutineW = 23;
 
 // Every line of a script names a routine: find it by hash, not by a
 // comparison with each name of the table.  The table is open-addressed over
@@ -422,7 +426,9 @@ class LineReader {
   enum ArgumentKind { ARGUMENT_NULL, ARGUMENT_NUMBER, ARGUMENT_ADDRESS };
 
   // `given` is how many bytes the address holds (0 for no address).
-  uintptr_t argument(ArgumentKind *kind, size_t *given) {
+  // tail: a text given keeps the zeroed tail a record read through it needs.
+  uintptr_t argument(ArgumentKind *kind, size_t *given, bool tail) {
+    tail_ = tail;
     *kind = ARGUMENT_ADDRESS;
     given_ = 0;
     text_ = false;
@@ -639,12 +645,13 @@ class LineReader {
       if (largest > top) fail(tooLarge);
       return 0;
     }
-    const size_t room = sizeof(Unit) * (n_ - i_ + 1) + largestRecord();
+    const size_t tail = tail_ ? largestRecord() : 0;
+    const size_t room = sizeof(Unit) * (n_ - i_ + 1) + tail;
     Unit *p = static_cast<Unit *>(f_.storage.open(room));
     const size_t count = quoted(p, &largest);
     given_ = sizeof(Unit) * count;
     if (largest > top) fail(tooLarge);
-    f_.storage.close(sizeof(Unit) * (count + 1) + largestRecord());
+    f_.storage.close(sizeof(Unit) * (count + 1) + tail);
     return reinterpret_cast<uintptr_t>(p);
   }
 
@@ -925,6 +932,7 @@ class LineReader {
   const char *s_;
   size_t n_;
   bool checking_;
+  bool tail_ = true;  // a text keeps the zeroed tail (argument())
   size_t i_ = 0;
   size_t given_ = 0;  // the bytes behind the address the last argument made
   bool text_ = false;
@@ -1029,7 +1037,9 @@ void parseLine(Filter &f, const char *line, size_t length, bool checking) {
   for (; !r.atEnd(); ++given) {
     LineReader::ArgumentKind kind;
     size_t bytes = 0;
-    uintptr_t argument = r.argument(&kind, &bytes);
+    const bool stringText = (routine->id == kStringRoutineA || routine->id == kStringRoutineW) &&
+                            static_cast<int>(given) == routine->counted;
+    uintptr_t argument = r.argument(&kind, &bytes, !stringText);
     if (given < kMaxArgs) givenBytes[given] = bytes;
     // The header's row decides how much of each scan line the engine
     // copies: it is read here, and a text is not kept while a script is

@@ -480,6 +480,17 @@ uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
   return addCharacterDataAt(at, type, text);
 }
 
+uint32_t XoTree::addAsciiData(uint8_t type, const uint8_t *text, uint32_t length) {
+  if (length > 0 && text == nullptr) return BAD_ARGUMENT;
+  if (phase_ != OPEN) return BAD_STATE;
+  Place at;
+  if (!current(&at)) return BAD_STATE;
+  uint32_t off = 0;
+  if (!narrow_.append(text, length, &off)) return BAD_ARGUMENT;
+  newNode(at, type, 0, off, length);
+  return OK;
+}
+
 uint32_t XoTree::addUnits(const Place &at, uint8_t type, const XOSIZEDSTRINGtag *text) {
   uint32_t off = 0;
   if (!wide_.append(text->text, text->length, &off)) return BAD_ARGUMENT;
@@ -589,6 +600,14 @@ std::string hex(uint32_t v) {
     xo::quoted(s, text->text, text->length);
   }
   t->trace(st, s);
+}
+
+// Traced as the same text given in 16-bit units would be.
+[[gnu::noinline, gnu::cold]] void traceAscii(XoTree *t, uint32_t st, const uint8_t *text, uint32_t length) {
+  std::vector<uint16_t> units;
+  if (text != nullptr) units.assign(text, text + length);
+  XOSIZEDSTRINGtag sized = {length, text != nullptr ? units.data() : nullptr};
+  traceText(t, st, "Characters", &sized);
 }
 
 [[gnu::noinline, gnu::cold]] void traceFragment(XoTree *t, uint32_t st, uint32_t elementId, const uint32_t *fragmentId) {
@@ -719,6 +738,13 @@ PLAT_API uint32_t XOCharacters(void *xo, const XOSIZEDSTRINGtag *text) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   uint32_t st = tree(xo)->addCharacterData(XO_NODE_TEXT, text);
   if (tree(xo)->tracing()) traceText(tree(xo), st, "Characters", text);
+  return st;
+}
+
+PLAT_API uint32_t XOAsciiCharacters(void *xo, const uint8_t *text, uint32_t length) {
+  if (xo == nullptr) return xo::BAD_ARGUMENT;
+  uint32_t st = tree(xo)->addAsciiData(XO_NODE_TEXT, text, length);
+  if (tree(xo)->tracing()) traceAscii(tree(xo), st, text, length);
   return st;
 }
 

@@ -30,6 +30,10 @@ PLAT_API uint32_t XOAddIdAttrAsValueAtElement(void *xo, const XONODEID_tag *elem
 PLAT_API uint32_t XOAddIdRefAttrAsValueAtElement(void *xo, const XONODEID_tag *element, uint32_t attributeId,
                                                  uint32_t targetId);
 PLAT_API uint32_t XOCharacters(void *xo, const XOSIZEDSTRINGtag *text);
+// XOCharacters for text of ASCII characters only (every byte below 0x80),
+// given as its bytes, one a character: the same text, without the 16-bit
+// form the producer would have to make and the tree would narrow again.
+PLAT_API uint32_t XOAsciiCharacters(void *xo, const uint8_t *text, uint32_t length);
 PLAT_API uint32_t XOAddCData(void *xo, const XOSIZEDSTRINGtag *text);
 PLAT_API uint32_t XOAddComment(void *xo, const XOSIZEDSTRINGtag *text);
 PLAT_API uint32_t XOQueryBreak(void *xo, uint16_t *breakFlag);

@@ -164,6 +164,8 @@ class XoTree {
   uint32_t addId(const XONODEID_tag *element, uint32_t attributeId, uint32_t id);
   uint32_t addIdRef(const XONODEID_tag *element, uint32_t attributeId, uint32_t id);
   uint32_t addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text);
+  // Character data of ASCII bytes: their 8-bit form is the bytes themselves.
+  uint32_t addAsciiData(uint8_t type, const uint8_t *text, uint32_t length);
   uint32_t queryBreak(uint16_t *flag);
   void setBreakSchedule(uint32_t first, uint32_t period);
   uint32_t queryCount() const { return queries_; }

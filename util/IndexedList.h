@@ -38,12 +38,7 @@ public:
     IndexedList(const IndexedList &) = delete;
     IndexedList &operator=(const IndexedList &) = delete;
 
-    ~IndexedList()
-    {
-        Storage::release(m_data, static_cast<size_t>(m_capacity));
-        m_data = nullptr;
-        m_capacity = m_first = m_last = m_granule = -1;
-    }
+    ~IndexedList() { Storage::release(m_data, static_cast<size_t>(m_capacity)); }
 
     // Null outside the window.
     T get(int32_t i) const

@@ -29,13 +29,7 @@ public:
     WString(const char *text, int32_t offset, int32_t len);
     // Inline: every element holds a few strings, most of them never set,
     // and each one ends with its element.
-    ~WString() override
-    {
-        delete[] m_buffer;
-        m_buffer = nullptr;
-        m_length = -1;
-        m_capacity = -1;
-    }
+    ~WString() override { delete[] m_buffer; }
 
     int32_t length() const { return m_length; }
     const wchar16 *value() const { return m_buffer ? m_buffer : EMPTY_LPWSTR; }

@@ -15,6 +15,10 @@ constexpr uint32_t MISUSE = 15;
 // The XO tree is asked whether to break every this many steps of a pass.
 constexpr int32_t BREAK_PERIOD = 10;
 constexpr int32_t FIRST_STARTED_CAPACITY = 8;
+// Nodes a pass looks at, at most, to find a subtree it can write whole:
+// enough for a paragraph and its runs, and no walk over a waiting part of
+// the document again at every level of it.
+constexpr int32_t WHOLE_BUDGET = 32;
 
 void check(uint32_t status) {
   if (status != 0) throw QelErrException(status, static_cast<const char *>(nullptr));
@@ -123,6 +127,88 @@ __attribute__((always_inline)) inline XFragment::Scan XFragment::scanChildren(XN
   return Scan::DONE;
 }
 
+// The checks that open every step of a pass; false stops the pass.
+__attribute__((always_inline)) inline bool XFragment::beginStep(Pass &pass) {
+  XFragment &doc = *documentFragment_;
+  if (owner_->isNodeFinished() || doc.attributePassCount_ > 0) return false;
+  if (pass.breakHeld && doc.writes_ != pass.writesBefore) {
+    ++doc.breaksTaken_;
+    return false;
+  }
+  // Only one step in BREAK_PERIOD asks, so the countdown is tested first.
+  if (pass.stepsToQuery != 0) {
+    --pass.stepsToQuery;
+    return true;
+  }
+  pass.stepsToQuery = BREAK_PERIOD - 1;
+  if (doc.noBreakCount_ <= 0 && breakRequested()) {
+    if (!pass.force || doc.writes_ != pass.writesBefore) {
+      ++doc.breaksTaken_;
+      return false;
+    }
+    pass.breakHeld = true;
+  }
+  return true;
+}
+
+bool XFragment::isReadyWhole(const XNode &node, int32_t &budget) {
+  if (--budget < 0) return false;
+  constexpr uint8_t NEEDED = XNode::ATTACHED | XNode::ATTRIBUTES_DONE | XNode::ALL_CHILDREN_ATTACHED;
+  if ((node.state_ & (NEEDED | XNode::STARTED | XNode::WRITE_SUSPENDED)) != NEEDED || node.fragmentRoot_) return false;
+  for (int32_t i = 0; i < node.childCount_; ++i) {
+    const XNode *child = node.getChildNode(i);
+    if (child != nullptr && !child->isNodeFinished() && !isReadyWhole(*child, budget)) return false;
+  }
+  return true;
+}
+
+// Whether the next step, at the cursor, would do nothing but stop the pass:
+// no break query or held break is due at it, the cursor's attributes are
+// not due, no child of it is left to look at, and its child list is still
+// open, as a section's is while its paragraphs stream.  The pass may stop
+// right away then.
+bool XFragment::onlyStopsAtCursor(const Pass &pass) const {
+  const XNode &node = *cursor_;
+  return pass.stepsToQuery != 0 && !pass.breakHeld && node.isNodeStarted() &&
+         (node.areAttributesWritten() || !node.areAttributesDone()) && !node.areAllChildrenAttached() &&
+         childPosition_ == node.childCount_ - 1;
+}
+
+// The steps the pass would take over the node, in the same order and with
+// the same break queries, without asking at each of them what the node's
+// state allows: everything is known to be allowed.
+bool XFragment::writeWhole(XNode &node, Pass &pass) {
+  XFragment &doc = *documentFragment_;
+  const uint32_t own = owner_->fragmentId_;
+  if (doc.startedSlotAtHand()) {
+    startWithAttributes(node, own);
+  } else {
+    writeStart(node, own);
+    doc.addStartedNode(&node);
+    finishAttributes(node, own);
+  }
+  if (&node.getNodeInfo() == &XTextNode::NODE_INFO && breakRequested()) {
+    ++doc.breaksTaken_;
+    return false;
+  }
+  const int32_t count = node.getChildCount();
+  for (int32_t i = 0; i < count; ++i) {
+    XNode *child = node.getChildNode(i);
+    if (child == nullptr || child->isNodeFinished()) continue;
+    // Down to the child and, once it is written, back to this node: a step
+    // each.
+    cursor_ = child;
+    childPosition_ = 0;
+    if (!beginStep(pass) || !writeWhole(*child, pass)) return false;
+    if (!beginStep(pass)) return false;
+  }
+  writeFinish(node, own);
+  childPosition_ = node.getNodeIndex();
+  cursor_ = node.getParentNode();
+  node.checkSelfTerminate();
+  return true;
+}
+
 // Every writing step of the document runs through here: the steps it calls
 // are inlined into it.
 __attribute__((flatten)) void XFragment::finishFragment(bool force) {
@@ -135,45 +221,44 @@ __attribute__((flatten)) void XFragment::finishFragment(bool force) {
   // writing anything, a break pattern that answers the same way at the same
   // point of every try would keep the document from ever finishing.  So it
   // holds a break back until it has written one step, then stops.
-  const uint32_t writesBefore = doc.writes_;
-  bool breakHeld = false;
-  // Steps left before the XO tree is asked again; it is asked at the first.
-  int32_t stepsToQuery = 0;
+  Pass pass{force, false, 0, doc.writes_};
   // The owner never changes; a local spares reloading it at every step.
   const XNode &owner = *owner_;
   for (;;) {
-    if (owner.isNodeFinished() || doc.attributePassCount_ > 0) break;
-    if (breakHeld && doc.writes_ != writesBefore) {
-      ++doc.breaksTaken_;
-      break;
-    }
-    // Only one step in BREAK_PERIOD asks, so the countdown is tested first.
-    if (stepsToQuery != 0) {
-      --stepsToQuery;
-    } else {
-      stepsToQuery = BREAK_PERIOD - 1;
-      if (doc.noBreakCount_ <= 0 && breakRequested()) {
-        if (!force || doc.writes_ != writesBefore) {
-          ++doc.breaksTaken_;
-          break;
-        }
-        breakHeld = true;
-      }
-    }
+    if (!beginStep(pass)) break;
 
     XNode *node = cursor_;
+    // A node complete with all below it, as a finished paragraph is, goes
+    // in one sweep.
+    if (node != &owner && !node->isNodeStarted()) {
+      int32_t budget = WHOLE_BUDGET;
+      if (isReadyWhole(*node, budget)) {
+        if (!writeWhole(*node, pass)) break;
+        if (onlyStopsAtCursor(pass)) {
+          // What that step would do: look past the last child and stop.
+          childPosition_ = cursor_->childCount_;
+          break;
+        }
+        continue;
+      }
+    }
+    // Every node of the pass but the owner lies in this fragment: the
+    // owner's start and end go into the fragment around it, and everything
+    // else, the owner's attributes included, into the owner's own.
+    const uint32_t around = node == &owner ? owner.getParentFragmentId() : owner.fragmentId_;
     // Writing a start sets no other state bit.
     const bool attributesDue = !node->areAttributesWritten() && node->areAttributesDone();
     if (!node->isNodeStarted()) {
       if (node->isWriteSuspended() || !node->isNodeAttached()) break;
       if (attributesDue && doc.startedSlotAtHand()) {
-        startWithAttributes(*node);
+        startWithAttributes(*node, around);
       } else {
-        startNode(*node);
-        if (attributesDue) finishAttributes(*node);
+        writeStart(*node, around);
+        doc.addStartedNode(node);
+        if (attributesDue) finishAttributes(*node, owner.fragmentId_);
       }
     } else if (attributesDue) {
-      finishAttributes(*node);
+      finishAttributes(*node, owner.fragmentId_);
     }
     if (attributesDue) {
       if (&node->getNodeInfo() == &XTextNode::NODE_INFO && breakRequested()) {
@@ -198,15 +283,15 @@ __attribute__((flatten)) void XFragment::finishFragment(bool force) {
         node->attributesDone();
         if (passes_ != before) continue;
       }
-      if (!node->areAttributesWritten()) finishAttributes(*node);
+      if (!node->areAttributesWritten()) finishAttributes(*node, owner.fragmentId_);
     }
 
-    Pin pin(*node);
     if (!node->isNodeFinished()) {
       if (!allChildrenFinished(*node)) {
         // Only started fragment roots are left open below the node; they
         // are completed through their own fragments, never walked into
-        // from here.
+        // from here.  Their passes run hooks, which must not free the node.
+        Pin pin(*node);
         uint32_t before = passes_;
         for (int32_t i = 0; i < node->getChildCount(); ++i) {
           XNode *child = node->getChildNode(i);
@@ -215,13 +300,15 @@ __attribute__((flatten)) void XFragment::finishFragment(bool force) {
         if (passes_ != before) continue;
         if (!allChildrenFinished(*node)) break;
       }
-      // Pinned: the node can only free itself when the pin goes.
-      writeFinish(*node);
+      // Writing the end calls nothing that could free the node.
+      writeFinish(*node, node == &owner ? owner.getParentFragmentId() : owner.fragmentId_);
     }
     if (node != &owner) {
       childPosition_ = node->getNodeIndex();
       cursor_ = node->getParentNode();
     }
+    // The node may free itself now that it is behind the cursor.
+    node->checkSelfTerminate();
   }
 }
 
@@ -252,24 +339,28 @@ void XFragment::finishFragmentAttributes() {
 }
 
 void XFragment::startNode(XNode &node) {
-  writeStart(node);
+  writeStart(node, node.getParentFragmentId());
   documentFragment_->addStartedNode(&node);
 }
 
-void XFragment::finishAttributes(XNode &node) {
-  writeAttributesOf(node);
+void XFragment::finishAttributes(XNode &node) { finishAttributes(node, node.getFragmentId()); }
+
+void XFragment::finishAttributes(XNode &node, uint32_t fragmentId) {
+  writeAttributesOf(node, fragmentId);
   documentFragment_->removeStartedNode(&node);
   rememberAttributes(node);
 }
 
-void XFragment::startWithAttributes(XNode &node) {
-  writeStart(node);
+void XFragment::startWithAttributes(XNode &node, uint32_t around) {
+  writeStart(node, around);
+  // Known only now for a fragment's owner: its start gave the id.
+  const uint32_t own = owner_->fragmentId_;
   // Nothing between the two writes touches the started-node array, so the
   // node would leave it right where it entered: it enters only when its
   // attributes fail, in the slot it would have taken at its start (free, so
   // taking it allocates nothing that could fail in its place).
   try {
-    writeAttributesOf(node);
+    writeAttributesOf(node, own);
   } catch (...) {
     documentFragment_->addStartedNode(&node);
     throw;
@@ -277,33 +368,36 @@ void XFragment::startWithAttributes(XNode &node) {
   rememberAttributes(node);
 }
 
-void XFragment::writeStart(XNode &node) {
-  void *xo = node.getTree().getXO();
+void XFragment::writeStart(XNode &node, uint32_t fragmentId) {
+  XTree &tree = node.getTree();
+  void *xo = tree.getXO();
   // The document's start opens the main fragment: there is none to
   // activate before it.
-  if (node.getParentNode() != nullptr) check(XOSetActiveFragment(xo, node.getParentFragmentId()));
+  if (node.getParentNode() != nullptr) check(tree.activateFragment(fragmentId));
   check(node.writeStartNode(xo));
   node.setNodeState(XNode::STARTED);
   ++documentFragment_->writes_;
 }
 
-void XFragment::writeAttributesOf(XNode &node) {
-  void *xo = node.getTree().getXO();
-  check(XOSetActiveFragment(xo, node.getFragmentId()));
+void XFragment::writeAttributesOf(XNode &node, uint32_t fragmentId) {
+  XTree &tree = node.getTree();
+  void *xo = tree.getXO();
+  check(tree.activateFragment(fragmentId));
   check(node.writeAttributes(xo, node.getNodeId()));
   node.setNodeState(XNode::ATTRIBUTES_WRITTEN);
   ++documentFragment_->writes_;
 }
 
 void XFragment::finishNode(XNode &node) {
-  writeFinish(node);
+  writeFinish(node, node.getParentFragmentId());
   node.checkSelfTerminate();
 }
 
-void XFragment::writeFinish(XNode &node) {
+void XFragment::writeFinish(XNode &node, uint32_t fragmentId) {
   checkAttributesUnchanged(node);
-  void *xo = node.getTree().getXO();
-  check(XOSetActiveFragment(xo, node.getParentFragmentId()));
+  XTree &tree = node.getTree();
+  void *xo = tree.getXO();
+  check(tree.activateFragment(fragmentId));
   check(node.writeFinishNode(xo));
   node.setNodeState(XNode::FINISHED);
   ++documentFragment_->writes_;

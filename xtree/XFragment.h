@@ -70,6 +70,24 @@ class XFragment {
   XFragment &operator=(const XFragment &) = delete;
 
   enum class Scan { DONE, DESCENDED, STOPPED, MOVED };
+  // What a pass carries from step to step.
+  struct Pass {
+    bool force;
+    // A break asked for at a forced pass's start, taken after its first write.
+    bool breakHeld;
+    // Steps left before the XO tree is asked again; it is asked at the first.
+    int32_t stepsToQuery;
+    uint32_t writesBefore;
+  };
+  bool beginStep(Pass &pass);
+  // Whether the pass may write the node and all below it in one sweep: none
+  // of them started, suspended or a fragment root, all complete.  Looks at
+  // budget nodes at most.
+  static bool isReadyWhole(const XNode &node, int32_t &budget);
+  // Writes such a node whole, its first step begun, and moves the cursor to
+  // its parent; false when the pass stops on the way (a break).
+  bool writeWhole(XNode &node, Pass &pass);
+  bool onlyStopsAtCursor(const Pass &pass) const;
   // Step over the cursor's children from the child position.
   Scan scanChildren(XNode &node, bool force);
   // Starts (and with force completes) a child fragment root through its own
@@ -77,17 +95,20 @@ class XFragment {
   static bool writeChildFragment(XNode &child, bool force);
   // A start and, its attributes being done, the attributes in the same
   // step: the node never waits among the started nodes.
-  void startWithAttributes(XNode &node);
+  // node is one of this fragment's; its start goes into around.
+  void startWithAttributes(XNode &node, uint32_t around);
+  // finishAttributes into a fragment known to the caller.
+  void finishAttributes(XNode &node, uint32_t fragmentId);
   // The slot addStartedNode takes next is free: adding needs neither a
   // search nor a larger array.
   bool startedSlotAtHand() const {
     return firstFreeSlot_ < startedCapacity_ && startedNodes_[firstFreeSlot_] == nullptr;
   }
-  // The XO side of startNode and finishAttributes.
-  void writeStart(XNode &node);
-  void writeAttributesOf(XNode &node);
+  // The XO side of startNode and finishAttributes, into that fragment.
+  void writeStart(XNode &node, uint32_t fragmentId);
+  void writeAttributesOf(XNode &node, uint32_t fragmentId);
   // finishNode without its try to free the node.
-  void writeFinish(XNode &node);
+  void writeFinish(XNode &node, uint32_t fragmentId);
   // Asks the XO tree whether to break.
   bool breakRequested();
   // Remembers what a node's attributes were when they were written, so that

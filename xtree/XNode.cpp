@@ -45,10 +45,6 @@ XNode::~XNode() {
   }
   if (ownsFragment) delete fragment_;
   tree_->nodeFreed();
-  parent_ = nullptr;
-  fragment_ = nullptr;
-  reference_ = nullptr;
-  tree_ = nullptr;
 }
 
 uint32_t XNode::hashCode() const {
@@ -204,7 +200,14 @@ __attribute__((flatten)) void XNode::producerRelease() {
   XNodeHook hook = tree_->getNodeReleasedHook(elementId);
   if (hook != nullptr) hook(*this, tree_->getHookUserData());
   if (!(state_ & ATTACHED)) misuse("Node is not attached at producerRelease()");
-  if (!(state_ & ATTRIBUTES_DONE)) endAttributePhase(elementId);
+  // The attribute phase ends here without a pass of its own: the pass
+  // below finds the node complete and writes it, children and end, at
+  // once, where one at the end of the attribute phase would stop at the
+  // still open child list and leave the end to a second pass.
+  if (!(state_ & ATTRIBUTES_DONE)) {
+    XNodeHook done = tree_->getNodeAttributesDoneHook(elementId);
+    if (done != nullptr) done(*this, tree_->getHookUserData());
+  }
   if (reference_ != nullptr) reference_->nodeReleased();
   state_ |= ATTRIBUTES_DONE | ALL_CHILDREN_ATTACHED;
   state_ &= static_cast<uint8_t>(~WRITE_SUSPENDED);
@@ -291,6 +294,7 @@ uint32_t XElementNode::writeStartNode(void *xo) {
   uint32_t status;
   if (isFragment()) {
     uint32_t fragmentId = 0;
+    getTree().forgetActiveFragment();
     status = XOStartFragment(xo, getNodeInfo().elementId, &id, &fragmentId);
     if (status == 0) setFragmentId(fragmentId);
   } else {
@@ -301,7 +305,9 @@ uint32_t XElementNode::writeStartNode(void *xo) {
 }
 
 uint32_t XElementNode::writeFinishNode(void *xo) {
-  return isFragment() ? XOEndFragment(xo, getFragmentId()) : XOEndElement(xo);
+  if (!isFragment()) return XOEndElement(xo);
+  getTree().forgetActiveFragment();
+  return XOEndFragment(xo, getFragmentId());
 }
 
 bool XElementNode::dataEquals(const XNode &other) const { return XNode::dataEquals(other); }

@@ -4,6 +4,7 @@
 
 #include "xtree/Namespace.h"
 #include "xtree/XFragment.h"
+#include "xtree/XTree.h"
 
 const wchar16 XRootNode::TAG_NAME[] = {'#', 'r', 'o', 'o', 't', 0};
 const XNodeInfo XRootNode::NODE_INFO = {&Namespace::UNKNOWN_NAMESPACE, TAG_NAME, 0, XNodeInfo::DOCUMENT_ROOT,
@@ -14,11 +15,17 @@ static constexpr uint32_t XO_DOCUMENT_KIND = 8;
 
 XRootNode::~XRootNode() {}
 
-uint32_t XRootNode::writeStartNode(void *xo) { return XOStartDocument(xo, XO_DOCUMENT_KIND); }
+uint32_t XRootNode::writeStartNode(void *xo) {
+  getTree().forgetActiveFragment();
+  return XOStartDocument(xo, XO_DOCUMENT_KIND);
+}
 
 uint32_t XRootNode::writeAttributes(void *xo, const XONODEID_tag &nodeId) { return 0; }
 
-uint32_t XRootNode::writeFinishNode(void *xo) { return XOEndDocument(xo); }
+uint32_t XRootNode::writeFinishNode(void *xo) {
+  getTree().forgetActiveFragment();
+  return XOEndDocument(xo);
+}
 
 void XRootNode::finishOpenAttributes() { getFragment()->finishFragmentAttributes(); }
 

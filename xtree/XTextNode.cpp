@@ -35,7 +35,30 @@ XAbstractTextNode::XAbstractTextNode(XTree &tree, uint32_t id, const wchar16 *te
   setTextValue(text, offset, length);
 }
 
-XAbstractTextNode::~XAbstractTextNode() {}
+XAbstractTextNode::XAbstractTextNode(XTree &tree, uint32_t id, const uint8_t *ascii, uint32_t length)
+    : XNode(tree, id) {
+  if (length == 0) return;
+  ascii_ = static_cast<uint8_t *>(nodepool::allocate(length));
+  std::memcpy(ascii_, ascii, length);
+  asciiLength_ = length;
+}
+
+XAbstractTextNode::~XAbstractTextNode() {
+  if (ascii_ != nullptr) nodepool::release(ascii_, asciiLength_);
+}
+
+void XAbstractTextNode::releaseAscii() {
+  if (ascii_ == nullptr) return;
+  nodepool::release(ascii_, asciiLength_);
+  ascii_ = nullptr;
+  asciiLength_ = 0;
+}
+
+void XAbstractTextNode::widenAscii() {
+  // Bytes below 0x80 widen to themselves.
+  value_.setValue(reinterpret_cast<const char *>(ascii_), 0, static_cast<int32_t>(asciiLength_));
+  releaseAscii();
+}
 
 XAbstractTextNode::PooledText::~PooledText() {
   nodepool::release(m_buffer, static_cast<size_t>(m_capacity) * sizeof(wchar16));
@@ -60,11 +83,13 @@ void XAbstractTextNode::PooledText::insureCapacity(int32_t n) {
 }
 
 WString &XAbstractTextNode::getTextValue() {
+  if (ascii_ != nullptr) widenAscii();
   if (value_.length() == 0) createStringValue(value_);
   return value_;
 }
 
 void XAbstractTextNode::setTextValue(const WString &text) {
+  releaseAscii();
   value_.setValue(text);
   stringValueChanged();
 }
@@ -72,6 +97,7 @@ void XAbstractTextNode::setTextValue(const WString &text) {
 void XAbstractTextNode::setTextValue(const wchar16 *text, int32_t length) { setTextValue(text, 0, length); }
 
 void XAbstractTextNode::setTextValue(const wchar16 *text, int32_t offset, int32_t length) {
+  releaseAscii();
   value_.setValue(text, offset, length);
   stringValueChanged();
 }
@@ -111,7 +137,9 @@ uint32_t XAbstractTextNode::writeText(void *xo, uint32_t (*call)(void *, const X
   return call(xo, &text);
 }
 
-uint32_t XTextNode::writeAttributes(void *xo, const XONODEID_tag &nodeId) { return writeText(xo, XOCharacters); }
+uint32_t XTextNode::writeAttributes(void *xo, const XONODEID_tag &nodeId) {
+  return isAsciiText() ? writeAsciiText(xo) : writeText(xo, XOCharacters);
+}
 
 uint32_t XCDataNode::writeAttributes(void *xo, const XONODEID_tag &nodeId) { return writeText(xo, XOAddCData); }
 
@@ -120,6 +148,7 @@ uint32_t XCommentNode::writeAttributes(void *xo, const XONODEID_tag &nodeId) {
 }
 
 XNode *XTextNode::clone() {
+  if (isAsciiText()) return getTree().createAsciiTextNode(asciiText(), asciiLength());
   return getTree().createTextNode(textUnits(), static_cast<uint32_t>(getTextValue().length()));
 }
 

@@ -13,6 +13,8 @@ class XAbstractTextNode : public XNode {
   XAbstractTextNode(XTree &tree, uint32_t id, const WString &text);
   XAbstractTextNode(XTree &tree, uint32_t id, const wchar16 *text, int32_t length);
   XAbstractTextNode(XTree &tree, uint32_t id, const wchar16 *text, int32_t offset, int32_t length);
+  // Text of ASCII characters only, given as its bytes.
+  XAbstractTextNode(XTree &tree, uint32_t id, const uint8_t *ascii, uint32_t length);
   ~XAbstractTextNode() override;
 
   bool dataEquals(const XNode &other) const override;
@@ -22,7 +24,9 @@ class XAbstractTextNode : public XNode {
   uint32_t writeStartNode(void *xo) override { return 0; }
   uint32_t writeFinishNode(void *xo) override { return 0; }
 
-  // The value, rebuilt through createStringValue when it is empty.
+  // The value, rebuilt through createStringValue when it is empty.  Text
+  // kept as ASCII bytes takes its 16-bit form here, for good: the caller
+  // may change the value.
   virtual WString &getTextValue();
   virtual void setTextValue(const WString &text);
   virtual void setTextValue(const wchar16 *text, int32_t length);
@@ -39,6 +43,12 @@ class XAbstractTextNode : public XNode {
   uint32_t writeText(void *xo, uint32_t (*call)(void *, const XOSIZEDSTRINGtag *));
   // The text's units, never null.
   const wchar16 *textUnits();
+  // Whether the text is kept as ASCII bytes, one a character; they then go
+  // to the XO tree as they are.
+  bool isAsciiText() const { return ascii_ != nullptr; }
+  uint32_t writeAsciiText(void *xo) { return XOAsciiCharacters(xo, ascii_, asciiLength_); }
+  const uint8_t *asciiText() const { return ascii_; }
+  uint32_t asciiLength() const { return asciiLength_; }
 
  private:
   // The value's buffer comes from the node pool, as the node does.
@@ -51,7 +61,15 @@ class XAbstractTextNode : public XNode {
     void insureCapacity(int32_t n) override;
   };
 
+  // Gives the ASCII bytes' text to the value and lets the bytes go.
+  void widenAscii();
+  void releaseAscii();
+
   PooledText value_;
+  // The text, while it is kept as ASCII bytes (then the value is empty):
+  // a block of the node pool, as the node is.
+  uint8_t *ascii_ = nullptr;
+  uint32_t asciiLength_ = 0;
 };
 
 class XTextNode : public XAbstractTextNode {

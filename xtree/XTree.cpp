@@ -88,6 +88,10 @@ XTextNode *XTree::createTextNode(const wchar16 *text, uint32_t length) {
   return new XTextNode(*this, allocateNodeId(), text, static_cast<int32_t>(length));
 }
 
+XTextNode *XTree::createAsciiTextNode(const uint8_t *ascii, uint32_t length) {
+  return new XTextNode(*this, allocateNodeId(), ascii, length);
+}
+
 XEncodedBytesNode *XTree::createEncodedBytesNode() { return new XEncodedBytesNode(*this, allocateNodeId()); }
 
 XCommentNode *XTree::createCommentNode(const wchar16 *text, uint32_t length) {
@@ -142,6 +146,12 @@ void XTree::setNodeAttributesDoneHook(const XNodeInfo &info, XNodeHook hook) {
 void XTree::setNodeReleasedHook(const XNodeInfo &info, XNodeHook hook) {
   setHook(releasedHooks_, info, hook);
   forgetHookLine(info.elementId);
+}
+
+uint32_t XTree::activateFragmentNow(uint32_t fragmentId) {
+  uint32_t status = XOSetActiveFragment(xo_, fragmentId);
+  activeFragment_ = status == 0 ? fragmentId : UNKNOWN_FRAGMENT;
+  return status;
 }
 
 void XTree::loadHookLine(HookLine &line, uint32_t elementId) {

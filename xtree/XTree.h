@@ -50,6 +50,8 @@ class XTree {
   // An unattached element node through its namespace's factory; no hook runs.
   XNode *createNode(const XNodeInfo &info, uint32_t id);
   XTextNode *createTextNode(const wchar16 *text, uint32_t length);
+  // Text of ASCII characters only, given as its bytes, which it keeps.
+  XTextNode *createAsciiTextNode(const uint8_t *ascii, uint32_t length);
   XCommentNode *createCommentNode(const wchar16 *text, uint32_t length);
   XCDataNode *createCDataNode(const wchar16 *text, uint32_t length);
   XEncodedBytesNode *createEncodedBytesNode();
@@ -83,6 +85,18 @@ class XTree {
   int32_t getLiveNodeCount() const { return liveNodes_; }
   int32_t getPeakLiveNodeCount() const { return peakLiveNodes_; }
 
+  // Makes the fragment the active one of the XO tree, unless the tree last
+  // made it so: the writer names the active fragment before nearly every
+  // write, and the XO tree keeps it until told otherwise.  Answers the XO
+  // status; after a failure nothing is taken as known.
+  uint32_t activateFragment(uint32_t fragmentId) {
+    if (fragmentId == activeFragment_) return 0;
+    return activateFragmentNow(fragmentId);
+  }
+  // What the XO tree holds active is no longer known: a fragment was
+  // started or ended, or someone else may have talked to the XO tree.
+  void forgetActiveFragment() { activeFragment_ = UNKNOWN_FRAGMENT; }
+
   void producerComplete() { complete_ = 1; }
   bool isComplete() const { return complete_ != 0; }
 
@@ -110,12 +124,15 @@ class XTree {
     return line;
   }
   void loadHookLine(HookLine &line, uint32_t elementId);
+  uint32_t activateFragmentNow(uint32_t fragmentId);
+  static constexpr uint32_t UNKNOWN_FRAGMENT = 0xFFFFFFFFu;
   // Called whenever a table changes for the id.
   void forgetHookLine(uint32_t elementId);
 
   void *xo_;
   uint32_t nextNodeId_ = 0;
   uint32_t lateNodeId_ = ALLOCATE_NODE_ID - 1;
+  uint32_t activeFragment_ = UNKNOWN_FRAGMENT;
   DwordHashMap<XBeforeNodeCreatedHook> beforeCreatedHooks_;
   DwordHashMap<XNodeHook> createdHooks_;
   DwordHashMap<XNodeHook> attributesDoneHooks_;

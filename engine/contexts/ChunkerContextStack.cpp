@@ -435,6 +435,10 @@ bool ChunkerContextStack::mapToUnicodeTellingAscii(uint16_t *units, uint32_t cou
   return mapThroughCharset(units, count, charset, unmappable, ascii, controls);
 }
 
+bool ChunkerContextStack::keepsAscii(uint32_t charset) {
+  return charset == UT_CHARSET_UNICODE || knownToKeepAscii(charset);
+}
+
 void ChunkerContextStack::mapToUnicode(const WString &source, uint32_t charset, WString &target,
                                        uint16_t unmappable) {
   target.setValue(source);

@@ -115,6 +115,10 @@ class ChunkerContextStack : public ContextStack {
   // The same; true when every mapped unit is known to be ASCII (false tells
   // nothing), so that a caller need not look for other units again.
   static bool mapToUnicodeTellingAscii(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable);
+  // Whether the charset is Unicode or known to map every unit below 0x80 to
+  // itself (false tells nothing): text of units in 0x20..0x7F needs no
+  // mapping at all then.
+  static bool keepsAscii(uint32_t charset);
   // What stands for characters of code 0x1F or less in mapped text.
   void setUnmappableChar(uint16_t unit) { unmappableChar_ = unit; }
   uint16_t getUnmappableChar() const { return unmappableChar_; }

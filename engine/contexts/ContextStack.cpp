@@ -52,6 +52,10 @@ XTextNode *ContextStack::createTextNode(const wchar16 *text, uint32_t length) {
   return tree_->createTextNode(text, length);
 }
 
+XTextNode *ContextStack::createAsciiTextNode(const uint8_t *ascii, uint32_t length) {
+  return tree_->createAsciiTextNode(ascii, length);
+}
+
 XEncodedBytesNode *ContextStack::createEncodedBytesNode() { return tree_->createEncodedBytesNode(); }
 
 void ContextStack::currentContextChanged() {}

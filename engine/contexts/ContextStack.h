@@ -35,6 +35,8 @@ class ContextStack {
   virtual ~ContextStack();
 
   virtual XTextNode *createTextNode(const wchar16 *text, uint32_t length);
+  // Text of ASCII characters only, given as its bytes.
+  XTextNode *createAsciiTextNode(const uint8_t *ascii, uint32_t length);
   virtual XEncodedBytesNode *createEncodedBytesNode();
   // End of the document: every node kept for de-duplication is released.
   virtual void done();

@@ -64,6 +64,35 @@ void toUnits(uint16_t *to, const unsigned char *from, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
 }
 
+// Copies n bytes; answers whether every one of them is in 0x20..0x7F, the
+// bytes most text sources give.  Taken as signed, bytes of 0x80 and up are
+// negative, so one signed compare finds them and the controls below 0x20.
+bool copyTellingPrintable(uint8_t *to, const unsigned char *from, uint32_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i space = _mm_set1_epi8(0x20);
+    __m128i outside = _mm_setzero_si128();
+    auto sixteen = [&](uint32_t at) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), block);
+      outside = _mm_or_si128(outside, _mm_cmplt_epi8(block, space));
+    };
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) sixteen(i);
+    // The last sixteen again, overlapping bytes already copied.
+    if (i < n) sixteen(n - 16);
+    return _mm_movemask_epi8(outside) == 0;
+  }
+#endif
+  bool printable = true;
+  for (uint32_t i = 0; i < n; ++i) {
+    const unsigned char b = from[i];
+    to[i] = b;
+    printable = printable && b >= 0x20 && b <= 0x7F;
+  }
+  return printable;
+}
+
 void toUnits(uint16_t *to, const uint16_t *from, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
 }
@@ -86,9 +115,14 @@ void copyRow(uint8_t *to, const uint8_t *from, uint32_t size, bool reversed) {
 }  // namespace
 
 VChunker::VChunker(const CHANGEITEMMAPtag &changeItems)
-    : changeItems_(changeItems), textBuffer_(new uint16_t[TEXT_BUFFER_UNITS]) {}
+    : changeItems_(changeItems),
+      textBuffer_(new uint16_t[TEXT_BUFFER_UNITS]),
+      byteBuffer_(new uint8_t[TEXT_BUFFER_UNITS]) {}
 
-VChunker::~VChunker() { delete[] textBuffer_; }
+VChunker::~VChunker() {
+  delete[] textBuffer_;
+  delete[] byteBuffer_;
+}
 
 // ---------------------------------------------------------------------------
 // Component operations.
@@ -189,7 +223,15 @@ void VChunker::flushBuffers() {
 
 void VChunker::writeTextChange() {
   uint32_t n = textLength_;
-  callSlot(changeItems_.XlText, textBuffer_, n);
+  if (textInBytes_) {
+    textInBytes_ = false;
+    if (!writeByteText(byteBuffer_, n, bytesPrintable_, textBuffer_)) {
+      toUnits(textBuffer_, byteBuffer_, n);
+      callSlot(changeItems_.XlText, textBuffer_, n);
+    }
+  } else {
+    callSlot(changeItems_.XlText, textBuffer_, n);
+  }
   incrementChangeItemId();
   textOffset_ += n;
   textItemId_ += n;
@@ -281,11 +323,28 @@ void VChunker::storeUnits(const Unit *text, uint32_t count) {
     flushEmptyCellBuffer();
     pending_ = 0;
   }
+  if constexpr (sizeof(Unit) != 1) {
+    if (textInBytes_) {
+      toUnits(textBuffer_, byteBuffer_, textLength_);
+      textInBytes_ = false;
+    }
+  }
   while (count > 0) {
     uint32_t room = TEXT_BUFFER_UNITS - textLength_;
     uint32_t n = count < room ? count : room;
-    uint16_t *to = textBuffer_ + textLength_;
-    toUnits(to, text, n);
+    if constexpr (sizeof(Unit) == 1) {
+      if (textLength_ == 0) {
+        textInBytes_ = true;
+        bytesPrintable_ = true;
+      }
+      if (textInBytes_) {
+        if (!copyTellingPrintable(byteBuffer_ + textLength_, text, n)) bytesPrintable_ = false;
+      } else {
+        toUnits(textBuffer_ + textLength_, text, n);
+      }
+    } else {
+      toUnits(textBuffer_ + textLength_, text, n);
+    }
     textLength_ += n;
     text += n;
     count -= n;

@@ -43,6 +43,12 @@ class VChunker {
   virtual void setComponentOptions(void *exportHandle);
   // Asked after every break: true ends the current read.
   virtual bool queryBreak(uint16_t type);
+  // Buffered text that came in one-byte units only, about to go to the text
+  // slot: a chunker that takes such text as the source gave it answers true;
+  // otherwise it is widened and goes to the slot.  printable: every byte is
+  // in 0x20..0x7F.  units has room for the widened text, for a taker that
+  // needs it after all.
+  virtual bool writeByteText(const uint8_t *bytes, uint32_t count, bool printable, uint16_t *units) { return false; }
 
   const CHANGEITEMMAPtag &getChangeItems() const { return changeItems_; }
   uint32_t getRunNumber() const { return runNumber_; }
@@ -167,6 +173,12 @@ class VChunker {
   uint32_t charSpacing_ = 0;
   uint16_t *textBuffer_;
   uint32_t textLength_ = 0;
+  // While the buffered text has come in one-byte units only, it is kept
+  // here alone, as it came; a 16-bit unit widens it into textBuffer_.
+  uint8_t *byteBuffer_;
+  bool textInBytes_ = false;
+  // Every byte kept there is in 0x20..0x7F (told as they are copied in).
+  bool bytesPrintable_ = false;
   uint32_t pending_ = 0;
   DataBuffer<uint32_t> palette_;
   DataBuffer<uint8_t> tileBuffer_;

@@ -5,6 +5,7 @@
 
 class ChunkerContextStack;
 class QuorChunker;
+class VChunker;
 class String;
 class Context;
 class EBreakType;
@@ -36,3 +37,7 @@ const ELanguage *TranslateSOLanguage(int32_t id);
 bool IsFarEastCharset(uint32_t charset);
 // The font group of one text unit.
 const EFontGroupEntryType &FontGroupOf(uint16_t unit, bool farEast);
+// XlText for text that came in one-byte units (printable: all of them in
+// 0x20..0x7F): false, with nothing done, for text it leaves to XlText
+// (units, with room for count, is scratch).
+bool XlByteText(VChunker &chunker, const uint8_t *text, uint32_t count, bool printable, uint16_t *units);

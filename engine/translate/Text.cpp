@@ -74,6 +74,13 @@ void appendText(ChunkerContextStack &stack, XNode &container, const wchar16 *tex
   node->producerRelease();
 }
 
+void appendAscii(ChunkerContextStack &stack, XNode &container, const uint8_t *text, uint32_t length) {
+  XTextNode *node = stack.createAsciiTextNode(text, length);
+  if (node == nullptr) return;
+  container.appendChild(*node);
+  node->producerRelease();
+}
+
 bool splitsByFontGroup(const XNode &container) {
   const XNodeInfo *info = &container.getNodeInfo();
   return info == &TxP::NODE_INFO || info == &TxR::NODE_INFO || info == &TxFieldRun::NODE_INFO;
@@ -120,8 +127,7 @@ uint32_t skipAscii(const wchar16 *text, uint32_t i, uint32_t length) {
 #endif
 
 void useFontGroup(CharStyleEditor *chars, const EFontGroupEntryType &group) {
-  if (chars == nullptr) return;
-  if (FontMap *fonts = chars->getFontMap()) fonts->setCurrentAltFontType(group);
+  if (chars != nullptr) chars->useTextRange(group, true);
 }
 
 // Where runs are split by font group, the first unit's range is put in force
@@ -129,9 +135,7 @@ void useFontGroup(CharStyleEditor *chars, const EFontGroupEntryType &group) {
 // that starts in another range than the text before it would have its first
 // run under that text's font.
 void useFirstFontGroup(CharStyleEditor *chars, const EFontGroupEntryType &group) {
-  if (chars == nullptr) return;
-  FontMap *fonts = chars->getFontMap();
-  if (fonts != nullptr && &fonts->getCurrentAltFontType() != &group) fonts->setCurrentAltFontType(group);
+  if (chars != nullptr) chars->useTextRange(group, false);
 }
 
 // After a change of range the character style may name another font, so the
@@ -289,6 +293,38 @@ void XlText(VChunker &chunker, uint16_t *text, uint32_t count) {
   } else {
     appendByFontGroup(*engine, stack, chars, container, text, count, *first, farEast, ascii);
   }
+}
+
+// XlText for text whose one-byte units stand for themselves, most text of
+// most sources: it goes into its text node as the bytes it came as, and so
+// on into the XO tree, never widened.  Text that needs mapping, or the form
+// of a format spec, is left to XlText (answers false), before anything is
+// done with it.
+bool XlByteText(VChunker &chunker, const uint8_t *text, uint32_t count, bool printable, uint16_t *units) {
+  // Only printable ASCII stands for itself (as it has no NUL, it is whole).
+  if (!printable || count == 0) return false;
+  QuorChunker *engine = chunker.asEngine();
+  if (engine == nullptr || engine->getContextStack() == nullptr) return false;
+  ChunkerContextStack &stack = *engine->getContextStack();
+  ChunkerStateTracker *tracker = stack.getChunkerStateTracker();
+  const uint32_t charset = tracker != nullptr ? tracker->getActiveCharset() : engine->getServices().getDefaultCharset();
+  if (!ChunkerContextStack::keepsAscii(charset)) return false;
+  FormatSpecMap *formats = engine->getFormatSpecMap();
+  if (formats != nullptr && formats->inFormatSpec()) return false;
+  // What XlText does with ASCII text: it is all of the low range, so a split
+  // by font group has nothing to split.
+  CharStyleEditor *chars = tracker != nullptr ? tracker->getCharStyleEditor() : nullptr;
+  const EFontGroupEntryType *first = engine->shouldRemoveFontGroups() ? &EFontGroupEntryType::LOW_RANGE : nullptr;
+  if (first != nullptr) useFirstFontGroup(chars, *first);
+  XNode *container = applyAndFindContainer(stack, chars);
+  if (container == nullptr) {
+    for (uint32_t i = 0; i < count; ++i) units[i] = text[i];
+    textWithoutContainer(*engine, stack, tracker, units, count);
+    return true;
+  }
+  if (first != nullptr && splitsByFontGroup(*container)) useFontGroup(chars, *first);
+  appendAscii(stack, *container, text, count);
+  return true;
 }
 
 namespace {

@@ -346,18 +346,20 @@ TEST(ReplayFilter, AnUnreadableScriptFileIsRefusedWithItsLine) {
 // A routine may read past the string or bytes it was given, as far as the
 // largest record reaches: those bytes are zero in every block of a script
 // file, also where the storage of an earlier block is used again after a
-// routine wrote over all it had been given.
+// routine wrote over all it had been given.  (The texts of SOPutStringA and
+// SOPutStringW are read for as many units as they count, never further:
+// theirs end at their terminator.)
 TEST(ReplayFilter, WhatLiesPastEachValueOfAScriptFileIsZeroBlockAfterBlock) {
   constexpr size_t kReach = sizeof(SOGRAPHICOBJECTtag);  // the largest record a script names
   static size_t strings, dirtyTails;
   strings = dirtyTails = 0;
   std::string script;
   for (int i = 0; i < 3000; ++i) script += "SOGetInfo " + std::to_string(i) + " hex:00\n";
-  for (int i = 0; i < 6000; ++i)
-    script += i % 2 == 0 ? "SOPutStringA \"" + std::string(static_cast<size_t>(i % 97), 'x') + "\" " +
-                               (i % 97 != 0 ? "1\n" : "0\n")
-                         : "SOPutStringW u\"" + std::string(static_cast<size_t>(i % 89), 'y') + "\" " +
-                               (i % 89 != 0 ? "1\n" : "0\n");
+  for (int i = 0; i < 6000; ++i) {
+    script += i % 2 == 0 ? "SOPutCharFontByName 1 \"" + std::string(static_cast<size_t>(i % 97), 'x') + "\"\n"
+                         : "SOPutCharFontByName 2 u\"" + std::string(static_cast<size_t>(i % 89), 'y') + "\"\n";
+    script += "SOPutStringA \"" + std::string(static_cast<size_t>(i % 61), 's') + "\" 0\n";
+  }
   InputFile in(script);
   FILTERtag *f = FLTCreateReplayFile(in.file, nullptr);
   ASSERT_NE(nullptr, f) << FLTGetError(nullptr);
@@ -375,15 +377,23 @@ TEST(ReplayFilter, WhatLiesPastEachValueOfAScriptFileIsZeroBlockAfterBlock) {
   };
   static decltype(zeroPast) *check;
   check = &zeroPast;
-  f->installRoutine(22, routine(+[](uintptr_t text, uintptr_t, void *, FILTERtag *) -> uintptr_t {
-                      const char *p = reinterpret_cast<const char *>(text);
-                      return static_cast<uintptr_t>((*check)(reinterpret_cast<const uint8_t *>(p + std::strlen(p))));
+  f->installRoutine(32, routine(+[](uintptr_t wide, uintptr_t text, void *, FILTERtag *) -> uintptr_t {
+                      const uint8_t *end = reinterpret_cast<const uint8_t *>(text);
+                      if (wide == 1) {
+                        end += std::strlen(reinterpret_cast<const char *>(end));
+                      } else {
+                        const uint16_t *p = reinterpret_cast<const uint16_t *>(text);
+                        while (*p != 0) ++p;
+                        end = reinterpret_cast<const uint8_t *>(p);
+                      }
+                      return static_cast<uintptr_t>((*check)(end));
                     }),
                     f->user);
-  f->installRoutine(23, routine(+[](uintptr_t text, uintptr_t, void *, FILTERtag *) -> uintptr_t {
-                      const uint16_t *p = reinterpret_cast<const uint16_t *>(text);
-                      while (*p != 0) ++p;
-                      return static_cast<uintptr_t>((*check)(reinterpret_cast<const uint8_t *>(p)));
+  // Written over, as far as it holds: the next value must not see it.
+  f->installRoutine(22, routine(+[](uintptr_t text, uintptr_t, void *, FILTERtag *) -> uintptr_t {
+                      char *p = reinterpret_cast<char *>(text);
+                      std::memset(p, 0xCD, std::strlen(p));
+                      return 0;
                     }),
                     f->user);
   for (int reads = 0; !FLTAtEnd(f) && reads < 100; ++reads) readOnce(f);

@@ -408,6 +408,45 @@ TEST_F(XoTest, TextFormFollowsSizeWhereverWideUnitsStand) {
   }
 }
 
+// ASCII text given as its bytes is the same text as given in units: the
+// same tree, the same units read back, the same form, at every length
+// (short runs share a chunk, long ones take blocks of their own).
+TEST(XoAscii, BytesMakeTheTreeTheirUnitsWouldMake) {
+  std::vector<std::string> texts = {"", "x", "plain text", std::string(16, 'a'), std::string(17, 'b'), "\x7F and ~"};
+  std::string longer;
+  for (int i = 0; longer.size() < 70000; ++i) longer += "word" + std::to_string(i) + ' ';
+  texts.push_back(longer);
+  void *bytes = XOCreateTree();
+  void *units = XOCreateTree();
+  for (void *xo : {bytes, units}) {
+    ASSERT_EQ(0u, XOStartDocument(xo, 8));
+    XONODEID_tag n{};
+    ASSERT_EQ(0u, XOStartElement(xo, ELEM_A, &n));
+  }
+  for (const std::string &t : texts) {
+    ASSERT_EQ(0u, XOAsciiCharacters(bytes, reinterpret_cast<const uint8_t *>(t.data()), static_cast<uint32_t>(t.size())));
+    ASSERT_EQ(0u, XOCharacters(units, Units(t.c_str()).ptr()));
+  }
+  for (void *xo : {bytes, units}) {
+    ASSERT_EQ(0u, XOEndElement(xo));
+    ASSERT_EQ(0u, XOEndDocument(xo));
+  }
+  EXPECT_EQ(dump(units), dump(bytes));
+  XONODEID_tag doc{}, a{}, n{};
+  ASSERT_EQ(0u, XOWalkDocument(bytes, &doc));
+  ASSERT_EQ(0u, XOWalkFirstChild(bytes, &doc, &a));
+  ASSERT_EQ(0u, XOWalkFirstChild(bytes, &a, &n));
+  for (const std::string &t : texts) {
+    XONODEINFOtag info{};
+    ASSERT_EQ(0u, XOWalkNodeInfo(bytes, &n, &info));
+    EXPECT_EQ(std::u16string(t.begin(), t.end()), std::u16string(reinterpret_cast<const char16_t *>(info.text), info.length));
+    XOWalkNextSibling(bytes, &n, &n);
+  }
+  EXPECT_EQ(15u, XOAsciiCharacters(bytes, nullptr, 3));
+  XODestroyTree(bytes);
+  XODestroyTree(units);
+}
+
 TEST(XoBreak, ScriptedQueries) {
   struct Case {
     uint32_t first, period;

@@ -35,6 +35,7 @@ TEST(XoTrace, RecordsEveryProducerCallWithTheStatusOfFailures) {
   XOStartFragment(xo, 0x01010002, &f, &fragment);
   XOSetActiveFragment(xo, fragment);
   XOCharacters(xo, &text);
+  XOAsciiCharacters(xo, reinterpret_cast<const uint8_t *>("a\""), 2);
   XOAddCData(xo, &text);
   XOAddComment(xo, &text);
   XOSetActiveFragment(xo, 0);
@@ -52,6 +53,7 @@ TEST(XoTrace, RecordsEveryProducerCallWithTheStatusOfFailures) {
       "StartFragment 0x01010002 -> 1\n"
       "SetActiveFragment 1\n"
       "Characters \"a\\u0022\"\n"
+      "Characters \"a\\u0022\"\n"  // the same text as its ASCII bytes
       "CData \"a\\u0022\"\n"
       "Comment \"a\\u0022\"\n"
       "SetActiveFragment 0\n"

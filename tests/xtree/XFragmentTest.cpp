@@ -13,8 +13,10 @@ using namespace xtest;
 
 namespace {
 
-const char *const START_P = "SetActiveFragment 0\nStartElement 0x00000001\n";
-const char *const END_P = "SetActiveFragment 0\nEndElement\n";
+// The main fragment is active from the document's first element on: the
+// writer names a fragment only when it changes.
+const char *const START_P = "StartElement 0x00000001\n";
+const char *const END_P = "EndElement\n";
 
 TEST_F(WriterTest, OneParagraphGivesExactlyItsCalls) {
   openDocument();
@@ -28,18 +30,16 @@ TEST_F(WriterTest, OneParagraphGivesExactlyItsCalls) {
   EXPECT_EQ("", calls());
 
   p.attributesDone();
-  EXPECT_EQ(std::string("QueryBreak\n") + START_P + "SetActiveFragment 0\nAddAttribute 0x40010001\n", calls());
+  EXPECT_EQ(std::string("QueryBreak\n") + START_P + "AddAttribute 0x40010001\n", calls());
   EXPECT_EQ(&p, document().getCursor());
 
+  // The text's release ends its attribute phase and its child list at once,
+  // so one pass writes it: text nodes have no start or end of their own.
   text(p, "x");
   EXPECT_EQ(
       "QueryBreak\n"
-      "SetActiveFragment 0\n"      // the text's start: nothing of its own
-      "SetActiveFragment 0\n"
       "Characters \"x\"\n"
-      "QueryBreak\n"               // after plain text
-      "QueryBreak\n"               // the release's pass
-      "SetActiveFragment 0\n",     // the text's end: nothing of its own
+      "QueryBreak\n",              // after plain text
       calls());
   EXPECT_EQ(nullptr, p.getChildNode(0));
   EXPECT_EQ(&p, document().getCursor());
@@ -70,7 +70,7 @@ TEST_F(WriterTest, ABreakAtStepZeroWritesNothingAndTheNextPassStartsThere) {
   EXPECT_EQ(&root(), document().getCursor());
 
   beginRead();
-  EXPECT_EQ(std::string("QueryBreak\n") + START_P + "SetActiveFragment 0\nAddAttribute 0x40010001\n", calls());
+  EXPECT_EQ(std::string("QueryBreak\n") + START_P + "AddAttribute 0x40010001\n", calls());
 }
 
 // A subtree released before it is reachable waits in memory; the pass that
@@ -103,14 +103,14 @@ TEST_F(WriterTest, OnlyPlainTextAsksForABreakAfterItsText) {
   struct Case {
     const char *kind;
     std::function<XNode *(XTree &)> create;
-    uint32_t queries;  // for three nodes
+    uint32_t queries;  // for three nodes, each written by the pass of its release
   };
   static const wchar16 X[] = {'x'};
   const std::vector<Case> cases = {
-      {"text", [](XTree &t) { return t.createTextNode(X, 1); }, 9},
-      {"cdata", [](XTree &t) { return t.createCDataNode(X, 1); }, 6},
-      {"comment", [](XTree &t) { return t.createCommentNode(X, 1); }, 6},
-      {"encoded bytes", [](XTree &t) { return t.createEncodedBytesNode(); }, 6},
+      {"text", [](XTree &t) { return t.createTextNode(X, 1); }, 6},
+      {"cdata", [](XTree &t) { return t.createCDataNode(X, 1); }, 3},
+      {"comment", [](XTree &t) { return t.createCommentNode(X, 1); }, 3},
+      {"encoded bytes", [](XTree &t) { return t.createEncodedBytesNode(); }, 3},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.kind);
@@ -188,7 +188,7 @@ TEST_F(WriterTest, TheEndOfAReadWritesTheAttributesOfEveryStartedElement) {
   traceCalls();
   endRead();
   std::string expected;
-  for (int i = 0; i < 20; ++i) expected += "SetActiveFragment 0\nAddAttribute 0x40010001\n";
+  for (int i = 0; i < 20; ++i) expected += "AddAttribute 0x40010001\n";
   EXPECT_EQ(expected, calls());
   EXPECT_EQ(20, hookCalls);
   EXPECT_EQ(0, document().getStartedNodeCount());
@@ -237,10 +237,11 @@ TEST_F(WriterTest, AFragmentIsWrittenThroughItsOwnPasses) {
   EXPECT_EQ("", calls());
 
   beginRead();
+  // The fragment's start goes into the main fragment, active already; its
+  // attributes into its own.
   EXPECT_EQ(
       "QueryBreak\n"
       "QueryBreak\n"
-      "SetActiveFragment 0\n"
       "StartFragment 0x00000001 -> 1\n"
       "SetActiveFragment 1\n"
       "AddAttribute 0x40010001\n",
@@ -250,12 +251,8 @@ TEST_F(WriterTest, AFragmentIsWrittenThroughItsOwnPasses) {
   child(f, 4).producerRelease();
   EXPECT_EQ(
       "QueryBreak\n"
-      "SetActiveFragment 1\n"
       "StartElement 0x00000001\n"
-      "SetActiveFragment 1\n"
       "AddAttribute 0x40010001\n"
-      "QueryBreak\n"
-      "SetActiveFragment 1\n"
       "EndElement\n",
       calls());
   EXPECT_EQ(&f, f.getFragment()->getCursor());
@@ -271,6 +268,53 @@ TEST_F(WriterTest, AFragmentIsWrittenThroughItsOwnPasses) {
       "    attr 0x40010001 bytes 03 00 00 00\n"
       "    element 0x00000001\n"
       "      attr 0x40010001 bytes 04 00 00 00\n",
+      dump());
+}
+
+// The XO tree keeps the fragment it was last told to make active: the
+// writer names a fragment only when the next write goes to another one.
+TEST_F(WriterTest, TheActiveFragmentIsNamedWheneverTheWritesMoveToAnother) {
+  openDocument();
+  TElement &f = fragment(root(), 1);
+  f.attributesDone();
+  beginRead();  // the fragment's start and attributes: fragment 1 is active
+  TElement &main = child(root(), 2);
+  traceCalls();
+  child(f, 3).producerRelease();
+  main.attributesDone();
+  child(f, 4).producerRelease();
+  main.producerRelease();
+  f.producerRelease();
+  EXPECT_EQ(
+      "QueryBreak\n"
+      "StartElement 0x00000001\n"
+      "AddAttribute 0x40010001\n"
+      "EndElement\n"
+      "QueryBreak\n"
+      "SetActiveFragment 0\n"
+      "StartElement 0x00000001\n"
+      "AddAttribute 0x40010001\n"
+      "QueryBreak\n"
+      "SetActiveFragment 1\n"
+      "StartElement 0x00000001\n"
+      "AddAttribute 0x40010001\n"
+      "EndElement\n"
+      "QueryBreak\n"
+      "SetActiveFragment 0\n"
+      "EndElement\n"
+      "QueryBreak\n"
+      "EndFragment 1\n",  // its end goes into the main fragment, active already
+      calls());
+  EXPECT_EQ(
+      "document\n"
+      "  element 0x00000001 fragment 1\n"
+      "    attr 0x40010001 bytes 01 00 00 00\n"
+      "    element 0x00000001\n"
+      "      attr 0x40010001 bytes 03 00 00 00\n"
+      "    element 0x00000001\n"
+      "      attr 0x40010001 bytes 04 00 00 00\n"
+      "  element 0x00000001\n"
+      "    attr 0x40010001 bytes 02 00 00 00\n",
       dump());
 }
 
@@ -369,7 +413,7 @@ TEST_F(WriterTest, AttributesThatFailInTheStepOfTheirStartWaitForTheEndOfTheRead
   EXPECT_EQ(2, document().getStartedNodeCount());
   traceCalls();
   endRead();
-  EXPECT_EQ("SetActiveFragment 0\nAddAttribute 0x40010001\nSetActiveFragment 0\nAddAttribute 0x40010001\n", calls());
+  EXPECT_EQ("AddAttribute 0x40010001\nAddAttribute 0x40010001\n", calls());
   EXPECT_TRUE(f->areAttributesWritten());
   EXPECT_EQ(0, document().getStartedNodeCount());
   std::string d = dump();
@@ -392,8 +436,7 @@ TEST_F(WriterTest, AForcedAttributePhaseEndWritesAndEndsTheNodeOnce) {
   ASSERT_EQ(&x, document().getCursor());
   traceCalls();
   document().finishFragment(true);
-  EXPECT_EQ(std::string("QueryBreak\nQueryBreak\nSetActiveFragment 0\nAddAttribute 0x40010001\n") + END_P,
-            calls());
+  EXPECT_EQ(std::string("QueryBreak\nQueryBreak\nAddAttribute 0x40010001\n") + END_P, calls());
   EXPECT_TRUE(x.isNodeFinished());
   EXPECT_EQ(&root(), document().getCursor());
 }

@@ -123,6 +123,31 @@ TEST_F(TextNodeTest, SettersAndExternalChange) {
   EXPECT_EQ("document\n  text \"\"\n", dumpXO(xo));
 }
 
+// A text node made of ASCII bytes is the text node of their units: it
+// writes the same text, compares and hashes alike, clones, and gives its
+// units to whoever asks; once they have been asked for (the caller may
+// change them) it writes them instead.
+TEST_F(TextNodeTest, AsciiTextIsTheTextOfItsUnits) {
+  const uint8_t bytes[] = {'h', 'i', '!'};
+  const wchar16 units[] = {'h', 'i', '!'};
+  XTextNode *ascii = own(tree->createAsciiTextNode(bytes, 3));
+  XTextNode *wide = own(tree->createTextNode(units, 3));
+  XNode *copy = own(ascii->clone());
+  XTextNode *empty = own(tree->createAsciiTextNode(bytes, 0));
+  for (XNode *n : {static_cast<XNode *>(ascii), copy, static_cast<XNode *>(empty)}) {
+    EXPECT_EQ(0u, n->writeAttributes(xo, n->getNodeId()));
+  }
+  EXPECT_EQ("document\n  text \"hi!\"\n  text \"hi!\"\n  text \"\"\n", dumpXO(xo));
+  EXPECT_TRUE(wide->equals(*copy));
+  EXPECT_EQ(wide->hashCode(), copy->hashCode());
+  EXPECT_TRUE(ascii->equals(*wide));
+  EXPECT_EQ(3, ascii->getTextValue().length());
+  ascii->getTextValue().append('?');
+  EXPECT_EQ(0u, ascii->writeAttributes(xo, ascii->getNodeId()));
+  EXPECT_NE(std::string::npos, dumpXO(xo).find("  text \"hi!?\"\n"));
+  EXPECT_EQ(0, empty->getTextValue().length());
+}
+
 TEST_F(TextNodeTest, ReleasedTextNodeEndsLikeAnyNode) {
   const wchar16 hi[] = {'h', 'i'};
   static int attributeHooks;

@@ -132,6 +132,8 @@ class FontMap {
   // The element of the font last built: tx.font or tx.font_group; null
   // with no cached font.
   const XNodeInfo *getCurrentFontKind() const { return cachedKind_; }
+  // Known to make no font, whatever the range: no spec of it is valid.
+  bool makesNoFont() const { return fontless_; }
 
  private:
   FontMap &operator=(const FontMap &) = delete;

@@ -114,6 +114,11 @@ FontMap *CharStyleEditor::getFontMap() {
   return fontMap_;
 }
 
+void CharStyleEditor::putTextRange(const EFontGroupEntryType &range, bool always) {
+  FontMap *fonts = getFontMap();
+  if (always || &fonts->getCurrentAltFontType() != &range) fonts->setCurrentAltFontType(range);
+}
+
 TxCharStyle *CharStyleEditor::charStyleOf(NodeReference *reference) {
   XNode *node = reference != nullptr ? reference->getNode() : nullptr;
   if (node == nullptr || &node->getNodeInfo() != &TxCharStyle::NODE_INFO) return nullptr;

@@ -9,11 +9,11 @@
 #include <cstdint>
 
 #include "engine/state/PendingStyleEditor.h"
+#include "engine/resources/maps/FontMap.h"
 #include "engine/state/editors/CharStyleServices.h"
 #include "types/Enumerations.h"
 #include "vocabulary/QuorlandocElements.h"
 
-class FontMap;
 
 class CharStyleEditor : public PendingStyleEditor<TxCharStyle> {
  public:
@@ -36,6 +36,15 @@ class CharStyleEditor : public PendingStyleEditor<TxCharStyle> {
   void reset() override;
 
   FontMap *getFontMap();
+  // Puts the range of the text being written in force in the font map
+  // (always: set again even when it is in force), for text, which never
+  // comes while a format spec is open.  When the range is in force already
+  // and the map makes no font at all, nothing would change: the style is
+  // left unedited, so that the next ask for the style in force finds it as
+  // it was instead of saving it again.
+  void useTextRange(const EFontGroupEntryType &range, bool always) {
+    if (!rangeInForceMakesNoFont(range)) putTextRange(range, always);
+  }
 
   // Puts the current font on the pending style and, with full attribution,
   // everything of the style in force it does not set itself.
@@ -77,6 +86,14 @@ class CharStyleEditor : public PendingStyleEditor<TxCharStyle> {
   bool prepareSave(TxCharStyle &pending) override;
 
  private:
+  // Whether the range is in force already in a font map that makes no font:
+  // then putting it in force again changes nothing.
+  bool rangeInForceMakesNoFont(const EFontGroupEntryType &range) const {
+    return fontMap_ != nullptr && getPendingStyle() != nullptr && fontMap_->makesNoFont() &&
+           &fontMap_->getCurrentAltFontType() == &range;
+  }
+  void putTextRange(const EFontGroupEntryType &range, bool always);
+
   enum UnderlineKind { SINGLE, DOUBLE, WORD, DOT, HIDDEN, THICK, DASH, DOT_DASH, DOT_DOT_DASH, WAVE, KIND_COUNT };
 
   // fullyAttribute with the host's option already asked (full).

@@ -110,6 +110,65 @@ TEST(VChunkerText, EveryByteOfAStringOfAnyLengthArrivesAsItsUnitBehindWhatWasBuf
   }
 }
 
+// Text that came in one-byte units alone is offered as those bytes; a
+// chunker that declines, or a 16-bit unit among them, has them widened for
+// the text slot, in order.
+TEST(VChunkerText, TextOfBytesAloneIsOfferedAsItsBytes) {
+  struct ByteTaker : RecordingChunker {
+    bool writeByteText(const uint8_t *bytes, uint32_t count, bool printable, uint16_t *) override {
+      offered.emplace_back(reinterpret_cast<const char *>(bytes), count);
+      printables.push_back(printable);
+      return takes;
+    }
+    std::vector<std::string> offered;
+    std::vector<bool> printables;
+    bool takes = true;
+  };
+  ByteTaker c;
+  putChars(c, "ab");
+  putChars(c, "c");
+  c.flushTextBuffer();
+  EXPECT_EQ((Lines{"ab" "c"}), c.offered);
+  EXPECT_TRUE(log().empty());
+  // Whether every byte is in 0x20..0x7F, told at every length and place.
+  for (uint32_t length : {1u, 15u, 16u, 17u, 40u}) {
+    for (uint32_t at = 0; at < length; ++at) {
+      for (char odd : {'\x1F', '\x80', '\xE9', '\0'}) {
+        std::string text(length, 'a');
+        text[at] = odd;
+        c.printables.clear();
+        c.SOPutStringA(text.data(), length, nullptr);
+        putChars(c, "\x7F ~");
+        c.flushTextBuffer();
+        ASSERT_EQ(std::vector<bool>{false}, c.printables) << length << " " << at;
+      }
+    }
+    c.printables.clear();
+    c.SOPutStringA(std::string(length, '~').data(), length, nullptr);
+    c.flushTextBuffer();
+    EXPECT_EQ(std::vector<bool>{true}, c.printables) << length;
+  }
+  c.offered.clear();
+  putChars(c, "ab");
+  c.SOPutChar('c', nullptr);
+  putChars(c, "de");
+  c.flushTextBuffer();
+  EXPECT_TRUE(c.offered.empty());
+  EXPECT_EQ((Lines{"Text 5 abcde"}), log());
+  c.takes = false;
+  putChars(c, "xyz");
+  c.flushTextBuffer();
+  EXPECT_EQ((Lines{"Text 5 abcde", "Text 3 xyz"}), log());
+  c.takes = true;
+  c.offered.clear();
+  std::string block(VChunker::TEXT_BUFFER_UNITS + 3, 'x');
+  const uint32_t offset = c.getCurrentTextOffset();
+  c.SOPutStringA(block.data(), static_cast<uint32_t>(block.size()), nullptr);
+  c.flushTextBuffer();
+  EXPECT_EQ((Lines{std::string(VChunker::TEXT_BUFFER_UNITS, 'x'), "xxx"}), c.offered);
+  EXPECT_EQ(offset + block.size(), c.getCurrentTextOffset());
+}
+
 TEST(VChunkerText, StringCountsAreSixteenBitsAndNullTextIsIgnored) {
   RecordingChunker c;
   c.SOPutStringA("abc", 0x10002, nullptr);  // only the low half counts

@@ -118,6 +118,35 @@ TEST_F(CharStyleEditorTest, TheCurrentFontGoesOnTheStyle) {
   EXPECT_EQ(&TxFont::NODE_INFO, &saved->getFont()->getNode()->getNodeInfo());
 }
 
+// Text puts its range in force at every run.  While the map makes no font
+// and the range is in force already, that edits nothing, so the style in
+// force is not saved again; a map with a font, a new range, or an edit of
+// its own still count as edits.
+TEST_F(CharStyleEditorTest, TextInTheRangeInForceEditsNothingWhileNoFontIsMade) {
+  editor->useTextRange(EFontGroupEntryType::LOW_RANGE, true);
+  EXPECT_TRUE(editor->isChanged()) << "the first edit makes the pending style";
+  EXPECT_EQ(nullptr, editor->getActiveStyle());
+  ASSERT_TRUE(editor->getFontMap()->makesNoFont());
+  editor->getActiveStyle();
+  const int edits = services->edits;
+  editor->useTextRange(EFontGroupEntryType::LOW_RANGE, true);
+  editor->useTextRange(EFontGroupEntryType::LOW_RANGE, false);
+  EXPECT_FALSE(editor->isChanged());
+  EXPECT_EQ(edits, services->edits);
+
+  editor->useTextRange(EFontGroupEntryType::FAR_EAST, false);
+  EXPECT_TRUE(editor->isChanged());
+  EXPECT_EQ(&EFontGroupEntryType::FAR_EAST, &editor->getFontMap()->getCurrentAltFontType());
+  editor->getActiveStyle();
+  editor->getFontMap()->setFontName(WString("Serif"), 0);
+  TxCharStyle *serif = styleOf(editor->getActiveStyle());
+  ASSERT_NE(nullptr, serif);
+  EXPECT_TRUE(serif->isFontSet());
+  // A map that makes fonts builds the font again for the range: an edit.
+  editor->useTextRange(EFontGroupEntryType::FAR_EAST, true);
+  EXPECT_TRUE(editor->isChanged());
+}
+
 TEST_F(CharStyleEditorTest, InsideADefinitionTheStyleIsRegisteredAsItIs) {
   TxCharStyle *base = applyBase();
   stack().startContext(CONTEXT_CHARACTER_STYLE_TAG, 1);
