@@ -125,6 +125,11 @@ ChunkerStateTracker *ChunkerContextStack::findChunkerStateTracker() {
   return currentTracker_;
 }
 
+ChunkerStateTracker *ChunkerContextStack::getChartStateTracker() const {
+  ChunkerContext *section = dynamic_cast<ChunkerContext *>(getContext(CONTEXT_CHART_SECTION));
+  return section != nullptr ? section->getStateTracker() : nullptr;
+}
+
 ChunkerStateTracker *ChunkerContextStack::createStateTracker(const ChunkerStateTracker *, StateTrackerDeleter &deleter) {
   deleter = nullptr;
   return nullptr;

@@ -64,6 +64,11 @@ class ChunkerContextStack : public ContextStack {
   // fresh one; deleter is set to what frees it.  This stack makes none (its
   // contexts are then without state); the engine's stack makes them.
   virtual ChunkerStateTracker *createStateTracker(const ChunkerStateTracker *from, StateTrackerDeleter &deleter);
+  // The formatting state that keeps the parts of the open chart section for
+  // its graph: the chart section context's, whatever context is current
+  // (one above it may have a state of its own, which goes with it); null
+  // outside a chart section.
+  ChunkerStateTracker *getChartStateTracker() const;
 
   QuorChunker &getChunker() const { return *chunker_; }
   // A character style is edited inside a data format: the chunker's number

@@ -416,7 +416,18 @@ void ContextStack::discarding(XNode &) {}
 
 void ContextStack::discardNode(XNode &node) {
   discarding(node);
+  // A leaf can be no tracker's ancestor; the node's own tracker is its caller's.
+  if (node.getChildCount() > 0) forgetOpenNodesWithin(node);
   delete &node;
+}
+
+void ContextStack::forgetOpenNodesWithin(const XNode &node) {
+  for (Context *c = current_; c != nullptr; c = c->parent()) {
+    for (int32_t i = 0; i < c->getTrackerCount(); ++i) {
+      ELEMENTTRACKERtag &t = c->getTracker(i);
+      if (t.openNode != nullptr && t.openNode->isInSubtreeOf(node)) t.openNode = nullptr;
+    }
+  }
 }
 
 void ContextStack::setDocumentElement(XNode &node) { tree_->getRootNode().appendChild(node); }

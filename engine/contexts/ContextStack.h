@@ -100,7 +100,8 @@ class ContextStack {
   // Free nodes and registered nodes.
   XNode *createXNode(const XNodeInfo &element, uint32_t nodeId);
   // Deletes a node made here that went into no tree, with what is below it,
-  // once discarding() has been told.
+  // once discarding() has been told; trackers whose open node lies below it
+  // let go of theirs first.
   void discardNode(XNode &node);
   void setDocumentElement(XNode &node);
   void registerNode(XNode *node, uint32_t id);
@@ -174,6 +175,9 @@ class ContextStack {
   __attribute__((noinline)) NodeReference *releaseUniqueNode(ELEMENTTRACKERtag &tracker);
   void rebuildChildList(ELEMENTTRACKERtag &tracker);
   void forgetOpenNodesBelow(ELEMENTTRACKERtag &tracker, XNode &node);
+  // Every tracker of the chain whose open node lies below node (the tracker
+  // searches of forgetOpenNodesBelow miss one that a later context shadows).
+  void forgetOpenNodesWithin(const XNode &node);
   bool isUnique(const ELEMENTTRACKERtag &tracker) const;
 
   uint32_t changeCounter_ = 0;
