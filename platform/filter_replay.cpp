@@ -27,6 +27,7 @@ struct RoutineName {
   int8_t counted;    // the argument read for as many units as `counting` says, or -1
   int8_t counting;
   uint8_t unit;      // the counted unit's bytes
+  uint8_t records;   // bit k: argument k is read as a whole record
 };
 
 const RoutineName kRoutines[] = {
@@ -401,8 +402,9 @@ class LineReader {
   }
 
   // What an argument gave: an address is made by the filter from what the
-  // script wrote, never taken from a number the script wrote.
-  enum ArgumentKind { ARGUMENT_NULL, ARGUMENT_NUMBER, ARGUMENT_ADDRESS };
+  // script wrote, never taken from a number the script wrote.  A word (&)
+  // is an address of four bytes with nothing after them.
+  enum ArgumentKind { ARGUMENT_NULL, ARGUMENT_NUMBER, ARGUMENT_ADDRESS, ARGUMENT_WORD };
 
   // `given` is how many bytes the address holds (0 for no address).
   uintptr_t argument(ArgumentKind *kind, size_t *given) {
@@ -426,6 +428,7 @@ class LineReader {
     if (c == '&') {
       ++i_;
       given_ = 4;
+      *kind = ARGUMENT_WORD;
       if (checking_) return 0;
       f_.outWordStore.push_back(0);
       uint32_t *w = &f_.outWordStore.back();
@@ -942,11 +945,17 @@ void parseLine(Filter &f, const char *line, size_t length, bool checking) {
       // read wherever the number points; an address where it takes a
       // number would pass whatever address the text happened to get.
       const bool address = given < 8 && ((routine->pointers >> given) & 1) != 0;
+      // A routine reads a record whole: behind a word the filter owns only
+      // four bytes (records, words and hex have a zeroed tail).
+      const bool record = given < 8 && ((routine->records >> given) & 1) != 0;
+      const std::string which = "argument " + std::to_string(given + 1) + " of " + std::string(name);
+      if (record && (kind == LineReader::ARGUMENT_NUMBER || kind == LineReader::ARGUMENT_WORD))
+        throw ScriptError{which + " is a record: give a record, words, hex or null, not " +
+                          (kind == LineReader::ARGUMENT_WORD ? "a word (&)" : "a number")};
       if (address && kind == LineReader::ARGUMENT_NUMBER)
-        throw ScriptError{"argument " + std::to_string(given + 1) + " of " + std::string(name) +
-                          " is an address: give a text, a record, words, hex, & or null, not a number"};
-      if (!address && kind == LineReader::ARGUMENT_ADDRESS)
-        throw ScriptError{"argument " + std::to_string(given + 1) + " of " + std::string(name) + " is a number"};
+        throw ScriptError{which + " is an address: give a text, a record, words, hex, & or null, not a number"};
+      if (!address && kind != LineReader::ARGUMENT_NUMBER && kind != LineReader::ARGUMENT_NULL)
+        throw ScriptError{which + " is a number"};
     }
     if (given < kMaxArgs) call.args[given] = argument;
   }

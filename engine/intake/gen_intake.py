@@ -368,17 +368,27 @@ def counted_argument(row):
     return data[0], lengths[0], 2 if 'uint16_t' in row['args'][data[0]] else 1
 
 
+def is_record(arg):
+    """Whether the argument is read as a whole record (a record's struct or
+    an untyped record pointer), not as text, bytes or one word."""
+    t = arg_type(arg)
+    return t.endswith('*') and re.sub(r'\bconst\b', '', t[:-1]).strip() not in (
+        'char', 'uint8_t', 'uint16_t', 'uint32_t')
+
+
 def filter_names(src, out, check):
     rows = read_so_routines(src)
     text = [GENERATED % 'engine/intake/so_routines.txt',
             '// {name, routine id, argument count, pointer arguments (bit k for argument k),\n'
             '// the argument read through for as many units as another argument counts,\n'
-            '// that counting argument, the unit\'s bytes} of every content-stream routine.\n']
+            '// that counting argument, the unit\'s bytes, record arguments (bit k: argument\n'
+            '// k is read as a whole record)} of every content-stream routine.\n']
     for r in sorted(rows, key=lambda r: r['entry']):
         pointers = sum(1 << k for k, a in enumerate(r['args']) if '*' in a)
+        records = sum(1 << k for k, a in enumerate(r['args']) if is_record(a))
         counted, counting, unit = counted_argument(r)
-        text.append('{"%s", %d, %d, 0x%X, %d, %d, %d},\n' %
-                    (r['entry'], r['id'], len(r['args']), pointers, counted, counting, unit))
+        text.append('{"%s", %d, %d, 0x%X, %d, %d, %d, 0x%X},\n' %
+                    (r['entry'], r['id'], len(r['args']), pointers, counted, counting, unit, records))
     text = ''.join(text)
     if check:
         try:
