@@ -2,6 +2,7 @@
 // export service (da_embed.cpp) share inside the platform library.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace daint {
@@ -11,4 +12,8 @@ bool storedObject(uint32_t key, std::vector<char> &bytes);
 const std::vector<char> *objectBytes(void *document);
 // Lets go of the stream DAGetHFile made over a document that closes.
 void forgetObjectFile(void *document);
+// The stem of the document's output names (its main file's name without
+// the extension) and the next number of its own for an object; false when
+// the host gave no main file name.
+bool nextOutputName(void *document, std::string &stem, uint32_t &number);
 }  // namespace daint

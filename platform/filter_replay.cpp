@@ -16,6 +16,7 @@
 #include "platform/da_embed.h"
 #include "platform/filter.h"
 #include "platform/filter_internal.h"
+#include "platform/io_internal.h"
 
 namespace {
 
@@ -664,14 +665,24 @@ class LineReader {
     IORELATIVESPEC *r = reinterpret_cast<IORELATIVESPEC *>(spec.data());
     r->parent = f_.scriptFile;
     std::memcpy(r->name, name.c_str(), name.size() + 1);
+    // The file's open refuses a link and anything but a regular file; its
+    // size is bounded before a byte is read, and while reading.
     HIOFILE in = nullptr;
     if (f_.scriptFile->open(&in, IOSPEC_RELATIVE, r, IOOPEN_READ) != 0 || in == nullptr)
       fail("the object file " + name + " cannot be read");
+    uint32_t size = 0;
+    const bool sized = in->seek(in, 2, 0) == 0 && in->tell(in, &size) == 0 && in->seek(in, 0, 0) == 0;
     std::vector<uint8_t> bytes;
+    bool fits = sized && size <= ioint::kMaxInputFileBytes;
+    if (fits) bytes.reserve(size);
     uint8_t block[16384];
     uint32_t got = 0;
-    while (in->read(in, block, sizeof block, &got) == 0 && got > 0) bytes.insert(bytes.end(), block, block + got);
+    while (fits && in->read(in, block, sizeof block, &got) == 0 && got > 0) {
+      fits = bytes.size() + got <= ioint::kMaxInputFileBytes;
+      if (fits) bytes.insert(bytes.end(), block, block + got);
+    }
     in->close(in);
+    if (!fits) fail("the object file " + name + " " + ioint::describe(sized ? ioint::READ_TOO_LARGE : ioint::READ_FAILED));
     return bytes;
   }
 

@@ -77,3 +77,9 @@ PLAT_API void IOSetSpaceLimit(uint64_t bytes);
 // anything but a regular file inside the output directory is refused.
 // Answers an IOERR_* code.
 PLAT_API uint32_t IORemove(uint32_t specKind, const void *spec);
+
+// The index-th file (0 first) created in the output directory since it was
+// last set (IOCreate, output names handed out) and not removed again: its
+// name there, NUL-terminated, into buffer.  IOERR_BADPARAM past the last or
+// when the name does not fit size bytes.
+PLAT_API uint32_t IOGetCreatedFile(uint32_t index, char *buffer, uint32_t size);

@@ -330,7 +330,9 @@ int main(int argc, char **argv) {
   // Modules and components are found beside the "executable" the platform reports.
   UTSetExePath((libDir + "/").c_str());
 
-  quorhost::OutputFiles files(out);
+  // Objects the document embeds are named after its main file.
+  DASetOutputName(document, mainName.c_str());
+  quorhost::OutputFiles files;
   int rc = 1;
   std::unique_ptr<void, void (*)(void *)> tree(XOCreateTree(), XODestroyTree);
   void *xo = tree.get();
@@ -373,6 +375,8 @@ int main(int argc, char **argv) {
     fprintf(stderr, "quorhost: the conversion bailed out with %u\n", e.code);
     rc = 2;
   }
+  // Files the input named that the platform would not read.
+  for (uint32_t i = 0; const char *note = DAGetNote(document, i); ++i) fprintf(stderr, "quorhost: %s\n", note);
   if (rc == 0) {
     for (const std::string &name : files.written(mainName)) printf("quorhost: wrote %s/%s\n", out.c_str(), name.c_str());
   }
