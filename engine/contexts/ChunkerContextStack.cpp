@@ -137,6 +137,16 @@ ChunkerStateTracker *ChunkerContextStack::createStateTracker(const ChunkerStateT
 
 ChunkerContextStack::~ChunkerContextStack() {
   done();
+  // Content parked for a paragraph that never came (a note slot of a
+  // document left unfinished) went into no tree: nothing else frees it.  A
+  // context's tracker may still hold it, or a node below it.
+  for (int32_t i = 0; i < paragraphContent_.size(); ++i) {
+    XNode *parked = paragraphContent_.get(i);
+    if (parked == nullptr || parked->isNodeAttached()) continue;
+    forgetOpenNodesWithin(*parked);
+    delete parked;
+  }
+  paragraphContent_.clear();
   for (int32_t i = sectionNames_.getFirst(); i >= 0 && i <= sectionNames_.getLast(); ++i) {
     delete sectionNames_.get(i);
   }
@@ -258,8 +268,9 @@ uint32_t ChunkerContextStack::getSectionNodeId(int32_t index) {
 }
 
 Angle ChunkerContextStack::createNormalizedAngle(int32_t tenths) const {
-  if (clockwiseAngles()) tenths = 3600 - tenths;
-  return Angle(static_cast<float>(tenths / 10.0), EAngularUnits::DEGREES);
+  // Mirrored in 64 bits: 3600 - (-2^31) is no 32-bit number.
+  const int64_t angle = clockwiseAngles() ? 3600 - static_cast<int64_t>(tenths) : tenths;
+  return Angle(static_cast<float>(static_cast<double>(angle) / 10.0), EAngularUnits::DEGREES);
 }
 
 uint32_t ChunkerContextStack::getVectorSaveTagId() const {

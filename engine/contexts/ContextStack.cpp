@@ -421,6 +421,15 @@ void ContextStack::discardNode(XNode &node) {
   delete &node;
 }
 
+bool ContextStack::isOpenNode(const XNode &node) const {
+  for (Context *c = current_; c != nullptr; c = c->parent()) {
+    for (int32_t i = 0; i < c->getTrackerCount(); ++i) {
+      if (c->getTracker(i).openNode == &node) return true;
+    }
+  }
+  return false;
+}
+
 void ContextStack::forgetOpenNodesWithin(const XNode &node) {
   for (Context *c = current_; c != nullptr; c = c->parent()) {
     for (int32_t i = 0; i < c->getTrackerCount(); ++i) {

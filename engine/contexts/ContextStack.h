@@ -81,6 +81,9 @@ class ContextStack {
   uint32_t isNodeOpen(const XNodeInfo &element);
   uint32_t isNodeOpen(const XNodeInfo &element, uint32_t type);
   uint32_t isNodeOpen(const XNodeInfo &element, uint32_t type, uint32_t id);
+  // Whether a tracker of the chain holds node as its open node (whoever
+  // else keeps the node must leave its release to that tracker).
+  bool isOpenNode(const XNode &node) const;
   NodeReference *releaseNode(const XNodeInfo &element);
   XNode *suspendNode(const XNodeInfo &element);
   XNode *suspendNode(const XNodeInfo &element, uint32_t type);
@@ -121,6 +124,10 @@ class ContextStack {
   uint64_t getLookupStamp() const { return lookupStamp_; }
   // The tracker a node operation on the element uses; null: none.
   ELEMENTTRACKERtag *findTracker(const XNodeInfo &element) { return trackerOf(element); }
+  // Every tracker of the chain whose open node is node or lies below it lets
+  // go of it (the tracker searches of forgetOpenNodesBelow miss one that a
+  // later context shadows): whoever deletes node is its only owner then.
+  void forgetOpenNodesWithin(const XNode &node);
 
  private:
   friend class Context;
@@ -175,9 +182,6 @@ class ContextStack {
   __attribute__((noinline)) NodeReference *releaseUniqueNode(ELEMENTTRACKERtag &tracker);
   void rebuildChildList(ELEMENTTRACKERtag &tracker);
   void forgetOpenNodesBelow(ELEMENTTRACKERtag &tracker, XNode &node);
-  // Every tracker of the chain whose open node lies below node (the tracker
-  // searches of forgetOpenNodesBelow miss one that a later context shadows).
-  void forgetOpenNodesWithin(const XNode &node);
   bool isUnique(const ELEMENTTRACKERtag &tracker) const;
 
   uint32_t changeCounter_ = 0;

@@ -1,0 +1,94 @@
+// Well-formed but hostile calls, the whole way a host converts them (replay
+// filter, engine, XO tree, writer, files): counts as large as a word holds,
+// sums of lengths at the limits of their words, angles at the edge of
+// theirs, documents left unfinished in the middle of a table or before any
+// paragraph.  Under the sanitizer build a wrapped sum, a node freed twice or
+// never freed fails the test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/RoadCheck.h"
+
+namespace {
+
+size_t countOf(const std::string &text, const std::string &part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// A column set of 2^31 - 1 columns in a six-line script: the style takes
+// as many empty columns as a page may hold, in time that grows with them.
+TEST(HostileRoad, AColumnCountAsLargeAsAWordIsCutToWhatAPageHolds) {
+  roadcheck::Road road = roadcheck::runScript(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOBeginWPColumnInfo WPCOLUMNINFO{count=2147483647}\n"
+      "SOEndWPColumnInfo\n"
+      "SOPutStringA \"x\" 1\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n");
+  ASSERT_TRUE(road.ok()) << road.stage << ": " << road.error;
+  EXPECT_EQ(65536u, countOf(road.main(), "<wp.column_def"));
+}
+
+// A cell margin of 2^31 - 1 twips and a border spacing of 1 more: the
+// padding is the largest length a word gives, not a negative one.
+TEST(HostileRoad, ACellMarginAndItsBorderSpacingAddUpWithoutWrapping) {
+  roadcheck::Road road = roadcheck::runScript(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOBeginTable\n"
+      "SOPutTableRowFormat 0 0 0 0 0 1\n"
+      "SOPutTableCellInfoEx TABLECELLINFOEX{leftMargin=2147483647 left={width=20 style=1 innerSpacing=1} "
+      "rightMargin=-2147483648 right={width=20 style=1 innerSpacing=-1}}\n"
+      "SOPutStringA \"c\" 1\n"
+      "SOPutBreak 20 0\n"
+      "SOPutBreak 19 0\n"
+      "SOEndTable\n"
+      "SOPutBreak 2 0\n");
+  ASSERT_TRUE(road.ok()) << road.stage << ": " << road.error;
+  EXPECT_TRUE(roadcheck::isSound(road));
+  const std::string doc = road.main();
+  // Both sides at the ends of the 32-bit range, in inches (as floats).
+  EXPECT_NE(std::string::npos, doc.find("padding=\"0in -1491308.125in 0in 1491308.125in\"")) << doc;
+}
+
+// A frame's rotation of -2^31 tenths of a degree, mirrored as the drawing's
+// axes ask: 3600 - (-2^31) is no 32-bit number, and wrapped it would turn
+// the frame the other way.
+TEST(HostileRoad, AFrameRotationOfTheSmallestWordIsMirroredWithoutWrapping) {
+  roadcheck::Road road = roadcheck::runScript(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOBeginTag 0xA0260000 4 null\nSOPutStringA \"boxed\" 5\nSOPutBreak 1 0\nSOEndTag 0xA0260000 4\n"
+      "SOPutStringA \"body\" 4\n"
+      "SOPutFrameEx 0 4 FRAME_EX{location={page={flags=0x20}} width=1440 rotation=-2147483648}\n"
+      "SOPutBreak 1 0\n"
+      "SOPutBreak 2 0\n");
+  ASSERT_TRUE(road.ok()) << road.stage << ": " << road.error;
+  EXPECT_TRUE(roadcheck::isSound(road));
+  EXPECT_NE(std::string::npos, road.main().find("rotation=\"214748720deg\"")) << road.main();
+}
+
+// A document left unfinished lets go of every node it made: a note slot
+// waiting for its paragraph, a cell that the end of a read found open.
+TEST(HostileRoad, AnUnfinishedDocumentFreesWhatWaitedForMore) {
+  const struct {
+    const char *name;
+    const char *script;
+  } cases[] = {
+      {"a note slot before any paragraph", "SOPutSectionInfo 0 0 0\nSOPutPageNoteFormat 1 NOTEFORMAT{} 0\n"},
+      // The paragraph's end ends the read: the row's attributes are closed
+      // while its cell is still open in the table's context.
+      {"a table cell open when a read ends",
+       "SOPutSectionInfo 0 0 0\nSOBeginTextCell 0 0 0\nSOPutCharHeight 24\nSOPutTableRowFormat 0 0 0 0 0 1\n"
+       "SOPutBreak 5 0\nSOPutBreak 1 0\nSOBeginTable\nSOPutBreak 1 0\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    roadcheck::Road road = roadcheck::runScript(c.script);
+    EXPECT_EQ("engine read", road.stage) << road.error;
+    EXPECT_EQ("engine read: the engine did not complete the document", road.error);
+  }
+}
+
+}  // namespace
