@@ -95,6 +95,11 @@ class ChunkerContextStack : public ContextStack {
   void setYIsUp(bool on) { yIsUp_ = on ? 1 : 0; }
   void setXIsLeft(bool on) { xIsLeft_ = on ? 1 : 0; }
   uint32_t clockwiseAngles() const { return getXIsLeft() == getYIsUp() ? 1 : 0; }
+  // Groups and symbols begun past the deepest nesting a drawing is given,
+  // not opened (their content draws into the one they lie in) and so ended
+  // without finishing a context; a section starts with none.
+  uint32_t &flatGroups() { return flatGroups_; }
+  uint32_t &flatSymbols() { return flatSymbols_; }
   // An angle in tenths of a degree, in degrees, mirrored when the axes run
   // clockwise.
   Angle createNormalizedAngle(int32_t tenths) const;
@@ -155,6 +160,8 @@ class ChunkerContextStack : public ContextStack {
   ChunkerStateTracker *findChunkerStateTracker();
 
   PageTrackers pageTrackers_;
+  uint32_t flatGroups_ = 0;
+  uint32_t flatSymbols_ = 0;
   QuorChunker *chunker_;
   uint32_t finished_ = 0;
   ChunkerStateTracker *currentTracker_ = nullptr;

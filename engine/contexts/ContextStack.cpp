@@ -180,6 +180,13 @@ Context *ContextStack::findContext(uint32_t type, uint32_t id) const {
   return nullptr;
 }
 
+uint32_t ContextStack::countContexts(uint32_t type) const {
+  if (type < COUNTED_TYPES) return contextsOfType_[type];
+  uint32_t n = 0;
+  for (Context *c = current_; c != nullptr; c = c->parent()) n += c->getType() == type ? 1 : 0;
+  return n;
+}
+
 uint32_t ContextStack::getActiveContext(const uint32_t *types) const {
   for (Context *c = current_; c != nullptr; c = c->parent()) {
     for (const uint32_t *t = types; *t != END_OF_TYPES; ++t) {

@@ -62,6 +62,8 @@ class ContextStack {
     return type < COUNTED_TYPES && contextsOfType_[type] == 0 ? nullptr : findContext(type, id);
   }
   uint32_t isContextStarted(uint32_t type) const { return getContext(type) != nullptr ? 1 : 0; }
+  // The contexts of the type in the chain.
+  uint32_t countContexts(uint32_t type) const;
   uint32_t isContextStarted(uint32_t type, uint32_t id) const { return getContext(type, id) != nullptr ? 1 : 0; }
   Context *getCurrentContext() const { return current_; }
   Context *getBottomContext() const { return bottom_; }

@@ -91,4 +91,61 @@ TEST(HostileRoad, AnUnfinishedDocumentFreesWhatWaitedForMore) {
   }
 }
 
+const char VECTOR_START[] =
+    "SOPutSectionInfo 6 0 0\n"
+    "SOPutVectorHeader VECTORHEADER{left=0 top=0 right=4000 bottom=3000 hUnitsPerInch=1000 vUnitsPerInch=1000 "
+    "bkColor=0xFFFFFF}\n";
+
+// 2,000 groups nested in a drawing: past 128 they are not opened, and what
+// the innermost holds is drawn into the deepest one kept.  The file reads
+// back through the XML source, which refuses files nested deeper than the
+// writer writes.
+TEST(HostileRoad, DeeplyNestedDrawingGroupsAreWrittenAsTheSourceReadsThem) {
+  std::string script = VECTOR_START;
+  for (int i = 0; i < 2000; ++i) script += "SOVectorObject 0x30E 24 GROUPINFO{left=0 top=0 right=100 bottom=100}\n";
+  script += "SOVectorObject 0x305 16 POINT[{x=1 y=2} {x=30 y=40}]\n";
+  for (int i = 0; i < 2000; ++i) script += "SOVectorObject 0x30F 0 null\n";
+  roadcheck::Road road = roadcheck::runScript(script + "SOPutBreak 2 0\n");
+  ASSERT_TRUE(road.ok()) << road.stage << ": " << road.error;
+  EXPECT_TRUE(roadcheck::isSound(road));
+  const std::string doc = road.main();
+  EXPECT_EQ(128u, countOf(doc, "<dr.group "));
+  EXPECT_EQ(1u, countOf(doc, "<dr.line "));
+  EXPECT_LT(doc.rfind("<dr.group "), doc.find("<dr.line ")) << "the line lies in the innermost group kept";
+}
+
+// A group with a chain of n transforms: each record's element lies in the
+// next one's, three levels below the document.
+std::string transformChain(int n) {
+  static const char DIGITS[] = "0123456789ABCDEF";
+  std::string hex;
+  auto word = [&](uint32_t w) {
+    for (int b = 0; b < 4; ++b, w >>= 8) {
+      hex += DIGITS[(w >> 4) & 15];
+      hex += DIGITS[w & 15];
+    }
+  };
+  for (uint32_t w : {0u, 0u, 0u, 100u, 100u, static_cast<uint32_t>(n)}) word(w);
+  // An offset record each, all of them different.
+  for (int i = 0; i < n; ++i)
+    for (uint32_t w : {2u, 0u, 0u, static_cast<uint32_t>(i + 1), 0u, 0u, 0u, 0u, 0u, 0u}) word(w);
+  return std::string(VECTOR_START) + "SOVectorObject 0x30E " + std::to_string(24 + 40 * n) + " hex:" + hex +
+         "\nSOVectorObject 0x30F 0 null\nSOPutBreak 2 0\n";
+}
+
+// Whatever nests the elements (a chain of transforms, folders of an
+// archive), the writer writes no file the XML source would refuse: 1,024
+// levels are written and read back, 1,025 are refused, and no file is left.
+TEST(HostileRoad, TheWriterWritesNoDeeperThanTheSourceReads) {
+  roadcheck::Road deepest = roadcheck::runScript(transformChain(1021));
+  ASSERT_TRUE(deepest.ok()) << deepest.stage << ": " << deepest.error;
+  // Read back by the XML source (the schema check's parser stops at 256 levels).
+  EXPECT_TRUE(roadcheck::readsBackTheSame(deepest.dir, deepest.mainName));
+  EXPECT_EQ(1021u, countOf(deepest.main(), "<dr.affine_transform "));
+  roadcheck::Road deeper = roadcheck::runScript(transformChain(1022));
+  EXPECT_EQ("writer", deeper.stage) << deeper.error;
+  EXPECT_EQ(19u, deeper.status) << deeper.error;
+  EXPECT_TRUE(deeper.files.empty()) << deeper.files.front();
+}
+
 }  // namespace
