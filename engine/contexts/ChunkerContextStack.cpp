@@ -467,7 +467,7 @@ void ChunkerContextStack::convertToUnicode(const WString &source, uint32_t chars
 }
 
 void ChunkerContextStack::pushEmbedding(const EMBEDDINGINFOtag &info) {
-  EMBEDDINGINFOtag *copy = new EMBEDDINGINFOtag(info);
+  QueuedEmbedding *copy = new QueuedEmbedding{info, info.node != nullptr ? info.node->getNodeWatch() : nullptr};
   try {
     embeddings_.add(copy);
   } catch (...) {
@@ -478,9 +478,10 @@ void ChunkerContextStack::pushEmbedding(const EMBEDDINGINFOtag &info) {
 
 uint32_t ChunkerContextStack::popEmbedding(EMBEDDINGINFOtag &info) {
   if (embeddings_.size() == 0) return 0;
-  EMBEDDINGINFOtag *oldest = embeddings_.get(0);
+  QueuedEmbedding *oldest = embeddings_.get(0);
   embeddings_.remove(0);
-  info = *oldest;
+  info = oldest->info;
+  info.node = oldest->watch != nullptr ? oldest->watch->getNode() : nullptr;
   delete oldest;
   return 1;
 }

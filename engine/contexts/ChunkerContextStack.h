@@ -131,7 +131,8 @@ class ChunkerContextStack : public ContextStack {
 
   // Embedded objects, first in, first out.
   void pushEmbedding(const EMBEDDINGINFOtag &info);
-  // 1 with the oldest record copied into info, 0 (info untouched) when empty.
+  // 1 with the oldest record copied into info, 0 (info untouched) when empty;
+  // its node is null when the node was freed or released since.
   uint32_t popEmbedding(EMBEDDINGINFOtag &info);
 
   ArrayList<XNode *> &getParagraphContent() { return paragraphContent_; }
@@ -178,5 +179,11 @@ class ChunkerContextStack : public ContextStack {
   ArrayList<SOTILEINFOtag *> tileInfoCopies_;
   uint16_t unmappableChar_ = '*';
   ArrayList<XNode *> paragraphContent_;
-  ArrayList<EMBEDDINGINFOtag *> embeddings_;
+  // A queued object's node is held through a watch: a text or section that
+  // is thrown away before the read ends may free it with its content.
+  struct QueuedEmbedding {
+    EMBEDDINGINFOtag info;
+    NodeReference *watch;
+  };
+  ArrayList<QueuedEmbedding *> embeddings_;
 };

@@ -91,6 +91,22 @@ TEST(HostileRoad, AnUnfinishedDocumentFreesWhatWaitedForMore) {
   }
 }
 
+// An object queued for the embedding output at the end of the read lies in
+// a frame's text that the next section throws away, object and all: the
+// queue holds it through a watch, and what is gone is not processed.
+TEST(HostileRoad, AnObjectThrownAwayWithItsTextBeforeTheReadEndsIsLetGo) {
+  roadcheck::Road road = roadcheck::runScript(
+      "SOPutSectionInfo 0 0 0\n"
+      "SOBeginTag 0xA0260000 4 null\n"
+      "SOPutStringA \"x\" 1\n"
+      "SOPutEmbeddedObject EMBEDDEDOBJECT{flags=1 naturalWidth=1440 naturalHeight=1440 pictureLocatorId=7}\n"
+      "SOPutSectionInfo 0 0 0\n"
+      "SOPutBreak 2 0\n");
+  ASSERT_TRUE(road.ok()) << road.stage << ": " << road.error;
+  EXPECT_TRUE(roadcheck::isSound(road));
+  EXPECT_EQ(std::string::npos, road.main().find("<linked_object")) << road.main();
+}
+
 const char VECTOR_START[] =
     "SOPutSectionInfo 6 0 0\n"
     "SOPutVectorHeader VECTORHEADER{left=0 top=0 right=4000 bottom=3000 hUnitsPerInch=1000 vUnitsPerInch=1000 "
