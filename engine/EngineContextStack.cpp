@@ -19,11 +19,10 @@ void deleteStateTracker(ChunkerStateTracker *tracker) { delete tracker; }
 
 // The chart parts that the state tracker keeps are the open nodes of the
 // part contexts; the tracker takes them off one that ends with them open.
-void takeKeptChartParts(Context &context, bool finishing) {
+void takeKeptChartParts(ChunkerContextStack &stack, Context &context, bool finishing) {
   uint32_t type = context.getType();
   if (type < CONTEXT_CHART_TITLE || type > CONTEXT_CHART_SERIES) return;
-  auto *part = dynamic_cast<ChunkerContext *>(&context);
-  ChunkerStateTracker *state = part != nullptr ? part->getStateTracker() : nullptr;
+  ChunkerStateTracker *state = stack.getChartStateTracker();
   if (state != nullptr) state->takeKeptParts(context, finishing);
 }
 
@@ -41,11 +40,11 @@ EngineContextStack::EngineContextStack(QuorChunker &chunker, XTree &tree)
 // that were never attached; the chart parts among them are the state
 // tracker's, and it frees them when it goes.
 EngineContextStack::~EngineContextStack() {
-  for (Context *c = getCurrentContext(); c != nullptr; c = c->parent()) takeKeptChartParts(*c, false);
+  for (Context *c = getCurrentContext(); c != nullptr; c = c->parent()) takeKeptChartParts(*this, *c, false);
   getXTree().setHookUserData(nullptr);
 }
 
-void EngineContextStack::contextFinishing(Context &context) { takeKeptChartParts(context, true); }
+void EngineContextStack::contextFinishing(Context &context) { takeKeptChartParts(*this, context, true); }
 
 ChunkerStateTracker *EngineContextStack::createStateTracker(const ChunkerStateTracker *from,
                                                            StateTrackerDeleter &deleter) {

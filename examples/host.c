@@ -250,6 +250,12 @@ int main(int argc, char **argv) {
   memset(&writer, 0, sizeof writer);
   ok = document != NULL && xo != NULL;
   if (!ok) fprintf(stderr, "%s: no memory for the document and its tree\n", g_program);
+  /* Files written for embedded objects are named after the main file, so
+   * that documents converted into one folder never name theirs alike. */
+  if (ok) {
+    uint32_t st = DASetOutputName(document, mainName);
+    ok = st == 0 || failed("naming the main file", st);
+  }
   if (ok) {
     uint32_t st = DASetOption(document, OPTION_GRAPHIC_FORMAT, &png, sizeof png);
     ok = st == 0 || failed("setting the graphic format", st);

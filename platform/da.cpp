@@ -1,7 +1,5 @@
 // The per-document option store, pipeline record and callback routine, and
 // the documents of embedded objects.
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <new>
 #include <string.h>
@@ -12,6 +10,7 @@
 #include "platform/da.h"
 #include "platform/da_internal.h"
 #include "platform/ex.h"
+#include "platform/io_internal.h"
 
 namespace {
 
@@ -27,6 +26,15 @@ struct Document {
   bool stored = false;  // the bytes are an object the script carried
   std::vector<char> bytes;
   FILTERtag *filter = nullptr;
+  // What the host is told after the conversion: files the input names that
+  // were not read.  Kept by the embedding document, whose objects are
+  // opened through a const view of it.
+  mutable std::vector<std::string> notes;
+  // The output names of the document's embedded objects start with its
+  // main file's name, so that documents written into one folder at once
+  // never name the same file; each counts its own.
+  std::string outputStem;
+  uint32_t objectCount = 0;
 
   ~Document() {
     if (filter != nullptr) FLTDestroy(filter);
@@ -50,11 +58,15 @@ std::string folderOf(const std::string &path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-bool readAll(const std::string &path, std::vector<char> &out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// A file that the input names, as an embedded object's bytes: refused
+// unless it lies below the source's folder without a link on the way and is
+// a regular file of a bounded size, so that a name never reaches another
+// file, a FIFO that blocks or a device that reads for ever.
+bool readNamed(const Document &parent, const std::string &folder, const std::string &name, std::vector<char> &out) {
+  ioint::ReadStatus st = ioint::readBelow(folder, name, ioint::kMaxInputFileBytes, out);
+  if (st == ioint::READ_OK) return true;
+  parent.notes.push_back("the embedded object's file " + name + " was not read: it " + ioint::describe(st));
+  return false;
 }
 
 // A relative name inside the folder, in UTF-8 with '/' between its parts;
@@ -123,13 +135,15 @@ uint32_t locate(const Document &parent, const DALOCATIONSPEC &spec, std::vector<
         if (parent.source.empty() || !relativeName(segment.u.string.units, segment.u.string.length, name)) {
           return DAERR_BADPARAM;
         }
-        if (!readAll(folder + name, bytes)) return DAERR_NOTFOUND;
+        if (!readNamed(parent, folder, name, bytes)) return DAERR_NOTFOUND;
         loaded = true;
         break;
       }
       case DALOCATION_RANGE: {
         if (!loaded) {
-          if (parent.source.empty() || !readAll(parent.source, bytes)) return DAERR_NOTFOUND;
+          if (parent.source.empty() ||
+              ioint::readFile(parent.source, ioint::kMaxInputFileBytes, bytes) != ioint::READ_OK)
+            return DAERR_NOTFOUND;
           loaded = true;
         }
         const uint64_t offset = segment.u.values.value1;
@@ -225,6 +239,28 @@ PLAT_API uint32_t DACloseDocument(void *document) {
   daint::forgetObjectFile(document);
   delete doc(document);
   return 0;
+}
+
+PLAT_API uint32_t DASetOutputName(void *document, const char *mainName) {
+  if (document == nullptr || mainName == nullptr) return DAERR_BADPARAM;
+  std::string stem = mainName;
+  stem = stem.substr(stem.rfind('/') + 1);
+  const size_t dot = stem.rfind('.');
+  if (dot != std::string::npos && dot > 0) stem.resize(dot);
+  doc(document)->outputStem = stem;
+  return 0;
+}
+
+bool daint::nextOutputName(void *document, std::string &stem, uint32_t &number) {
+  if (document == nullptr || doc(document)->outputStem.empty()) return false;
+  stem = doc(document)->outputStem;
+  number = ++doc(document)->objectCount;
+  return true;
+}
+
+PLAT_API const char *DAGetNote(void *document, uint32_t index) {
+  if (document == nullptr || index >= doc(document)->notes.size()) return nullptr;
+  return doc(document)->notes[index].c_str();
 }
 
 const std::vector<char> *daint::objectBytes(void *document) {

@@ -31,6 +31,11 @@ PLAT_API uint32_t DAGetPipelineComponent(void *document, uint32_t index, uint32_
 
 // The 8-bit (UTF-8) path of the file the document is converted from.
 PLAT_API uint32_t DASetDocumentSource(void *document, const char *path);
+// The name of the document's main output file: the files named for its
+// embedded objects start with it (less its extension) and are numbered per
+// document, so that documents written into one folder at once name none
+// alike.  Without it the names are counted per process.
+PLAT_API uint32_t DASetOutputName(void *document, const char *mainName);
 
 #define DASPEC_LOCATION 27u
 #define DALOCATION_FILE 2u    // a 16-bit relative path (units, length)
@@ -66,3 +71,9 @@ PLAT_API uint32_t DAOpenDocument(void **document, uint32_t specType, const void 
 PLAT_API uint32_t DAGetHFilter(void *document, FILTERtag **filter);
 // Closes a document DAOpenDocument opened, with its filter.
 PLAT_API uint32_t DACloseDocument(void *document);
+// What the host should be told about the document's conversion, one
+// sentence a note (index from 0; null past the last): the files its input
+// names for embedded objects that were refused or missing.  A file is read
+// only when it lies below the source's folder with no link on the way and
+// is a regular file of at most 64 MiB.
+PLAT_API const char *DAGetNote(void *document, uint32_t index);

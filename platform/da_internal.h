@@ -2,6 +2,7 @@
 // export service (da_embed.cpp) share inside the platform library.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace daint {
@@ -14,4 +15,8 @@ void forgetObjectFile(void *document);
 // Output names (EXGetFilename) count from 1 again: the host set a new
 // output directory, so the names do not depend on conversions before.
 void restartOutputNames();
+// The stem of the document's output names (its main file's name without
+// the extension) and the next number of its own for an object; false when
+// the host gave no main file name.
+bool nextOutputName(void *document, std::string &stem, uint32_t &number);
 }  // namespace daint

@@ -16,6 +16,7 @@
 #include "platform/da_embed.h"
 #include "platform/filter.h"
 #include "platform/filter_internal.h"
+#include "platform/io_internal.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ struct RoutineName {
   uint16_t most;     // the most units the engine takes in one call, or 0 for any count
   const char *rest;  // the routine that carries a longer text on
   int8_t more;       // the argument saying more of the text follows, or -1
+  uint8_t records;   // bit k: argument k is read as a whole record
 };
 
 const RoutineName kRoutines[] = {
@@ -422,8 +424,9 @@ class LineReader {
   }
 
   // What an argument gave: an address is made by the filter from what the
-  // script wrote, never taken from a number the script wrote.
-  enum ArgumentKind { ARGUMENT_NULL, ARGUMENT_NUMBER, ARGUMENT_ADDRESS };
+  // script wrote, never taken from a number the script wrote.  A word (&)
+  // is an address of four bytes with nothing after them.
+  enum ArgumentKind { ARGUMENT_NULL, ARGUMENT_NUMBER, ARGUMENT_ADDRESS, ARGUMENT_WORD };
 
   // `given` is how many bytes the address holds (0 for no address).
   // tail: a text given keeps the zeroed tail a record read through it needs.
@@ -450,6 +453,7 @@ class LineReader {
     if (c == '&') {
       ++i_;
       given_ = 4;
+      *kind = ARGUMENT_WORD;
       if (checking_) return 0;
       f_.outWordStore.push_back(0);
       uint32_t *w = &f_.outWordStore.back();
@@ -687,14 +691,24 @@ class LineReader {
     IORELATIVESPEC *r = reinterpret_cast<IORELATIVESPEC *>(spec.data());
     r->parent = f_.scriptFile;
     std::memcpy(r->name, name.c_str(), name.size() + 1);
+    // The file's open refuses a link and anything but a regular file; its
+    // size is bounded before a byte is read, and while reading.
     HIOFILE in = nullptr;
     if (f_.scriptFile->open(&in, IOSPEC_RELATIVE, r, IOOPEN_READ) != 0 || in == nullptr)
       fail("the object file " + name + " cannot be read");
+    uint32_t size = 0;
+    const bool sized = in->seek(in, 2, 0) == 0 && in->tell(in, &size) == 0 && in->seek(in, 0, 0) == 0;
     std::vector<uint8_t> bytes;
+    bool fits = sized && size <= ioint::kMaxInputFileBytes;
+    if (fits) bytes.reserve(size);
     uint8_t block[16384];
     uint32_t got = 0;
-    while (in->read(in, block, sizeof block, &got) == 0 && got > 0) bytes.insert(bytes.end(), block, block + got);
+    while (fits && in->read(in, block, sizeof block, &got) == 0 && got > 0) {
+      fits = bytes.size() + got <= ioint::kMaxInputFileBytes;
+      if (fits) bytes.insert(bytes.end(), block, block + got);
+    }
     in->close(in);
+    if (!fits) fail("the object file " + name + " " + ioint::describe(sized ? ioint::READ_TOO_LARGE : ioint::READ_FAILED));
     return bytes;
   }
 
@@ -1053,11 +1067,17 @@ void parseLine(Filter &f, const char *line, size_t length, bool checking) {
       // read wherever the number points; an address where it takes a
       // number would pass whatever address the text happened to get.
       const bool address = given < 8 && ((routine->pointers >> given) & 1) != 0;
+      // A routine reads a record whole: behind a word the filter owns only
+      // four bytes (records, words and hex have a zeroed tail).
+      const bool record = given < 8 && ((routine->records >> given) & 1) != 0;
+      const std::string which = "argument " + std::to_string(given + 1) + " of " + std::string(name);
+      if (record && (kind == LineReader::ARGUMENT_NUMBER || kind == LineReader::ARGUMENT_WORD))
+        throw ScriptError{which + " is a record: give a record, words, hex or null, not " +
+                          (kind == LineReader::ARGUMENT_WORD ? "a word (&)" : "a number")};
       if (address && kind == LineReader::ARGUMENT_NUMBER)
-        throw ScriptError{"argument " + std::to_string(given + 1) + " of " + std::string(name) +
-                          " is an address: give a text, a record, words, hex, & or null, not a number"};
-      if (!address && kind == LineReader::ARGUMENT_ADDRESS)
-        throw ScriptError{"argument " + std::to_string(given + 1) + " of " + std::string(name) + " is a number"};
+        throw ScriptError{which + " is an address: give a text, a record, words, hex, & or null, not a number"};
+      if (!address && kind != LineReader::ARGUMENT_NUMBER && kind != LineReader::ARGUMENT_NULL)
+        throw ScriptError{which + " is a number"};
     }
     if (given < kMaxArgs) call.args[given] = argument;
   }

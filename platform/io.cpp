@@ -16,6 +16,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,29 @@ struct IoFile {
 
 std::mutex g_outMutex;
 std::string g_outDir;  // resolved, without a trailing '/'; empty: no creation
+// Every file created in the output directory since it was set and not
+// removed again, by its name there, in the order of creation (a host
+// lists what it wrote, not what else appeared beside it).
+std::vector<std::string> g_created;
+
+// Guarded by g_outMutex.
+void noteCreated(const std::string &path) {
+  if (g_outDir.empty() || path.compare(0, g_outDir.size() + 1, g_outDir + "/") != 0) return;
+  const std::string name = path.substr(g_outDir.size() + 1);
+  for (const std::string &n : g_created)
+    if (n == name) return;
+  g_created.push_back(name);
+}
+
+void noteRemoved(const std::string &path) {
+  if (g_outDir.empty() || path.compare(0, g_outDir.size() + 1, g_outDir + "/") != 0) return;
+  const std::string name = path.substr(g_outDir.size() + 1);
+  for (size_t i = 0; i < g_created.size(); ++i) {
+    if (g_created[i] != name) continue;
+    g_created.erase(g_created.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+}
 std::atomic<uint64_t> g_spaceLeft{UINT64_MAX};
 
 IoFile *fileOf(HIOFILE h) { return reinterpret_cast<IoFile *>(h); }
@@ -351,6 +375,10 @@ PLAT_API uint32_t IOCreate(HIOFILE *out, uint32_t specKind, const void *spec, ui
       return IOERR_DENIED;
     }
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      std::lock_guard<std::mutex> lock(g_outMutex);
+      noteCreated(path);
+    }
   } else if (specKind == IOSPEC_RELATIVE) {
     uint32_t st = openBeside(name, &path, &fd);
     if (st != IOERR_OK) return st;
@@ -375,9 +403,11 @@ PLAT_API uint32_t IOSetOutputDirectory(const char *dir) {
   std::lock_guard<std::mutex> lock(g_outMutex);
   if (dir == nullptr) {
     g_outDir.clear();
+    g_created.clear();
     return IOERR_OK;
   }
   char resolved[PATH_MAX];
+  g_created.clear();
   if (realpath(dir, resolved) == nullptr) return IOERR_NOFILE;
   g_outDir = resolved;
   daint::restartOutputNames();
@@ -404,5 +434,136 @@ PLAT_API uint32_t IORemove(uint32_t specKind, const void *spec) {
   struct stat info;
   if (::lstat(path.c_str(), &info) != 0) return errnoCode(errno);
   if (!S_ISREG(info.st_mode)) return IOERR_DENIED;
-  return ::unlink(path.c_str()) == 0 ? IOERR_OK : errnoCode(errno);
+  if (::unlink(path.c_str()) != 0) return errnoCode(errno);
+  std::lock_guard<std::mutex> lock(g_outMutex);
+  noteRemoved(path);
+  return IOERR_OK;
+}
+
+PLAT_API uint32_t IOGetCreatedFile(uint32_t index, char *buffer, uint32_t size) {
+  std::lock_guard<std::mutex> lock(g_outMutex);
+  if (buffer == nullptr || index >= g_created.size() || g_created[index].size() + 1 > size) return IOERR_BADPARAM;
+  memcpy(buffer, g_created[index].c_str(), g_created[index].size() + 1);
+  return IOERR_OK;
+}
+
+uint32_t ioint::createNew(const std::string &name) {
+  std::string path;
+  uint32_t st = outputPath(name, &path);
+  if (st != IOERR_OK) return st;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST ? IOERR_EXISTS : errnoCode(errno);
+  ::close(fd);
+  std::lock_guard<std::mutex> lock(g_outMutex);
+  noteCreated(path);
+  return IOERR_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Files an input names.
+
+namespace {
+
+ioint::ReadStatus readStatusOf(int e) {
+  switch (e) {
+    case ENOENT: return ioint::READ_MISSING;
+    // A link opened without following it.
+    case ELOOP: return ioint::READ_LINK;
+    // A part on the way that is no folder.
+    case ENOTDIR: return ioint::READ_MISSING;
+    default: return ioint::READ_FAILED;
+  }
+}
+
+// Reads an open descriptor whole when it is a regular file within limit.
+ioint::ReadStatus readOpen(int fd, uint64_t limit, std::vector<char> &out) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return ioint::READ_FAILED;
+  if (!S_ISREG(st.st_mode)) return ioint::READ_NOT_REGULAR;
+  if (static_cast<uint64_t>(st.st_size) > limit) return ioint::READ_TOO_LARGE;
+  int fl = fcntl(fd, F_GETFL);
+  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  std::vector<char> bytes;
+  bytes.reserve(static_cast<size_t>(st.st_size));
+  char block[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ioint::READ_FAILED;
+    if (n == 0) break;
+    // A file that grows while it is read is held to the limit all the same.
+    if (bytes.size() + static_cast<size_t>(n) > limit) return ioint::READ_TOO_LARGE;
+    bytes.insert(bytes.end(), block, block + n);
+  }
+  out.swap(bytes);
+  return ioint::READ_OK;
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor &) = delete;
+  Descriptor &operator=(const Descriptor &) = delete;
+  int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+ioint::ReadStatus ioint::readBelow(const std::string &folder, const std::string &name, uint64_t limit,
+                                   std::vector<char> &out) {
+  Descriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return readStatusOf(errno);
+  size_t start = 0;
+  for (;;) {
+    size_t end = name.find('/', start);
+    const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part.empty() || part == "." || part == "..") return READ_FAILED;
+    if (end == std::string::npos) {
+      // Not followed, and a FIFO does not wait for a writer here.
+      Descriptor file(::openat(dir.get(), part.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      if (file.get() < 0) return readStatusOf(errno);
+      io::noteInput(file.get(), folder.empty() ? name : folder + "/" + name);
+      return readOpen(file.get(), limit, out);
+    }
+    int next = ::openat(dir.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) {
+      // A link to a folder is no folder here.
+      struct stat st;
+      const int e = errno;
+      if (fstatat(dir.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) return READ_LINK;
+      return readStatusOf(e);
+    }
+    dir.reset(next);
+    start = end + 1;
+  }
+}
+
+ioint::ReadStatus ioint::readFile(const std::string &path, uint64_t limit, std::vector<char> &out) {
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0) return errno == ENOENT ? READ_MISSING : READ_FAILED;
+  io::noteInput(file.get(), path);
+  return readOpen(file.get(), limit, out);
+}
+
+const char *ioint::describe(ReadStatus status) {
+  switch (status) {
+    case READ_OK: return "was read";
+    case READ_MISSING: return "does not exist";
+    case READ_LINK: return "is a link";
+    case READ_NOT_REGULAR: return "is no regular file";
+    case READ_TOO_LARGE:
+      static_assert(kMaxInputFileBytes == 64ull << 20, "the message names the limit");
+      return "is larger than the 64 MiB an input's file may be";
+    default: return "cannot be read";
+  }
 }

@@ -89,3 +89,9 @@ PLAT_API uint32_t IOGetLastError(char *buffer, uint32_t size);
 // device and inode), answering IOERR_DENIED with both named for
 // IOGetLastError.  Off forgets the inputs.  Off at the start.
 PLAT_API void IOProtectInputs(uint32_t on);
+
+// The index-th file (0 first) created in the output directory since it was
+// last set (IOCreate, output names handed out) and not removed again: its
+// name there, NUL-terminated, into buffer.  IOERR_BADPARAM past the last or
+// when the name does not fit size bytes.
+PLAT_API uint32_t IOGetCreatedFile(uint32_t index, char *buffer, uint32_t size);

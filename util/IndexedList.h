@@ -155,6 +155,12 @@ private:
         int64_t span = hi - lo + 1;
         if (span < m_capacity) span = m_capacity;
         int64_t capacity = (span + granule - 1) / granule * granule;
+        // A window that grows grows by half at least: filled in ascending
+        // order, its entries are copied a bounded number of times each
+        // rather than once per granule (which made a long child list cost
+        // the square of its length).
+        const int64_t grown = (static_cast<int64_t>(m_capacity) * 3 / 2 + granule - 1) / granule * granule;
+        if (capacity > m_capacity && capacity < grown && lo + grown - 1 <= INT32_MAX) capacity = grown;
         int64_t last = lo + capacity - 1;
         if (last > INT32_MAX) throw std::bad_alloc();
 

@@ -15,6 +15,7 @@
 #include "components/frame/VwFrame.h"
 #include "components/xmlsource/NameCache.h"
 #include "components/xmlsource/XmlValues.h"
+#include "util/Limits.h"
 #include "core/sd/sd.h"
 #include "util/wchar16.h"
 
@@ -36,7 +37,7 @@ constexpr int32_t kInitialSpacing = 2;
 constexpr size_t kIdentifierUnits = 256;
 
 // Limits against hostile input.
-constexpr int32_t kMaxDepth = 1024;                 // open elements in one file
+constexpr int32_t kMaxDepth = MAX_ELEMENT_DEPTH;    // open elements in one file
 constexpr uint32_t kMaxAttributeBuffer = 1u << 20;  // bytes of one structured value
 constexpr size_t kMaxReserveLists = 64;             // distinct files read
 constexpr size_t kMaxNulRuns = 1u << 20;            // runs of 0 bytes the parse has not passed

@@ -29,6 +29,7 @@
 // Statuses.
 #define XW_ERR_NOVALUE 15u        // text, CDATA, comment or PI without a value; also a name too long for its buffer
 #define XW_ERR_NODETYPE 18u
+#define XW_ERR_TOO_DEEP 19u       // an element nested deeper than a file may be (MAX_ELEMENT_DEPTH)
 #define XW_ERR_NOTREE 258u
 #define XW_ERR_NOFILESPEC 326u
 

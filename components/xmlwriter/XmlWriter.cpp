@@ -17,6 +17,7 @@
 #include "platform/ex.h"
 #include "platform/utbail.h"
 #include "platform/xo_read.h"
+#include "util/Limits.h"
 
 namespace xw {
 
@@ -870,6 +871,8 @@ class TreeWriter {
           return 0;
         }
       }
+      // A file nested deeper than the XML source reads is not written.
+      if (elementDepth() >= MAX_ELEMENT_DEPTH) return XW_ERR_TOO_DEEP;
       out_.byte('<');
       known = writeName(elementNames_, node.elementId, name, known);
       // Most elements have a few attributes, asked for in one call; one
@@ -902,6 +905,9 @@ class TreeWriter {
     stack_.push_back(Frame{name, known, false});
     return 0;
   }
+
+  // The elements open in this file (the document's frame is none).
+  size_t elementDepth() const { return stack_.size() - (!stack_.empty() && stack_.front().document ? 1 : 0); }
 
   void attribute(const XOSIZEDSTRINGtag &name, const XOSIZEDSTRINGtag &value) {
     out_.byte(' ');

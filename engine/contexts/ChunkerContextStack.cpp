@@ -125,6 +125,11 @@ ChunkerStateTracker *ChunkerContextStack::findChunkerStateTracker() {
   return currentTracker_;
 }
 
+ChunkerStateTracker *ChunkerContextStack::getChartStateTracker() const {
+  ChunkerContext *section = dynamic_cast<ChunkerContext *>(getContext(CONTEXT_CHART_SECTION));
+  return section != nullptr ? section->getStateTracker() : nullptr;
+}
+
 ChunkerStateTracker *ChunkerContextStack::createStateTracker(const ChunkerStateTracker *, StateTrackerDeleter &deleter) {
   deleter = nullptr;
   return nullptr;
@@ -132,6 +137,16 @@ ChunkerStateTracker *ChunkerContextStack::createStateTracker(const ChunkerStateT
 
 ChunkerContextStack::~ChunkerContextStack() {
   done();
+  // Content parked for a paragraph that never came (a note slot of a
+  // document left unfinished) went into no tree: nothing else frees it.  A
+  // context's tracker may still hold it, or a node below it.
+  for (int32_t i = 0; i < paragraphContent_.size(); ++i) {
+    XNode *parked = paragraphContent_.get(i);
+    if (parked == nullptr || parked->isNodeAttached()) continue;
+    forgetOpenNodesWithin(*parked);
+    delete parked;
+  }
+  paragraphContent_.clear();
   for (int32_t i = sectionNames_.getFirst(); i >= 0 && i <= sectionNames_.getLast(); ++i) {
     delete sectionNames_.get(i);
   }
@@ -253,8 +268,9 @@ uint32_t ChunkerContextStack::getSectionNodeId(int32_t index) {
 }
 
 Angle ChunkerContextStack::createNormalizedAngle(int32_t tenths) const {
-  if (clockwiseAngles()) tenths = 3600 - tenths;
-  return Angle(static_cast<float>(tenths / 10.0), EAngularUnits::DEGREES);
+  // Mirrored in 64 bits: 3600 - (-2^31) is no 32-bit number.
+  const int64_t angle = clockwiseAngles() ? 3600 - static_cast<int64_t>(tenths) : tenths;
+  return Angle(static_cast<float>(static_cast<double>(angle) / 10.0), EAngularUnits::DEGREES);
 }
 
 uint32_t ChunkerContextStack::getVectorSaveTagId() const {
@@ -455,7 +471,7 @@ void ChunkerContextStack::convertToUnicode(const WString &source, uint32_t chars
 }
 
 void ChunkerContextStack::pushEmbedding(const EMBEDDINGINFOtag &info) {
-  EMBEDDINGINFOtag *copy = new EMBEDDINGINFOtag(info);
+  QueuedEmbedding *copy = new QueuedEmbedding{info, info.node != nullptr ? info.node->getNodeWatch() : nullptr};
   try {
     embeddings_.add(copy);
   } catch (...) {
@@ -466,9 +482,10 @@ void ChunkerContextStack::pushEmbedding(const EMBEDDINGINFOtag &info) {
 
 uint32_t ChunkerContextStack::popEmbedding(EMBEDDINGINFOtag &info) {
   if (embeddings_.size() == 0) return 0;
-  EMBEDDINGINFOtag *oldest = embeddings_.get(0);
+  QueuedEmbedding *oldest = embeddings_.get(0);
   embeddings_.remove(0);
-  info = *oldest;
+  info = oldest->info;
+  info.node = oldest->watch != nullptr ? oldest->watch->getNode() : nullptr;
   delete oldest;
   return 1;
 }

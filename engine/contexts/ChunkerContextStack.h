@@ -64,6 +64,11 @@ class ChunkerContextStack : public ContextStack {
   // fresh one; deleter is set to what frees it.  This stack makes none (its
   // contexts are then without state); the engine's stack makes them.
   virtual ChunkerStateTracker *createStateTracker(const ChunkerStateTracker *from, StateTrackerDeleter &deleter);
+  // The formatting state that keeps the parts of the open chart section for
+  // its graph: the chart section context's, whatever context is current
+  // (one above it may have a state of its own, which goes with it); null
+  // outside a chart section.
+  ChunkerStateTracker *getChartStateTracker() const;
 
   QuorChunker &getChunker() const { return *chunker_; }
   // A character style is edited inside a data format: the chunker's number
@@ -90,6 +95,11 @@ class ChunkerContextStack : public ContextStack {
   void setYIsUp(bool on) { yIsUp_ = on ? 1 : 0; }
   void setXIsLeft(bool on) { xIsLeft_ = on ? 1 : 0; }
   uint32_t clockwiseAngles() const { return getXIsLeft() == getYIsUp() ? 1 : 0; }
+  // Groups and symbols begun past the deepest nesting a drawing is given,
+  // not opened (their content draws into the one they lie in) and so ended
+  // without finishing a context; a section starts with none.
+  uint32_t &flatGroups() { return flatGroups_; }
+  uint32_t &flatSymbols() { return flatSymbols_; }
   // An angle in tenths of a degree, in degrees, mirrored when the axes run
   // clockwise.
   Angle createNormalizedAngle(int32_t tenths) const;
@@ -125,7 +135,8 @@ class ChunkerContextStack : public ContextStack {
 
   // Embedded objects, first in, first out.
   void pushEmbedding(const EMBEDDINGINFOtag &info);
-  // 1 with the oldest record copied into info, 0 (info untouched) when empty.
+  // 1 with the oldest record copied into info, 0 (info untouched) when empty;
+  // its node is null when the node was freed or released since.
   uint32_t popEmbedding(EMBEDDINGINFOtag &info);
 
   ArrayList<XNode *> &getParagraphContent() { return paragraphContent_; }
@@ -154,6 +165,8 @@ class ChunkerContextStack : public ContextStack {
   ChunkerStateTracker *findChunkerStateTracker();
 
   PageTrackers pageTrackers_;
+  uint32_t flatGroups_ = 0;
+  uint32_t flatSymbols_ = 0;
   QuorChunker *chunker_;
   uint32_t finished_ = 0;
   ChunkerStateTracker *currentTracker_ = nullptr;
@@ -170,5 +183,11 @@ class ChunkerContextStack : public ContextStack {
   ArrayList<SOTILEINFOtag *> tileInfoCopies_;
   uint16_t unmappableChar_ = '*';
   ArrayList<XNode *> paragraphContent_;
-  ArrayList<EMBEDDINGINFOtag *> embeddings_;
+  // A queued object's node is held through a watch: a text or section that
+  // is thrown away before the read ends may free it with its content.
+  struct QueuedEmbedding {
+    EMBEDDINGINFOtag info;
+    NodeReference *watch;
+  };
+  ArrayList<QueuedEmbedding *> embeddings_;
 };

@@ -184,6 +184,13 @@ Context *ContextStack::findContext(uint32_t type, uint32_t id) const {
   return nullptr;
 }
 
+uint32_t ContextStack::countContexts(uint32_t type) const {
+  if (type < COUNTED_TYPES) return contextsOfType_[type];
+  uint32_t n = 0;
+  for (Context *c = current_; c != nullptr; c = c->parent()) n += c->getType() == type ? 1 : 0;
+  return n;
+}
+
 uint32_t ContextStack::getActiveContext(const uint32_t *types) const {
   for (Context *c = current_; c != nullptr; c = c->parent()) {
     for (const uint32_t *t = types; *t != END_OF_TYPES; ++t) {
@@ -420,7 +427,27 @@ void ContextStack::discarding(XNode &) {}
 
 void ContextStack::discardNode(XNode &node) {
   discarding(node);
+  // A leaf can be no tracker's ancestor; the node's own tracker is its caller's.
+  if (node.getChildCount() > 0) forgetOpenNodesWithin(node);
   delete &node;
+}
+
+bool ContextStack::isOpenNode(const XNode &node) const {
+  for (Context *c = current_; c != nullptr; c = c->parent()) {
+    for (int32_t i = 0; i < c->getTrackerCount(); ++i) {
+      if (c->getTracker(i).openNode == &node) return true;
+    }
+  }
+  return false;
+}
+
+void ContextStack::forgetOpenNodesWithin(const XNode &node) {
+  for (Context *c = current_; c != nullptr; c = c->parent()) {
+    for (int32_t i = 0; i < c->getTrackerCount(); ++i) {
+      ELEMENTTRACKERtag &t = c->getTracker(i);
+      if (t.openNode != nullptr && t.openNode->isInSubtreeOf(node)) t.openNode = nullptr;
+    }
+  }
 }
 
 void ContextStack::setDocumentElement(XNode &node) { tree_->getRootNode().appendChild(node); }

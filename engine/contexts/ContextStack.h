@@ -64,6 +64,8 @@ class ContextStack {
     return type < COUNTED_TYPES && contextsOfType_[type] == 0 ? nullptr : findContext(type, id);
   }
   uint32_t isContextStarted(uint32_t type) const { return getContext(type) != nullptr ? 1 : 0; }
+  // The contexts of the type in the chain.
+  uint32_t countContexts(uint32_t type) const;
   uint32_t isContextStarted(uint32_t type, uint32_t id) const { return getContext(type, id) != nullptr ? 1 : 0; }
   Context *getCurrentContext() const { return current_; }
   Context *getBottomContext() const { return bottom_; }
@@ -83,6 +85,9 @@ class ContextStack {
   uint32_t isNodeOpen(const XNodeInfo &element);
   uint32_t isNodeOpen(const XNodeInfo &element, uint32_t type);
   uint32_t isNodeOpen(const XNodeInfo &element, uint32_t type, uint32_t id);
+  // Whether a tracker of the chain holds node as its open node (whoever
+  // else keeps the node must leave its release to that tracker).
+  bool isOpenNode(const XNode &node) const;
   NodeReference *releaseNode(const XNodeInfo &element);
   XNode *suspendNode(const XNodeInfo &element);
   XNode *suspendNode(const XNodeInfo &element, uint32_t type);
@@ -102,7 +107,8 @@ class ContextStack {
   // Free nodes and registered nodes.
   XNode *createXNode(const XNodeInfo &element, uint32_t nodeId);
   // Deletes a node made here that went into no tree, with what is below it,
-  // once discarding() has been told.
+  // once discarding() has been told; trackers whose open node lies below it
+  // let go of theirs first.
   void discardNode(XNode &node);
   void setDocumentElement(XNode &node);
   void registerNode(XNode *node, uint32_t id);
@@ -122,6 +128,10 @@ class ContextStack {
   uint64_t getLookupStamp() const { return lookupStamp_; }
   // The tracker a node operation on the element uses; null: none.
   ELEMENTTRACKERtag *findTracker(const XNodeInfo &element) { return trackerOf(element); }
+  // Every tracker of the chain whose open node is node or lies below it lets
+  // go of it (the tracker searches of forgetOpenNodesBelow miss one that a
+  // later context shadows): whoever deletes node is its only owner then.
+  void forgetOpenNodesWithin(const XNode &node);
 
  private:
   friend class Context;

@@ -404,6 +404,14 @@ def text_pieces(rows, path):
     return pieces
 
 
+def is_record(arg):
+    """Whether the argument is read as a whole record (a record's struct or
+    an untyped record pointer), not as text, bytes or one word."""
+    t = arg_type(arg)
+    return t.endswith('*') and re.sub(r'\bconst\b', '', t[:-1]).strip() not in (
+        'char', 'uint8_t', 'uint16_t', 'uint32_t')
+
+
 def filter_names(src, out, check):
     rows = read_so_routines(src)
     pieces = text_pieces(rows, src)
@@ -411,15 +419,17 @@ def filter_names(src, out, check):
             '// {name, routine id, argument count, pointer arguments (bit k for argument k),\n'
             '// the argument read through for as many units as another argument counts,\n'
             '// that counting argument, the unit\'s bytes, the most units one call of it\n'
-            '// takes (0: any count), the routine taking the rest of a longer text, and\n'
-            '// the argument saying more follows (-1: none)} of every content-stream routine.\n']
+            '// takes (0: any count), the routine taking the rest of a longer text, the\n'
+            '// argument saying more follows (-1: none), and record arguments (bit k:\n'
+            '// argument k is read as a whole record)} of every content-stream routine.\n']
     for r in sorted(rows, key=lambda r: r['entry']):
         pointers = sum(1 << k for k, a in enumerate(r['args']) if '*' in a)
+        records = sum(1 << k for k, a in enumerate(r['args']) if is_record(a))
         counted, counting, unit = counted_argument(r)
         most, rest, more = pieces[r['entry']]
-        text.append('{"%s", %d, %d, 0x%X, %d, %d, %d, %d, %s, %d},\n' %
+        text.append('{"%s", %d, %d, 0x%X, %d, %d, %d, %d, %s, %d, 0x%X},\n' %
                     (r['entry'], r['id'], len(r['args']), pointers, counted, counting, unit, most,
-                     '"%s"' % rest if rest else 'nullptr', more))
+                     '"%s"' % rest if rest else 'nullptr', more, records))
     text = ''.join(text)
     if check:
         try:

@@ -134,6 +134,8 @@ void FinishSection(QuorChunker &chunker) {
   if (section != nullptr) FinishAllContexts(stack, section);
   stack.setXIsLeft(false);
   stack.setYIsUp(false);
+  stack.flatGroups() = 0;
+  stack.flatSymbols() = 0;
 }
 
 void XlSection(VChunker &chunker, uint32_t type, uint32_t, uint32_t) {

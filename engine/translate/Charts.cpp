@@ -70,16 +70,18 @@ struct Chart : DrawingScope {
 
 // A part taken off its context that the chart does not keep (a second
 // legend or graph style, a part outside a chart section) is never attached
-// anywhere: it goes now, or nothing would ever free it.
-void dropUnkept(const ChunkerStateTracker &state, XNode *part) {
-  if (part != nullptr && !part->isNodeAttached() && !state.isChartPart(*part)) delete part;
+// anywhere: it goes now, or nothing would ever free it.  What is open
+// inside it (a label's text) goes with it.
+void dropUnkept(ChunkerContextStack &stack, XNode *part) {
+  if (part == nullptr || part->isNodeAttached()) return;
+  const ChunkerStateTracker *keeper = stack.getChartStateTracker();
+  if (keeper == nullptr || !keeper->isChartPart(*part)) stack.discardNode(*part);
 }
 
 // Takes the part off its context, keeping it for the graph, and finishes
 // the context.
-void endPart(ChunkerContextStack &stack, const ChunkerStateTracker &state, const XNodeInfo &element,
-             uint32_t contextType) {
-  dropUnkept(state, stack.suspendNode(element, contextType));
+void endPart(ChunkerContextStack &stack, const XNodeInfo &element, uint32_t contextType) {
+  dropUnkept(stack, stack.suspendNode(element, contextType));
   stack.finishContext(contextType);
 }
 
@@ -220,7 +222,7 @@ void graphStyle(VChunker &chunker, Fill fill) {
   Style *style = static_cast<Style *>(chart.stack->createNode(Style::NODE_INFO));
   if (style == nullptr) return;
   fill(chart, *style);
-  dropUnkept(*chart.state, chart.stack->suspendNode(Style::NODE_INFO));
+  dropUnkept(*chart.stack, chart.stack->suspendNode(Style::NODE_INFO));
 }
 
 // Opens the element in the current context and lets the caller set it.
@@ -326,7 +328,7 @@ void XlBeginTitle(VChunker &chunker, const SOTITLEtag &title) {
 }
 
 void XlEndTitle(VChunker &chunker) {
-  if (Chart chart{chunker}) endPart(*chart.stack, *chart.state, ChTitle::NODE_INFO, CONTEXT_CHART_TITLE);
+  if (Chart chart{chunker}) endPart(*chart.stack, ChTitle::NODE_INFO, CONTEXT_CHART_TITLE);
 }
 
 // Labels: the text of a label is drawn as vector text, which its end
@@ -348,7 +350,7 @@ void XlBeginLegend(VChunker &chunker) {
 }
 
 void XlEndLegend(VChunker &chunker) {
-  if (Chart chart{chunker}) endPart(*chart.stack, *chart.state, ChLegend::NODE_INFO, CONTEXT_CHART_LEGEND);
+  if (Chart chart{chunker}) endPart(*chart.stack, ChLegend::NODE_INFO, CONTEXT_CHART_LEGEND);
 }
 
 void XlLegendFrame(VChunker &chunker, const SOFRAMEBORDERtag &frame) {
@@ -387,7 +389,7 @@ void XlBeginAxis(VChunker &chunker, uint32_t type) {
 }
 
 void XlEndAxis(VChunker &chunker) {
-  if (Chart chart{chunker}) endPart(*chart.stack, *chart.state, ChAxis::NODE_INFO, CONTEXT_CHART_AXIS);
+  if (Chart chart{chunker}) endPart(*chart.stack, ChAxis::NODE_INFO, CONTEXT_CHART_AXIS);
 }
 
 void XlAxisFlags(VChunker &chunker, uint32_t) {
@@ -492,7 +494,7 @@ void XlBeginCategory(VChunker &chunker) {
 }
 
 void XlEndCategory(VChunker &chunker) {
-  if (Chart chart{chunker}) endPart(*chart.stack, *chart.state, ChCategory::NODE_INFO, CONTEXT_CHART_CATEGORY);
+  if (Chart chart{chunker}) endPart(*chart.stack, ChCategory::NODE_INFO, CONTEXT_CHART_CATEGORY);
 }
 
 void XlBeginSeries(VChunker &chunker, uint32_t) {
@@ -500,7 +502,7 @@ void XlBeginSeries(VChunker &chunker, uint32_t) {
 }
 
 void XlEndSeries(VChunker &chunker) {
-  if (Chart chart{chunker}) endPart(*chart.stack, *chart.state, ChSeries::NODE_INFO, CONTEXT_CHART_SERIES);
+  if (Chart chart{chunker}) endPart(*chart.stack, ChSeries::NODE_INFO, CONTEXT_CHART_SERIES);
 }
 
 void XlSeriesType(VChunker &chunker, uint32_t type) {
@@ -569,7 +571,9 @@ void XlSeriesBrush3(VChunker &chunker, const SOLOGBRUSHtag &brush) {
 // The section's end.
 
 void FinishOpenChartParts(ChunkerContextStack &stack) {
-  ChunkerStateTracker *state = stack.getChunkerStateTracker();
+  // The chart section's state, which keeps the parts: the current context's
+  // may be one above them that finishing a part ends.
+  ChunkerStateTracker *state = stack.getChartStateTracker();
   if (state == nullptr) return;
   for (;;) {
     // The topmost part still open above the chart section.
@@ -587,7 +591,7 @@ void FinishOpenChartParts(ChunkerContextStack &stack) {
     if (type == CONTEXT_CHART_AXIS_SCALE) {
       endAxisScale(stack);
     } else {
-      endPart(stack, *state, *PARTS[type - CONTEXT_CHART_TITLE], type);
+      endPart(stack, *PARTS[type - CONTEXT_CHART_TITLE], type);
     }
   }
   // Parts of a chart that no graph routine reached still have a graph to

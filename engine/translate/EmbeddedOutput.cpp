@@ -308,9 +308,12 @@ void convert(QuorChunker &engine, ChunkerContextStack &stack, void *document, ui
       for (const auto &o : options) DASetOption(o.handle, o.id, o.value, o.size);
       uint32_t ran = EXRunExport(exporter);
       EXCloseExport(exporter);
-      // A run that failed wrote no picture; nothing is recorded for it.
+      // A run that failed wrote no picture; nothing is recorded for it, and
+      // the name it was given is not left behind as an empty file.
       if (ran == 0) {
         recordFile(stack, locator, WString(reinterpret_cast<const wchar16 *>(wideName.get())));
+      } else {
+        IORemove(specType, spec);
       }
     } else {
       writeFailedConversion(host, engine.getCallbackMask(), specType, spec, target, code, engine.getGraphicSizeLimit());

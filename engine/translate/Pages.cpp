@@ -275,7 +275,9 @@ void XlBeginWPColumnInfo(VChunker &chunker, const SOWPCOLUMNINFOtag *info) {
   WpColumnStyle *style = static_cast<WpColumnStyle *>(stack->createNode(WpColumnStyle::NODE_INFO));
   if (style == nullptr) return;
   if (ChunkerStateTracker *tracker = stack->getChunkerStateTracker()) {
-    tracker->getColumnStyleEditor().setColumnCount(info->count == 0 ? 1 : static_cast<int32_t>(info->count));
+    const uint32_t most = ColumnStyleEditor::MAX_COLUMN_COUNT;
+    const uint32_t count = info->count == 0 ? 1 : info->count > most ? most : info->count;
+    tracker->getColumnStyleEditor().setColumnCount(static_cast<int32_t>(count));
   }
   style->setColumnSpacing(twips(info->columnSpacing));
   style->setRowSpacing(twips(info->rowSpacing));

@@ -190,6 +190,9 @@ void XlCellLayout(VChunker &chunker, uint32_t layout, uint32_t rowsPerColumn) {
   SheetScope scope(chunker);
   if (!scope.valid() || layout != 1) return;
   if (Context *rowMajor = scope.stack->getContext(CONTEXT_ROW_MAJOR_WORKSHEET_SECTION)) {
+    // Cells made before the change are the row-major sheet's: they go with
+    // it, not with the cell its context releases under the sheet's state.
+    if (SpreadsheetStateTracker *sheet = scope.sheet()) sheet->restartSheet();
     scope.stack->finishContext(rowMajor);
     scope.stack->startContext(CONTEXT_COLUMN_MAJOR_WORKSHEET_SECTION, 0);
     scope = SheetScope(chunker);

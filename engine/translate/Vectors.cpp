@@ -13,6 +13,7 @@
 #include "engine/translate/SoVectorRecords.h"
 #include "types/Colors.h"
 #include "types/Geometry.h"
+#include "util/Limits.h"
 #include "vocabulary/QuorlandocElements.h"
 
 namespace {
@@ -294,10 +295,30 @@ void XlDrawPath(VChunker &chunker, uint32_t flags) {
   });
 }
 
+namespace {
+
+// Each group or symbol is an element inside the one it lies in.  Nested
+// past this many, the drawing's file would get deeper than common XML
+// tools read by default (256 levels), and then than a file of the
+// vocabulary may be (MAX_ELEMENT_DEPTH): a deeper one is not opened, and
+// what it holds is drawn into the one it lies in.
+constexpr uint32_t MAX_DRAWING_NESTING = 128;
+static_assert(MAX_DRAWING_NESTING * 2 <= static_cast<uint32_t>(MAX_ELEMENT_DEPTH), "room around a drawing");
+
+bool nestedTooDeep(const ChunkerContextStack &stack) {
+  return stack.countContexts(CONTEXT_GROUP) + stack.countContexts(CONTEXT_SYMBOL) >= MAX_DRAWING_NESTING;
+}
+
+}  // namespace
+
 void XlBeginGroup(VChunker &chunker, const SOGROUPINFOtag &info, const SOTRANSFORMtag *transforms) {
   DrawingScope scope;
   if (!EnterDrawing(chunker, scope, false)) return;
   ChunkerContextStack &stack = *scope.stack;
+  if (nestedTooDeep(stack)) {
+    ++stack.flatGroups();
+    return;
+  }
   stack.startContext(CONTEXT_GROUP, 0);
   if (DrGroup *group = static_cast<DrGroup *>(stack.openNode(DrGroup::NODE_INFO))) {
     group->setBbox(LogicalRectangle(f(info.left), f(info.top), f(info.right), f(info.bottom)));
@@ -309,6 +330,10 @@ void XlBeginGroup(VChunker &chunker, const SOGROUPINFOtag &info, const SOTRANSFO
 void XlEndGroup(VChunker &chunker) {
   DrawingScope scope;
   if (!EnterDrawing(chunker, scope, false)) return;
+  if (scope.stack->flatGroups() > 0) {
+    --scope.stack->flatGroups();
+    return;
+  }
   if (scope.stack->getContext(CONTEXT_GROUP) != nullptr) scope.stack->finishContext(CONTEXT_GROUP);
 }
 
@@ -316,6 +341,10 @@ void XlBeginSymbol(VChunker &chunker, const SORECTtag &rect) {
   DrawingScope scope;
   if (!EnterDrawing(chunker, scope, false)) return;
   ChunkerContextStack &stack = *scope.stack;
+  if (nestedTooDeep(stack)) {
+    ++stack.flatSymbols();
+    return;
+  }
   stack.startContext(CONTEXT_SYMBOL, 0);
   if (DrFigure *figure = static_cast<DrFigure *>(stack.openNode(DrFigure::NODE_INFO))) {
     figure->setW(f(rect.left) - f(rect.right));
@@ -328,5 +357,9 @@ void XlBeginSymbol(VChunker &chunker, const SORECTtag &rect) {
 void XlEndSymbol(VChunker &chunker) {
   DrawingScope scope;
   if (!EnterDrawing(chunker, scope, false)) return;
+  if (scope.stack->flatSymbols() > 0) {
+    --scope.stack->flatSymbols();
+    return;
+  }
   if (scope.stack->getContext(CONTEXT_SYMBOL) != nullptr) scope.stack->finishContext(CONTEXT_SYMBOL);
 }

@@ -207,7 +207,19 @@ TEST(ReplayFilter, AnUnreadableScriptIsRefusedWithItsLine) {
       {"SOPutStringA 1 1\n",
        "line 1: argument 1 of SOPutStringA is an address: give a text, a record, words, hex, & or null, not a number"},
       {"SOPutStringA 0 0\nSOPutStringA null 0\nSOPutTabStop 0x7FFF0000\n",
-       "line 3: argument 1 of SOPutTabStop is an address: give a text, a record, words, hex, & or null, not a number"},
+       "line 3: argument 1 of SOPutTabStop is a record: give a record, words, hex or null, not a number"},
+      // A routine reads a record whole: four bytes behind a word are not
+      // one.  A word is for what a routine answers into.
+      {"SOGetInfo 21 &\nSOPutColumnInfo &\n",
+       "line 2: argument 1 of SOPutColumnInfo is a record: give a record, words, hex or null, not a word (&)"},
+      {"SOPutGraphicObject &\n",
+       "line 1: argument 1 of SOPutGraphicObject is a record: give a record, words, hex or null, not a word (&)"},
+      {"SOPutTableCellInfoEx &\n",
+       "line 1: argument 1 of SOPutTableCellInfoEx is a record: give a record, words, hex or null, not a word (&)"},
+      {"SOVectorObject 0x430 4 &\n",
+       "line 1: argument 3 of SOVectorObject is a record: give a record, words, hex or null, not a word (&)"},
+      {"SOPutBitmapHeader &\n",
+       "line 1: argument 1 of SOPutBitmapHeader is a record: give a record, words, hex or null, not a word (&)"},
       {"SOPutBreak \"1\" 0\n", "line 1: argument 1 of SOPutBreak is a number"},
       {"SOPutStringA \"a\" &\n", "line 1: argument 2 of SOPutStringA is a number"},
       // A count may not reach past the text or data it counts; up to it is

@@ -244,6 +244,8 @@ Road runFilter(FILTERtag *filter, const RoadOptions &options) {
   UTSetExePath((libDir() + "/").c_str());
   void *document = DACreateDocument();
   setOptions(document, options.options);
+  // As a host does: embedded objects are named after the main file.
+  DASetOutputName(document, r.mainName.c_str());
   void *xo = XOCreateTree();
   XOSetBreakSchedule(xo, options.breakFirst, options.breakPeriod);
   try {

@@ -393,6 +393,38 @@ TEST(IndexedList, RandomizedAgainstMap)
     }
 }
 
+// Slot arrays from the heap, counted with the slots they copy from on
+// release.
+struct CountingStorage {
+    static int allocations;
+    template <class T>
+    static T *allocate(size_t count)
+    {
+        ++allocations;
+        return new T[count]();
+    }
+    template <class T>
+    static void release(T *slots, size_t) noexcept
+    {
+        delete[] slots;
+    }
+};
+int CountingStorage::allocations = 0;
+
+// A list filled in ascending order (the children of one node: a column
+// style with its thousands of columns) is reallocated a number of times
+// that grows with the logarithm of its length, not once per granule, which
+// would copy its entries a number of times that grows with their count.
+TEST(IndexedList, AnAscendingFillReallocatesLogarithmicallyOften)
+{
+    IndexedList<int *, CountingStorage> l(32);
+    CountingStorage::allocations = 0;
+    for (int i = 0; i < 100000; ++i) l.set(i, &g_items[i % 100]);
+    EXPECT_LE(CountingStorage::allocations, 30);
+    EXPECT_LE(l.getCapacity(), 2 * 100000);
+    for (int i = 0; i < 100000; i += 997) ASSERT_EQ(l.get(i), &g_items[i % 100]) << i;
+}
+
 // ----------------------------------------------------------------- BitSet
 
 TEST(BitSet, MostSignificantBitFirst)

@@ -1,8 +1,8 @@
-// The host driver's output directory: made when it does not exist yet, and
-// compared before and after a conversion to name every file the conversion
-// wrote (the main file, its substream files, extracted objects).
+// The host driver's output directory: made when it does not exist yet; the
+// files a conversion wrote into it (the main file, its substream files,
+// extracted and converted objects) are those the platform created there,
+// not whatever else appeared in it meanwhile (another conversion's files).
 #pragma once
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,20 +17,9 @@ void removeMadeDirectories(const std::vector<std::string> &made);
 
 class OutputFiles {
  public:
-  explicit OutputFiles(const std::string &dir) : dir_(dir) { before_ = snapshot(); }
-  // The files created or rewritten since construction, main first, then by name.
+  // The files created since the output directory was set and not removed
+  // again, main first, then by name.
   std::vector<std::string> written(const std::string &mainName) const;
-
- private:
-  struct Stamp {
-    long long seconds, nanoseconds, size;
-    bool operator!=(const Stamp &o) const {
-      return seconds != o.seconds || nanoseconds != o.nanoseconds || size != o.size;
-    }
-  };
-  std::map<std::string, Stamp> snapshot() const;
-  std::string dir_;
-  std::map<std::string, Stamp> before_;
 };
 
 }  // namespace quorhost

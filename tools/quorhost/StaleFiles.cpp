@@ -124,4 +124,86 @@ std::vector<std::string> StaleSubstreams::remove() const {
   return removed;
 }
 
+namespace {
+
+// Whether name is "<stem>.object<N>.<ext>" with an extension the platform
+// names object files with.
+bool isObjectName(const std::string &name, const std::string &stem) {
+  const std::string prefix = stem + ".object";
+  if (stem.empty() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  size_t at = prefix.size(), digits = at;
+  while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits])) != 0) ++digits;
+  if (digits == at || name[at] == '0' || digits >= name.size() || name[digits] != '.') return false;
+  const std::string ext = name.substr(digits + 1);
+  for (const char *known : {"bmp", "gif", "jpg", "png", "wbmp", "bin"})
+    if (ext == known) return true;
+  return false;
+}
+
+// The locator_file paths of the main file, read a block at a time (a main
+// file may be large).
+std::vector<std::string> locatorPaths(const std::string &mainPath) {
+  static const char kMark[] = "<locator_file path=\"";
+  const size_t mark = sizeof kMark - 1;
+  const size_t longestName = 4096;
+  std::vector<std::string> paths;
+  std::ifstream in(mainPath, std::ios::binary);
+  std::string text;
+  std::vector<char> block(1 << 16);
+  for (;;) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    const size_t got = static_cast<size_t>(in.gcount());
+    text.append(block.data(), got);
+    size_t at = 0, done = 0;
+    while ((at = text.find(kMark, at)) != std::string::npos) {
+      const size_t close = text.find('"', at + mark);
+      if (close == std::string::npos) break;
+      paths.push_back(text.substr(at + mark, close - at - mark));
+      done = at = close + 1;
+    }
+    if (got == 0) break;
+    // What may still hold the start of a mark, or a name not yet closed.
+    size_t keep = text.size() >= mark ? text.size() - (mark - 1) : 0;
+    if (at != std::string::npos) keep = text.size() - at > mark + longestName ? at + 1 : at;
+    text.erase(0, std::max(keep, done));
+  }
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  return paths;
+}
+
+}  // namespace
+
+EarlierObjects::EarlierObjects(const std::string &outDir, const std::string &mainName) {
+  std::string file = mainName.substr(mainName.rfind('/') + 1);
+  const size_t dot = file.rfind('.');
+  const std::string stem = dot != std::string::npos && dot > 0 ? file.substr(0, dot) : file;
+  const std::string mainPath = outDir + "/" + mainName;
+  struct stat st;
+  if (lstat(mainPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  for (const std::string &name : locatorPaths(mainPath)) {
+    if (!isObjectName(name, stem)) continue;
+    const std::string path = outDir + "/" + name;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const std::string aside = outDir + "/.quorhost-" + std::to_string(getpid()) + "-" + name;
+    if (rename(path.c_str(), aside.c_str()) == 0) aside_.push_back(Aside{path, aside});
+  }
+}
+
+EarlierObjects::~EarlierObjects() {
+  // The run failed: a name it took again holds a file of the failed run,
+  // which gives way to the earlier one.
+  for (const Aside &a : aside_)
+    if (rename(a.aside.c_str(), a.path.c_str()) != 0) unlink(a.aside.c_str());
+}
+
+std::vector<std::string> EarlierObjects::discard() {
+  std::vector<std::string> removed;
+  struct stat st;
+  for (const Aside &a : aside_)
+    if (unlink(a.aside.c_str()) == 0 && lstat(a.path.c_str(), &st) != 0) removed.push_back(a.path);
+  aside_.clear();
+  return removed;
+}
+
 }  // namespace quorhost

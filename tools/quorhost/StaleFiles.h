@@ -31,4 +31,28 @@ class StaleSubstreams {
   std::vector<Noted> noted_;
 };
 
+// Object files an earlier run wrote for this main file: the files named
+// "<stem>.object<N>.<ext>" in the output directory (stem: the main file's
+// name less its extension) that the main file about to be replaced names in
+// its locator_file paths.  They are set aside before the run, so that this
+// run's objects take the same names again and a conversion run twice gives
+// the same bytes; after a successful run they go, after a failed one they
+// come back beside the main file that names them.
+class EarlierObjects {
+ public:
+  EarlierObjects(const std::string &outDir, const std::string &mainName);
+  ~EarlierObjects();  // puts them back unless discard() ran
+  EarlierObjects(const EarlierObjects &) = delete;
+  EarlierObjects &operator=(const EarlierObjects &) = delete;
+  // Removes the files set aside; answers the paths of those whose names
+  // this run did not take again.
+  std::vector<std::string> discard();
+
+ private:
+  struct Aside {
+    std::string path, aside;
+  };
+  std::vector<Aside> aside_;
+};
+
 }  // namespace quorhost

@@ -419,7 +419,11 @@ int main(int argc, char **argv) {
   std::unique_ptr<quorhost::StaleSubstreams> stale;
   if (haveVocabulary) stale.reset(new quorhost::StaleSubstreams(out, mainName, vocabulary));
 
-  quorhost::OutputFiles files(out);
+  // Objects the document embeds are named after its main file; those an
+  // earlier run wrote for it give way to this run's.
+  DASetOutputName(document, mainName.c_str());
+  quorhost::EarlierObjects earlier(out, mainName);
+  quorhost::OutputFiles files;
   int rc = 1;
   try {
     if (!in.empty()) {
@@ -461,8 +465,12 @@ int main(int argc, char **argv) {
     fprintf(stderr, "quorhost: the conversion bailed out with %u\n", e.code);
     rc = 2;
   }
+  // Files the input named that the platform would not read.
+  for (uint32_t i = 0; const char *note = DAGetNote(document, i); ++i) fprintf(stderr, "quorhost: %s\n", note);
   if (rc == 0) {
     for (const std::string &name : files.written(mainName)) printf("quorhost: wrote %s/%s\n", out.c_str(), name.c_str());
+    for (const std::string &path : earlier.discard())
+      printf("quorhost: removed %s, an object file an earlier run wrote for %s\n", path.c_str(), mainName.c_str());
     if (stale != nullptr) {
       for (const std::string &path : stale->remove()) {
         printf("quorhost: removed %s, a substream file an earlier run wrote for %s\n", path.c_str(), mainName.c_str());

@@ -232,8 +232,15 @@ void DrAbstractStyledPrimitive_NodeCreated(XNode &node, void *data) {
   tracker->markCanvasDone();
 }
 
+// The parts are kept by the chart section's state, never by that of a
+// context above it, which may end before the graph is written.
+ChunkerStateTracker *chartTrackerOf(void *data) {
+  NodeHookEnvironment *env = environment(data);
+  return env != nullptr ? env->getContextStack().getChartStateTracker() : nullptr;
+}
+
 void ChartNode_NodeCreated(XNode &node, void *data) {
-  ChunkerStateTracker *tracker = trackerOf(data);
+  ChunkerStateTracker *tracker = chartTrackerOf(data);
   if (tracker != nullptr) tracker->addChartNode(node);
 }
 
@@ -270,7 +277,7 @@ void DrPath_NodeReleased(XNode &node, void *data) {
 }
 
 void ChGraph_NodeReleased(XNode &node, void *data) {
-  ChunkerStateTracker *tracker = trackerOf(data);
+  ChunkerStateTracker *tracker = chartTrackerOf(data);
   if (tracker != nullptr) tracker->finishChart(static_cast<ChGraph &>(node));
 }
 

@@ -1,5 +1,7 @@
 #include "engine/resources/factories/BorderFactory.h"
 
+#include <cstdint>
+
 #include "engine/contexts/ContextStack.h"
 #include "engine/resources/factories/PenFactory.h"
 #include "engine/state/AttributeFactory.h"
@@ -15,13 +17,21 @@ struct Side {
   int32_t margin = 0;
 };
 
+// A cell's margin and its border's inner spacing may each be as large as a
+// word holds: their sum is as large as a length may be, or as small, never
+// wrapped to the other sign.
+int32_t sumOf(int32_t a, int32_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
+}
+
 Side sideOf(PenFactory &pens, const SOBORDERtag *record, int32_t offset) {
   Side side;
   side.padding = offset;
   if (record == nullptr) return side;
   side.pen = pens.createPen(*record);
   side.priority = (record->flags & SO_BORDER_PRIORITY) != 0;
-  side.padding = offset + record->innerSpacing;
+  side.padding = sumOf(offset, record->innerSpacing);
   side.margin = record->outerSpacing;
   return side;
 }

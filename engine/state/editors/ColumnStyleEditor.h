@@ -15,7 +15,11 @@ class ColumnStyleEditor {
   explicit ColumnStyleEditor(StyleEnvironment &environment) : environment_(&environment) {}
   virtual ~ColumnStyleEditor() = default;
 
-  void setColumnCount(int32_t count) { columnCount_ = count; }
+  // The columns finish() completes the style to.  A page holds no more
+  // columns than this; a larger count (a record's word, up to 2^32 - 1)
+  // would only make that many empty definitions.
+  static constexpr int32_t MAX_COLUMN_COUNT = 65536;
+  void setColumnCount(int32_t count) { columnCount_ = count > MAX_COLUMN_COUNT ? MAX_COLUMN_COUNT : count; }
   // Nothing while a column is being defined or when no column style can be
   // had.
   void startColumn();

@@ -37,6 +37,8 @@ class RowInfo {
   XNode *findRowNode() const { return node_; }
   // The row's node, when made, is complete.
   void releaseRowNode();
+  // The sheet the node went into is done: a later sheet makes its own.
+  void forgetRowNode() { node_ = nullptr; }
 
  private:
   ContextStack &stack_;
@@ -78,6 +80,7 @@ class ColumnInfo {
   XNode *getColumnNode();
   XNode *findColumnNode() const { return node_; }
   void releaseColumnNode();
+  void forgetColumnNode() { node_ = nullptr; }
 
  private:
   // The name in Unicode, from the charset it came in.

@@ -354,3 +354,11 @@ void SpreadsheetStateTracker::finishSheet() {
   }
   openSpans_.clear();
 }
+
+void SpreadsheetStateTracker::restartSheet() {
+  finishSheet();
+  for (int32_t i = 0; i < rowInfos_.size(); ++i) rowInfos_.get(i)->forgetRowNode();
+  for (int32_t i = 0; i < columnInfos_.size(); ++i) columnInfos_.get(i)->forgetColumnNode();
+  currentRow_ = -1;
+  currentColumn_ = -1;
+}

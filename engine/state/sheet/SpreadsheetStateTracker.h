@@ -79,6 +79,10 @@ class SpreadsheetStateTracker : public QuorChunkerComponent, public SpreadsheetS
   void finishColumn();
   // The last line ends and every cell still open goes to the writer.
   void finishSheet() override;
+  // The sheet changes its layout: the cells so far end the sheet they were
+  // made in, and the next one starts the new sheet's first line.  The rows
+  // and columns keep what was said of them, not their nodes.
+  void restartSheet();
 
   // The cell being filled, or null.
   SsCell *getCurrentCell() const { return current_.cell; }

@@ -191,8 +191,12 @@ void ChunkerStateTracker::assignTableCellStyles(bool rowEnd) {
     NodeReference *style = nextCell_ < cellStyles_.size() ? cellStyles_.get(nextCell_) : getEmptyCellStyle();
     cell.setStyle(*style);
   }
+  // A cell still open in its context (the row's attributes closed at the
+  // end of a read, the cell not yet ended) is released when its context
+  // ends it: released here, it could be written and freed under it.
   for (int32_t i = 0; i < cells_.size(); ++i) {
-    if (!cells_.get(i)->isProducerReleased()) cells_.get(i)->producerRelease();
+    TxCell *cell = cells_.get(i);
+    if (!cell->isProducerReleased() && !stack().isOpenNode(*cell)) cell->producerRelease();
   }
   cells_.clear();
   newRow_ = true;

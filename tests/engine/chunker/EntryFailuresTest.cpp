@@ -130,4 +130,21 @@ TEST(EntryFailures, OnTheWholeRoadACountPastItsTextIsRefusedBeforeTheEngine) {
       << road.error;
 }
 
+// A word where a routine reads a whole record would have it read past the
+// word; the script is refused before the engine, naming the line and the
+// argument.
+TEST(EntryFailures, OnTheWholeRoadAWordGivenForARecordIsRefusedBeforeTheEngine) {
+  for (const char *call : {"SOPutColumnInfo &", "SOPutGraphicObject &", "SOPutTableCellInfoEx &"}) {
+    SCOPED_TRACE(call);
+    roadcheck::Road road = roadcheck::runScript(std::string("SOPutSectionInfo 0 0 0\nSOPutStringA \"x\" 1\n") + call +
+                                                "\nSOPutBreak 2 0\n");
+    EXPECT_EQ(FLT_ERR_SCRIPT, road.status) << road.error;
+    EXPECT_EQ("filter", road.stage);
+    const std::string routine = std::string(call).substr(0, std::string(call).find(' '));
+    EXPECT_NE(std::string::npos, road.error.find("line 3: argument 1 of " + routine +
+                                                 " is a record: give a record, words, hex or null, not a word (&)"))
+        << road.error;
+  }
+}
+
 }  // namespace

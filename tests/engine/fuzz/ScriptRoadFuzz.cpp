@@ -144,6 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::unique_ptr<void, void (*)(void *)> document(DACreateDocument(), DADestroyDocument);
   std::unique_ptr<void, void (*)(void *)> tree(XOCreateTree(), XODestroyTree);
   DASetDocumentSource(document.get(), g_script.c_str());
+  // As a host does: the objects are named after the main file, so that the
+  // runs name the same few files (each run starts with an empty folder).
+  DASetOutputName(document.get(), "out.xml");
   HIOFILE file = nullptr;
   if (IOCreate(&file, IOSPEC_PATH, g_script.c_str(), IOOPEN_READ) != 0) abort();
   try {

@@ -346,6 +346,16 @@ TEST(ChartsRoad, APartOpenWhenItsContextEndsIsFreedOnceOrWritten) {
       {"a title open when its group ends", std::string(GROUP) + TITLE + "SOVectorObject 0x30F 0 null\nSOPutBreak 2 0\n",
        {"ch.title"}},
       {"the document ended right after the title text", std::string(TITLE) + "SOPutBreak 2 0\n", {"ch.title"}},
+      // The second legend is not kept: it goes at its end, with the label
+      // open in it, whose tracker the axis context above hides.
+      {"a second legend with a label ended under an open axis",
+       "SOVectorObject 0x420 0 null\nSOVectorObject 0x420 0 null\nSOPutStringA \"Q1\" 2\n"
+       "SOVectorAttr 0x430 4 words:[2]\nSOVectorObject 0x421 0 null\nSOPutBreak 2 0\n",
+       {"ch.legend", "ch.axis"}},
+      // The tag's context has a state of its own, which goes when the
+      // category under it is finished at the document's end.
+      {"a category open under a tag that drops its content",
+       "SOVectorObject 0x481 0 null\nSOBeginTag 0x20000000 0 null\nSOPutBreak 2 0\n", {"ch.category"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -74,4 +74,28 @@ TEST(WorkbookOnTheRoad, MergedEmptyCellsAreWrittenSoundly) {
   EXPECT_TRUE(has(doc, "row_count=\"2\"")) << doc;
 }
 
+// A layout change after cells came ends the row-major sheet with them; the
+// cells after it fill a column-major sheet from its first row.
+TEST(WorkbookOnTheRoad, ALayoutChangeBetweenCellsEndsTheRowMajorSheetWithItsCells) {
+  roadcheck::Road road = roadcheck::runScript(
+      "SOPutSectionInfo 1 0 0\n"
+      "SOBeginTextCell 0 0 0\nSOPutStringA \"a\" 1\n"
+      "SOCellLayoutInfo CELLLAYOUT{rowsPerColumn=3 layout=1}\n"
+      "SOBeginTextCell 0 0 0\nSOPutStringA \"b\" 1\n"
+      "SOBeginTextCell 0 0 0\nSOPutStringA \"c\" 1\n"
+      "SOPutBreak 2 0\n");
+  ASSERT_TRUE(road.ok()) << road.stage << ": " << road.error;
+  EXPECT_TRUE(roadcheck::isSound(road));
+  const std::string doc = road.main();
+  const size_t rowMajor = doc.find("<ss.worksheet"), columnMajor = doc.find("<ss.col_major_worksheet");
+  ASSERT_NE(std::string::npos, rowMajor) << doc;
+  ASSERT_NE(std::string::npos, columnMajor) << doc;
+  const size_t a = doc.find("<tx.r>a</tx.r>"), b = doc.find("<tx.r>b</tx.r>"), c = doc.find("<tx.r>c</tx.r>");
+  EXPECT_TRUE(rowMajor < a && a < columnMajor) << doc;
+  EXPECT_TRUE(columnMajor < b && b < c && c != std::string::npos) << doc;
+  // b and c are rows 1 and 2 of the column-major sheet's first column.
+  EXPECT_NE(std::string::npos, doc.find("index=\"1\"/>", columnMajor)) << doc;
+  EXPECT_NE(std::string::npos, doc.find("index=\"2\"/>", columnMajor)) << doc;
+}
+
 }  // namespace
