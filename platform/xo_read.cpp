@@ -364,7 +364,7 @@ PLAT_API uint32_t XOGetNextSibling(void *xo, XONODEID_tag *out, XOSIZEDSTRINGtag
   uint32_t st = cursorOf(xo, &c);
   if (st != xo::OK) return st;
   XoTree &t = *tree(xo);
-  return moveTo(t, t.node(c).next, out, value);
+  return moveTo(t, t.nextSibling(c), out, value);
 }
 
 PLAT_API uint32_t XOGetParent(void *xo, XONODEID_tag *out) {
@@ -372,7 +372,7 @@ PLAT_API uint32_t XOGetParent(void *xo, XONODEID_tag *out) {
   uint32_t st = cursorOf(xo, &c);
   if (st != xo::OK) return st;
   XoTree &t = *tree(xo);
-  return moveTo(t, t.node(c).parent, out, nullptr);
+  return moveTo(t, t.parentOf(c), out, nullptr);
 }
 
 PLAT_API uint32_t XOGetNodeById(void *xo, const XONODEID_tag *node, XOSIZEDSTRINGtag *value) {
@@ -547,7 +547,7 @@ uint32_t stepFrom(void *xo, bool toChild, XONODESTEPtag *out) {
   if (st != xo::OK) return st;
   if (out == nullptr) return xo::BAD_ARGUMENT;
   XoTree &t = *tree(xo);
-  return stepTo(t, toChild ? t.firstChild(c) : t.node(c).next, out);
+  return stepTo(t, toChild ? t.firstChild(c) : t.nextSibling(c), out);
 }
 
 }  // namespace

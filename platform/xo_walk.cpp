@@ -155,7 +155,7 @@ PLAT_API uint32_t XOWalkNextSibling(void *xo, const XONODEID_tag *node, XONODEID
   uint32_t i = 0;
   uint32_t st = lookup(xo, node, &i);
   if (st != xo::OK) return st;
-  return answer(tree(xo), tree(xo)->node(i).next, out);
+  return answer(tree(xo), tree(xo)->nextSibling(i), out);
 }
 
 PLAT_API uint32_t XOWalkParent(void *xo, const XONODEID_tag *node, XONODEID_tag *out) {
@@ -225,7 +225,7 @@ PLAT_API uint32_t XODumpTree(void *xo, char *buf, uint32_t cap, uint32_t *needed
       const XoNode &n = t.node(index);
       if (n.type != XO_NODE_ELEMENT && n.type != XO_NODE_DOCUMENT) continue;
       size_t mark = todo.size();
-      for (uint32_t c = t.firstChild(index); c != NONE; c = t.node(c).next) todo.emplace_back(c, depth + 1);
+      for (uint32_t c = t.firstChild(index); c != NONE; c = t.nextSibling(c)) todo.emplace_back(c, depth + 1);
       std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(mark), todo.end());
     }
   }
