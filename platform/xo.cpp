@@ -203,7 +203,7 @@ void XoTree::copyFrom(const XoTree &o) {
 void XoTree::copyUnits(uint32_t index, std::vector<uint16_t> &out) const {
   const XoNode &n = nodes_[index];
   out.clear();
-  if (!hasCharacterData(n)) return;
+  if (!hasCharacterData(n) || n.b == 0) return;
   if (n.flags & NODE_WIDE) {
     const uint16_t *u = wide_.at(n.a);
     out.assign(u, u + n.b);
@@ -420,7 +420,7 @@ uint32_t XoTree::element(const XONODEID_tag *id, uint32_t *index) const {
   if (id->w2 != stamp_ || !nodes_.holds(i)) return NOT_FOUND;
   // What a consumer may have read already is final: its attributes may
   // have been written (and the record let go).
-  if (stream_ != nullptr && i < published_[chunkLane(i)]) return BAD_STATE;
+  if (stream_ != nullptr && i < publishedEnd(chunkLane(i))) return BAD_STATE;
   if (nodes_[i].type != XO_NODE_ELEMENT) return NOT_FOUND;
   *index = i;
   return OK;

@@ -482,14 +482,9 @@ class LanedRuns : public LaneSet<LanedRuns<T, kShift>, RunLane<T>> {
     uint32_t &u = blocks_[latest_].lastUser;
     if (u == NO_CHUNK || user > u) u = user;
   }
-  const T *at(uint32_t off) const {
-    // An empty run has offset 0 and may be asked for before any run exists.
-    static const T kNone[1] = {};
-    uint32_t k = off >> kShift;
-    if (k >= slotCount_) return kNone;
-    const T *data = slots_[k].data;
-    return data != nullptr ? data + (off & (kChunk - 1)) : kNone;
-  }
+  // A run that is there (a reader on another thread asks only for runs it
+  // has been shown; nobody asks for an empty one, which names no slot).
+  const T *at(uint32_t off) const { return slots_[off >> kShift].data + (off & (kChunk - 1)); }
 
   using Base::lane;
   using Base::releaseLane;

@@ -227,7 +227,9 @@ class XoTree {
   const XoAttr &attr(uint32_t index) const { return attrs_[index]; }
   // The stored bytes of a value attribute (a must be the tree's own record).
   const void *valueData(const XoAttr &a) const {
+    static const uint16_t kNone[1] = {0};
     if (a.inlineValue()) return &a.value;
+    if (a.size == 0) return kNone;
     if (isStringLike(a.id)) return strings_.at(a.off());
     return values_.at(a.off());
   }
@@ -393,6 +395,7 @@ class XoTree {
   // since the last publish, and the chunk bytes taken when it was.
   Stream *stream_ = nullptr;
   std::vector<uint32_t> published_;
+  uint32_t publishedEnd(uint32_t lane) const { return lane < published_.size() ? published_[lane] : 0; }
   std::vector<uint32_t> touched_;
   std::vector<uint8_t> isTouched_;
   uint64_t takenAtPublish_ = 0;
