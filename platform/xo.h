@@ -176,9 +176,17 @@ PLAT_API uint32_t XOPublish(void *xo);
 // The producer's end: with status 0 the rest is published, with any other
 // status the consumer's waits end with that status.  Waits for the
 // consumer; answers its status, or producerStatus when that is not 0.
+// Where the consumer ended by an exception (a bail-out, UTBailOut), the
+// exception goes on from here, on the host's thread (status 0 only).
+// Host callbacks the consumer makes (the writer's EXDoCallback) come on
+// the consumer's thread.
 PLAT_API uint32_t XOFinishConsumer(void *xo, uint32_t producerStatus);
 // 1 while a consumer reads the tree this way, else 0.
 PLAT_API uint32_t XOIsStreaming(void *xo);
+// Test hook: returns once the consumer waits for a publish (it has done all
+// it can with what it was shown) or has ended; 18 without a consumer.  A
+// producer that calls it after each publish runs the two in lockstep.
+PLAT_API uint32_t XOWaitForConsumer(void *xo);
 // The bytes of storage the tree holds now, and all it has taken so far
 // (what streaming lets go of, for tests and benchmarks).  Producer side.
 PLAT_API uint32_t XOGetTreeBytes(void *xo, uint64_t *held, uint64_t *taken);

@@ -424,9 +424,11 @@ class LanedRuns : public LaneSet<LanedRuns<T, kShift>, RunLane<T>> {
     for (uint32_t s = 0; s < slotCount_; ++s) {
       const Slot &from = other.slots_[s];
       const Block &b = blocks_[from.block];
-      slots_[s] = Slot{b.units == nullptr ? nullptr : b.units + (s - b.firstSlot) * static_cast<size_t>(kChunk),
+      slots_[s] = Slot{from.data == nullptr ? nullptr : b.units + (s - b.firstSlot) * static_cast<size_t>(kChunk),
                        from.block};
     }
+    freeBlocks_ = other.freeBlocks_;
+    freeSlots_ = other.freeSlots_;
     lanes_ = other.lanes_;
     for (Lane &l : lanes_) {
       if (l.fill != NO_CHUNK && blocks_[l.fill].units != nullptr) {
@@ -551,24 +553,41 @@ class LanedRuns : public LaneSet<LanedRuns<T, kShift>, RunLane<T>> {
     return b.units;
   }
   bool newBlock(size_t capacity, uint32_t spans) {
-    if (((static_cast<uint64_t>(slotCount_) + spans) << kShift) > 0xFFFFFFFFull ||
-        slotCount_ + spans > StableTable<Slot, (1u << (32 - kShift))>::capacity())
+    // The offsets of runs let go of serve again (no record names them any
+    // more), so that a document streamed through the tree never runs out
+    // of them; a long run takes new ones.
+    uint32_t first = slotCount_;
+    if (spans == 1 && !freeSlots_.empty()) {
+      first = freeSlots_.back();
+    } else if (((static_cast<uint64_t>(slotCount_) + spans) << kShift) > 0xFFFFFFFFull ||
+               slotCount_ + spans > StableTable<Slot, (1u << (32 - kShift))>::capacity()) {
       return false;
+    }
     T *units = new T[capacity];
     // Chunks are small enough to come from memory the heap already has;
     // a long run's block is not.
     if (capacity * sizeof(T) >= kPrefaultBytes) prefault(units, capacity * sizeof(T));
     bytes_->add(capacity * sizeof(T));
-    uint32_t index = static_cast<uint32_t>(blocks_.size());
-    blocks_.push_back(Block{units, capacity, 0, slotCount_, spans, NO_CHUNK, NO_CHUNK});
+    if (first == slotCount_) {
+      slotCount_ += spans;
+    } else {
+      freeSlots_.pop_back();
+    }
+    Block block{units, capacity, 0, first, spans, NO_CHUNK, NO_CHUNK};
+    uint32_t index;
+    if (!freeBlocks_.empty()) {
+      index = freeBlocks_.back();
+      freeBlocks_.pop_back();
+      blocks_[index] = block;
+    } else {
+      index = static_cast<uint32_t>(blocks_.size());
+      blocks_.push_back(block);
+    }
     Lane &l = this->current();
     if (l.last != NO_CHUNK) blocks_[l.last].next = index;
     if (l.first == NO_CHUNK) l.first = index;
     l.last = index;
-    for (uint32_t j = 0; j < spans; ++j) {
-      slots_[slotCount_ + j] = Slot{units + static_cast<size_t>(j) * kChunk, index};
-    }
-    slotCount_ += spans;
+    for (uint32_t j = 0; j < spans; ++j) slots_[first + j] = Slot{units + static_cast<size_t>(j) * kChunk, index};
     latest_ = index;
     return true;
   }
@@ -582,13 +601,18 @@ class LanedRuns : public LaneSet<LanedRuns<T, kShift>, RunLane<T>> {
       left_ = 0;
       fill_ = nullptr;
     }
-    return b.next;
+    uint32_t next = b.next;
+    if (b.spans == 1) freeSlots_.push_back(b.firstSlot);
+    freeBlocks_.push_back(index);
+    return next;
   }
 
   ChunkBytes *bytes_;
   StableTable<Slot, (1u << (32 - kShift))> slots_;
   uint32_t slotCount_ = 0;
   std::vector<Block> blocks_;  // the producer's own: a reader goes through slots_
+  std::vector<uint32_t> freeBlocks_;  // records of blocks let go, to serve again
+  std::vector<uint32_t> freeSlots_;   // single slots let go, to serve again
   // Of the current lane's shared chunk (while left_ is not 0): the block,
   // where the next run goes and its offset.
   uint32_t fillBlock_ = NO_CHUNK;

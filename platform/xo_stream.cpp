@@ -38,6 +38,8 @@ void XoTree::publish() {
   std::lock_guard<std::mutex> lock(s.m);
   for (uint32_t lane : touched_) {
     isTouched_[lane] = 0;
+    // Before the document starts there is nothing to tell.
+    if (lane >= fragments_.size()) continue;
     const XoFragment &f = fragments_[lane];
     bool ended = lane == 0 ? phase_ == ENDED : f.ended;
     LaneView v{nodes_.laneEnd(lane), static_cast<uint8_t>(ended), static_cast<uint8_t>(ended && f.openInside == 0)};
@@ -100,6 +102,15 @@ void Stream::declare(uint32_t lane, uint32_t position) {
   }
 }
 
+uint64_t Stream::unread() const {
+  uint64_t n = 0;
+  for (uint32_t lane : held) {
+    uint32_t end = tree.publishedEnd(lane), below = consumed[lane].load(std::memory_order_acquire);
+    if (end > below) n += end - below;
+  }
+  return n;
+}
+
 void Stream::reclaim() {
   for (size_t i = 0; i < held.size();) {
     uint32_t lane = held[i];
@@ -127,10 +138,17 @@ namespace {
 XoTree *tree(void *xo) { return static_cast<XoTree *>(xo); }
 
 void consume(Stream *s) {
-  uint32_t st = s->run(s->user);
+  uint32_t st = xo::BAD_STATE;
+  std::exception_ptr threw;
+  try {
+    st = s->run(s->user);
+  } catch (...) {
+    threw = std::current_exception();
+  }
   std::lock_guard<std::mutex> lock(s->m);
   s->consumerDone = true;
   s->consumerStatus = st;
+  s->consumerThrew = threw;
   s->toProducer.notify_all();
 }
 
@@ -170,10 +188,9 @@ PLAT_API uint32_t XOPublish(void *xo) {
   t.publish();
   s->reclaim();
   std::unique_lock<std::mutex> lock(s->m);
-  // Held back while the consumer is busy and the tree holds much; never
-  // while the consumer waits, which would wait for this very producer.
-  while (!s->consumerDone && !s->consumerWaiting && s->giveUp == 0 &&
-         t.chunkBytes().live > xo::STREAM_HELD_BYTES) {
+  // Held back while the consumer is busy and far behind; never while it
+  // waits, which would wait for this very producer.
+  while (!s->consumerDone && !s->consumerWaiting && s->giveUp == 0 && s->unread() > xo::STREAM_UNREAD_RECORDS) {
     s->producerWaiting = true;
     s->producerHeld.store(true, std::memory_order_relaxed);
     s->toProducer.wait(lock);
@@ -200,9 +217,29 @@ PLAT_API uint32_t XOFinishConsumer(void *xo, uint32_t producerStatus) {
   }
   if (s->thread.joinable()) s->thread.join();
   s->reclaim();
+  // A consumer that ended because the producer gave up says nothing more.
   if (producerStatus != 0) return producerStatus;
+  std::exception_ptr threw;
+  {
+    std::lock_guard<std::mutex> lock(s->m);
+    std::swap(threw, s->consumerThrew);
+  }
+  if (threw) std::rethrow_exception(threw);
   std::lock_guard<std::mutex> lock(s->m);
   return endedConsumer(*s, t);
+}
+
+PLAT_API uint32_t XOWaitForConsumer(void *xo) {
+  if (xo == nullptr) return xo::BAD_ARGUMENT;
+  Stream *s = tree(xo)->stream();
+  if (s == nullptr) return xo::BAD_STATE;
+  std::unique_lock<std::mutex> lock(s->m);
+  while (!s->consumerDone && !(s->consumerWaiting && s->seen == s->epoch)) {
+    s->producerWaiting = true;
+    s->toProducer.wait(lock);
+    s->producerWaiting = false;
+  }
+  return xo::OK;
 }
 
 PLAT_API uint32_t XOIsStreaming(void *xo) { return xo != nullptr && tree(xo)->stream() != nullptr ? 1 : 0; }

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -28,10 +29,11 @@ namespace xo {
 // producer finished without it.
 constexpr uint32_t NOTHING_MORE = BAD_STATE;
 
-// The producer is held back while the tree keeps more than this many bytes
-// of chunks and the consumer is busy (it is let go as soon as the consumer
-// waits, so that a consumer waiting for more never holds the producer).
-constexpr int64_t STREAM_HELD_BYTES = 4 << 20;
+// The producer is held back while more than this many records it has
+// published are not read yet and the consumer is busy (it is let go as
+// soon as the consumer waits, so that a consumer waiting for more never
+// holds the producer): about 2 MiB of a text's tree, a few batches.
+constexpr uint64_t STREAM_UNREAD_RECORDS = 1 << 15;
 
 struct LaneView {
   uint32_t end;      // the lane's records below this index are published
@@ -62,6 +64,9 @@ struct Stream {
   bool producerWaiting = false;
   bool consumerDone = false;
   uint32_t consumerStatus = 0;
+  // What the consumer ended with instead of a status (a bail-out, say):
+  // thrown again on the host's thread when it finishes the consumer.
+  std::exception_ptr consumerThrew;
   // Read without the lock by the consumer, to wake a producer held back.
   std::atomic<bool> producerHeld{false};
 
@@ -94,6 +99,9 @@ struct Stream {
 
   // Producer side: lets go of what the consumer has declared done with.
   void reclaim();
+  // Records published and not read yet (near enough: indexes of a lane
+  // skip the chunks of others).
+  uint64_t unread() const;
 };
 
 }  // namespace xo

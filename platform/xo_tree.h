@@ -89,7 +89,7 @@ constexpr uint8_t NODE_RETYPED = 2;    // XOSetNodeType retyped it: no character
 constexpr uint8_t NODE_WIDE = 4;       // character data kept as 16-bit units
 constexpr uint8_t NODE_CONTAINER = 8;  // made as an element or the document: it may have children
 
-constexpr uint32_t NODE_SHIFT = 10;
+constexpr uint32_t NODE_SHIFT = 12;
 using Nodes = LanedArray<XoNode, NODE_SHIFT>;
 
 // A text, CDATA or comment node that was not retyped.
@@ -305,6 +305,8 @@ class XoTree {
   uint32_t fragmentCount() const { return static_cast<uint32_t>(fragments_.size()); }
   const XoFragment &fragment(uint32_t k) const { return fragments_[k]; }
   uint32_t laneEnd(uint32_t lane) const { return nodes_.laneEnd(lane); }
+  // The records of a lane below this index have been published.
+  uint32_t publishedEnd(uint32_t lane) const { return lane < published_.size() ? published_[lane] : 0; }
   // Lets go of what a consumer has gone past: records of the lane below
   // `below`, attributes and texts of elements below it.
   void releaseBelow(uint32_t lane, uint32_t below);
@@ -373,7 +375,7 @@ class XoTree {
   void refreshQuiet() { quietActive_ = activeLive_ && !tracing_; }
   ChunkBytes bytes_;
   Nodes nodes_{&bytes_};
-  LanedArray<XoAttr, 10> attrs_{&bytes_};
+  LanedArray<XoAttr, 12> attrs_{&bytes_};
   LanedRuns<uint8_t> values_{&bytes_};
   LanedRuns<uint16_t> strings_{&bytes_};
   LanedRuns<uint8_t> narrow_{&bytes_};
@@ -395,7 +397,6 @@ class XoTree {
   // since the last publish, and the chunk bytes taken when it was.
   Stream *stream_ = nullptr;
   std::vector<uint32_t> published_;
-  uint32_t publishedEnd(uint32_t lane) const { return lane < published_.size() ? published_[lane] : 0; }
   std::vector<uint32_t> touched_;
   std::vector<uint8_t> isTouched_;
   uint64_t takenAtPublish_ = 0;

@@ -4,7 +4,6 @@
 // consumer has passed.  scripts/tsan runs these under ThreadSanitizer.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -78,7 +77,6 @@ struct Walk {
     size_t depth;
   };
   std::vector<Parked> parked;
-  std::atomic<bool> parkedOne{false};
 
   std::string line(const XONODESTEPtag &s, size_t depth, void *xo) {
     std::string l(depth * 2, ' ');
@@ -105,7 +103,6 @@ struct Walk {
     for (;;) {
       if (later && (s.flags & XO_STEP_PENDING) && depth > top) {
         parked.push_back(Parked{s.id, to.size(), depth});
-        parkedOne = true;
       } else {
         to += line(s, depth, xo);
         if (s.type == XO_NODE_ELEMENT) {
@@ -281,9 +278,7 @@ class XoStreamTest : public ::testing::Test {
       if (++steps % period == 0) EXPECT_EQ(0u, XOPublish(xo));
       // Once published, the open fragment is left for later before the
       // producer goes on (however the two threads are scheduled).
-      for (int i = 0; later && steps == period && i < 2000 && !w.parkedOne; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
+      if (later && steps == period) EXPECT_EQ(0u, XOWaitForConsumer(xo));
       uint64_t held = 0, all = 0;
       XOGetTreeBytes(xo, &held, &all);
       if (held > most) most = held;
