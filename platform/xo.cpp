@@ -266,6 +266,12 @@ uint32_t XoTree::nextSibling(uint32_t index) const {
   return r == NONE ? NONE : childAt(r);
 }
 
+bool XoTree::published(uint32_t index) const {
+  // Nearly always the element just started, unpublished in the chunk being filled.
+  if (nodes_.inFillingChunk(index)) return index < activePublished_;
+  return index < publishedEnd(chunkLane(index));
+}
+
 bool XoTree::newNode(uint32_t parent, uint8_t type, uint8_t flags, uint32_t a, uint32_t b, uint32_t *index) {
   *index = nodes_.push(XoNode{type, flags, laneTag_, parent, NONE, a, b});
   return *index != NONE;
@@ -273,6 +279,7 @@ bool XoTree::newNode(uint32_t parent, uint8_t type, uint8_t flags, uint32_t a, u
 
 void XoTree::activateLane(uint32_t lane) {
   laneTag_ = laneTag(lane);
+  activePublished_ = publishedEnd(lane);
   nodes_.setLane(lane);
   narrow_.setLane(lane);
   wide_.setLane(lane);
@@ -420,7 +427,7 @@ uint32_t XoTree::element(const XONODEID_tag *id, uint32_t *index) const {
   if (id->w2 != stamp_ || !nodes_.holds(i)) return NOT_FOUND;
   // What a consumer may have read already is final: its attributes may
   // have been written (and the record let go).
-  if (stream_ != nullptr && i < publishedEnd(chunkLane(i))) return BAD_STATE;
+  if (stream_ != nullptr && published(i)) return BAD_STATE;
   if (nodes_[i].type != XO_NODE_ELEMENT) return NOT_FOUND;
   *index = i;
   return OK;
@@ -604,7 +611,7 @@ uint32_t XoTree::queryBreak(uint16_t *flag) {
   }
   // A consumer thread sees only what has been published, after a read: a
   // batch large enough to be worth the hand-over ends the read.
-  if (stream_ != nullptr && bytes_.taken - takenAtPublish_ >= STREAM_BATCH_BYTES) hit = true;
+  if (bytes_.taken >= breakAtTaken_) hit = true;
   *flag = hit ? 1 : 0;
   return OK;
 }
@@ -767,13 +774,23 @@ PLAT_API uint32_t XOEndFragment(void *xo, uint32_t fragmentId) {
   return st;
 }
 
+namespace {
+
+// Another fragment made active: out of line, so that the call for the one
+// active already needs no stack frame.
+[[gnu::noinline]] uint32_t switchFragment(XoTree *t, uint32_t fragmentId) {
+  uint32_t st = t->setActiveFragment(fragmentId);
+  if (t->tracing()) traceNumber(t, st, "SetActiveFragment ", fragmentId);
+  return st;
+}
+
+}  // namespace
+
 PLAT_API uint32_t XOSetActiveFragment(void *xo, uint32_t fragmentId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  // The streaming writer names the active fragment before nearly every write.
+  // The engine names the active fragment before nearly every write.
   if (tree(xo)->alreadyActive(fragmentId)) return xo::OK;
-  uint32_t st = tree(xo)->setActiveFragment(fragmentId);
-  if (tree(xo)->tracing()) traceNumber(tree(xo), st, "SetActiveFragment ", fragmentId);
-  return st;
+  return switchFragment(tree(xo), fragmentId);
 }
 
 PLAT_API uint32_t XOAddAttributeAtElement(void *xo, const XONODEID_tag *element, uint32_t attributeId,

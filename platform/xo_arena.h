@@ -234,9 +234,11 @@ class LanedArray : public LaneSet<LanedArray<T, kShift>, ChunkLane<T>> {
   // question: a reader knows what it has been shown).
   bool holds(uint32_t i) const {
     // Most questions are about a record of the chunk being filled.
-    if (i - base_ < nextIndex_ - base_) return true;
+    if (inFillingChunk(i)) return true;
     return holdsAway(i);
   }
+  // Whether i is a record of the chunk the current lane is filling.
+  bool inFillingChunk(uint32_t i) const { return i - base_ < nextIndex_ - base_; }
   bool holdsAway(uint32_t i) const {
     uint32_t c = i >> kShift;
     if (c >= chunkCount_) return false;

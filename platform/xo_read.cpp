@@ -121,14 +121,22 @@ struct Cursor {
   uint32_t node = NONE;
   // While streaming only.
   uint32_t lane = 0;          // the lane of node
-  uint32_t end = NONE;        // node's end record, once met
+  // The record node's subtree ends with, in the lane its siblings are in
+  // (sibLane): the node itself for a leaf, its end record, the marker of a
+  // fragment root; NONE while not known.
+  uint32_t last = NONE;
+  uint32_t sibLane = 0;
   uint32_t parentEnd = NONE;  // the parent's end record, once a step met it
+  bool readable = false;      // node's record is still there (it was stepped onto)
   struct Up {
     uint32_t node;
     uint32_t lane;
     uint32_t hold;  // the record of lane the cursor comes back to: the child, or the marker of its fragment
   };
   std::vector<Up> up;
+  // The chunk of lane declareLane that was last declared done with below.
+  uint32_t declareLane = NONE;
+  uint32_t declareChunk = NONE;
 };
 
 struct Reader {
@@ -157,9 +165,15 @@ struct Reader {
 
 XoTree *tree(void *xo) { return static_cast<XoTree *>(xo); }
 
-Reader &reader(XoTree &t) {
-  if (!t.reader) t.reader = std::make_shared<Reader>();
+[[gnu::noinline]] Reader &makeReader(XoTree &t) {
+  t.reader = std::make_shared<Reader>();
   return *static_cast<Reader *>(t.reader.get());
+}
+
+// Every call of the reading side starts here: made once, on first use.
+inline Reader &reader(XoTree &t) {
+  void *r = t.reader.get();
+  return r != nullptr ? *static_cast<Reader *>(r) : makeReader(t);
 }
 
 void setValue(XoTree &t, uint32_t index, XOSIZEDSTRINGtag *value) {
@@ -181,7 +195,9 @@ void setValue(XoTree &t, uint32_t index, XOSIZEDSTRINGtag *value) {
 
 // ---------------------------------------------------------------------------
 // Cursor moves while a consumer streams.  Each answers OK (moved), 25 (no
-// such node: the cursor stays), or the status a wait ended with.
+// such node: the cursor stays), or the status a wait ended with.  They run
+// for every node a writer writes: the common step (to the next record of
+// the same chunk, published already) is kept short.
 
 class StreamMoves {
  public:
@@ -201,17 +217,20 @@ class StreamMoves {
     }
     c_ = Cursor{};
     c_.node = 0;
+    c_.readable = true;
     return xo::OK;
   }
 
   uint32_t firstChild() {
-    if (!readable(c_.node)) return xo::BAD_STATE;
+    if (!c_.readable && !readable(c_.node)) return xo::BAD_STATE;
     if ((t_.node(c_.node).flags & xo::NODE_CONTAINER) == 0) return xo::NOT_FOUND;
     uint32_t st = await(c_.lane, c_.node);
     if (st != xo::OK) return st;
     uint32_t r = nextIn(c_.node);
     if (t_.node(r).type == xo::REC_END) {
-      c_.end = r;
+      // Empty: its end is where its siblings follow (a fragment root's
+      // follow its marker).
+      if (c_.last == NONE) c_.last = r;
       return xo::NOT_FOUND;
     }
     c_.up.push_back(Cursor::Up{c_.node, c_.lane, r});
@@ -222,24 +241,17 @@ class StreamMoves {
 
   uint32_t nextSibling() {
     if (c_.node == 0) return xo::NOT_FOUND;
-    // The record the node's subtree ends with, in the lane of its siblings.
-    uint32_t last = c_.end, lane = c_.lane;
-    const xo::LaneInfo &info = t_.laneInfo(c_.lane);
-    if (c_.lane != 0 && info.root == c_.node) {
-      last = info.marker;
-      lane = info.parent;
-    } else if (last == NONE) {
-      if (!readable(c_.node)) return xo::BAD_STATE;
-      if ((t_.node(c_.node).flags & xo::NODE_CONTAINER) == 0) {
-        last = c_.node;
-      } else {
-        uint32_t st = skip(&last);
-        if (st != xo::OK) return st;
-        c_.end = last;
-      }
+    if (c_.last == NONE) {
+      // An element whose subtree was not walked.
+      if (!c_.readable && !readable(c_.node)) return xo::BAD_STATE;
+      uint32_t st = skip(&c_.last);
+      if (st != xo::OK) return st;
     }
-    uint32_t st = await(lane, last);
-    if (st != xo::OK) return st;
+    const uint32_t lane = c_.sibLane, last = c_.last;
+    if (!visible(lane, last)) {
+      uint32_t st = await(lane, last);
+      if (st != xo::OK) return st;
+    }
     uint32_t r = nextIn(last);
     if (t_.node(r).type == xo::REC_END) {
       c_.parentEnd = r;
@@ -254,19 +266,23 @@ class StreamMoves {
   uint32_t parent() {
     uint32_t end = c_.parentEnd;
     if (!c_.up.empty()) {
-      Cursor::Up u = c_.up.back();
-      c_.up.pop_back();
+      const Cursor::Up &u = c_.up.back();
       c_.node = u.node;
       c_.lane = u.lane;
+      c_.up.pop_back();
     } else {
       // Reached without the way down (toNode): the node itself names its parent.
       if (c_.node == 0) return xo::NOT_FOUND;
-      if (!readable(c_.node)) return xo::BAD_STATE;
+      if (!c_.readable && !readable(c_.node)) return xo::BAD_STATE;
       c_.node = t_.node(c_.node).parent;
       c_.lane = t_.chunkLane(c_.node);
     }
-    c_.end = end;
+    // The parent's siblings follow its end, or its marker.
+    c_.last = end;
+    c_.sibLane = c_.lane;
+    markRoot();
     c_.parentEnd = NONE;
+    c_.readable = false;
     return xo::OK;
   }
 
@@ -277,9 +293,14 @@ class StreamMoves {
     if ((n.type == xo::REC_END || n.type == xo::REC_FRAGMENT) && (n.flags & xo::NODE_RETYPED) == 0) {
       return xo::NOT_FOUND;
     }
-    c_ = Cursor{};
-    c_.node = index;
-    c_.lane = t_.chunkLane(index);
+    Cursor fresh;
+    fresh.node = index;
+    fresh.lane = t_.chunkLane(index);
+    fresh.sibLane = fresh.lane;
+    fresh.readable = true;
+    if ((n.flags & xo::NODE_CONTAINER) == 0) fresh.last = index;
+    c_ = std::move(fresh);
+    markRoot();
     return xo::OK;
   }
 
@@ -290,9 +311,10 @@ class StreamMoves {
   bool complete(uint32_t fragment) const { return s_.laneView(fragment).complete != 0; }
 
  private:
+  bool visible(uint32_t lane, uint32_t at) const { return at + 1 < s_.laneView(lane).end; }
   // Waits until the record after `at` in the lane is published.
   uint32_t await(uint32_t lane, uint32_t at) {
-    while (s_.laneView(lane).end <= at + 1) {
+    while (!visible(lane, at)) {
       uint32_t st = s_.refresh(true);
       if (st != xo::OK) return st;
     }
@@ -304,19 +326,32 @@ class StreamMoves {
     if ((j & xo::Nodes::kMask) != 0) return j;
     return t_.nodes().chunk(at >> xo::NODE_SHIFT).next << xo::NODE_SHIFT;
   }
+  // A fragment root's siblings follow its marker, in the parent's lane.
+  void markRoot() {
+    if (c_.lane == 0) return;
+    const xo::LaneInfo &info = t_.laneInfo(c_.lane);
+    if (info.root != c_.node) return;
+    c_.last = info.marker;
+    c_.sibLane = info.parent;
+  }
   // Onto the child that the record r of the lane stands for.
   void onto(uint32_t r, uint32_t lane) {
     const XoNode &n = t_.node(r);
     if (!c_.up.empty()) c_.up.back().hold = r;
-    if (n.type == xo::REC_FRAGMENT) {
-      declare(lane, r);
-      c_.node = t_.laneInfo(n.a).root;
-      c_.lane = n.a;
-    } else {
+    c_.readable = true;
+    if (n.type != xo::REC_FRAGMENT) {
       c_.node = r;
       c_.lane = lane;
+      c_.sibLane = lane;
+      c_.last = (n.flags & xo::NODE_CONTAINER) != 0 ? NONE : r;
+      declare(lane, r);
+      return;
     }
-    c_.end = NONE;
+    declare(lane, r);
+    c_.node = t_.laneInfo(n.a).root;
+    c_.lane = n.a;
+    c_.sibLane = lane;
+    c_.last = r;
     declare(c_.lane, c_.node);
   }
   // The end record of the cursor's element, past a subtree that was not
@@ -339,9 +374,17 @@ class StreamMoves {
       }
     }
   }
-  // Done with everything below `position` in the lane, as far as the other
-  // cursor is too.
+  // Done with everything below `position` in the lane.  Chunks are let go
+  // whole, so only a step into another chunk has anything to tell.
   void declare(uint32_t lane, uint32_t position) {
+    uint32_t chunk = position >> xo::NODE_SHIFT;
+    if (lane == c_.declareLane && chunk == c_.declareChunk) return;
+    declareAway(lane, position);
+  }
+  // As far as the other cursor is done with it too.
+  [[gnu::noinline]] void declareAway(uint32_t lane, uint32_t position) {
+    c_.declareLane = lane;
+    c_.declareChunk = position >> xo::NODE_SHIFT;
     const Cursor &o = r_.cursors[1 - r_.selected];
     if (o.node != NONE) {
       if (o.lane == lane && o.node < position) position = o.node;
@@ -358,40 +401,31 @@ class StreamMoves {
   Cursor &c_;
 };
 
-// The moves of the selected cursor, either way.
+// The moves of the selected cursor, either way; each move is made for its
+// kind at compile time, a writer's every step going through one of them.
 enum class Move { DOCUMENT, FIRST_CHILD, NEXT_SIBLING, PARENT };
 
-uint32_t move(XoTree &t, Move m) {
-  Reader &r = reader(t);
+template <Move M>
+uint32_t streamMove(XoTree &t, Reader &r) {
+  StreamMoves s(t, r);
+  if (M == Move::DOCUMENT) return s.document();
+  if (r.cur().node == NONE) return xo::BAD_STATE;
+  if (M == Move::FIRST_CHILD) return s.firstChild();
+  if (M == Move::NEXT_SIBLING) return s.nextSibling();
+  return s.parent();
+}
+
+template <Move M>
+inline uint32_t move(XoTree &t, Reader &r) {
+  if (t.stream() != nullptr) return streamMove<M>(t, r);
   Cursor &c = r.cur();
-  if (t.stream() != nullptr) {
-    if (m != Move::DOCUMENT && c.node == NONE) return xo::BAD_STATE;
-    StreamMoves s(t, r);
-    switch (m) {
-      case Move::DOCUMENT: return s.document();
-      case Move::FIRST_CHILD: return s.firstChild();
-      case Move::NEXT_SIBLING: return s.nextSibling();
-      case Move::PARENT: return s.parent();
-    }
-  }
   uint32_t to = NONE;
-  switch (m) {
-    case Move::DOCUMENT:
-      if (!t.started()) return xo::BAD_STATE;
-      to = 0;
-      break;
-    case Move::FIRST_CHILD:
-      if (c.node == NONE) return xo::BAD_STATE;
-      to = t.firstChild(c.node);
-      break;
-    case Move::NEXT_SIBLING:
-      if (c.node == NONE) return xo::BAD_STATE;
-      to = t.nextSibling(c.node);
-      break;
-    case Move::PARENT:
-      if (c.node == NONE) return xo::BAD_STATE;
-      to = t.parentOf(c.node);
-      break;
+  if (M == Move::DOCUMENT) {
+    if (!t.started()) return xo::BAD_STATE;
+    to = 0;
+  } else {
+    if (c.node == NONE) return xo::BAD_STATE;
+    to = M == Move::FIRST_CHILD ? t.firstChild(c.node) : M == Move::NEXT_SIBLING ? t.nextSibling(c.node) : t.parentOf(c.node);
   }
   if (to == NONE) return xo::NOT_FOUND;
   c.node = to;
@@ -399,12 +433,14 @@ uint32_t move(XoTree &t, Move m) {
 }
 
 // A move of the cursor, then the id and value of where it went.
-uint32_t moveAndTell(void *xo, Move m, XONODEID_tag *out, XOSIZEDSTRINGtag *value) {
+template <Move M>
+uint32_t moveAndTell(void *xo, XONODEID_tag *out, XOSIZEDSTRINGtag *value) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   XoTree &t = *tree(xo);
-  uint32_t st = move(t, m);
+  Reader &r = reader(t);
+  uint32_t st = move<M>(t, r);
   if (st != xo::OK) return st;
-  uint32_t c = reader(t).cur().node;
+  uint32_t c = r.cur().node;
   if (out != nullptr) *out = t.idOf(c);
   setValue(t, c, value);
   return xo::OK;
@@ -434,9 +470,10 @@ uint32_t nodeOf(void *xo, const XONODEID_tag *node, uint32_t *index) {
 uint32_t cursorOf(void *xo, uint32_t *index) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   XoTree &t = *tree(xo);
-  uint32_t c = reader(t).cur().node;
+  const Cursor &cursor = reader(t).cur();
+  uint32_t c = cursor.node;
   if (c == NONE) return xo::BAD_STATE;
-  if (t.stream() != nullptr && !StreamMoves(t, reader(t)).readable(c)) return xo::BAD_STATE;
+  if (t.stream() != nullptr && !cursor.readable && !StreamMoves(t, reader(t)).readable(c)) return xo::BAD_STATE;
   *index = c;
   return xo::OK;
 }
@@ -452,10 +489,12 @@ uint32_t moveToNode(void *xo, const XONODEID_tag *node) {
   return xo::OK;
 }
 
-void putAscii(std::vector<uint16_t> &out, const char *s) {
-  out.clear();
-  for (; *s != 0; ++s) out.push_back(static_cast<unsigned char>(*s));
+void putAscii(std::vector<uint16_t> &out, const char *s, size_t n) {
+  out.resize(n);
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(s[i]);
 }
+
+void putAscii(std::vector<uint16_t> &out, const char *s) { putAscii(out, s, std::strlen(s)); }
 
 template <typename T>
 void putReal(std::vector<uint16_t> &out, T v) {
@@ -482,8 +521,7 @@ void putNumber(std::vector<uint16_t> &out, const char *prefix, uint64_t v, bool 
   while (*prefix != 0) *p++ = *prefix++;
   if (negative) *p++ = '-';
   std::to_chars_result r = std::to_chars(p, buf + sizeof buf - 1, v);
-  *r.ptr = 0;
-  putAscii(out, buf);
+  putAscii(out, buf, static_cast<size_t>(r.ptr - buf));
 }
 
 // Text of an attribute kept by the tree itself, or 50 for kinds the
@@ -641,17 +679,17 @@ PLAT_API uint32_t XOLockSubTree(void *xo, uint32_t elementId) {
   return t.started() ? xo::OK : xo::BAD_STATE;
 }
 
-PLAT_API uint32_t XOGetDocument(void *xo, XONODEID_tag *out) { return moveAndTell(xo, Move::DOCUMENT, out, nullptr); }
+PLAT_API uint32_t XOGetDocument(void *xo, XONODEID_tag *out) { return moveAndTell<Move::DOCUMENT>(xo, out, nullptr); }
 
 PLAT_API uint32_t XOGetFirstChild(void *xo, XONODEID_tag *out, XOSIZEDSTRINGtag *value) {
-  return moveAndTell(xo, Move::FIRST_CHILD, out, value);
+  return moveAndTell<Move::FIRST_CHILD>(xo, out, value);
 }
 
 PLAT_API uint32_t XOGetNextSibling(void *xo, XONODEID_tag *out, XOSIZEDSTRINGtag *value) {
-  return moveAndTell(xo, Move::NEXT_SIBLING, out, value);
+  return moveAndTell<Move::NEXT_SIBLING>(xo, out, value);
 }
 
-PLAT_API uint32_t XOGetParent(void *xo, XONODEID_tag *out) { return moveAndTell(xo, Move::PARENT, out, nullptr); }
+PLAT_API uint32_t XOGetParent(void *xo, XONODEID_tag *out) { return moveAndTell<Move::PARENT>(xo, out, nullptr); }
 
 PLAT_API uint32_t XOGetNodeById(void *xo, const XONODEID_tag *node, XOSIZEDSTRINGtag *value) {
   uint32_t st = moveToNode(xo, node);
@@ -752,6 +790,24 @@ PLAT_API uint32_t XOGetAttrsAsStrings(void *xo, XOATTRTEXTtag *out, uint32_t cap
   r.textAt.clear();
   uint32_t k = 0, position = 0;
   for (uint32_t a = n.b; a != NONE; a = t.attr(a).next(), ++position) {
+    const XoAttr &at = t.attr(a);
+    if (at.kind() == XO_ATTR_ID || at.kind() == XO_ATTR_IDREF) {
+      // The commonest attributes of a document (styles name theirs by
+      // reference), formatted straight into place.
+      st = nameOf(r, r.names, at.id, &out[k].name);
+      if (st != xo::OK) return st;
+      char digits[16];
+      std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, at.number());
+      uint32_t length = 2 + static_cast<uint32_t>(end.ptr - digits);
+      r.textAt.push_back(static_cast<uint32_t>(r.texts.size()));
+      r.texts.push_back('i');
+      r.texts.push_back('d');
+      r.texts.insert(r.texts.end(), digits, end.ptr);
+      r.texts.push_back(0);
+      out[k].value = XOSIZEDSTRINGtag{length, nullptr};
+      ++k;
+      continue;
+    }
     XOSIZEDSTRINGtag lent{0, nullptr};
     st = attrTextFrom(t, r, &a, &position, r.text, &out[k].name, &lent);
     if (st == xo::NOT_FOUND) break;
@@ -798,22 +854,20 @@ PLAT_API uint32_t XOSetNodeType(void *xo, const XONODEID_tag *node, uint8_t type
 namespace {
 
 // Describes the node under the cursor.
-void describe(XoTree &t, XONODESTEPtag *out) {
-  uint32_t index = reader(t).cur().node;
+void describe(XoTree &t, const Cursor &c, XONODESTEPtag *out) {
+  uint32_t index = c.node;
   const XoNode &n = t.node(index);
   *out = XONODESTEPtag{t.idOf(index), n.type, 0, 0, 0, 0, nullptr};
   if (n.type == XO_NODE_ELEMENT) {
     out->elementId = n.a;
-    uint32_t fragment = NONE;
-    bool complete = true;
-    if (t.stream() != nullptr) {
-      StreamMoves s(t, reader(t));
-      fragment = s.fragment();
-      if (fragment != NONE) complete = s.complete(fragment);
-    } else {
-      fragment = t.fragmentOf(index);
+    if (xo::Stream *s = t.stream()) {
+      // The cursor knows the lane it stands in.
+      if (c.lane != 0 && t.laneInfo(c.lane).root == index) {
+        out->flags = static_cast<uint16_t>(XO_STEP_FRAGMENT | (s->laneView(c.lane).complete ? 0 : XO_STEP_PENDING));
+      }
+    } else if (t.fragmentOf(index) != NONE) {
+      out->flags = XO_STEP_FRAGMENT;
     }
-    if (fragment != NONE) out->flags = static_cast<uint16_t>(XO_STEP_FRAGMENT | (complete ? 0 : XO_STEP_PENDING));
   } else if (xo::hasCharacterData(n)) {
     static const uint8_t kEmpty[1] = {0};
     out->length = n.b;
@@ -827,22 +881,34 @@ void describe(XoTree &t, XONODESTEPtag *out) {
   }
 }
 
-uint32_t step(void *xo, Move m, XONODESTEPtag *out) {
+template <Move M>
+uint32_t step(void *xo, XONODESTEPtag *out) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   XoTree &t = *tree(xo);
-  if (reader(t).cur().node == NONE) return xo::BAD_STATE;
+  Reader &r = reader(t);
+  if (r.cur().node == NONE) return xo::BAD_STATE;
   if (out == nullptr) return xo::BAD_ARGUMENT;
-  uint32_t st = move(t, m);
+  uint32_t st = move<M>(t, r);
   if (st != xo::OK) return st;
-  describe(t, out);
+  describe(t, r.cur(), out);
   return xo::OK;
 }
 
 }  // namespace
 
-PLAT_API uint32_t XOStepFirstChild(void *xo, XONODESTEPtag *out) { return step(xo, Move::FIRST_CHILD, out); }
+PLAT_API uint32_t XOStepFirstChild(void *xo, XONODESTEPtag *out) { return step<Move::FIRST_CHILD>(xo, out); }
 
-PLAT_API uint32_t XOStepNextSibling(void *xo, XONODESTEPtag *out) { return step(xo, Move::NEXT_SIBLING, out); }
+PLAT_API uint32_t XOStepNextSibling(void *xo, XONODESTEPtag *out) { return step<Move::NEXT_SIBLING>(xo, out); }
+
+PLAT_API uint32_t XOStepOnward(void *xo, XONODESTEPtag *out, uint32_t *climbed) {
+  if (climbed == nullptr) return xo::BAD_ARGUMENT;
+  *climbed = 0;
+  uint32_t st = step<Move::NEXT_SIBLING>(xo, out);
+  if (st != xo::NOT_FOUND) return st;
+  *climbed = 1;
+  XoTree &t = *tree(xo);
+  return move<Move::PARENT>(t, reader(t));
+}
 
 PLAT_API uint32_t XOStepToNode(void *xo, const XONODEID_tag *node, XONODESTEPtag *out) {
   uint32_t i = 0;
@@ -851,7 +917,7 @@ PLAT_API uint32_t XOStepToNode(void *xo, const XONODEID_tag *node, XONODESTEPtag
   if (out == nullptr) return xo::BAD_ARGUMENT;
   st = moveToNode(xo, node);
   if (st != xo::OK) return st;
-  describe(*tree(xo), out);
+  describe(*tree(xo), reader(*tree(xo)).cur(), out);
   return xo::OK;
 }
 

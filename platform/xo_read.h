@@ -95,6 +95,12 @@ typedef struct XONODESTEPtag {
 PLAT_API uint32_t XOStepFirstChild(void *xo, XONODESTEPtag *out);
 PLAT_API uint32_t XOStepNextSibling(void *xo, XONODESTEPtag *out);
 PLAT_API uint32_t XOStepToNode(void *xo, const XONODEID_tag *node, XONODESTEPtag *out);
+// For a writer on its way back up: the next sibling (*climbed 0, out
+// describes it), or where there is none the parent (*climbed 1, the cursor
+// moves there, out is left as it is): XOStepNextSibling and XOGetParent in
+// one call.  A failing sibling step answers its status with *climbed 0; a
+// failing parent step (25 at the document) with *climbed 1.
+PLAT_API uint32_t XOStepOnward(void *xo, XONODESTEPtag *out, uint32_t *climbed);
 
 // Whether a fragment root's subtree is complete: it and every fragment
 // started inside it have ended (while a consumer streams: as far as

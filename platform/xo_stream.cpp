@@ -28,6 +28,7 @@ XoTree::~XoTree() {
 uint32_t XoTree::startStream() {
   if (phase_ != NOT_STARTED || stream_ != nullptr) return BAD_STATE;
   stream_ = new Stream(*this);
+  breakAtTaken_ = bytes_.taken + STREAM_BATCH_BYTES;
   return OK;
 }
 
@@ -59,9 +60,10 @@ void XoTree::publish() {
     }
   }
   touched_.clear();
+  activePublished_ = publishedEnd(active_);
   s.chunks = nodes_.chunkCount();
   ++s.epoch;
-  takenAtPublish_ = bytes_.taken;
+  breakAtTaken_ = bytes_.taken + STREAM_BATCH_BYTES;
   if (s.consumerWaiting) s.toConsumer.notify_one();
 }
 
@@ -77,7 +79,6 @@ uint32_t Stream::refresh(bool wait) {
     fresh = epoch != seen;
   }
   for (uint32_t lane : changed) {
-    if (lane >= view.size()) view.resize(lane + 1, LaneView{0, 0, 0});
     view[lane] = shared[lane];
     queued[lane] = 0;
   }

@@ -76,7 +76,9 @@ struct Stream {
 
   // The consumer's own.
   uint64_t seen = 0;
-  std::vector<LaneView> view;
+  // By lane, as far as it has looked (zero for a lane it has not seen):
+  // read at every step, so kept where no bounds need checking.
+  StableTable<LaneView> view;
   uint32_t viewChunks = 0;
   std::vector<uint32_t> declared;  // what it stored in consumed, by lane
   uint32_t notifiedChunk = NONE;   // a held producer was last woken for this chunk
@@ -89,10 +91,7 @@ struct Stream {
   // OK, the producer's failure, or NOTHING_MORE when the producer has
   // finished and nothing new came.
   uint32_t refresh(bool wait);
-  const LaneView &laneView(uint32_t lane) const {
-    static const LaneView kNone{0, 0, 0};
-    return lane < view.size() ? view[lane] : kNone;
-  }
+  const LaneView &laneView(uint32_t lane) const { return view[lane]; }
   uint32_t declaredOf(uint32_t lane) const { return lane < declared.size() ? declared[lane] : 0; }
   // Everything below `position` in the lane is done with.
   void declare(uint32_t lane, uint32_t position);

@@ -315,6 +315,8 @@ class XoTree {
   const ChunkBytes &chunkBytes() const { return bytes_; }
 
  private:
+  // Whether a consumer may have read the record (streaming).
+  bool published(uint32_t index) const;
   // The element a handle names, if the producer may still add to it.
   uint32_t element(const XONODEID_tag *id, uint32_t *index) const;
   // Inlined: an IDREF or a value is written for nearly every element.
@@ -359,6 +361,7 @@ class XoTree {
   // The lanes of the text stores follow the active fragment.
   void activateLane(uint32_t lane);
   uint16_t laneTag_ = 0;  // laneTag of the active fragment
+  uint32_t activePublished_ = 0;  // publishedEnd of the active fragment
   // A lane whose records changed since the last publish.
   void touch(uint32_t lane);
 
@@ -399,7 +402,9 @@ class XoTree {
   std::vector<uint32_t> published_;
   std::vector<uint32_t> touched_;
   std::vector<uint8_t> isTouched_;
-  uint64_t takenAtPublish_ = 0;
+  // XOQueryBreak asks for a break once the chunks have taken this many
+  // bytes (a batch since the last publish); never without a consumer.
+  uint64_t breakAtTaken_ = UINT64_MAX;
 };
 
 }  // namespace xo

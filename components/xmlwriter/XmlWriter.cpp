@@ -785,11 +785,13 @@ class Assembly {
   uint32_t park(const XONODEID_tag &root);
   // An occurrence of a substream root, met in the document.
   uint32_t occurrence(Spec &spec, const XONODESTEPtag &node);
-  // Whether it is time to see what can be settled (never while a place is
-  // being settled).
-  bool due() const { return !placing_ && !items_.empty() && p_.flushed - checked_ >= SETTLE_BYTES; }
+  // When (in bytes written out, Private::flushed) it is time to see what
+  // can be settled: a buffer's worth after the last look while a place
+  // waits, never while a place is being settled.
+  const uint64_t &settleAt() const { return settleAt_; }
   // Settles what it can; final: everything (the document has ended).
   uint32_t settle(bool final);
+  uint32_t settleNow(bool final);
 
  private:
   static constexpr uint64_t SETTLE_BYTES = BUFFER_BYTES;
@@ -812,7 +814,11 @@ class Assembly {
   // Before a place is added: the spool takes what follows, and what came
   // before it there is a range of its own.
   uint32_t beginPlace();
-  void endPlace() { rangeStart_ = spoolEnd_; }
+  void endPlace() {
+    rangeStart_ = spoolEnd_;
+    plan();
+  }
+  void plan() { settleAt_ = !placing_ && !items_.empty() ? checked_ + SETTLE_BYTES : UINT64_MAX; }
   // Writes through f into the file `to`, and back.
   template <typename F>
   uint32_t into(HIOFILE to, F f) {
@@ -854,6 +860,7 @@ class Assembly {
   uint64_t rangeStart_ = 0;  // where the range being written began
   uint64_t mark_ = 0;        // p_.flushed when the spool's end was last taken
   uint64_t checked_ = 0;     // p_.flushed at the last settle
+  uint64_t settleAt_ = UINT64_MAX;
   bool placing_ = false;     // a fragment is written while everything before it is settled
 };
 
@@ -862,7 +869,8 @@ class TreeWriter {
   // With an assembly, the tree streams: occurrences of substream roots and
   // fragments that are not complete yet take their places in it.
   TreeWriter(Private &p, void *xo, Specs *specs, Assembly *assembly = nullptr)
-      : p_(p), out_(p), xo_(xo), specs_(specs), assembly_(assembly) {
+      : p_(p), out_(p), xo_(xo), specs_(specs), assembly_(assembly),
+        settleAt_(assembly != nullptr ? assembly->settleAt() : kNever) {
     stack_.reserve(64);
   }
 
@@ -873,7 +881,7 @@ class TreeWriter {
       bool opened = false;
       XONODESTEPtag child;
       uint32_t st = 0;
-      if (assembly_ != nullptr && assembly_->due() && (st = assembly_->settle(false)) != 0) return st;
+      if (p_.flushed >= settleAt_ && (st = assembly_->settle(false)) != 0) return st;
       st = visit(node, &opened, &child);
       if (st != 0) return st;
       if (!out_.ok()) return p_.status;
@@ -886,11 +894,14 @@ class TreeWriter {
         if (stack_.empty()) return 0;
         Frame &f = stack_.back();
         if (f.document || node.type != XO_NODE_TEXT) out_.byte('\n');
-        st = XOStepNextSibling(xo_, &node);
-        if (st == 0) break;
-        if (st != NOT_FOUND) UTBailOut(st & 0xFFFF);
-        st = XOGetParent(xo_, nullptr);
-        if (st != 0) return st;
+        // The next sibling, or else the parent, in one step.
+        uint32_t climbed = 0;
+        st = XOStepOnward(xo_, &node, &climbed);
+        if (st != 0) {
+          if (climbed == 0) UTBailOut(st & 0xFFFF);
+          return st;
+        }
+        if (climbed == 0) break;
         if (!f.document) {
           out_.lit("</");
           if (f.bytes != nullptr) {
@@ -1114,6 +1125,8 @@ class TreeWriter {
   void *xo_;
   Specs *specs_;
   Assembly *assembly_;
+  static constexpr uint64_t kNever = UINT64_MAX;
+  const uint64_t &settleAt_;
   std::vector<Frame> stack_;
   NameBytes elementNames_;
   NameBytes attrNames_;
@@ -1258,16 +1271,24 @@ uint32_t Assembly::writeFragment(const XONODEID_tag &root) {
   if (st == 0) {
     bool was = placing_;
     placing_ = true;
+    plan();
     TreeWriter w(p_, xo_, p_.specs, this);
     st = w.write(node);
     placing_ = was;
+    plan();
   }
   uint32_t back = XOSelectCursor(xo_, 0);
   return st != 0 ? st : back;
 }
 
 uint32_t Assembly::settle(bool final) {
+  uint32_t st = settleNow(final);
   checked_ = p_.flushed;
+  plan();
+  return st;
+}
+
+uint32_t Assembly::settleNow(bool final) {
   if (items_.empty() || p_.status != 0) return p_.status;
   // The range being written ends here.
   sync();
