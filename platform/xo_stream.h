@@ -32,8 +32,9 @@ constexpr uint32_t NOTHING_MORE = BAD_STATE;
 // The producer is held back while more than this many records it has
 // published are not read yet and the consumer is busy (it is let go as
 // soon as the consumer waits, so that a consumer waiting for more never
-// holds the producer): about 2 MiB of a text's tree, a few batches.
-constexpr uint64_t STREAM_UNREAD_RECORDS = 1 << 15;
+// holds the producer): under 1 MiB of a text's tree, a few batches.  Small,
+// so that a short document already reaches the peak a long one keeps.
+constexpr uint64_t STREAM_UNREAD_RECORDS = 12 << 10;
 
 struct LaneView {
   uint32_t end;      // the lane's records below this index are published

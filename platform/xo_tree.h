@@ -58,7 +58,7 @@ uint32_t copyOut(const std::string &s, char *buf, uint32_t cap, uint32_t *needed
 
 // A consumer thread is handed the producer's work in batches of about this
 // many bytes of chunks (xo_stream.cpp).
-constexpr uint64_t STREAM_BATCH_BYTES = 256 * 1024;
+constexpr uint64_t STREAM_BATCH_BYTES = 128 * 1024;
 
 // Record types of a lane besides the node types of platform/xo.h.
 constexpr uint8_t REC_END = 0x40;       // the end of the element (or document) `parent`
