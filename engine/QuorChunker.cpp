@@ -155,8 +155,12 @@ bool QuorChunker::queryBreak(uint16_t type) {
     case BREAK_END_OF_DOCUMENT:
     case BREAK_ALWAYS: return true;
     default:
-      // Without a tree there is no XO tree to ask.
-      return tree_ != nullptr && xoAsksForBreak();
+      // Without a tree there is no XO tree to ask.  A read that ended inside
+      // a table row would close the row's attributes, and with them the row
+      // (its cells take their styles then), before its cells are all there:
+      // the XO tree's break waits for the row to end.
+      if (tree_ == nullptr || !xoAsksForBreak()) return false;
+      return contextStack_ == nullptr || !contextStack_->isNodeOpen(TxRow::NODE_INFO);
   }
 }
 

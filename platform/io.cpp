@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -416,6 +417,89 @@ PLAT_API uint32_t IOSetOutputDirectory(const char *dir) {
 }
 
 PLAT_API void IOSetSpaceLimit(uint64_t bytes) { g_spaceLeft.store(bytes); }
+
+namespace {
+
+IoFile *spoolOf(HIOFILE h) {
+  IoFile *f = fileOf(h);
+  return f != nullptr && f->rtns.close == kRoutines.close ? f : nullptr;
+}
+
+// Takes count bytes of the space left (the test hook's full disk).
+bool takeSpace(uint64_t count) {
+  uint64_t left = g_spaceLeft.load();
+  if (left == UINT64_MAX) return true;
+  if (left < count) return false;
+  g_spaceLeft.fetch_sub(count);
+  return true;
+}
+
+}  // namespace
+
+PLAT_API uint32_t IOCreateSpool(HIOFILE *out, HIOFILE beside) {
+  if (out == nullptr) return IOERR_BADPARAM;
+  *out = nullptr;
+  IoFile *b = spoolOf(beside);
+  if (b == nullptr || !b->output) return IOERR_BADPARAM;
+  size_t slash = b->path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : b->path.substr(0, slash);
+  // Unnamed where the system can: nothing to remove, whatever happens.
+  int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  std::string path = dir + "/(spool)";
+  if (fd < 0) {
+    // Else a name of its own, made exclusively and removed at once.
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+      std::string name = dir + "/.spool-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+      fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd >= 0) ::unlink(name.c_str());
+      if (fd < 0 && errno != EEXIST) break;
+    }
+  }
+  if (fd < 0) return errnoCode(errno);
+  IoFile *f = new (std::nothrow) IoFile{kRoutines, fd, false, true, path};
+  if (f == nullptr) {
+    ::close(fd);
+    return IOERR_UNKNOWN;
+  }
+  *out = &f->rtns;
+  return IOERR_OK;
+}
+
+PLAT_API uint32_t IOCopyRange(HIOFILE to, HIOFILE from, uint64_t offset, uint64_t length) {
+  IoFile *src = spoolOf(from);
+  if (src == nullptr || to == nullptr) return IOERR_BADPARAM;
+  IoFile *dst = spoolOf(to);
+  // In the kernel where both are files of ours.
+  if (dst != nullptr) {
+    if (dst->output && !takeSpace(length)) return IOERR_DISKFULL;
+    loff_t at = static_cast<loff_t>(offset);
+    while (length > 0) {
+      ssize_t n = copy_file_range(src->fd, &at, dst->fd, nullptr, length, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      length -= static_cast<uint64_t>(n);
+    }
+    if (length == 0) return IOERR_OK;
+    offset = static_cast<uint64_t>(at);
+    if (dst->output && g_spaceLeft.load() != UINT64_MAX) g_spaceLeft.fetch_add(length);
+  }
+  // Through a buffer, by the file's own write routine.
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[1 << 16]);
+  if (buffer == nullptr) return IOERR_UNKNOWN;
+  while (length > 0) {
+    size_t want = length < (1u << 16) ? static_cast<size_t>(length) : (1u << 16);
+    ssize_t n = ::pread(src->fd, buffer.get(), want, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errnoCode(errno);
+    if (n == 0) return IOERR_EOF;
+    uint32_t written = 0;
+    uint32_t st = to->write(to, buffer.get(), static_cast<uint32_t>(n), &written);
+    if (st != IOERR_OK) return st;
+    offset += static_cast<uint64_t>(n);
+    length -= static_cast<uint64_t>(n);
+  }
+  return IOERR_OK;
+}
 
 PLAT_API uint32_t IORemove(uint32_t specKind, const void *spec) {
   if (spec == nullptr) return IOERR_BADPARAM;

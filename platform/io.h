@@ -72,6 +72,16 @@ PLAT_API uint32_t IOSetOutputDirectory(const char *dir);
 // with IOERR_DISKFULL, as on a full disk.  UINT64_MAX lifts the limit.
 PLAT_API void IOSetSpaceLimit(uint64_t bytes);
 
+// A scratch file for reading and writing in the folder of `beside` (a file
+// created in the output directory): made exclusively, with no name that
+// could be seen or left behind, and gone when closed or when the process
+// ends.  Its writes count against the space limit.  Answers an IOERR_* code.
+PLAT_API uint32_t IOCreateSpool(HIOFILE *out, HIOFILE beside);
+
+// Appends `length` bytes of `from` (a spool), from byte `offset` on, to the
+// file `to`.  Answers an IOERR_* code (IOERR_EOF when `from` holds fewer).
+PLAT_API uint32_t IOCopyRange(HIOFILE to, HIOFILE from, uint64_t offset, uint64_t length);
+
 // Removes a file that was created in the output directory (a writer taking
 // back a result it could not finish).  The name follows IOCreate's rules;
 // anything but a regular file inside the output directory is refused.

@@ -169,10 +169,41 @@ uint32_t narrowDecode(const uint8_t *bytes, uint32_t n, uint16_t *out) {
 
 XoTree::XoTree() : stamp_(nextStamp()) {}
 
+void XoTree::copyFrom(const XoTree &o) {
+  stamp_ = o.stamp_;
+  phase_ = o.phase_;
+  active_ = o.active_;
+  activeLive_ = o.activeLive_;
+  nodes_.copyFrom(o.nodes_);
+  attrs_.copyFrom(o.attrs_);
+  values_.copyFrom(o.values_);
+  strings_.copyFrom(o.strings_);
+  narrow_.copyFrom(o.narrow_);
+  wide_.copyFrom(o.wide_);
+  for (uint32_t k = 0; k < o.fragments_.size(); ++k) {
+    lanes_[k] = o.lanes_[k];
+  }
+  fragments_ = o.fragments_;
+  // The open elements' records are the copy's own.
+  for (XoFragment &f : fragments_) {
+    for (XoOpen &open : f.stack) open.record = &nodes_[open.index];
+  }
+  ids_ = o.ids_;
+  idNames_ = o.idNames_;
+  nextNamedId_ = o.nextNamedId_;
+  queries_ = o.queries_;
+  breakFirst_ = o.breakFirst_;
+  breakPeriod_ = o.breakPeriod_;
+  tracing_ = o.tracing_;
+  trace_ = o.trace_;
+  doctype = o.doctype;
+  refreshQuiet();
+}
+
 void XoTree::copyUnits(uint32_t index, std::vector<uint16_t> &out) const {
   const XoNode &n = nodes_[index];
   out.clear();
-  if (!hasCharacterData(n)) return;
+  if (!hasCharacterData(n) || n.b == 0) return;
   if (n.flags & NODE_WIDE) {
     const uint16_t *u = wide_.at(n.a);
     out.assign(u, u + n.b);
@@ -203,7 +234,10 @@ const uint16_t *XoTree::units(uint32_t index, uint32_t *length) const {
 }
 
 uint32_t XoTree::indexOf(const XONODEID_tag *id) const {
-  if (id == nullptr || id->w2 != stamp_ || id->w1 >= nodes_.size()) return NONE;
+  if (id == nullptr || id->w2 != stamp_ || !nodes_.holds(id->w1)) return NONE;
+  const XoNode &n = nodes_[id->w1];
+  // An end or a fragment's marker is no node.
+  if ((n.type == REC_END || n.type == REC_FRAGMENT) && (n.flags & NODE_RETYPED) == 0) return NONE;
   return id->w1;
 }
 
@@ -212,55 +246,74 @@ uint32_t XoTree::findId(uint32_t id) const {
   return it == ids_.end() ? NONE : it->second;
 }
 
-inline uint32_t XoTree::newNode(const Place &at, uint8_t type, uint8_t flags, uint32_t a, uint32_t b) {
-  uint32_t index = static_cast<uint32_t>(nodes_.size());
-  nodes_.push_back(XoNode{type, flags, 0, at.parent, NONE, a, b});
-  uint32_t &last = *at.last;
-  if (last == NONE) {
-    if (index == at.parent + 1) {
-      nodes_[at.parent].flags |= NODE_CHILD_NEXT;
+uint32_t XoTree::nextSibling(uint32_t index) const {
+  // The document has no siblings.
+  if (index == 0) return NONE;
+  const XoNode &n = nodes_[index];
+  uint32_t at = index;
+  if (n.flags & NODE_CONTAINER) {
+    // A fragment's root stands where its marker is; any other element's
+    // siblings follow its end.
+    uint32_t k = fragmentOf(index);
+    if (k != NONE) {
+      at = lanes_[k].marker;
     } else {
-      firstChildAway(at.parent, index);
+      if (n.end == NONE) return NONE;
+      at = n.end;
     }
-  } else {
-    nodes_[last].next = index;
   }
-  last = index;
-  return index;
+  uint32_t r = nextRecord(at);
+  return r == NONE ? NONE : childAt(r);
 }
 
-void XoTree::firstChildAway(uint32_t parent, uint32_t child) {
-  nodes_[parent].flags |= NODE_CHILD_AWAY;
-  firstChildren_[parent] = child;
+bool XoTree::published(uint32_t index) const {
+  // Nearly always the element just started, unpublished in the chunk being filled.
+  if (nodes_.inFillingChunk(index)) return index < activePublished_;
+  return index < publishedEnd(chunkLane(index));
 }
 
-uint32_t XoTree::fragmentOf(uint32_t index) const {
-  auto it = fragmentRoots_.find(index);
-  return it == fragmentRoots_.end() ? NONE : it->second;
+bool XoTree::newNode(uint32_t parent, uint8_t type, uint8_t flags, uint32_t a, uint32_t b, uint32_t *index) {
+  *index = nodes_.push(XoNode{type, flags, laneTag_, parent, NONE, a, b});
+  return *index != NONE;
 }
 
-bool XoTree::current(Place *at) {
-  // New nodes go under the current element (or the document), whose last
-  // child the open elements keep.
-  XoFragment &f = fragments_[active_];
-  if (!f.stack.empty()) {
-    XoOpen &open = f.stack.back();
-    *at = Place{open.element, &open.last};
-    return true;
-  }
-  if (active_ != 0) return false;
-  *at = Place{0, &documentLast_};
-  return true;
+void XoTree::activateLane(uint32_t lane) {
+  laneTag_ = laneTag(lane);
+  activePublished_ = publishedEnd(lane);
+  nodes_.setLane(lane);
+  narrow_.setLane(lane);
+  wide_.setLane(lane);
+  touch(lane);
+}
+
+void XoTree::touch(uint32_t lane) {
+  if (stream_ == nullptr) return;
+  if (lane >= isTouched_.size()) isTouched_.resize(lane + 1, 0);
+  if (isTouched_[lane]) return;
+  isTouched_[lane] = 1;
+  touched_.push_back(lane);
+}
+
+uint32_t XoTree::closeNode(const XoOpen &node, uint32_t lane) {
+  uint32_t end = nodes_.pushTo(lane, XoNode{REC_END, 0, laneTag(lane), node.index, NONE, 0, 0});
+  if (end == NONE) return BAD_ARGUMENT;
+  // A consumer on another thread may be reading the node: it learns of the
+  // end from the end record alone.
+  if (stream_ == nullptr) node.record->end = end;
+  touch(lane);
+  return OK;
 }
 
 uint32_t XoTree::startDocument() {
   if (phase_ != NOT_STARTED) return BAD_STATE;
+  lanes_[0] = LaneInfo{0, NONE, NONE};
+  uint32_t doc = NONE;
+  if (!newNode(NONE, XO_NODE_DOCUMENT, NODE_CONTAINER, 0, 0, &doc)) return BAD_ARGUMENT;
   phase_ = OPEN;
-  uint32_t doc = static_cast<uint32_t>(nodes_.size());
-  nodes_.push_back(XoNode{XO_NODE_DOCUMENT, NODE_OPEN, 0, NONE, NONE, 0, 0});
-  fragments_.push_back(XoFragment{doc, false, {}});
+  fragments_.push_back(XoFragment{false, 0, {}});
   activeLive_ = true;
   refreshQuiet();
+  touch(0);
   return OK;
 }
 
@@ -271,7 +324,8 @@ uint32_t XoTree::endDocument() {
   for (const XoFragment &f : fragments_) {
     if (!f.stack.empty()) return BAD_STATE;
   }
-  nodes_[0].flags &= ~NODE_OPEN;
+  uint32_t st = closeNode(XoOpen{0, stream_ != nullptr ? nullptr : &nodes_[0]}, 0);
+  if (st != OK) return st;
   phase_ = ENDED;
   activeLive_ = false;
   refreshQuiet();
@@ -281,31 +335,24 @@ uint32_t XoTree::endDocument() {
 uint32_t XoTree::startElement(uint32_t elementId, XONODEID_tag *out) {
   if (out == nullptr) return BAD_ARGUMENT;
   if (phase_ != OPEN) return BAD_STATE;
-  Place at;
-  if (!current(&at)) return BAD_STATE;
+  uint32_t parent;
+  if (!current(&parent)) return BAD_STATE;
   // Nearly every element goes where its records and its place among the
-  // open elements have room, and is its parent's next record or follows a
-  // sibling: then nothing is allocated and no call is made.
+  // open elements have room: then nothing is allocated and no call is made.
   std::vector<XoOpen> &stack = fragments_[active_].stack;
-  uint32_t index = static_cast<uint32_t>(nodes_.size());
-  uint32_t &last = *at.last;
-  if (!nodes_.hasRoom() || stack.size() == stack.capacity() || (last == NONE && index != at.parent + 1))
-    return startElementAt(at, elementId, out);
-  nodes_.pushInRoom(XoNode{XO_NODE_ELEMENT, NODE_OPEN, 0, at.parent, NONE, elementId, NONE});
-  if (last == NONE) {
-    nodes_[at.parent].flags |= NODE_CHILD_NEXT;
-  } else {
-    nodes_[last].next = index;
-  }
-  last = index;
-  stack.push_back(XoOpen{index, NONE});
+  if (!nodes_.hasRoom() || stack.size() == stack.capacity()) return startElementAt(parent, elementId, out);
+  uint32_t index;
+  XoNode *record =
+      nodes_.pushInRoom(XoNode{XO_NODE_ELEMENT, NODE_CONTAINER, laneTag_, parent, NONE, elementId, NONE}, &index);
+  stack.push_back(XoOpen{index, record});
   *out = idOf(index);
   return OK;
 }
 
-uint32_t XoTree::startElementAt(const Place &at, uint32_t elementId, XONODEID_tag *out) {
-  uint32_t index = newNode(at, XO_NODE_ELEMENT, NODE_OPEN, elementId, NONE);
-  fragments_[active_].stack.push_back(XoOpen{index, NONE});
+uint32_t XoTree::startElementAt(uint32_t parent, uint32_t elementId, XONODEID_tag *out) {
+  uint32_t index = NONE;
+  if (!newNode(parent, XO_NODE_ELEMENT, NODE_CONTAINER, elementId, NONE, &index)) return BAD_ARGUMENT;
+  fragments_[active_].stack.push_back(XoOpen{index, &nodes_[index]});
   *out = idOf(index);
   return OK;
 }
@@ -313,13 +360,21 @@ uint32_t XoTree::startElementAt(const Place &at, uint32_t elementId, XONODEID_ta
 uint32_t XoTree::startFragment(uint32_t elementId, XONODEID_tag *out, uint32_t *fragmentId) {
   if (out == nullptr || fragmentId == nullptr) return BAD_ARGUMENT;
   if (phase_ != OPEN) return BAD_STATE;
-  Place at;
-  if (!current(&at)) return BAD_STATE;
-  uint32_t index = newNode(at, XO_NODE_ELEMENT, NODE_OPEN, elementId, NONE);
+  uint32_t parent;
+  if (!current(&parent)) return BAD_STATE;
   uint32_t id = static_cast<uint32_t>(fragments_.size());
-  fragmentRoots_[index] = id;
-  fragments_.push_back(XoFragment{index, false, {XoOpen{index, NONE}}});
-  *out = idOf(index);
+  if (id >= lanes_.capacity()) return BAD_STATE;
+  // The marker stands among the parent's children; the root opens the
+  // fragment's own lane.
+  uint32_t marker = NONE;
+  if (!newNode(parent, REC_FRAGMENT, 0, id, 0, &marker)) return BAD_ARGUMENT;
+  uint32_t root = nodes_.pushTo(id, XoNode{XO_NODE_ELEMENT, NODE_CONTAINER, laneTag(id), parent, NONE, elementId, NONE});
+  if (root == NONE) return BAD_ARGUMENT;
+  lanes_[id] = LaneInfo{root, marker, active_};
+  fragments_.push_back(XoFragment{false, 0, {XoOpen{root, &nodes_[root]}}});
+  for (uint32_t a = active_; a != NONE; a = lanes_[a].parent) ++fragments_[a].openInside;
+  touch(id);
+  *out = idOf(root);
   *fragmentId = id;
   return OK;
 }
@@ -329,7 +384,10 @@ uint32_t XoTree::endElement() {
   XoFragment &f = fragments_[active_];
   // A fragment's root is ended by XOEndFragment, never by XOEndElement.
   if (f.stack.empty() || (active_ != 0 && f.stack.size() == 1)) return BAD_STATE;
-  nodes_[f.stack.back().element].flags &= ~NODE_OPEN;
+  const XoOpen &e = f.stack.back();
+  uint32_t end = nodes_.push(XoNode{REC_END, 0, laneTag_, e.index, NONE, 0, 0});
+  if (end == NONE) return BAD_ARGUMENT;
+  if (stream_ == nullptr) e.record->end = end;
   f.stack.pop_back();
   return OK;
 }
@@ -339,9 +397,11 @@ uint32_t XoTree::endFragment(uint32_t fragmentId) {
   if (fragmentId == 0 || fragmentId >= fragments_.size()) return NOT_FOUND;
   XoFragment &f = fragments_[fragmentId];
   if (f.ended || f.stack.size() != 1) return BAD_STATE;
-  nodes_[f.root].flags &= ~NODE_OPEN;
+  uint32_t st = closeNode(f.stack[0], fragmentId);
+  if (st != OK) return st;
   f.stack.clear();
   f.ended = true;
+  for (uint32_t a = lanes_[fragmentId].parent; a != NONE; a = lanes_[a].parent) --fragments_[a].openInside;
   if (fragmentId == active_) activeLive_ = false;
   refreshQuiet();
   return OK;
@@ -354,6 +414,7 @@ uint32_t XoTree::setActiveFragment(uint32_t fragmentId) {
   if (phase_ != OPEN) return BAD_STATE;
   if (fragmentId >= fragments_.size() || fragments_[fragmentId].ended) return NOT_FOUND;
   active_ = fragmentId;
+  activateLane(fragmentId);
   activeLive_ = true;
   refreshQuiet();
   return OK;
@@ -362,18 +423,23 @@ uint32_t XoTree::setActiveFragment(uint32_t fragmentId) {
 uint32_t XoTree::element(const XONODEID_tag *id, uint32_t *index) const {
   if (id == nullptr) return BAD_ARGUMENT;
   if (phase_ != OPEN) return BAD_STATE;
-  uint32_t i = indexOf(id);
-  if (i == NONE || nodes_[i].type != XO_NODE_ELEMENT) return NOT_FOUND;
+  uint32_t i = id->w1;
+  if (id->w2 != stamp_ || !nodes_.holds(i)) return NOT_FOUND;
+  // What a consumer may have read already is final: its attributes may
+  // have been written (and the record let go).
+  if (stream_ != nullptr && published(i)) return BAD_STATE;
+  if (nodes_[i].type != XO_NODE_ELEMENT) return NOT_FOUND;
   *index = i;
   return OK;
 }
 
 inline uint32_t XoTree::addAttr(uint32_t index, const XoAttr &attr) {
-  // Nearly every attribute is its element's first.
+  // Nearly every attribute is its element's first, and goes to the lane
+  // attributes went to last.
   XoNode &n = nodes_[index];
-  if (n.b != NONE || !attrs_.hasRoom() || attrs_.size() >= LINK_END) return addAttrAt(index, attr);
-  n.b = static_cast<uint32_t>(attrs_.size());
-  attrs_.pushInRoom(attr);
+  if (n.b != NONE || attrs_.nextIndex() >= LINK_END || attrs_.lane() != n.lane) return addAttrAt(index, attr);
+  n.b = attrs_.pushInRoom(attr);
+  attrs_.usedBy(index);
   return OK;
 }
 
@@ -392,9 +458,15 @@ uint32_t XoTree::addAttrAt(uint32_t index, const XoAttr &attr) {
     }
     last = a;
   }
-  if (attrs_.size() >= LINK_END) return BAD_ARGUMENT;
-  uint32_t a = static_cast<uint32_t>(attrs_.size());
-  attrs_.push_back(attr);
+  uint32_t lane = n.lane != LANE_FAR ? n.lane : chunkLane(index);
+  uint32_t a;
+  if (lane == attrs_.lane()) {
+    a = attrs_.push(attr);
+    if (a < LINK_END) attrs_.usedBy(index);
+  } else {
+    a = attrs_.pushTo(lane, attr, index);
+  }
+  if (a >= LINK_END) return BAD_ARGUMENT;
   if (last == NONE) {
     n.b = a;
   } else {
@@ -420,15 +492,19 @@ uint32_t XoTree::addValue(const XONODEID_tag *element, uint32_t attributeId, con
     // reading side can hand them out as they are.
     if (bytes > 0) {
       uint64_t units = (bytes + 1) / 2 + 1;
+      strings_.setLane(laneOf(index));
       uint16_t *dst = units > 0xFFFFFFFFull ? nullptr : strings_.space(static_cast<uint32_t>(units), &off);
       if (dst == nullptr) return BAD_ARGUMENT;
+      strings_.usedBy(index);
       // The arena is not cleared: the 0 unit (and the rest of an odd last unit) is set here.
       dst[units - 2] = 0;
       dst[units - 1] = 0;
       std::memcpy(dst, data, static_cast<size_t>(bytes));
     }
-  } else if (!bytes_.append(static_cast<const uint8_t *>(data), static_cast<uint32_t>(bytes), &off)) {
-    return BAD_ARGUMENT;
+  } else {
+    values_.setLane(laneOf(index));
+    if (!values_.append(static_cast<const uint8_t *>(data), static_cast<uint32_t>(bytes), &off)) return BAD_ARGUMENT;
+    values_.usedBy(index);
   }
   return addAttr(index, XoAttr::make(attributeId, XO_ATTR_VALUE, off, static_cast<uint32_t>(bytes)));
 }
@@ -461,48 +537,57 @@ uint32_t XoTree::addIdRef(const XONODEID_tag *element, uint32_t attributeId, uin
 uint32_t XoTree::addCharacterData(uint8_t type, const XOSIZEDSTRINGtag *text) {
   if (text == nullptr || (text->length > 0 && text->text == nullptr)) return BAD_ARGUMENT;
   if (phase_ != OPEN) return BAD_STATE;
-  Place at;
-  if (!current(&at)) return BAD_STATE;
+  uint32_t parent;
+  if (!current(&parent)) return BAD_STATE;
   // Most text is short and goes into the room left in the shared chunk:
   // encoded there, and only the bytes it came to are taken.  Text whose
   // 8-bit form came out larger than its units leaves the room as it was.
   uint32_t n = text->length;
-  if (n - 1 < ChunkedRuns<uint8_t>::kChunk / 12) {
+  if (n - 1 < LanedRuns<uint8_t>::kChunk / 12) {
     if (uint8_t *dst = narrow_.top(3 * n)) {
       uint32_t narrow = narrowEncode(text->text, n, dst);
       if (narrow <= 2 * n) {
-        newNode(at, type, 0, narrow_.takeTop(narrow), narrow);
+        uint32_t off = narrow_.takeTop(narrow);
+        uint32_t index = nodes_.push(XoNode{type, 0, laneTag_, parent, NONE, off, narrow});
+        if (index == NONE) return BAD_ARGUMENT;
+        narrow_.usedBy(index);
         return OK;
       }
-      return addUnits(at, type, text);
+      return addUnits(parent, type, text);
     }
   }
-  return addCharacterDataAt(at, type, text);
+  return addCharacterDataAt(parent, type, text);
 }
 
 uint32_t XoTree::addAsciiData(uint8_t type, const uint8_t *text, uint32_t length) {
   if (length > 0 && text == nullptr) return BAD_ARGUMENT;
   if (phase_ != OPEN) return BAD_STATE;
-  Place at;
-  if (!current(&at)) return BAD_STATE;
+  uint32_t parent;
+  if (!current(&parent)) return BAD_STATE;
+  // ASCII is its own 8-bit form: the bytes are stored as they came.
   uint32_t off = 0;
-  if (!narrow_.append(text, length, &off)) return BAD_ARGUMENT;
-  newNode(at, type, 0, off, length);
+  uint8_t *dst = length > 0 ? narrow_.space(length, &off) : nullptr;
+  if (dst == nullptr && length > 0) return BAD_ARGUMENT;
+  if (length > 0) std::memcpy(dst, text, length);
+  uint32_t index = NONE;
+  if (!newNode(parent, type, 0, off, length, &index)) return BAD_ARGUMENT;
+  if (length > 0) narrow_.usedBy(index);
   return OK;
 }
 
-uint32_t XoTree::addUnits(const Place &at, uint8_t type, const XOSIZEDSTRINGtag *text) {
+uint32_t XoTree::addUnits(uint32_t parent, uint8_t type, const XOSIZEDSTRINGtag *text) {
   uint32_t off = 0;
   if (!wide_.append(text->text, text->length, &off)) return BAD_ARGUMENT;
-  newNode(at, type, NODE_WIDE, off, text->length);
+  uint32_t index = NONE;
+  if (!newNode(parent, type, NODE_WIDE, off, text->length, &index)) return BAD_ARGUMENT;
+  if (text->length > 0) wide_.usedBy(index);
   return OK;
 }
 
-uint32_t XoTree::addCharacterDataAt(const Place &at, uint8_t type, const XOSIZEDSTRINGtag *text) {
+uint32_t XoTree::addCharacterDataAt(uint32_t parent, uint8_t type, const XOSIZEDSTRINGtag *text) {
   uint32_t off = 0;
-  uint8_t form = 0;
   uint32_t stored = text->length;
-  if (text->length <= ChunkedRuns<uint8_t>::kChunk / 12) {
+  if (text->length <= LanedRuns<uint8_t>::kChunk / 12) {
     // Short text is encoded straight into room for its largest 8-bit form
     // (three bytes a unit), the rest handed back; text that came out larger
     // than its units is kept as units instead.
@@ -515,23 +600,20 @@ uint32_t XoTree::addCharacterDataAt(const Place &at, uint8_t type, const XOSIZED
       stored = narrow;
     } else {
       narrow_.giveBack(most);
-      if (!wide_.append(text->text, text->length, &off)) return BAD_ARGUMENT;
-      form = NODE_WIDE;
+      return addUnits(parent, type, text);
     }
   } else {
     uint64_t narrow = narrowLength(text->text, text->length);
-    if (narrow <= 2ull * text->length && narrow <= 0xFFFFFFFFull) {
-      // The 8-bit form is no larger: one byte for each ASCII character.
-      uint8_t *dst = narrow_.space(static_cast<uint32_t>(narrow), &off);
-      if (dst == nullptr) return BAD_ARGUMENT;
-      narrowEncode(text->text, text->length, dst);
-      stored = static_cast<uint32_t>(narrow);
-    } else {
-      if (!wide_.append(text->text, text->length, &off)) return BAD_ARGUMENT;
-      form = NODE_WIDE;
-    }
+    if (narrow > 2ull * text->length || narrow > 0xFFFFFFFFull) return addUnits(parent, type, text);
+    // The 8-bit form is no larger: one byte for each ASCII character.
+    uint8_t *dst = narrow_.space(static_cast<uint32_t>(narrow), &off);
+    if (dst == nullptr) return BAD_ARGUMENT;
+    narrowEncode(text->text, text->length, dst);
+    stored = static_cast<uint32_t>(narrow);
   }
-  newNode(at, type, form, off, stored);
+  uint32_t index = NONE;
+  if (!newNode(parent, type, 0, off, stored, &index)) return BAD_ARGUMENT;
+  if (stored > 0) narrow_.usedBy(index);
   return OK;
 }
 
@@ -543,6 +625,9 @@ uint32_t XoTree::queryBreak(uint16_t *flag) {
     uint32_t past = n - breakFirst_;
     hit = past == 0 || (breakPeriod_ != 0 && past % breakPeriod_ == 0);
   }
+  // A consumer thread sees only what has been published, after a read: a
+  // batch large enough to be worth the hand-over ends the read.
+  if (bytes_.taken >= breakAtTaken_) hit = true;
   *flag = hit ? 1 : 0;
   return OK;
 }
@@ -556,6 +641,16 @@ void XoTree::trace(uint32_t status, const std::string &line) {
 void XoTree::setBreakSchedule(uint32_t first, uint32_t period) {
   breakFirst_ = first == 0 ? 0 : queries_ + first;
   breakPeriod_ = period;
+}
+
+void XoTree::releaseBelow(uint32_t lane, uint32_t below) {
+  nodes_.releaseBelow(lane, below);
+  eachStore([&](auto &store) { store.releaseUsedBelow(lane, below); });
+}
+
+void XoTree::releaseLane(uint32_t lane) {
+  nodes_.releaseLane(lane);
+  eachStore([&](auto &store) { store.releaseLane(lane); });
 }
 
 }  // namespace xo
@@ -703,13 +798,23 @@ PLAT_API uint32_t XOEndFragment(void *xo, uint32_t fragmentId) {
   return st;
 }
 
+namespace {
+
+// Another fragment made active: out of line, so that the call for the one
+// active already needs no stack frame.
+[[gnu::noinline]] uint32_t switchFragment(XoTree *t, uint32_t fragmentId) {
+  uint32_t st = t->setActiveFragment(fragmentId);
+  if (t->tracing()) traceNumber(t, st, "SetActiveFragment ", fragmentId);
+  return st;
+}
+
+}  // namespace
+
 PLAT_API uint32_t XOSetActiveFragment(void *xo, uint32_t fragmentId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  // The streaming writer names the active fragment before nearly every write.
+  // The engine names the active fragment before nearly every write.
   if (tree(xo)->alreadyActive(fragmentId)) return xo::OK;
-  uint32_t st = tree(xo)->setActiveFragment(fragmentId);
-  if (tree(xo)->tracing()) traceNumber(tree(xo), st, "SetActiveFragment ", fragmentId);
-  return st;
+  return switchFragment(tree(xo), fragmentId);
 }
 
 PLAT_API uint32_t XOAddAttributeAtElement(void *xo, const XONODEID_tag *element, uint32_t attributeId,

@@ -147,6 +147,54 @@ PLAT_API uint32_t XOAddIdRefAttrAsNameAtElement(void *xo, const XONODEID_tag *el
 PLAT_API uint32_t XOAddDTD(void *xo, const XOSIZEDSTRINGtag *name, const XOSIZEDSTRINGtag *publicId,
                            const XOSIZEDSTRINGtag *systemId, const XOSIZEDSTRINGtag *internalSubset);
 
+// ---------------------------------------------------------------------------
+// Writing a document while it is made.  A host starts the consumer (the
+// writer's execute, say) on a thread of the tree's own before the producer
+// starts the document, publishes the producer's work after each of its
+// reads, and finishes the consumer at the end:
+//
+//   XOStartConsumer(xo, run, user);   // run(user) on a thread of its own
+//   while (st == 0 && XOGetDocumentState(xo) != 2) {
+//     st = read(...);                 // the producer: the engine, the XML source
+//     if (st == 0) st = XOPublish(xo);
+//   }
+//   st = XOFinishConsumer(xo, st);    // the consumer's status, or st
+//
+// While a consumer runs, the consumer calls (platform/xo_read.h) answer
+// from what has been published only; where what they are asked for is not
+// decided yet (the next sibling of a node whose parent is still open, the
+// first child of an element still empty) they wait for the next publish.
+// What the consumer has gone past is let go, so that the tree holds little
+// more than what lies between the two.  XOQueryBreak asks the producer to
+// end its read once a batch worth handing over is ready.  Attributes can
+// no longer be added to an element once it is published (18).  A tree that
+// streams cannot be copied, dumped or walked with the XOWalk calls.
+typedef uint32_t (*XOCONSUMERPROC)(void *user);
+// 18 when the document has started already, or a consumer was started.
+PLAT_API uint32_t XOStartConsumer(void *xo, XOCONSUMERPROC run, void *user);
+// Makes the producer's work so far visible to the consumer, and holds the
+// producer back while the consumer is busy and far behind.  Answers 0, or
+// once the consumer has ended, its status (18 when it ended with 0 before
+// the document did): nothing reads the tree any more.
+PLAT_API uint32_t XOPublish(void *xo);
+// The producer's end: with status 0 the rest is published, with any other
+// status the consumer's waits end with that status.  Waits for the
+// consumer; answers its status, or producerStatus when that is not 0.
+// Where the consumer ended by an exception (a bail-out, UTBailOut), the
+// exception goes on from here, on the host's thread (status 0 only).
+// Host callbacks the consumer makes (the writer's EXDoCallback) come on
+// the consumer's thread.
+PLAT_API uint32_t XOFinishConsumer(void *xo, uint32_t producerStatus);
+// 1 while a consumer reads the tree this way, else 0.
+PLAT_API uint32_t XOIsStreaming(void *xo);
+// Test hook: returns once the consumer waits for a publish (it has done all
+// it can with what it was shown) or has ended; 18 without a consumer.  A
+// producer that calls it after each publish runs the two in lockstep.
+PLAT_API uint32_t XOWaitForConsumer(void *xo);
+// The bytes of storage the tree holds now, and all it has taken so far
+// (what streaming lets go of, for tests and benchmarks).  Producer side.
+PLAT_API uint32_t XOGetTreeBytes(void *xo, uint64_t *held, uint64_t *taken);
+
 // Host side: a copy of the whole tree in its present state (producer state,
 // open elements and fragments included), so that a host can go back to a
 // saved position and have a reader continue from there.  Null when out of

@@ -72,9 +72,17 @@ PLAT_API uint32_t XOAddDTD(void *xo, const XOSIZEDSTRINGtag *name, const XOSIZED
 
 PLAT_API void *XOCopyTree(void *xo) {
   if (xo == nullptr) return nullptr;
-  XoTree *copy = new (std::nothrow) XoTree(*tree(xo));
-  // The reading side's cursor and registry binding belong to the original.
-  if (copy != nullptr) copy->reader.reset();
+  // A tree that a consumer reads while it is made lets go of what it has read.
+  if (tree(xo)->stream() != nullptr) return nullptr;
+  XoTree *copy = new (std::nothrow) XoTree();
+  if (copy == nullptr) return nullptr;
+  try {
+    // The reading side's cursor and registry binding belong to the original.
+    copy->copyFrom(*tree(xo));
+  } catch (const std::bad_alloc &) {
+    delete copy;
+    return nullptr;
+  }
   return copy;
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/sd/sd.h"
 #include "platform/ut.h"
+#include "platform/xo_stream.h"
 #include "platform/xo_tree.h"
 
 using xo::NONE;
@@ -112,13 +113,43 @@ class NameCache {
   std::unordered_map<uint32_t, XOSIZEDSTRINGtag> all_;
 };
 
+// A place of the tree a consumer stands at.  Without a consumer thread the
+// tree's own links lead from node to node; while a consumer streams, what
+// lies behind the cursor may be gone, so the cursor keeps what it needs of
+// the way it came: the ancestors, and the end records it has met.
+struct Cursor {
+  uint32_t node = NONE;
+  // While streaming only.
+  uint32_t lane = 0;          // the lane of node
+  // The record node's subtree ends with, in the lane its siblings are in
+  // (sibLane): the node itself for a leaf, its end record, the marker of a
+  // fragment root; NONE while not known.
+  uint32_t last = NONE;
+  uint32_t sibLane = 0;
+  uint32_t parentEnd = NONE;  // the parent's end record, once a step met it
+  bool readable = false;      // node's record is still there (it was stepped onto)
+  struct Up {
+    uint32_t node;
+    uint32_t lane;
+    uint32_t hold;  // the record of lane the cursor comes back to: the child, or the marker of its fragment
+  };
+  std::vector<Up> up;
+  // The chunk of lane declareLane that was last declared done with below.
+  uint32_t declareLane = NONE;
+  uint32_t declareChunk = NONE;
+};
+
 struct Reader {
-  uint32_t cursor = NONE;
+  Cursor cursors[2];
+  uint32_t selected = 0;
+  Cursor &cur() { return cursors[selected]; }
   Registry registry;
   std::vector<uint16_t> text;  // the last attribute value's units
   // XOGetAttrsAsStrings: the formatted values one after the other, and where each starts.
   std::vector<uint16_t> texts;
   std::vector<uint32_t> textAt;
+  // Character data handed out while streaming, until the next call.
+  std::vector<uint16_t> units;
   // Where the last attribute read was: asking for the next position of the
   // same element goes on from there instead of walking its chain from the
   // start.  Attributes are only ever replaced in their slot or appended, so
@@ -136,47 +167,336 @@ struct Reader {
 
 XoTree *tree(void *xo) { return static_cast<XoTree *>(xo); }
 
-Reader &reader(XoTree &t) {
-  if (!t.reader) t.reader = std::make_shared<Reader>();
+[[gnu::noinline]] Reader &makeReader(XoTree &t) {
+  t.reader = std::make_shared<Reader>();
   return *static_cast<Reader *>(t.reader.get());
 }
 
-void setValue(const XoTree &t, uint32_t index, XOSIZEDSTRINGtag *value) {
+// Every call of the reading side starts here: made once, on first use.
+inline Reader &reader(XoTree &t) {
+  void *r = t.reader.get();
+  return r != nullptr ? *static_cast<Reader *>(r) : makeReader(t);
+}
+
+void setValue(XoTree &t, uint32_t index, XOSIZEDSTRINGtag *value) {
   if (value == nullptr) return;
   uint32_t length = 0;
-  const uint16_t *units = t.units(index, &length);
+  const uint16_t *units = nullptr;
+  if (t.stream() == nullptr) {
+    units = t.units(index, &length);
+  } else if (xo::hasCharacterData(t.node(index))) {
+    // Nothing is kept for the consumer once it has moved on.
+    std::vector<uint16_t> &u = reader(t).units;
+    t.copyUnits(index, u);
+    u.push_back(0);
+    length = static_cast<uint32_t>(u.size() - 1);
+    units = u.data();
+  }
   *value = XOSIZEDSTRINGtag{length, const_cast<uint16_t *>(units)};
 }
 
-// Moves the cursor to index (NONE: 25, cursor unchanged).
-uint32_t moveTo(XoTree &t, uint32_t index, XONODEID_tag *out, XOSIZEDSTRINGtag *value) {
-  if (index == NONE) return xo::NOT_FOUND;
-  reader(t).cursor = index;
-  if (out != nullptr) *out = t.idOf(index);
-  setValue(t, index, value);
+// ---------------------------------------------------------------------------
+// Cursor moves while a consumer streams.  Each answers OK (moved), 25 (no
+// such node: the cursor stays), or the status a wait ended with.  They run
+// for every node a writer writes: the common step (to the next record of
+// the same chunk, published already) is kept short.
+
+class StreamMoves {
+ public:
+  StreamMoves(XoTree &t, Reader &r) : t_(t), s_(*t.stream()), r_(r), c_(r.cur()) {}
+
+  // A record the consumer may still read: published and not declared done with.
+  bool readable(uint32_t index) const {
+    if ((index >> xo::NODE_SHIFT) >= s_.viewChunks) return false;
+    uint32_t lane = t_.chunkLane(index);
+    return index < s_.laneView(lane).end && index >= s_.declaredOf(lane);
+  }
+
+  uint32_t document() {
+    while (s_.laneView(0).end == 0) {
+      uint32_t st = s_.refresh(true);
+      if (st != xo::OK) return st;
+    }
+    c_ = Cursor{};
+    c_.node = 0;
+    c_.readable = true;
+    return xo::OK;
+  }
+
+  uint32_t firstChild() {
+    if (!c_.readable && !readable(c_.node)) return xo::BAD_STATE;
+    if ((t_.node(c_.node).flags & xo::NODE_CONTAINER) == 0) return xo::NOT_FOUND;
+    uint32_t st = await(c_.lane, c_.node);
+    if (st != xo::OK) return st;
+    uint32_t r = nextIn(c_.node);
+    if (t_.node(r).type == xo::REC_END) {
+      // Empty: its end is where its siblings follow (a fragment root's
+      // follow its marker).
+      if (c_.last == NONE) c_.last = r;
+      return xo::NOT_FOUND;
+    }
+    c_.up.push_back(Cursor::Up{c_.node, c_.lane, r});
+    c_.parentEnd = NONE;
+    onto(r, c_.lane);
+    return xo::OK;
+  }
+
+  uint32_t nextSibling() {
+    if (c_.node == 0) return xo::NOT_FOUND;
+    if (c_.last == NONE) {
+      // An element whose subtree was not walked.
+      if (!c_.readable && !readable(c_.node)) return xo::BAD_STATE;
+      uint32_t st = skip(&c_.last);
+      if (st != xo::OK) return st;
+    }
+    const uint32_t lane = c_.sibLane, last = c_.last;
+    if (!visible(lane, last)) {
+      uint32_t st = await(lane, last);
+      if (st != xo::OK) return st;
+    }
+    uint32_t r = nextIn(last);
+    if (t_.node(r).type == xo::REC_END) {
+      c_.parentEnd = r;
+      declare(lane, r);
+      return xo::NOT_FOUND;
+    }
+    c_.parentEnd = NONE;
+    onto(r, lane);
+    return xo::OK;
+  }
+
+  uint32_t parent() {
+    uint32_t end = c_.parentEnd;
+    if (!c_.up.empty()) {
+      const Cursor::Up &u = c_.up.back();
+      c_.node = u.node;
+      c_.lane = u.lane;
+      c_.up.pop_back();
+    } else {
+      // Reached without the way down (toNode): the node itself names its parent.
+      if (c_.node == 0) return xo::NOT_FOUND;
+      if (!c_.readable && !readable(c_.node)) return xo::BAD_STATE;
+      c_.node = t_.node(c_.node).parent;
+      c_.lane = t_.chunkLane(c_.node);
+    }
+    // The parent's siblings follow its end, or its marker.
+    c_.last = end;
+    c_.sibLane = c_.lane;
+    markRoot();
+    c_.parentEnd = NONE;
+    c_.readable = false;
+    return xo::OK;
+  }
+
+  uint32_t toNode(uint32_t index) {
+    s_.refresh(false);
+    if (!readable(index)) return xo::NOT_FOUND;
+    const XoNode &n = t_.node(index);
+    if ((n.type == xo::REC_END || n.type == xo::REC_FRAGMENT) && (n.flags & xo::NODE_RETYPED) == 0) {
+      return xo::NOT_FOUND;
+    }
+    Cursor fresh;
+    fresh.node = index;
+    fresh.lane = t_.chunkLane(index);
+    fresh.sibLane = fresh.lane;
+    fresh.readable = true;
+    if ((n.flags & xo::NODE_CONTAINER) == 0) fresh.last = index;
+    c_ = std::move(fresh);
+    markRoot();
+    return xo::OK;
+  }
+
+  // The fragment the cursor's node is the root of, or NONE.
+  uint32_t fragment() const {
+    return c_.lane != 0 && t_.laneInfo(c_.lane).root == c_.node ? c_.lane : NONE;
+  }
+  bool complete(uint32_t fragment) const { return s_.laneView(fragment).complete != 0; }
+
+ private:
+  bool visible(uint32_t lane, uint32_t at) const { return at + 1 < s_.laneView(lane).end; }
+  // Waits until the record after `at` in the lane is published.
+  uint32_t await(uint32_t lane, uint32_t at) {
+    while (!visible(lane, at)) {
+      uint32_t st = s_.refresh(true);
+      if (st != xo::OK) return st;
+    }
+    return xo::OK;
+  }
+  // The record after a published one in its lane (published itself).
+  uint32_t nextIn(uint32_t at) const {
+    uint32_t j = at + 1;
+    if ((j & xo::Nodes::kMask) != 0) return j;
+    return t_.nodes().chunk(at >> xo::NODE_SHIFT).next << xo::NODE_SHIFT;
+  }
+  // A fragment root's siblings follow its marker, in the parent's lane.
+  void markRoot() {
+    if (c_.lane == 0) return;
+    const xo::LaneInfo &info = t_.laneInfo(c_.lane);
+    if (info.root != c_.node) return;
+    c_.last = info.marker;
+    c_.sibLane = info.parent;
+  }
+  // Onto the child that the record r of the lane stands for.
+  void onto(uint32_t r, uint32_t lane) {
+    const XoNode &n = t_.node(r);
+    if (!c_.up.empty()) c_.up.back().hold = r;
+    c_.readable = true;
+    if (n.type != xo::REC_FRAGMENT) {
+      c_.node = r;
+      c_.lane = lane;
+      c_.sibLane = lane;
+      c_.last = (n.flags & xo::NODE_CONTAINER) != 0 ? NONE : r;
+      declare(lane, r);
+      return;
+    }
+    declare(lane, r);
+    c_.node = t_.laneInfo(n.a).root;
+    c_.lane = n.a;
+    c_.sibLane = lane;
+    c_.last = r;
+    declare(c_.lane, c_.node);
+  }
+  // The end record of the cursor's element, past a subtree that was not
+  // walked (the fragments inside it lie in lanes of their own).
+  uint32_t skip(uint32_t *end) {
+    uint32_t depth = 0;
+    for (uint32_t at = c_.node;;) {
+      uint32_t st = await(c_.lane, at);
+      if (st != xo::OK) return st;
+      at = nextIn(at);
+      const XoNode &n = t_.node(at);
+      if (n.type == xo::REC_END) {
+        if (depth == 0) {
+          *end = at;
+          return xo::OK;
+        }
+        --depth;
+      } else if ((n.flags & xo::NODE_CONTAINER) != 0) {
+        ++depth;
+      }
+    }
+  }
+  // Done with everything below `position` in the lane.  Chunks are let go
+  // whole, so only a step into another chunk has anything to tell.
+  void declare(uint32_t lane, uint32_t position) {
+    uint32_t chunk = position >> xo::NODE_SHIFT;
+    if (lane == c_.declareLane && chunk == c_.declareChunk) return;
+    declareAway(lane, position);
+  }
+  // As far as the other cursor is done with it too.
+  [[gnu::noinline]] void declareAway(uint32_t lane, uint32_t position) {
+    c_.declareLane = lane;
+    c_.declareChunk = position >> xo::NODE_SHIFT;
+    const Cursor &o = r_.cursors[1 - r_.selected];
+    if (o.node != NONE) {
+      if (o.lane == lane && o.node < position) position = o.node;
+      for (const Cursor::Up &u : o.up) {
+        if (u.lane == lane && u.hold < position) position = u.hold;
+      }
+    }
+    s_.declare(lane, position);
+  }
+
+  XoTree &t_;
+  xo::Stream &s_;
+  Reader &r_;
+  Cursor &c_;
+};
+
+// The moves of the selected cursor, either way; each move is made for its
+// kind at compile time, a writer's every step going through one of them.
+enum class Move { DOCUMENT, FIRST_CHILD, NEXT_SIBLING, PARENT };
+
+template <Move M>
+uint32_t streamMove(XoTree &t, Reader &r) {
+  StreamMoves s(t, r);
+  if (M == Move::DOCUMENT) return s.document();
+  if (r.cur().node == NONE) return xo::BAD_STATE;
+  if (M == Move::FIRST_CHILD) return s.firstChild();
+  if (M == Move::NEXT_SIBLING) return s.nextSibling();
+  return s.parent();
+}
+
+template <Move M>
+inline uint32_t move(XoTree &t, Reader &r) {
+  if (t.stream() != nullptr) return streamMove<M>(t, r);
+  Cursor &c = r.cur();
+  uint32_t to = NONE;
+  if (M == Move::DOCUMENT) {
+    if (!t.started()) return xo::BAD_STATE;
+    to = 0;
+  } else {
+    if (c.node == NONE) return xo::BAD_STATE;
+    to = M == Move::FIRST_CHILD ? t.firstChild(c.node) : M == Move::NEXT_SIBLING ? t.nextSibling(c.node) : t.parentOf(c.node);
+  }
+  if (to == NONE) return xo::NOT_FOUND;
+  c.node = to;
   return xo::OK;
 }
 
-uint32_t cursorOf(void *xo, uint32_t *index) {
+// A move of the cursor, then the id and value of where it went.
+template <Move M>
+uint32_t moveAndTell(void *xo, XONODEID_tag *out, XOSIZEDSTRINGtag *value) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  uint32_t c = reader(*tree(xo)).cursor;
-  if (c == NONE) return xo::BAD_STATE;
-  *index = c;
+  XoTree &t = *tree(xo);
+  Reader &r = reader(t);
+  uint32_t st = move<M>(t, r);
+  if (st != xo::OK) return st;
+  uint32_t c = r.cur().node;
+  if (out != nullptr) *out = t.idOf(c);
+  setValue(t, c, value);
   return xo::OK;
 }
 
+// The node of a handle, when its record may be read.
 uint32_t nodeOf(void *xo, const XONODEID_tag *node, uint32_t *index) {
   if (xo == nullptr || node == nullptr) return xo::BAD_ARGUMENT;
-  uint32_t i = tree(xo)->indexOf(node);
+  XoTree &t = *tree(xo);
+  if (t.stream() != nullptr) {
+    if (node->w2 != t.stamp()) return xo::NOT_FOUND;
+    if (!StreamMoves(t, reader(t)).readable(node->w1)) return xo::NOT_FOUND;
+    const XoNode &n = t.node(node->w1);
+    if ((n.type == xo::REC_END || n.type == xo::REC_FRAGMENT) && (n.flags & xo::NODE_RETYPED) == 0) {
+      return xo::NOT_FOUND;
+    }
+    *index = node->w1;
+    return xo::OK;
+  }
+  uint32_t i = t.indexOf(node);
   if (i == NONE) return xo::NOT_FOUND;
   *index = i;
   return xo::OK;
 }
 
-void putAscii(std::vector<uint16_t> &out, const char *s) {
-  out.clear();
-  for (; *s != 0; ++s) out.push_back(static_cast<unsigned char>(*s));
+// The cursor's node, when its record may be read.
+uint32_t cursorOf(void *xo, uint32_t *index) {
+  if (xo == nullptr) return xo::BAD_ARGUMENT;
+  XoTree &t = *tree(xo);
+  const Cursor &cursor = reader(t).cur();
+  uint32_t c = cursor.node;
+  if (c == NONE) return xo::BAD_STATE;
+  if (t.stream() != nullptr && !cursor.readable && !StreamMoves(t, reader(t)).readable(c)) return xo::BAD_STATE;
+  *index = c;
+  return xo::OK;
 }
+
+// Moves the cursor to a node named by its handle.
+uint32_t moveToNode(void *xo, const XONODEID_tag *node) {
+  uint32_t i = 0;
+  uint32_t st = nodeOf(xo, node, &i);
+  if (st != xo::OK) return st;
+  XoTree &t = *tree(xo);
+  if (t.stream() != nullptr) return StreamMoves(t, reader(t)).toNode(i);
+  reader(t).cur().node = i;
+  return xo::OK;
+}
+
+void putAscii(std::vector<uint16_t> &out, const char *s, size_t n) {
+  out.resize(n);
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(s[i]);
+}
+
+void putAscii(std::vector<uint16_t> &out, const char *s) { putAscii(out, s, std::strlen(s)); }
 
 template <typename T>
 void putReal(std::vector<uint16_t> &out, T v) {
@@ -203,8 +523,7 @@ void putNumber(std::vector<uint16_t> &out, const char *prefix, uint64_t v, bool 
   while (*prefix != 0) *p++ = *prefix++;
   if (negative) *p++ = '-';
   std::to_chars_result r = std::to_chars(p, buf + sizeof buf - 1, v);
-  *r.ptr = 0;
-  putAscii(out, buf);
+  putAscii(out, buf, static_cast<size_t>(r.ptr - buf));
 }
 
 // Text of an attribute kept by the tree itself, or 50 for kinds the
@@ -344,53 +663,50 @@ uint32_t attrTextFrom(XoTree &t, Reader &r, uint32_t *a, uint32_t *position, std
 
 }  // namespace
 
+namespace xo {
+
+void prepareReader(XoTree &t) { reader(t).registry.bind(); }
+
+}  // namespace xo
+
 PLAT_API uint32_t XOLockSubTree(void *xo, uint32_t elementId) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  return tree(xo)->started() ? xo::OK : xo::BAD_STATE;
+  XoTree &t = *tree(xo);
+  if (t.stream() != nullptr) {
+    // The writer's first call: the document is there once it is published.
+    xo::Stream &s = *t.stream();
+    while (s.laneView(0).end == 0) {
+      uint32_t st = s.refresh(true);
+      if (st != xo::OK) return st;
+    }
+    return xo::OK;
+  }
+  return t.started() ? xo::OK : xo::BAD_STATE;
 }
 
-PLAT_API uint32_t XOGetDocument(void *xo, XONODEID_tag *out) {
-  if (xo == nullptr) return xo::BAD_ARGUMENT;
-  XoTree &t = *tree(xo);
-  if (!t.started()) return xo::BAD_STATE;
-  return moveTo(t, 0, out, nullptr);
-}
+PLAT_API uint32_t XOGetDocument(void *xo, XONODEID_tag *out) { return moveAndTell<Move::DOCUMENT>(xo, out, nullptr); }
 
 PLAT_API uint32_t XOGetFirstChild(void *xo, XONODEID_tag *out, XOSIZEDSTRINGtag *value) {
-  uint32_t c = 0;
-  uint32_t st = cursorOf(xo, &c);
-  if (st != xo::OK) return st;
-  XoTree &t = *tree(xo);
-  return moveTo(t, t.firstChild(c), out, value);
+  return moveAndTell<Move::FIRST_CHILD>(xo, out, value);
 }
 
 PLAT_API uint32_t XOGetNextSibling(void *xo, XONODEID_tag *out, XOSIZEDSTRINGtag *value) {
-  uint32_t c = 0;
-  uint32_t st = cursorOf(xo, &c);
-  if (st != xo::OK) return st;
-  XoTree &t = *tree(xo);
-  return moveTo(t, t.node(c).next, out, value);
+  return moveAndTell<Move::NEXT_SIBLING>(xo, out, value);
 }
 
-PLAT_API uint32_t XOGetParent(void *xo, XONODEID_tag *out) {
-  uint32_t c = 0;
-  uint32_t st = cursorOf(xo, &c);
-  if (st != xo::OK) return st;
-  XoTree &t = *tree(xo);
-  return moveTo(t, t.node(c).parent, out, nullptr);
-}
+PLAT_API uint32_t XOGetParent(void *xo, XONODEID_tag *out) { return moveAndTell<Move::PARENT>(xo, out, nullptr); }
 
 PLAT_API uint32_t XOGetNodeById(void *xo, const XONODEID_tag *node, XOSIZEDSTRINGtag *value) {
-  uint32_t i = 0;
-  uint32_t st = nodeOf(xo, node, &i);
+  uint32_t st = moveToNode(xo, node);
   if (st != xo::OK) return st;
-  return moveTo(*tree(xo), i, nullptr, value);
+  setValue(*tree(xo), reader(*tree(xo)).cur().node, value);
+  return xo::OK;
 }
 
 PLAT_API uint32_t XOGetCurrentNodeId(void *xo, XONODEID_tag *out) {
-  uint32_t c = 0;
-  uint32_t st = cursorOf(xo, &c);
-  if (st != xo::OK) return st;
+  if (xo == nullptr) return xo::BAD_ARGUMENT;
+  uint32_t c = reader(*tree(xo)).cur().node;
+  if (c == NONE) return xo::BAD_STATE;
   if (out == nullptr) return xo::BAD_ARGUMENT;
   *out = tree(xo)->idOf(c);
   return xo::OK;
@@ -479,6 +795,24 @@ PLAT_API uint32_t XOGetAttrsAsStrings(void *xo, XOATTRTEXTtag *out, uint32_t cap
   r.textAt.clear();
   uint32_t k = 0, position = 0;
   for (uint32_t a = n.b; a != NONE; a = t.attr(a).next(), ++position) {
+    const XoAttr &at = t.attr(a);
+    if (at.kind() == XO_ATTR_ID || at.kind() == XO_ATTR_IDREF) {
+      // The commonest attributes of a document (styles name theirs by
+      // reference), formatted straight into place.
+      st = nameOf(r, r.names, at.id, &out[k].name);
+      if (st != xo::OK) return st;
+      char digits[16];
+      std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, at.number());
+      uint32_t length = 2 + static_cast<uint32_t>(end.ptr - digits);
+      r.textAt.push_back(static_cast<uint32_t>(r.texts.size()));
+      r.texts.push_back('i');
+      r.texts.push_back('d');
+      r.texts.insert(r.texts.end(), digits, end.ptr);
+      r.texts.push_back(0);
+      out[k].value = XOSIZEDSTRINGtag{length, nullptr};
+      ++k;
+      continue;
+    }
     XOSIZEDSTRINGtag lent{0, nullptr};
     st = attrTextFrom(t, r, &a, &position, r.text, &out[k].name, &lent);
     if (st == xo::NOT_FOUND) break;
@@ -518,6 +852,8 @@ PLAT_API uint32_t XOSetNodeType(void *xo, const XONODEID_tag *node, uint8_t type
   uint32_t i = 0;
   uint32_t st = nodeOf(xo, node, &i);
   if (st != xo::OK) return st;
+  // A consumer on another thread may be reading the node.
+  if (tree(xo)->stream() != nullptr) return xo::BAD_STATE;
   XoNode &n = tree(xo)->mutableNode(i);
   n.type = type;
   n.flags |= xo::NODE_RETYPED;
@@ -526,15 +862,21 @@ PLAT_API uint32_t XOSetNodeType(void *xo, const XONODEID_tag *node, uint8_t type
 
 namespace {
 
-// Moves the cursor to index and describes the node there (NONE: 25, cursor
-// unchanged).
-uint32_t stepTo(XoTree &t, uint32_t index, XONODESTEPtag *out) {
-  if (index == NONE) return xo::NOT_FOUND;
-  reader(t).cursor = index;
+// Describes the node under the cursor.
+void describe(XoTree &t, const Cursor &c, XONODESTEPtag *out) {
+  uint32_t index = c.node;
   const XoNode &n = t.node(index);
   *out = XONODESTEPtag{t.idOf(index), n.type, 0, 0, 0, 0, nullptr};
   if (n.type == XO_NODE_ELEMENT) {
     out->elementId = n.a;
+    if (xo::Stream *s = t.stream()) {
+      // The cursor knows the lane it stands in.
+      if (c.lane != 0 && t.laneInfo(c.lane).root == index) {
+        out->flags = static_cast<uint16_t>(XO_STEP_FRAGMENT | (s->laneView(c.lane).complete ? 0 : XO_STEP_PENDING));
+      }
+    } else if (t.fragmentOf(index) != NONE) {
+      out->flags = XO_STEP_FRAGMENT;
+    }
   } else if (xo::hasCharacterData(n)) {
     static const uint8_t kEmpty[1] = {0};
     out->length = n.b;
@@ -546,29 +888,67 @@ uint32_t stepTo(XoTree &t, uint32_t index, XONODESTEPtag *out) {
       out->data = n.b > 0 ? t.narrowText(n.a) : kEmpty;
     }
   }
-  return xo::OK;
 }
 
-// A step from the cursor to its first child or its next sibling.
-uint32_t stepFrom(void *xo, bool toChild, XONODESTEPtag *out) {
-  uint32_t c = 0;
-  uint32_t st = cursorOf(xo, &c);
-  if (st != xo::OK) return st;
-  if (out == nullptr) return xo::BAD_ARGUMENT;
+template <Move M>
+uint32_t step(void *xo, XONODESTEPtag *out) {
+  if (xo == nullptr) return xo::BAD_ARGUMENT;
   XoTree &t = *tree(xo);
-  return stepTo(t, toChild ? t.firstChild(c) : t.node(c).next, out);
+  Reader &r = reader(t);
+  if (r.cur().node == NONE) return xo::BAD_STATE;
+  if (out == nullptr) return xo::BAD_ARGUMENT;
+  uint32_t st = move<M>(t, r);
+  if (st != xo::OK) return st;
+  describe(t, r.cur(), out);
+  return xo::OK;
 }
 
 }  // namespace
 
-PLAT_API uint32_t XOStepFirstChild(void *xo, XONODESTEPtag *out) { return stepFrom(xo, true, out); }
+PLAT_API uint32_t XOStepFirstChild(void *xo, XONODESTEPtag *out) { return step<Move::FIRST_CHILD>(xo, out); }
 
-PLAT_API uint32_t XOStepNextSibling(void *xo, XONODESTEPtag *out) { return stepFrom(xo, false, out); }
+PLAT_API uint32_t XOStepNextSibling(void *xo, XONODESTEPtag *out) { return step<Move::NEXT_SIBLING>(xo, out); }
+
+PLAT_API uint32_t XOStepOnward(void *xo, XONODESTEPtag *out, uint32_t *climbed) {
+  if (climbed == nullptr) return xo::BAD_ARGUMENT;
+  *climbed = 0;
+  uint32_t st = step<Move::NEXT_SIBLING>(xo, out);
+  if (st != xo::NOT_FOUND) return st;
+  *climbed = 1;
+  XoTree &t = *tree(xo);
+  return move<Move::PARENT>(t, reader(t));
+}
 
 PLAT_API uint32_t XOStepToNode(void *xo, const XONODEID_tag *node, XONODESTEPtag *out) {
   uint32_t i = 0;
   uint32_t st = nodeOf(xo, node, &i);
   if (st != xo::OK) return st;
   if (out == nullptr) return xo::BAD_ARGUMENT;
-  return stepTo(*tree(xo), i, out);
+  st = moveToNode(xo, node);
+  if (st != xo::OK) return st;
+  describe(*tree(xo), reader(*tree(xo)).cur(), out);
+  return xo::OK;
+}
+
+PLAT_API uint32_t XOIsSubtreeComplete(void *xo, const XONODEID_tag *root, uint32_t *complete) {
+  uint32_t i = 0;
+  uint32_t st = nodeOf(xo, root, &i);
+  if (st != xo::OK) return st;
+  if (complete == nullptr) return xo::BAD_ARGUMENT;
+  XoTree &t = *tree(xo);
+  uint32_t fragment = t.fragmentOf(i);
+  if (fragment == NONE) return xo::NOT_FOUND;
+  if (xo::Stream *s = t.stream()) {
+    s->refresh(false);
+    *complete = s->laneView(fragment).complete;
+  } else {
+    *complete = t.fragment(fragment).ended && t.fragment(fragment).openInside == 0 ? 1 : 0;
+  }
+  return xo::OK;
+}
+
+PLAT_API uint32_t XOSelectCursor(void *xo, uint32_t cursor) {
+  if (xo == nullptr || cursor > 1) return xo::BAD_ARGUMENT;
+  reader(*tree(xo)).selected = cursor;
+  return xo::OK;
 }

@@ -85,12 +85,35 @@ typedef struct XONODESTEPtag {
   XONODEID_tag id;
   uint8_t type;         // the node's type byte
   uint8_t form;         // 8 or 16; 0 without character data
-  uint16_t reserved;
+  uint16_t flags;       // XO_STEP_* below
   uint32_t elementId;   // elements; else 0
   uint32_t length;
   const void *data;
 } XONODESTEPtag;
 
+// An element started as a fragment root.
+#define XO_STEP_FRAGMENT 1u
+// While a consumer streams (XOStartConsumer): the fragment, or one started
+// inside it, has not ended as far as published.
+#define XO_STEP_PENDING 2u
+
 PLAT_API uint32_t XOStepFirstChild(void *xo, XONODESTEPtag *out);
 PLAT_API uint32_t XOStepNextSibling(void *xo, XONODESTEPtag *out);
 PLAT_API uint32_t XOStepToNode(void *xo, const XONODEID_tag *node, XONODESTEPtag *out);
+// For a writer on its way back up: the next sibling (*climbed 0, out
+// describes it), or where there is none the parent (*climbed 1, the cursor
+// moves there, out is left as it is): XOStepNextSibling and XOGetParent in
+// one call.  A failing sibling step answers its status with *climbed 0; a
+// failing parent step (25 at the document) with *climbed 1.
+PLAT_API uint32_t XOStepOnward(void *xo, XONODESTEPtag *out, uint32_t *climbed);
+
+// Whether a fragment root's subtree is complete: it and every fragment
+// started inside it have ended (while a consumer streams: as far as
+// published, without waiting).  25 when the node is no fragment root.
+PLAT_API uint32_t XOIsSubtreeComplete(void *xo, const XONODEID_tag *root, uint32_t *complete);
+
+// A consumer that writes two places of a document in turn (the writer: the
+// content, and a fragment that was still open when the content passed it)
+// keeps a cursor for each: every cursor call moves the one selected, 0 at
+// first, or 1.
+PLAT_API uint32_t XOSelectCursor(void *xo, uint32_t cursor);

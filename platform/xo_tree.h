@@ -1,26 +1,30 @@
 // Inner form of the XML object tree (XO).  Internal to the platform library:
 // the C calls of platform/xo.h are the only way in from outside.
 //
-// A whole document lives here, so everything is kept in a few flat arrays
-// instead of one heap object per node:
-//   - nodes:  one XoNode per document, element, text, CDATA and comment node,
-//             linked to parent, first/last child and next sibling by index;
+// A document is kept as flat runs of records, one run (a lane) per
+// fragment, in the order the producer made them:
+//   - nodes:  one XoNode per document, element, text, CDATA and comment
+//             node, one per element end (REC_END) and, where a fragment's
+//             root stands among its parent's children, one marker
+//             (REC_FRAGMENT) for it; each names its parent by index;
 //   - attrs:  one XoAttr per attribute, chained per element in call order;
-//   - bytes, strings: every attribute value, each contiguous (text types
+//   - values, strings: every attribute value, each contiguous (text types
 //             as 16-bit units);
 //   - narrow, wide: every character-data node's text, each contiguous, in
 //             the smaller of two forms (narrowEncode).
-// All of them grow in chunks (xo_arena.h), never by copying to a larger block.
+// All of them grow in chunks (xo_arena.h), never by copying to a larger
+// block, and each chunk holds one lane's records only.
 // Node index 0 is the document node.  An XONODEID_tag handed out is
 // {node index, tree stamp}; the stamp is never 0, so no valid id equals
 // the all-zero "not written yet" id, and ids of another tree are refused.
 //
-// Consumer calls (the writer's cursor walk, attribute text through the schema
-// registry) are meant to sit on top of this class: walk with firstChild() /
-// next / parent, read attributes through attrs from firstAttr along next,
-// resolve IDREF numbers with findId.  Fragments only matter while producing:
-// a fragment root is linked into its parent's children where it was started,
-// so a consumer sees one plain tree.
+// A node's first child is the record after it in its lane (unless that is
+// its end, or the marker of a fragment whose root is then the child); its
+// next sibling is the record after its end.  So a reader that goes through
+// a lane in order sees the document as it was made, and needs nothing but
+// the records it has reached: that is what lets a consumer on another
+// thread write a document while it is being made (xo_stream.cpp), with the
+// records behind it let go.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -52,18 +56,25 @@ void quoted(std::string &s, const uint16_t *units, size_t n);
 // TOO_SMALL when cap is smaller (buf may then be null).
 uint32_t copyOut(const std::string &s, char *buf, uint32_t cap, uint32_t *needed);
 
-// Kept small: a document holds millions.  The last child, needed only to
-// append to an element still open, lives with the open elements
-// (XoOpen::last); the fragment of a fragment root in a map.  A first
-// child is nearly always the very next record, which a flag says; the few
-// others are kept in a map.
+// A consumer thread is handed the producer's work in batches of about this
+// many bytes of chunks (xo_stream.cpp).
+constexpr uint64_t STREAM_BATCH_BYTES = 128 * 1024;
+
+// Record types of a lane besides the node types of platform/xo.h.
+constexpr uint8_t REC_END = 0x40;       // the end of the element (or document) `parent`
+constexpr uint8_t REC_FRAGMENT = 0x41;  // fragment `a`'s root stands here among `parent`'s children
+
+// Kept small: a document holds millions.
 struct XoNode {
-  uint8_t type;   // XO_NODE_* of platform/xo.h
+  uint8_t type;   // XO_NODE_* of platform/xo.h, REC_END or REC_FRAGMENT
   uint8_t flags;  // NODE_* below
-  uint16_t spare;
+  uint16_t lane;  // the fragment whose lane holds it; LANE_FAR for 0xFFFF and up
   uint32_t parent;
-  uint32_t next;
-  // element: element id; character data: offset into its text store
+  // element, document: its REC_END record once ended (NONE before, and
+  // always in a tree a consumer reads while it is made)
+  uint32_t end;
+  // element: element id; character data: offset into its text store;
+  // REC_FRAGMENT: the fragment
   uint32_t a;
   // element: first attribute; character data: stored length (bytes of the
   // 8-bit form, or units)
@@ -71,11 +82,15 @@ struct XoNode {
 };
 static_assert(sizeof(XoNode) == 20, "node record");
 
-constexpr uint8_t NODE_OPEN = 1;         // element or document not yet ended
-constexpr uint8_t NODE_RETYPED = 2;      // XOSetNodeType retyped it: no character data
-constexpr uint8_t NODE_WIDE = 4;         // character data kept as 16-bit units
-constexpr uint8_t NODE_CHILD_NEXT = 8;   // the first child is the next record
-constexpr uint8_t NODE_CHILD_AWAY = 16;  // the first child is elsewhere (firstChildren_)
+constexpr uint16_t LANE_FAR = 0xFFFF;
+inline uint16_t laneTag(uint32_t lane) { return lane < LANE_FAR ? static_cast<uint16_t>(lane) : LANE_FAR; }
+
+constexpr uint8_t NODE_RETYPED = 2;    // XOSetNodeType retyped it: no character data
+constexpr uint8_t NODE_WIDE = 4;       // character data kept as 16-bit units
+constexpr uint8_t NODE_CONTAINER = 8;  // made as an element or the document: it may have children
+
+constexpr uint32_t NODE_SHIFT = 12;
+using Nodes = LanedArray<XoNode, NODE_SHIFT>;
 
 // A text, CDATA or comment node that was not retyped.
 inline bool hasCharacterData(const XoNode &n) {
@@ -112,8 +127,8 @@ constexpr uint32_t LINK_END = 0x3FFFFFFFu;
 struct XoAttr {
   uint32_t id;    // attribute id
   uint32_t link;  // XO_ATTR_* of platform/xo.h << 30 | next attribute of the same element (LINK_END: none)
-  // XO_ATTR_VALUE: offset into bytes (into strings for text types), or the
-  // bytes themselves when they are at most four and not text
+  // XO_ATTR_VALUE: offset into values (into strings for text types), or
+  // the bytes themselves when they are at most four and not text
   // (inlineValue); XO_ATTR_ID, XO_ATTR_IDREF: the number
   uint32_t value;
   uint32_t size;  // byte count (XO_ATTR_VALUE), else 0
@@ -133,20 +148,40 @@ struct XoAttr {
 };
 static_assert(sizeof(XoAttr) == 16, "attribute record");
 
-struct XoOpen {
-  uint32_t element;
-  uint32_t last;  // its last child, or NONE
+// What a reader needs to know of a fragment, fixed when the fragment
+// starts: kept where a consumer on another thread can read it.
+struct LaneInfo {
+  uint32_t root;    // the fragment's root element (0, the document, for fragment 0)
+  uint32_t marker;  // its REC_FRAGMENT record in the parent's lane; NONE for fragment 0
+  uint32_t parent;  // the fragment the root was started in; NONE for fragment 0
 };
 
+// An open element: its index, and its record, which stays where it is
+// while the producer may still end it.
+struct XoOpen {
+  uint32_t index;
+  XoNode *record;
+};
+
+// The producer's side of a fragment.
 struct XoFragment {
-  uint32_t root;              // the fragment's root element; 0 (document) for fragment 0
   bool ended;
+  // Fragments started inside this one (at any depth) that have not ended.
+  uint32_t openInside;
   std::vector<XoOpen> stack;  // open elements of this fragment, innermost last
 };
+
+struct Stream;
 
 class XoTree {
  public:
   XoTree();
+  ~XoTree();
+  XoTree(const XoTree &) = delete;
+  XoTree &operator=(const XoTree &) = delete;
+  // The same document in its present state, producer state included (not
+  // of a tree a consumer reads while it is made).
+  void copyFrom(const XoTree &other);
 
   uint32_t stamp() const { return stamp_; }
   bool started() const { return phase_ != NOT_STARTED; }
@@ -184,24 +219,46 @@ class XoTree {
   void trace(uint32_t status, const std::string &line);
   const std::string &traceText() const { return trace_; }
 
-  // Consumer side.
-  size_t nodeCount() const { return nodes_.size(); }
+  // Consumer side.  Without a consumer thread (a tree built first and read
+  // afterwards, or read between producer calls) the walks below answer from
+  // everything made so far; a consumer on its own thread goes through
+  // xo_stream.cpp instead.
   const XoNode &node(uint32_t index) const { return nodes_[index]; }
   XoNode &mutableNode(uint32_t index) { return nodes_[index]; }
+  const Nodes &nodes() const { return nodes_; }
   const XoAttr &attr(uint32_t index) const { return attrs_[index]; }
-  // The stored bytes of a value attribute.
   // The stored bytes of a value attribute (a must be the tree's own record).
   const void *valueData(const XoAttr &a) const {
+    static const uint16_t kNone[1] = {0};
     if (a.inlineValue()) return &a.value;
+    if (a.size == 0) return kNone;
     if (isStringLike(a.id)) return strings_.at(a.off());
-    return bytes_.at(a.off());
+    return values_.at(a.off());
+  }
+  // The fragment whose lane a record is in, from the record, or from its
+  // chunk (where the record itself may have been let go).
+  uint32_t laneOf(uint32_t index) const {
+    uint16_t tag = nodes_[index].lane;
+    return tag != LANE_FAR ? tag : chunkLane(index);
+  }
+  uint32_t chunkLane(uint32_t index) const { return nodes_.chunk(index >> NODE_SHIFT).lane; }
+  const LaneInfo &laneInfo(uint32_t lane) const { return lanes_[lane]; }
+  // The record after `index` in its lane, made so far; NONE when there is none.
+  uint32_t nextRecord(uint32_t index) const { return nodes_.after(index); }
+  // What a record in a run of children stands for: the child it is (a
+  // fragment's marker stands for the fragment's root), or NONE for an end.
+  uint32_t childAt(uint32_t record) const {
+    const XoNode &n = nodes_[record];
+    if (n.type == REC_FRAGMENT) return lanes_[n.a].root;
+    return n.type == REC_END ? NONE : record;
   }
   uint32_t firstChild(uint32_t index) const {
-    const XoNode &n = nodes_[index];
-    if (n.flags & NODE_CHILD_NEXT) return index + 1;
-    if (n.flags & NODE_CHILD_AWAY) return firstChildren_.at(index);
-    return NONE;
+    if ((nodes_[index].flags & NODE_CONTAINER) == 0) return NONE;
+    uint32_t r = nextRecord(index);
+    return r == NONE ? NONE : childAt(r);
   }
+  uint32_t nextSibling(uint32_t index) const;
+  uint32_t parentOf(uint32_t index) const { return nodes_[index].parent; }
   // Character data in its stored form (see narrowEncode).
   const uint8_t *narrowText(uint32_t off) const { return narrow_.at(off); }
   const uint16_t *wideText(uint32_t off) const { return wide_.at(off); }
@@ -211,13 +268,17 @@ class XoTree {
   const uint16_t *units(uint32_t index, uint32_t *length) const;
   // The same into out, without keeping a widened copy.
   void copyUnits(uint32_t index, std::vector<uint16_t> &out) const;
-  // The node index of a handle of this tree, or NONE.
+  // The node index of a handle of this tree, or NONE (also for the records
+  // that stand for no node).
   uint32_t indexOf(const XONODEID_tag *id) const;
   XONODEID_tag idOf(uint32_t index) const { return XONODEID_tag{index, stamp_}; }
   // The element that carries the given numeric ID, or NONE.
   uint32_t findId(uint32_t id) const;
   // The fragment whose root the node is, or NONE.
-  uint32_t fragmentOf(uint32_t index) const;
+  uint32_t fragmentOf(uint32_t index) const {
+    uint32_t lane = laneOf(index);
+    return lane != 0 && lanes_[lane].root == index ? lane : NONE;
+  }
 
   // The number of an ID given by name (xo_names.cpp): "id" and a decimal
   // number below 2^31 without leading zeros is that number, the form the
@@ -235,18 +296,30 @@ class XoTree {
   // xo_read.cpp; released with the tree.
   std::shared_ptr<void> reader;
 
+  // Streaming (xo_stream.cpp): the state shared with a consumer thread,
+  // null when none was started.
+  Stream *stream() const { return stream_; }
+  // Producer side of streaming, each called by xo_stream.cpp.
+  uint32_t startStream();
+  // Makes everything produced so far visible to the consumer.
+  void publish();
+  // The fragments and lanes, for publishing.
+  uint32_t fragmentCount() const { return static_cast<uint32_t>(fragments_.size()); }
+  const XoFragment &fragment(uint32_t k) const { return fragments_[k]; }
+  uint32_t laneEnd(uint32_t lane) const { return nodes_.laneEnd(lane); }
+  // The records of a lane below this index have been published.
+  uint32_t publishedEnd(uint32_t lane) const { return lane < published_.size() ? published_[lane] : 0; }
+  // Lets go of what a consumer has gone past: records of the lane below
+  // `below`, attributes and texts of elements below it.
+  void releaseBelow(uint32_t lane, uint32_t below);
+  void releaseLane(uint32_t lane);
+  // Bytes the chunks hold now, and all they took so far.
+  const ChunkBytes &chunkBytes() const { return bytes_; }
+
  private:
-  // Where a new node goes: under parent, after *last (NONE: first child).
-  struct Place {
-    uint32_t parent;
-    uint32_t *last;
-  };
-  // The node appended at `at`; nothing may have been opened or ended since
-  // `at` was found.  Inlined: every node of a document comes through here.
-  [[gnu::always_inline]] inline uint32_t newNode(const Place &at, uint8_t type, uint8_t flags, uint32_t a, uint32_t b);
-  // The rare first child that is not the next record: kept out of line, so
-  // that the common case stays short.
-  [[gnu::noinline]] void firstChildAway(uint32_t parent, uint32_t child);
+  // Whether a consumer may have read the record (streaming).
+  bool published(uint32_t index) const;
+  // The element a handle names, if the producer may still add to it.
   uint32_t element(const XONODEID_tag *id, uint32_t *index) const;
   // Inlined: an IDREF or a value is written for nearly every element.
   [[gnu::always_inline]] inline uint32_t addAttr(uint32_t element, const XoAttr &attr);
@@ -255,17 +328,44 @@ class XoTree {
   // costs no register saves for it.
   [[gnu::noinline]] uint32_t addAttrAt(uint32_t element, const XoAttr &attr);
   // The element where it does not fit the short path of startElement.
-  [[gnu::noinline]] uint32_t startElementAt(const Place &at, uint32_t elementId, XONODEID_tag *out);
+  [[gnu::noinline]] uint32_t startElementAt(uint32_t parent, uint32_t elementId, XONODEID_tag *out);
+  // A record of the active lane; false when the indexes are used up.
+  bool newNode(uint32_t parent, uint8_t type, uint8_t flags, uint32_t a, uint32_t b, uint32_t *index);
   // Character data that is not short 8-bit text with room left in the
   // shared chunk (or that needs a chunk first): out of line, so that the
   // common text of a document costs no register saves for it.
-  [[gnu::noinline]] uint32_t addCharacterDataAt(const Place &at, uint8_t type, const XOSIZEDSTRINGtag *text);
+  [[gnu::noinline]] uint32_t addCharacterDataAt(uint32_t parent, uint8_t type, const XOSIZEDSTRINGtag *text);
   // Character data kept as its 16-bit units.
-  [[gnu::noinline]] uint32_t addUnits(const Place &at, uint8_t type, const XOSIZEDSTRINGtag *text);
-  // Where a node goes in the active fragment: under its current element (the
-  // document when the main fragment has nothing open); false when the
-  // fragment is ended.
-  bool current(Place *at);
+  [[gnu::noinline]] uint32_t addUnits(uint32_t parent, uint8_t type, const XOSIZEDSTRINGtag *text);
+  // The element new nodes go under in the active fragment (the document
+  // when the main fragment has nothing open); false when the fragment is
+  // ended.
+  bool current(uint32_t *parent) const {
+    const std::vector<XoOpen> &stack = fragments_[active_].stack;
+    if (!stack.empty()) {
+      *parent = stack.back().index;
+      return true;
+    }
+    *parent = 0;
+    return active_ == 0;
+  }
+  // Ends an element or fragment root: its end record in its lane.
+  uint32_t closeNode(const XoOpen &node, uint32_t lane);
+  // f on each store of attributes and texts.
+  template <typename F>
+  void eachStore(F f) {
+    f(attrs_);
+    f(values_);
+    f(strings_);
+    f(narrow_);
+    f(wide_);
+  }
+  // The lanes of the text stores follow the active fragment.
+  void activateLane(uint32_t lane);
+  uint16_t laneTag_ = 0;  // laneTag of the active fragment
+  uint32_t activePublished_ = 0;  // publishedEnd of the active fragment
+  // A lane whose records changed since the last publish.
+  void touch(uint32_t lane);
 
   uint32_t stamp_;
   // One test in each producer call: whether the document is open.
@@ -278,19 +378,18 @@ class XoTree {
   // activeLive_ with tracing off; set again wherever either changes.
   bool quietActive_ = false;
   void refreshQuiet() { quietActive_ = activeLive_ && !tracing_; }
-  ChunkedArray<XoNode> nodes_;
-  ChunkedArray<XoAttr> attrs_;
-  ChunkedRuns<uint8_t> bytes_;
-  ChunkedRuns<uint16_t> strings_;
-  ChunkedRuns<uint8_t> narrow_;
-  ChunkedRuns<uint16_t> wide_;
-  std::unordered_map<uint32_t, uint32_t> firstChildren_;  // NODE_CHILD_AWAY: node -> first child
+  ChunkBytes bytes_;
+  Nodes nodes_{&bytes_};
+  LanedArray<XoAttr, 12> attrs_{&bytes_};
+  LanedRuns<uint8_t> values_{&bytes_};
+  LanedRuns<uint16_t> strings_{&bytes_};
+  LanedRuns<uint8_t> narrow_{&bytes_};
+  LanedRuns<uint16_t> wide_{&bytes_};
+  StableTable<LaneInfo> lanes_;
   // Widened 8-bit forms handed out so far, by node.
   mutable std::unordered_map<uint32_t, std::vector<uint16_t>> widened_;
   std::vector<XoFragment> fragments_;
   std::unordered_map<uint32_t, uint32_t> ids_;
-  std::unordered_map<uint32_t, uint32_t> fragmentRoots_;  // root node -> fragment
-  uint32_t documentLast_ = NONE;                          // the document's last child
   std::unordered_map<std::u16string, uint32_t> idNames_;
   uint32_t nextNamedId_ = 0x80000000u;
   uint32_t queries_ = 0;
@@ -298,6 +397,16 @@ class XoTree {
   uint32_t breakPeriod_ = 0;
   bool tracing_ = false;
   std::string trace_;
+  // Streaming: the shared state, the records of each lane a consumer may
+  // read (below them the producer adds no attributes), the lanes changed
+  // since the last publish, and the chunk bytes taken when it was.
+  Stream *stream_ = nullptr;
+  std::vector<uint32_t> published_;
+  std::vector<uint32_t> touched_;
+  std::vector<uint8_t> isTouched_;
+  // XOQueryBreak asks for a break once the chunks have taken this many
+  // bytes (a batch since the last publish); never without a consumer.
+  uint64_t breakAtTaken_ = UINT64_MAX;
 };
 
 }  // namespace xo

@@ -52,9 +52,14 @@ namespace {
 
 XoTree *tree(void *xo) { return static_cast<XoTree *>(xo); }
 
+// A tree a consumer reads while it is made lets go of what has been read:
+// these calls, which may go anywhere, are not for it.
+bool streams(void *xo) { return tree(xo)->stream() != nullptr; }
+
 // Resolves a handle for the walk; answers a status.
 uint32_t lookup(void *xo, const XONODEID_tag *node, uint32_t *index) {
   if (xo == nullptr || node == nullptr) return xo::BAD_ARGUMENT;
+  if (streams(xo)) return xo::BAD_STATE;
   uint32_t i = tree(xo)->indexOf(node);
   if (i == NONE) return xo::NOT_FOUND;
   *index = i;
@@ -137,6 +142,7 @@ void dumpNode(const XoTree &t, uint32_t index, size_t depth, std::string &s, std
 
 PLAT_API uint32_t XOWalkDocument(void *xo, XONODEID_tag *out) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
+  if (streams(xo)) return xo::BAD_STATE;
   if (!tree(xo)->started()) return xo::NOT_FOUND;
   return answer(tree(xo), 0, out);
 }
@@ -155,7 +161,7 @@ PLAT_API uint32_t XOWalkNextSibling(void *xo, const XONODEID_tag *node, XONODEID
   uint32_t i = 0;
   uint32_t st = lookup(xo, node, &i);
   if (st != xo::OK) return st;
-  return answer(tree(xo), tree(xo)->node(i).next, out);
+  return answer(tree(xo), tree(xo)->nextSibling(i), out);
 }
 
 PLAT_API uint32_t XOWalkParent(void *xo, const XONODEID_tag *node, XONODEID_tag *out) {
@@ -207,11 +213,13 @@ PLAT_API uint32_t XOWalkAttribute(void *xo, const XONODEID_tag *node, uint32_t i
 
 PLAT_API uint32_t XOResolveId(void *xo, uint32_t id, XONODEID_tag *out) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
+  if (streams(xo)) return xo::BAD_STATE;
   return answer(tree(xo), tree(xo)->findId(id), out);
 }
 
 PLAT_API uint32_t XODumpTree(void *xo, char *buf, uint32_t cap, uint32_t *needed) {
   if (xo == nullptr || needed == nullptr) return xo::BAD_ARGUMENT;
+  if (streams(xo)) return xo::BAD_STATE;
   const XoTree &t = *tree(xo);
   std::string s;
   if (t.started()) {
@@ -225,7 +233,7 @@ PLAT_API uint32_t XODumpTree(void *xo, char *buf, uint32_t cap, uint32_t *needed
       const XoNode &n = t.node(index);
       if (n.type != XO_NODE_ELEMENT && n.type != XO_NODE_DOCUMENT) continue;
       size_t mark = todo.size();
-      for (uint32_t c = t.firstChild(index); c != NONE; c = t.node(c).next) todo.emplace_back(c, depth + 1);
+      for (uint32_t c = t.firstChild(index); c != NONE; c = t.nextSibling(c)) todo.emplace_back(c, depth + 1);
       std::reverse(todo.begin() + static_cast<std::ptrdiff_t>(mark), todo.end());
     }
   }

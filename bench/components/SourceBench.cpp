@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/util/ExpatAlone.h"
 #include "components/xmlsource/XmlSource.h"
 #include "core/sd/sdmodule.h"
 #include "platform/io.h"
@@ -83,29 +84,7 @@ bool readWithSource(const std::string &path) {
   return ok;
 }
 
-void XMLCALL noStart(void *, const XML_Char *, const XML_Char **) {}
-void XMLCALL noEnd(void *, const XML_Char *) {}
-void XMLCALL noText(void *, const XML_Char *, int) {}
-
-// expat alone as a program of its own would use it: the same file read in
-// 64 KiB blocks straight into the parser's buffer, empty handlers.
-bool parseWithExpat(const std::string &path) {
-  FILE *f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  XML_Parser p = XML_ParserCreate(nullptr);
-  XML_SetElementHandler(p, noStart, noEnd);
-  XML_SetCharacterDataHandler(p, noText);
-  bool ok = true;
-  for (bool last = false; ok && !last;) {
-    void *buf = XML_GetBuffer(p, 65536);
-    size_t n = buf == nullptr ? 0 : std::fread(buf, 1, 65536, f);
-    last = n < 65536;
-    ok = buf != nullptr && XML_ParseBuffer(p, static_cast<int>(n), last) != XML_STATUS_ERROR;
-  }
-  XML_ParserFree(p);
-  std::fclose(f);
-  return ok;
-}
+using quorbench::parseWithExpat;
 
 // Both in the same iteration, so that the ratio holds while the machine's
 // speed drifts: source MB/s, expat MB/s and source / expat (target 0.7 or
@@ -240,8 +219,8 @@ void BM_ExpatAloneParsesSameBytes(benchmark::State &state) {
   SourceFixture &f = fixture();
   for (auto _ : state) {
     XML_Parser p = XML_ParserCreate(nullptr);
-    XML_SetElementHandler(p, noStart, noEnd);
-    XML_SetCharacterDataHandler(p, noText);
+    XML_SetElementHandler(p, quorbench::expatNoStart, quorbench::expatNoEnd);
+    XML_SetCharacterDataHandler(p, quorbench::expatNoText);
     size_t off = 0;
     while (off < f.bytes.size()) {
       size_t n = std::min<size_t>(65536, f.bytes.size() - off);

@@ -213,6 +213,7 @@ class Out {
     p_.bufferCount = 0;
     if (n == 0 || !ok()) return;
     fail(ExXmlPutString(p_.target, p_.buffer, n));
+    p_.flushed += n;
   }
 
   void byte(uint8_t b) {
@@ -445,6 +446,25 @@ bool toUtf8(const uint16_t *t, size_t n, char *out, size_t cap) {
   if (k + 1 > cap) return false;
   out[k] = 0;
   return true;
+}
+
+// The tree's 8-bit form of character data (each unit as the UTF-8 bytes of
+// its own value, one to three) as the units.
+void widen(const uint8_t *b, uint32_t n, std::vector<uint16_t> *units) {
+  units->clear();
+  for (uint32_t i = 0; i < n;) {
+    uint32_t c = b[i];
+    if (c < 0x80) {
+      units->push_back(static_cast<uint16_t>(c));
+      i += 1;
+    } else if (c < 0xE0) {
+      units->push_back(static_cast<uint16_t>(((c & 0x1F) << 6) | (b[i + 1] & 0x3F)));
+      i += 2;
+    } else {
+      units->push_back(static_cast<uint16_t>(((c & 0x0F) << 12) | ((b[i + 1] & 0x3F) << 6) | (b[i + 2] & 0x3F)));
+      i += 3;
+    }
+  }
 }
 
 size_t unitsUpToNul(const uint8_t *bytes, size_t maxUnits, std::vector<uint16_t> *units) {
@@ -743,9 +763,122 @@ class NameBytes {
   std::unordered_map<uint64_t, std::string> all_;
 };
 
+// While the tree streams, the main file's bytes come in the order of the
+// document, but not every one is known when its turn comes: the
+// declaration names every substream occurrence, so it waits for the last
+// of them; a fragment that is still open waits until it is complete; a
+// substream occurrence waits for its number, which comes in document order
+// too.  What follows such a place goes to a spool, range by range, and the
+// places are settled from the first on, into the main file, as soon as
+// each is known: a fragment written where it stands, a range copied.
+class Assembly {
+ public:
+  Assembly(Private &p, void *xo) : p_(p), xo_(xo) {}
+  ~Assembly() {
+    if (spool_ != nullptr) spool_->close(spool_);
+  }
+  Assembly(const Assembly &) = delete;
+  Assembly &operator=(const Assembly &) = delete;
+
+  // The declaration waits for the end (there are substream roots).
+  uint32_t prologLater();
+  // A fragment root that is not complete yet: its place.
+  uint32_t park(const XONODEID_tag &root, size_t depth);
+  // An occurrence of a substream root, met in the document.
+  uint32_t occurrence(Spec &spec, const XONODESTEPtag &node);
+  // When (in bytes written out, Private::flushed) it is time to see what
+  // can be settled: a buffer's worth after the last look while a place
+  // waits, never while a place is being settled.
+  const uint64_t &settleAt() const { return settleAt_; }
+  // Settles what it can; final: everything (the document has ended).
+  uint32_t settle(bool final);
+  uint32_t settleNow(bool final);
+
+ private:
+  static constexpr uint64_t SETTLE_BYTES = BUFFER_BYTES;
+  enum class Kind { PROLOG, SPOOLED, FRAGMENT, OCCURRENCE, REFERENCE };
+  struct Item {
+    Kind kind;
+    uint64_t from = 0, to = 0;  // SPOOLED, and an OCCURRENCE written already: its range
+    XONODEID_tag root{};        // FRAGMENT, and an OCCURRENCE still open
+    size_t depth = 0;           // FRAGMENT: the elements open in the file around it
+    Spec *spec = nullptr;       // OCCURRENCE
+    bool open = false;          // OCCURRENCE: its subtree is still to be written
+    Occurrence *numbered = nullptr;  // REFERENCE
+  };
+
+  // Everything written so far is in its file.
+  void sync() {
+    Out(p_).flush();
+    if (spool_ != nullptr && p_.target == spool_) spoolEnd_ += p_.flushed - mark_;
+    mark_ = p_.flushed;
+  }
+  // Before a place is added: the spool takes what follows, and what came
+  // before it there is a range of its own.
+  uint32_t beginPlace();
+  void endPlace() {
+    rangeStart_ = spoolEnd_;
+    plan();
+  }
+  void plan() { settleAt_ = !placing_ && !items_.empty() ? checked_ + SETTLE_BYTES : UINT64_MAX; }
+  // Writes through f into the file `to`, and back.
+  template <typename F>
+  uint32_t into(HIOFILE to, F f) {
+    sync();
+    HIOFILE was = p_.target;
+    p_.target = to;
+    uint32_t st = f();
+    sync();
+    p_.target = was;
+    return st != 0 ? st : p_.status;
+  }
+  bool complete(const XONODEID_tag &root) const {
+    uint32_t done = 0;
+    return XOIsSubtreeComplete(xo_, &root, &done) == 0 && done == 1;
+  }
+  // A fragment walked to its end with the second cursor, into the current
+  // target: its occurrences numbered and written as met.
+  uint32_t writeFragment(const XONODEID_tag &root, size_t depth);
+  // The next number of the occurrence's root, its file made and written
+  // (from the cursor's node `here`, from the tree, or from the spool); the
+  // item then refers to it.
+  uint32_t place(Item &item, const XONODESTEPtag *here = nullptr);
+  // Makes, fills (by fill) and closes an occurrence's file.
+  template <typename F>
+  uint32_t writeOccurrenceFile(Occurrence &o, F fill);
+  Occurrence *number(Spec &spec, uint32_t *status);
+  void reference(const Occurrence &o) {
+    Out out(p_);
+    out.byte('&');
+    out.ascii(o.entityName);
+    out.byte(';');
+  }
+
+  Private &p_;
+  void *xo_;
+  std::vector<Item> items_;  // the places not settled, in document order
+  HIOFILE spool_ = nullptr;
+  uint64_t spoolEnd_ = 0;    // bytes in the spool
+  uint64_t rangeStart_ = 0;  // where the range being written began
+  uint64_t mark_ = 0;        // p_.flushed when the spool's end was last taken
+  uint64_t checked_ = 0;     // p_.flushed at the last settle
+  uint64_t settleAt_ = UINT64_MAX;
+  bool placing_ = false;     // a fragment is written while everything before it is settled
+};
+
 class TreeWriter {
  public:
-  TreeWriter(Private &p, void *xo, Specs *specs) : p_(p), out_(p), xo_(xo), specs_(specs) { stack_.reserve(64); }
+  // With an assembly, the tree streams: occurrences of substream roots and
+  // fragments that are not complete yet take their places in it.
+  TreeWriter(Private &p, void *xo, Specs *specs, Assembly *assembly = nullptr)
+      : p_(p), out_(p), xo_(xo), specs_(specs), assembly_(assembly),
+        settleAt_(assembly != nullptr ? assembly->settleAt() : kNever) {
+    stack_.reserve(64);
+  }
+
+  // A fragment written apart from the file around it is nested as deep as
+  // the place it is written into.
+  void setOuterDepth(size_t depth) { outerDepth_ = depth; }
 
   // Writes the node under the cursor (as a step to it described it) and
   // everything below it.
@@ -753,7 +886,9 @@ class TreeWriter {
     for (;;) {
       bool opened = false;
       XONODESTEPtag child;
-      uint32_t st = visit(node, &opened, &child);
+      uint32_t st = 0;
+      if (p_.flushed >= settleAt_ && (st = assembly_->settle(false)) != 0) return st;
+      st = visit(node, &opened, &child);
       if (st != 0) return st;
       if (!out_.ok()) return p_.status;
       if (opened) {
@@ -765,11 +900,14 @@ class TreeWriter {
         if (stack_.empty()) return 0;
         Frame &f = stack_.back();
         if (f.document || node.type != XO_NODE_TEXT) out_.byte('\n');
-        st = XOStepNextSibling(xo_, &node);
-        if (st == 0) break;
-        if (st != NOT_FOUND) UTBailOut(st & 0xFFFF);
-        st = XOGetParent(xo_, nullptr);
-        if (st != 0) return st;
+        // The next sibling, or else the parent, in one step.
+        uint32_t climbed = 0;
+        st = XOStepOnward(xo_, &node, &climbed);
+        if (st != 0) {
+          if (climbed == 0) UTBailOut(st & 0xFFFF);
+          return st;
+        }
+        if (climbed == 0) break;
         if (!f.document) {
           out_.lit("</");
           if (f.bytes != nullptr) {
@@ -796,8 +934,9 @@ class TreeWriter {
       out_.text8(static_cast<const uint8_t *>(node.data), node.length, mode);
     } else {
       // Comments and CDATA are few: their 16-bit units serve.
-      XONODEINFOtag info;
-      if (XOWalkNodeInfo(xo_, &node.id, &info) == 0) out_.text(info.text, info.length, mode);
+      std::vector<uint16_t> units;
+      widen(static_cast<const uint8_t *>(node.data), node.length, &units);
+      out_.text(units.data(), static_cast<uint32_t>(units.size()), mode);
     }
   }
 
@@ -861,6 +1000,7 @@ class TreeWriter {
     } else {
       if (specs_ != nullptr && !specs_->list.empty()) {
         if (Spec *spec = specOf(specs_, node.elementId)) {
+          if (assembly_ != nullptr) return assembly_->occurrence(*spec, node);
           // Every occurrence was found before writing; they come in the same order.
           size_t k = spec->met < spec->occurrences.size() ? spec->met : spec->occurrences.size() - 1;
           ++spec->met;
@@ -873,6 +1013,11 @@ class TreeWriter {
       }
       // A file nested deeper than the XML source reads is not written.
       if (elementDepth() >= MAX_ELEMENT_DEPTH) return XW_ERR_TOO_DEEP;
+      // A fragment still open is written once it is complete; the
+      // document goes on.
+      if (assembly_ != nullptr && (node.flags & XO_STEP_PENDING) != 0 && !stack_.empty()) {
+        return assembly_->park(node.id, elementDepth());
+      }
       out_.byte('<');
       known = writeName(elementNames_, node.elementId, name, known);
       // Most elements have a few attributes, asked for in one call; one
@@ -906,8 +1051,11 @@ class TreeWriter {
     return 0;
   }
 
-  // The elements open in this file (the document's frame is none).
-  size_t elementDepth() const { return stack_.size() - (!stack_.empty() && stack_.front().document ? 1 : 0); }
+  // The elements open in this file (the document's frame is none), those
+  // around a fragment written apart included.
+  size_t elementDepth() const {
+    return outerDepth_ + stack_.size() - (!stack_.empty() && stack_.front().document ? 1 : 0);
+  }
 
   void attribute(const XOSIZEDSTRINGtag &name, const XOSIZEDSTRINGtag &value) {
     out_.byte(' ');
@@ -990,10 +1138,248 @@ class TreeWriter {
   Out out_;
   void *xo_;
   Specs *specs_;
+  Assembly *assembly_;
+  size_t outerDepth_ = 0;
+  static constexpr uint64_t kNever = UINT64_MAX;
+  const uint64_t &settleAt_;
   std::vector<Frame> stack_;
   NameBytes elementNames_;
   NameBytes attrNames_;
 };
+
+void writeDeclaration(Private &p);
+
+uint32_t Assembly::beginPlace() {
+  sync();
+  if (spool_ == nullptr) {
+    uint32_t st = IOMapIOERR(IOCreateSpool(&spool_, p_.mainFile));
+    if (st != 0) {
+      spool_ = nullptr;
+      Out(p_).fail(st);
+      return st;
+    }
+    spoolEnd_ = rangeStart_ = 0;
+  }
+  if (p_.target == spool_ && spoolEnd_ > rangeStart_) {
+    Item range{Kind::SPOOLED};
+    range.from = rangeStart_;
+    range.to = spoolEnd_;
+    items_.push_back(range);
+  }
+  p_.target = spool_;
+  mark_ = p_.flushed;
+  return 0;
+}
+
+uint32_t Assembly::prologLater() {
+  uint32_t st = beginPlace();
+  if (st != 0) return st;
+  items_.push_back(Item{Kind::PROLOG});
+  endPlace();
+  return 0;
+}
+
+uint32_t Assembly::park(const XONODEID_tag &root, size_t depth) {
+  uint32_t st = beginPlace();
+  if (st != 0) return st;
+  Item item{Kind::FRAGMENT};
+  item.root = root;
+  item.depth = depth;
+  items_.push_back(item);
+  endPlace();
+  return 0;
+}
+
+uint32_t Assembly::occurrence(Spec &spec, const XONODESTEPtag &node) {
+  if (placing_) {
+    // Everything before it is settled: its number is the next one, and its
+    // subtree is written from here.
+    Item item{Kind::OCCURRENCE};
+    item.spec = &spec;
+    uint32_t st = place(item, &node);
+    if (st == 0) reference(*item.numbered);
+    return st;
+  }
+  uint32_t st = beginPlace();
+  if (st != 0) return st;
+  Item item{Kind::OCCURRENCE};
+  item.spec = &spec;
+  item.root = node.id;
+  if ((node.flags & XO_STEP_PENDING) != 0) {
+    // Written from the tree once it is complete.
+    item.open = true;
+  } else {
+    // Written now, into the spool, and copied to its file with its number.
+    item.from = spoolEnd_;
+    {
+      TreeWriter w(p_, xo_, nullptr);
+      st = w.write(node);
+    }
+    sync();
+    item.to = spoolEnd_;
+    if (st == 0) st = p_.status;
+  }
+  items_.push_back(item);
+  endPlace();
+  return st;
+}
+
+Occurrence *Assembly::number(Spec &spec, uint32_t *status) {
+  size_t k = spec.met++;
+  if (k < spec.occurrences.size()) return spec.occurrences[k].get();
+  spec.occurrences.push_back(blankOccurrence());
+  Occurrence &o = *spec.occurrences.back();
+  std::snprintf(o.entityName, sizeof o.entityName, "subdocument%u_%u", spec.pair, static_cast<uint32_t>(k + 1));
+  *status = nameOccurrence(p_, spec, static_cast<uint32_t>(k));
+  return &o;
+}
+
+template <typename F>
+uint32_t Assembly::writeOccurrenceFile(Occurrence &o, F fill) {
+  if (!o.named) return XW_ERR_NOVALUE;
+  uint32_t st = makeFile(p_, &o.request, &o.file);
+  if (st != 0) return st;
+  MadeFile made;
+  if (madeFileOf(o.file, &made)) p_.specs->made.push_back(std::move(made));
+  reportMade(p_, &o.request);
+  o.block.reset();
+  st = into(o.file, fill);
+  uint32_t closed = IOMapIOERR(o.file->close(o.file));
+  o.file = nullptr;
+  return st != 0 ? st : closed;
+}
+
+uint32_t Assembly::place(Item &item, const XONODESTEPtag *here) {
+  uint32_t st = 0;
+  Occurrence *o = number(*item.spec, &st);
+  if (st != 0) return st;
+  if (here != nullptr) {
+    st = writeOccurrenceFile(*o, [&] {
+      TreeWriter w(p_, xo_, nullptr);
+      return w.write(*here);
+    });
+  } else if (item.open) {
+    st = writeOccurrenceFile(*o, [&] {
+      XONODESTEPtag node;
+      uint32_t r = XOSelectCursor(xo_, 1);
+      if (r == 0) r = XOStepToNode(xo_, &item.root, &node);
+      if (r == 0) {
+        TreeWriter w(p_, xo_, nullptr);
+        r = w.write(node);
+      }
+      XOSelectCursor(xo_, 0);
+      return r;
+    });
+  } else {
+    Out(p_).flush();
+    st = writeOccurrenceFile(*o, [&] { return IOMapIOERR(IOCopyRange(o->file, spool_, item.from, item.to - item.from)); });
+  }
+  if (st != 0) return st;
+  item = Item{Kind::REFERENCE};
+  item.numbered = o;
+  return 0;
+}
+
+uint32_t Assembly::writeFragment(const XONODEID_tag &root, size_t depth) {
+  XONODESTEPtag node;
+  uint32_t st = XOSelectCursor(xo_, 1);
+  if (st == 0) st = XOStepToNode(xo_, &root, &node);
+  if (st == 0) {
+    bool was = placing_;
+    placing_ = true;
+    plan();
+    TreeWriter w(p_, xo_, p_.specs, this);
+    w.setOuterDepth(depth);
+    st = w.write(node);
+    placing_ = was;
+    plan();
+  }
+  uint32_t back = XOSelectCursor(xo_, 0);
+  return st != 0 ? st : back;
+}
+
+uint32_t Assembly::settle(bool final) {
+  uint32_t st = settleNow(final);
+  checked_ = p_.flushed;
+  plan();
+  return st;
+}
+
+uint32_t Assembly::settleNow(bool final) {
+  if (items_.empty() || p_.status != 0) return p_.status;
+  // The range being written ends here.
+  sync();
+  if (spoolEnd_ > rangeStart_) {
+    Item range{Kind::SPOOLED};
+    range.from = rangeStart_;
+    range.to = spoolEnd_;
+    items_.push_back(range);
+    rangeStart_ = spoolEnd_;
+  }
+  uint32_t st = 0;
+  // Occurrences are numbered in document order: each, and each fragment
+  // that may hold some, is written as soon as nothing before it waits,
+  // even where the declaration still waits in front of them all.
+  if (!p_.specs->list.empty()) {
+    for (Item &item : items_) {
+      if (item.kind == Kind::FRAGMENT || (item.kind == Kind::OCCURRENCE && item.open)) {
+        if (!final && !complete(item.root)) break;
+      }
+      if (item.kind == Kind::FRAGMENT) {
+        Item range{Kind::SPOOLED};
+        range.from = spoolEnd_;
+        st = into(spool_, [&] { return writeFragment(item.root, item.depth); });
+        range.to = spoolEnd_;
+        item = range;
+      } else if (item.kind == Kind::OCCURRENCE) {
+        st = place(item);
+      }
+      if (st != 0) return st;
+    }
+  }
+  // Into the main file, from the first place on, as far as each is known.
+  size_t done = 0;
+  sync();
+  p_.target = p_.mainFile;
+  mark_ = p_.flushed;
+  for (; done < items_.size() && st == 0; ++done) {
+    Item &item = items_[done];
+    if (item.kind == Kind::PROLOG) {
+      if (!final) break;
+      writeDeclaration(p_);
+    } else if (item.kind == Kind::SPOOLED) {
+      Out(p_).flush();
+      st = IOMapIOERR(IOCopyRange(p_.mainFile, spool_, item.from, item.to - item.from));
+    } else if (item.kind == Kind::REFERENCE) {
+      reference(*item.numbered);
+    } else if (item.kind == Kind::FRAGMENT) {
+      if (!final && !complete(item.root)) break;
+      st = writeFragment(item.root, item.depth);
+    } else {
+      if (!final && item.open && !complete(item.root)) break;
+      st = place(item);
+      if (st == 0) reference(*item.numbered);
+    }
+  }
+  if (st == 0) st = p_.status;
+  if (st != 0) {
+    Out(p_).fail(st);
+    return st;
+  }
+  items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(done));
+  if (items_.empty()) {
+    // Nothing waits: the rest goes straight into the main file.
+    Out(p_).flush();
+    spool_->close(spool_);
+    spool_ = nullptr;
+    mark_ = p_.flushed;
+    return 0;
+  }
+  sync();
+  p_.target = spool_;
+  mark_ = p_.flushed;
+  return 0;
+}
 
 // Finds every occurrence of a substream root below the document, in the
 // order the main pass meets them: the root element is never one, and
@@ -1188,6 +1574,29 @@ uint32_t writeOccurrence(Private &p, void *xo, Occurrence &o) {
   return p.status;
 }
 
+// While the tree streams: the document written as it is made.
+uint32_t executeStreaming(Private &p, void *xo, const XONODESTEPtag &docNode) {
+  p.target = p.mainFile;
+  p.bufferCount = 0;
+  p.flushed = 0;
+  Assembly assembly(p, xo);
+  uint32_t st = 0;
+  if (!p.specs->list.empty()) {
+    st = assembly.prologLater();
+  } else {
+    writeDeclaration(p);
+  }
+  if (st == 0) {
+    TreeWriter w(p, xo, p.specs, &assembly);
+    st = w.write(docNode);
+  }
+  if (st == 0) st = assembly.settle(true);
+  if (st != 0 && p.status == 0) p.status = st;
+  Out(p).flush();
+  if (p.status == 0) p.finished = 1;
+  return p.status;
+}
+
 }  // namespace
 
 uint32_t execute(Private &p, void *xo) {
@@ -1203,6 +1612,7 @@ uint32_t execute(Private &p, void *xo) {
   if (st != 0) return st;
   XONODESTEPtag docNode{doc, XO_NODE_DOCUMENT, 0, 0, 0, 0, nullptr};
   p.status = 0;
+  if (XOIsStreaming(xo) != 0) return executeStreaming(p, xo, docNode);
   if (!p.specs->list.empty()) {
     st = findOccurrences(p, xo);
     if (st != 0) return st;

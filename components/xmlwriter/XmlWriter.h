@@ -69,6 +69,7 @@ struct Private {
   HIOFILE target;       // file the buffer goes to
   uint32_t status;      // the first error of execute
   uint16_t finished;    // execute wrote every file: close keeps them
+  uint64_t flushed;     // bytes the buffer has written out so far, to any file
 };
 
 struct Instance {

@@ -12,7 +12,10 @@
 #include "engine/translate/Charts.h"
 #include "types/Enumerations.h"
 #include "vocabulary/QuorlandocElements.h"
+#include "xtree/XFragment.h"
 #include "xtree/XNode.h"
+#include "xtree/XRootNode.h"
+#include "xtree/XTree.h"
 
 namespace {
 
@@ -187,6 +190,10 @@ void XlBreak(VChunker &chunker, uint16_t type, uint16_t) {
         stack->suspendNode(TxCell::NODE_INFO);
       }
       stack->releaseNode(TxRow::NODE_INFO);
+      // The writer waits at the paragraph that holds the table, whose end
+      // may be far off: a row's end moves it on, so that a long table is
+      // written, and freed, as it goes.
+      if (XTree *tree = engine->getTree()) tree->getRootNode().getFragment()->finishFragment(false);
       break;
     case BREAK_TABLE_CELL:
       if (XNode *cell = stack->openNode(TxCell::NODE_INFO)) {

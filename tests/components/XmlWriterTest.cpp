@@ -103,6 +103,17 @@ class XmlWriterTest : public ::testing::Test {
   void attrValue(const XONODEID_tag &e, uint32_t id, const T &v) {
     EXPECT_EQ(0u, XOAddAttributeAtElement(xo_, &e, id, &v, sizeof v));
   }
+  // A fragment of its own, started where the producer stands.
+  template <typename F>
+  void fragment(uint32_t element, F body) {
+    XONODEID_tag id{};
+    uint32_t f = 0, outer = active_;
+    ASSERT_EQ(0u, XOStartFragment(xo_, element, &id, &f));
+    ASSERT_EQ(0u, XOSetActiveFragment(xo_, active_ = f));
+    body();
+    ASSERT_EQ(0u, XOSetActiveFragment(xo_, active_ = outer));
+    ASSERT_EQ(0u, XOEndFragment(xo_, f));
+  }
   // The usual skeleton: generator comment, then the root holding `body`.
   template <typename F>
   void document(F body) {
@@ -131,7 +142,36 @@ class XmlWriterTest : public ::testing::Test {
         return again.open != 0 ? again.open : again.execute;
       });
     }
+    if (roundTrip_ && xo == nullptr) expectStreamedTheSame(mainName, withSpec, r);
     return r;
+  }
+
+  // The same tree, made while the writer writes it (published after every
+  // node with every fragment open to the end, or all at once), gives the
+  // same files and statuses.
+  void expectStreamedTheSame(const std::string &mainName, bool withSpec, const RunResult &plain) {
+    for (bool eachNode : {true, false}) {
+      SCOPED_TRACE(eachNode ? "streamed node by node" : "streamed at once");
+      bool replayed = false;
+      ctest::WriterStatus st;
+      std::vector<std::string> names;
+      {
+        ctest::OutputDir other;
+        st = ctest::runStreamingWriter(doc_, other.file(mainName), withSpec, xo_, eachNode ? 1 : 1 << 30, eachNode,
+                                       &replayed);
+        names = other.names();
+        for (const std::string &name : names) {
+          if (replayed) {
+            EXPECT_EQ(ctest::readFile(dir_.file(name)), ctest::readFile(other.file(name))) << name;
+          }
+        }
+      }
+      IOSetOutputDirectory(dir_.path().c_str());
+      if (!replayed) return;  // nodes the producer calls cannot make
+      EXPECT_EQ(plain.open, st.open);
+      EXPECT_EQ(plain.execute, st.execute);
+      EXPECT_EQ(dir_.names(), names);
+    }
   }
 
   RunResult write(const std::string &path, bool withSpec, void *openTree, void *executeTree) {
@@ -151,6 +191,7 @@ class XmlWriterTest : public ::testing::Test {
 
   ctest::OutputDir dir_;
   bool roundTrip_ = true;
+  uint32_t active_ = 0;
   XONODEID_tag retype_{};
   void *doc_ = nullptr;
   void *xo_ = nullptr;
@@ -553,6 +594,32 @@ TEST_F(XmlWriterTest, SubstreamRootTwiceGetsOneEntityAndFileEach) {
             r.main);
   EXPECT_EQ("<style_tables>first</style_tables>", ctest::readFile(dir_.file("out.style_tables.xml")));
   EXPECT_EQ("<style_tables>second</style_tables>", ctest::readFile(dir_.file("out.style_tables.2.xml")));
+  expectAllWellFormed();
+}
+
+// Fragments stand where they were started.  Made while the writer writes
+// (run() checks), they stay open to the end: the writer goes on past them
+// and writes them once they are complete, with the substream occurrences
+// inside them numbered in document order all the same.
+TEST_F(XmlWriterTest, FragmentsStandWhereStartedAndTheirOccurrencesKeepTheirNumbers) {
+  optionText(XW_OPTION_SUBSTREAMS, u"" SD_QUORLANDOC4_URI ",tx.p");
+  document([this] {
+    fragment(STYLE_TABLES, [this] {
+      leaf(TX_P);
+      fragment(WP_DOC, [this] { text(u"inner"); });
+    });
+    start(WP_DOC);
+    start(TX_P);
+    text(u"after");
+    end();
+    end();
+  });
+  RunResult r = run();
+  EXPECT_EQ(0u, r.execute);
+  EXPECT_NE(std::string::npos, r.main.find(ROOT + std::string("><style_tables>&subdocument0;\n<wp.doc>inner</wp.doc>\n"
+                                                              "</style_tables>\n<wp.doc>&subdocument0_2;\n</wp.doc>\n")))
+      << r.main;
+  EXPECT_EQ("<tx.p>after</tx.p>", ctest::readFile(dir_.file("out.tx.p.2.xml")));
   expectAllWellFormed();
 }
 

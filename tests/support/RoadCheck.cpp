@@ -178,7 +178,56 @@ uint32_t writeTree(void *document, void *xo, const std::string &mainName, std::s
   return st;
 }
 
-// The engine over a filter, filling xo.
+// The writer as a host drives it while the engine makes the tree: opened
+// first, its execute on the tree's consumer thread, closed at the end.
+class StreamedWriter {
+ public:
+  StreamedWriter() : w_(Library::get("libex_xw.so")), inst_(w_) {}
+  ~StreamedWriter() {
+    if (running_) XOFinishConsumer(xo_, 1);
+  }
+  uint32_t start(void *document, void *xo, const std::string &mainName, std::string *error) {
+    xo_ = xo;
+    auto setUser = w_.word<SetUserProc>(12);
+    auto open = w_.word<XWOPENPROC>(22);
+    execute_ = w_.word<XWEXECUTEPROC>(23);
+    auto close = w_.word<XWCLOSEPROC>(28);
+    if (!w_.error().empty() || setUser == nullptr || open == nullptr || execute_ == nullptr || close == nullptr ||
+        inst_.get() == nullptr) {
+      *error = w_.error().empty() ? "the writer lacks component entries or an instance" : w_.error();
+      return 1;
+    }
+    setUser(xo, nullptr, inst_.get());
+    XWFILESPEC spec{IOSPEC_PATH_ALT, mainName.c_str()};
+    inst_.opened([close](void *block) { return close(0, 0, block); });
+    uint32_t st = open(document, xo, 0, &spec, 0, inst_.get());
+    if (st == 0) st = XOStartConsumer(xo, &StreamedWriter::run, this);
+    running_ = st == 0;
+    if (st != 0) *error = "status " + std::to_string(st);
+    return st;
+  }
+  uint32_t finish(uint32_t producerStatus, std::string *error) {
+    running_ = false;
+    uint32_t st = XOFinishConsumer(xo_, producerStatus);
+    uint32_t closed = inst_.close();
+    if (st == 0) st = closed;
+    if (st != 0) *error = "status " + std::to_string(st);
+    return st;
+  }
+
+ private:
+  static uint32_t run(void *self) {
+    StreamedWriter &w = *static_cast<StreamedWriter *>(self);
+    return w.execute_(w.xo_, 0, w.inst_.get());
+  }
+  const Library &w_;
+  Instance inst_;
+  void *xo_ = nullptr;
+  XWEXECUTEPROC execute_ = nullptr;
+  bool running_ = false;
+};
+
+// The engine over a filter, filling xo, each read handed to the writer.
 void runEngine(Road &r, void *document, void *xo, FILTERtag *filter) {
   const Library &e = Library::get("libccquor.so");
   using Open = uint32_t (*)(void *, FILTERtag *, uint32_t, uint32_t, uint32_t, void *);
@@ -210,14 +259,17 @@ void runEngine(Road &r, void *document, void *xo, FILTERtag *filter) {
   // tree's breaks still comes, a step or more a read.  The bound stops an
   // engine that never met the end of the document.
   int reads = 0, pastEnd = 0;
-  while (st == 0 && XOGetDocumentState(xo) != 2 && pastEnd < MAX_READS_PAST_END && reads++ < MAX_READS) {
+  bool writing = true;
+  while (st == 0 && writing && XOGetDocumentState(xo) != 2 && pastEnd < MAX_READS_PAST_END && reads++ < MAX_READS) {
     if (FLTAtEnd(filter) != 0) ++pastEnd;
     st = read(filter, xo, inst.get());
     if (st != 0) fail(r, "engine read", st, "status " + std::to_string(st));
+    // The writer ends early only when it fails, which it then says.
+    if (st == 0) writing = XOPublish(xo) == 0;
   }
   readNotBuilt(e, inst.get(), &r.notBuilt);
   uint32_t closed = inst.close();
-  if (st == 0 && XOGetDocumentState(xo) != 2) {
+  if (st == 0 && writing && XOGetDocumentState(xo) != 2) {
     fail(r, "engine read", 0, "the engine did not complete the document");
   } else if (st == 0 && closed != 0) {
     fail(r, "engine close", closed, "status " + std::to_string(closed));
@@ -249,10 +301,14 @@ Road runFilter(FILTERtag *filter, const RoadOptions &options) {
   void *xo = XOCreateTree();
   XOSetBreakSchedule(xo, options.breakFirst, options.breakPeriod);
   try {
-    runEngine(r, document, xo, filter);
-    if (r.ok()) {
-      std::string error;
-      uint32_t st = writeTree(document, xo, r.mainName, &error);
+    // The writer writes the document while the engine makes it.
+    StreamedWriter writer;
+    std::string error;
+    uint32_t st = writer.start(document, xo, r.mainName, &error);
+    if (st != 0) fail(r, "writer", st, error);
+    if (st == 0) {
+      runEngine(r, document, xo, filter);
+      st = writer.finish(r.ok() ? 0 : 1, &error);
       if (st != 0) fail(r, "writer", st, error);
     }
   } catch (const UTBailOutError &e) {

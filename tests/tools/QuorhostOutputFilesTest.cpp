@@ -220,9 +220,8 @@ namespace {
 
 // The same conversion run again into its folder gives the same files: the
 // objects the earlier main file named give way to this run's, which take
-// their names again.  A run that fails puts them back beside the main file
-// that names them; objects no main file names stay.
-TEST_F(HostFiles, AConversionRunAgainTakesItsObjectsNamesAgainAndAFailedRunPutsThemBack) {
+// their names again.  Objects no main file names stay.
+TEST_F(HostFiles, AConversionRunAgainTakesItsObjectsNamesAgainAndAFailedRunLeavesNoneOfItsOwn) {
   write("doc.so.txt", objectScript(3));
   const std::string args = "--script " + dir_ + "/in/doc.so.txt --out " + dir_ + "/out --option 89=1500";
   ASSERT_EQ(0, run(args, "first"));
@@ -238,14 +237,14 @@ TEST_F(HostFiles, AConversionRunAgainTakesItsObjectsNamesAgainAndAFailedRunPutsT
   EXPECT_EQ((std::vector<std::string>{"doc.so.txt.object1.bmp", "doc.so.txt.object7.bmp", "doc.so.txt.xml"}),
             outputNames());
 
-  // The object goes out after the first read; the document never ends.
+  // The object goes out after the first read; the document never ends.  The
+  // failed run takes what it made with it, its main file too: nothing names
+  // the earlier objects then.
   std::string unfinished = objectScript(3);
   unfinished.erase(unfinished.rfind("SOPutBreak 2 0\n"));
   write("doc.so.txt", unfinished);
   EXPECT_EQ(1, run(args, "failed"));
-  EXPECT_EQ(object, readFile(dir_ + "/out/doc.so.txt.object1.bmp"));
-  EXPECT_EQ((std::vector<std::string>{"doc.so.txt.object1.bmp", "doc.so.txt.object7.bmp", "doc.so.txt.xml"}),
-            outputNames());
+  EXPECT_EQ((std::vector<std::string>{"doc.so.txt.object7.bmp"}), outputNames());
 }
 
 }  // namespace

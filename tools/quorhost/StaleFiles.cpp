@@ -178,10 +178,10 @@ EarlierObjects::EarlierObjects(const std::string &outDir, const std::string &mai
   std::string file = mainName.substr(mainName.rfind('/') + 1);
   const size_t dot = file.rfind('.');
   const std::string stem = dot != std::string::npos && dot > 0 ? file.substr(0, dot) : file;
-  const std::string mainPath = outDir + "/" + mainName;
+  mainPath_ = outDir + "/" + mainName;
   struct stat st;
-  if (lstat(mainPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  for (const std::string &name : locatorPaths(mainPath)) {
+  if (lstat(mainPath_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  for (const std::string &name : locatorPaths(mainPath_)) {
     if (!isObjectName(name, stem)) continue;
     const std::string path = outDir + "/" + name;
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -191,10 +191,14 @@ EarlierObjects::EarlierObjects(const std::string &outDir, const std::string &mai
 }
 
 EarlierObjects::~EarlierObjects() {
-  // The run failed: a name it took again holds a file of the failed run,
-  // which gives way to the earlier one.
+  // The run failed.  Where the earlier main file is still there, a name the
+  // run took again holds a file of the failed run, which gives way to the
+  // earlier one; where the failed run took the main file with it, nothing
+  // names the earlier objects any more.
+  struct stat st;
+  const bool named = lstat(mainPath_.c_str(), &st) == 0;
   for (const Aside &a : aside_)
-    if (rename(a.aside.c_str(), a.path.c_str()) != 0) unlink(a.aside.c_str());
+    if (!named || rename(a.aside.c_str(), a.path.c_str()) != 0) unlink(a.aside.c_str());
 }
 
 std::vector<std::string> EarlierObjects::discard() {

@@ -37,7 +37,7 @@ class StaleSubstreams {
 // its locator_file paths.  They are set aside before the run, so that this
 // run's objects take the same names again and a conversion run twice gives
 // the same bytes; after a successful run they go, after a failed one they
-// come back beside the main file that names them.
+// come back beside the main file that names them, where that is still there.
 class EarlierObjects {
  public:
   EarlierObjects(const std::string &outDir, const std::string &mainName);
@@ -52,6 +52,7 @@ class EarlierObjects {
   struct Aside {
     std::string path, aside;
   };
+  std::string mainPath_;
   std::vector<Aside> aside_;
 };
 

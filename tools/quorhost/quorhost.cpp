@@ -21,6 +21,7 @@
 #include "platform/ut.h"
 #include "platform/utbail.h"
 #include "platform/xo.h"
+#include "platform/xo_read.h"
 #include "tools/quorhost/Checks.h"
 #include "tools/quorhost/Diagnostics.h"
 #include "tools/quorhost/HostOptions.h"
@@ -144,32 +145,89 @@ class InstanceBlock : public quorhost::InstanceBlock {
       : quorhost::InstanceBlock(c.word<void *(*)()>(10), c.word<void *(*)(void *)>(11)) {}
 };
 
-int runWriter(const std::string &libDir, void *document, void *xo, const std::string &mainName) {
-  Component writer;
-  if (!writer.load(libDir, "libex_xw.so")) return 1;
-  auto setUser = writer.word<void (*)(void *, void *, void *)>(12);
-  auto open = writer.word<XWOPENPROC>(22);
-  auto execute = writer.word<XWEXECUTEPROC>(23);
-  auto close = writer.word<XWCLOSEPROC>(28);
-  if (!writer.word<void *(*)()>(10) || !writer.word<void *(*)(void *)>(11) || !setUser || !open || !execute ||
-      !close) {
-    fprintf(stderr, "quorhost: the writer lacks component entries\n");
-    return 1;
+// The writer as a host drives it while the tree streams: opened before the
+// producer starts, its execute run on the tree's consumer thread while the
+// producer makes the document, closed at the end (which takes back what it
+// made unless it wrote every file).
+class StreamingWriter {
+ public:
+  StreamingWriter(void *document, void *xo) : document_(document), xo_(xo) {}
+  // A conversion that ended otherwise (a bail-out) stops the writer first.
+  ~StreamingWriter() {
+    if (!running_) return;
+    try {
+      XOFinishConsumer(xo_, 1);
+    } catch (...) {
+    }
   }
-  InstanceBlock instance(writer);
-  if (instance.get() == nullptr) return 1;
-  setUser(xo, nullptr, instance.get());
-  XWFILESPEC spec{IOSPEC_PATH_ALT, mainName.c_str()};
-  instance.opened([close](void *block) { return close(0, 0, block); });
-  uint32_t opened = open(document, xo, 0, &spec, 0, instance.get());
-  uint32_t executed = opened == 0 ? execute(xo, 0, instance.get()) : opened;
-  instance.close();
-  if (executed != 0) {
-    fprintf(stderr, "quorhost: %s\n", quorhost::writingFailed(opened != 0 ? "open" : "execute", executed).c_str());
-    return 1;
+
+  // Loads and opens the writer and starts it on the tree; false (said why) when it cannot.
+  bool start(const std::string &libDir, const std::string &mainName) {
+    if (!writer_.load(libDir, "libex_xw.so")) return false;
+    auto setUser = writer_.word<void (*)(void *, void *, void *)>(12);
+    auto open = writer_.word<XWOPENPROC>(22);
+    execute_ = writer_.word<XWEXECUTEPROC>(23);
+    auto close = writer_.word<XWCLOSEPROC>(28);
+    if (!writer_.word<void *(*)()>(10) || !writer_.word<void *(*)(void *)>(11) || !setUser || !open || !execute_ ||
+        !close) {
+      fprintf(stderr, "quorhost: the writer lacks component entries\n");
+      return false;
+    }
+    instance_.reset(new InstanceBlock(writer_));
+    if (instance_->get() == nullptr) return false;
+    setUser(xo_, nullptr, instance_->get());
+    XWFILESPEC spec{IOSPEC_PATH_ALT, mainName.c_str()};
+    instance_->opened([close](void *block) { return close(0, 0, block); });
+    uint32_t opened = open(document_, xo_, 0, &spec, 0, instance_->get());
+    if (opened == 0) opened = XOStartConsumer(xo_, &StreamingWriter::run, this);
+    running_ = opened == 0;
+    if (opened != 0) {
+      fprintf(stderr, "quorhost: %s\n", quorhost::writingFailed("open", opened).c_str());
+      return false;
+    }
+    return true;
   }
-  return 0;
-}
+
+  // After the producer (0: it made the whole document): waits for the
+  // writer and closes it; 0 when every file was written.
+  int finish(uint32_t producerStatus) {
+    running_ = false;
+    uint32_t executed = XOFinishConsumer(xo_, producerStatus);
+    instance_->close();
+    if (producerStatus != 0) return 1;
+    if (executed != 0) {
+      fprintf(stderr, "quorhost: %s\n", quorhost::writingFailed("execute", executed).c_str());
+      return 1;
+    }
+    // A value with no text form cannot be written; the file goes without it.
+    if (uint32_t left = XOGetAttributesWithoutText(xo_)) {
+      fprintf(stderr, "quorhost: warning: %u attribute value%s had no text form and %s left out of the file\n", left,
+              left == 1 ? "" : "s", left == 1 ? "was" : "were");
+    }
+    return 0;
+  }
+
+ private:
+  static uint32_t run(void *self) {
+    StreamingWriter &w = *static_cast<StreamingWriter *>(self);
+    return w.execute_(w.xo_, 0, w.instance_->get());
+  }
+
+  void *document_;
+  void *xo_;
+  Component writer_;
+  XWEXECUTEPROC execute_ = nullptr;
+  std::unique_ptr<InstanceBlock> instance_;
+  bool running_ = false;
+};
+
+// After each read of a producer: the writer sees what the read made.
+// False once the writer has ended, which only a failure makes it do before
+// the document has: reading on would be of no use.
+bool handedOver(void *xo) { return XOPublish(xo) == 0; }
+
+// What a producer's run came to.
+enum { PRODUCED = 0, PRODUCER_FAILED = 1, WRITER_ENDED = 3 };
 
 // The XML source as a host drives it: open on the file, section, read
 // until the document has ended.
@@ -201,7 +259,11 @@ int runSource(const std::string &libDir, void *document, void *xo, const std::st
   setUser(xo, nullptr, instance);
   uint32_t st = open(document, in, 0, 0, 0, instance);
   if (st == 0) st = section(0, 0, instance);
-  while (st == 0 && XOGetDocumentState(xo) != 2) st = read(0, 0, instance);
+  bool writing = true;
+  while (st == 0 && writing && XOGetDocumentState(xo) != 2) {
+    st = read(0, 0, instance);
+    if (st == 0) writing = handedOver(xo);
+  }
   // The source says why it failed (the parser's reason, line and column).
   auto errorText = reinterpret_cast<uint32_t (*)(void *, char *, uint32_t)>(
       UTGetEntryFunctionPointer(source.library, "VxGetErrorText"));
@@ -214,13 +276,13 @@ int runSource(const std::string &libDir, void *document, void *xo, const std::st
   in->close(in);
   if (st != 0) {
     fprintf(stderr, "quorhost: reading %s failed with status %u%s%s\n", inPath.c_str(), st, why[0] ? ": " : "", why);
-    return 1;
+    return PRODUCER_FAILED;
   }
   if (!unknown.empty()) {
     fprintf(stderr, "quorhost: reading %s failed: %s\n", inPath.c_str(), unknown.c_str());
-    return 1;
+    return PRODUCER_FAILED;
   }
-  return 0;
+  return writing ? PRODUCED : WRITER_ENDED;
 }
 
 // --stats: what the engine could not translate, printed before it closes.
@@ -261,9 +323,11 @@ int runEngine(Component &engine, const std::string &libDir, void *document, void
   // document's end.
   const int maxReadsPastEnd = 100000;
   int pastEnd = 0;
-  while (st == 0 && XOGetDocumentState(xo) != 2 && pastEnd < maxReadsPastEnd) {
+  bool writing = true;
+  while (st == 0 && writing && XOGetDocumentState(xo) != 2 && pastEnd < maxReadsPastEnd) {
     if (FLTAtEnd(filter) != 0) ++pastEnd;
     st = read(filter, xo, instance.get());
+    if (st == 0) writing = handedOver(xo);
   }
   const quorhost::EngineCounts counts = quorhost::reportStatistics(engine.library, instance.get(), g_printStatistics);
   const std::string why = st != 0 ? quorhost::engineErrorText(engine.library, instance.get()) : "";
@@ -283,14 +347,15 @@ int runEngine(Component &engine, const std::string &libDir, void *document, void
     if (!why.empty()) message += why + ": ";
     message += quorhost::statusText(quorhost::Component::Engine, st);
     fprintf(stderr, "quorhost: %s\n", message.c_str());
-    return 1;
+    return PRODUCER_FAILED;
   }
+  if (!writing) return WRITER_ENDED;
   if (XOGetDocumentState(xo) != 2) {
     fprintf(stderr, "quorhost: %s: %s\n", g_filterInput.c_str(),
             quorhost::incompleteDocument(XOGetDocumentState(xo), counts).c_str());
-    return 1;
+    return PRODUCER_FAILED;
   }
-  return 0;
+  return PRODUCED;
 }
 
 // Options that take no value.
@@ -425,10 +490,16 @@ int main(int argc, char **argv) {
   quorhost::EarlierObjects earlier(out, mainName);
   quorhost::OutputFiles files;
   int rc = 1;
+  // The writer writes the document while the producer makes it; the
+  // engine stays loaded until the writer is done with the tree.
+  Component engine;
+  StreamingWriter writer(document, xo);
   try {
     if (!in.empty()) {
-      rc = runSource(libDir, document, xo, in);
-      if (rc == 0) rc = runWriter(libDir, document, xo, mainName);
+      if (writer.start(libDir, mainName)) {
+        int made = runSource(libDir, document, xo, in);
+        rc = writer.finish(made == PRODUCER_FAILED ? 1 : 0);
+      }
     } else if (!filterPath.empty()) {
       uint32_t st = 0;
       // Text files and scripts are read as the engine asks for them, never held whole.
@@ -448,18 +519,14 @@ int main(int argc, char **argv) {
                                   : FLTCreatePlainTextFileIn(inputFile, charset.c_str(), &st));
         if (filter == nullptr) fprintf(stderr, "quorhost: %s: %s\n", filterPath.c_str(), FLTGetError(nullptr));
       }
-      if (filter != nullptr) {
-        Component engine;
-        rc = runEngine(engine, libDir, document, xo, filter.get());
-        if (rc == 0) rc = runWriter(libDir, document, xo, mainName);
+      if (filter != nullptr && writer.start(libDir, mainName)) {
+        int made = runEngine(engine, libDir, document, xo, filter.get());
+        rc = writer.finish(made == PRODUCER_FAILED ? 1 : 0);
       }
-    } else {
+    } else if (writer.start(libDir, mainName)) {
       uint32_t st = sampleTree(xo);
-      if (st != 0) {
-        fprintf(stderr, "quorhost: building the tree failed with status %u\n", st);
-      } else {
-        rc = runWriter(libDir, document, xo, mainName);
-      }
+      if (st != 0) fprintf(stderr, "quorhost: building the tree failed with status %u\n", st);
+      rc = writer.finish(st);
     }
   } catch (const UTBailOutError &e) {
     fprintf(stderr, "quorhost: the conversion bailed out with %u\n", e.code);
@@ -477,10 +544,9 @@ int main(int argc, char **argv) {
       }
     }
   } else {
-    // What a failed run left in a directory of its own goes with the directory.
-    if (!made.empty() && made.back() == out) {
-      for (const std::string &name : files.written(mainName)) unlink((out + "/" + name).c_str());
-    }
+    // What a failed run created goes (only its own files: the platform
+    // knows which), and a directory it made with it.
+    for (const std::string &name : files.written(mainName)) unlink((out + "/" + name).c_str());
     quorhost::removeMadeDirectories(made);
   }
   return rc;

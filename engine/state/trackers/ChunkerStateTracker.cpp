@@ -173,6 +173,23 @@ NodeReference *ChunkerStateTracker::getEmptyCellStyle() {
   return emptyCellStyle_;
 }
 
+namespace {
+
+// Taking a cell off the stack completes its paragraphs but leaves their
+// release to whoever holds the cell: released before it, they and the cell
+// go once written, instead of staying until the document ends.
+void releaseCompleteChildren(XNode &node) {
+  for (int32_t i = 0; i < node.getChildCount(); ++i) {
+    XNode *child = node.getChildNode(i);
+    if (child == nullptr || child->isProducerReleased() || !child->isNodeAttached()) continue;
+    if (!child->areAttributesDone() || !child->areAllChildrenAttached()) continue;
+    releaseCompleteChildren(*child);
+    child->producerRelease();
+  }
+}
+
+}  // namespace
+
 void ChunkerStateTracker::assignTableCellStyles(bool rowEnd) {
   if (!rowEnd) {
     if (newRow_) return;
@@ -195,8 +212,10 @@ void ChunkerStateTracker::assignTableCellStyles(bool rowEnd) {
   // end of a read, the cell not yet ended) is released when its context
   // ends it: released here, it could be written and freed under it.
   for (int32_t i = 0; i < cells_.size(); ++i) {
-    TxCell *cell = cells_.get(i);
-    if (!cell->isProducerReleased() && !stack().isOpenNode(*cell)) cell->producerRelease();
+    TxCell &cell = *cells_.get(i);
+    if (cell.isProducerReleased() || stack().isOpenNode(cell)) continue;
+    releaseCompleteChildren(cell);
+    cell.producerRelease();
   }
   cells_.clear();
   newRow_ = true;

@@ -73,6 +73,30 @@ TEST(BreakRoad, EverySampleWritesTheSameFilesWhateverTheXoTreesBreaks) {
   }
 }
 
+// A read that ends inside a table row would close the row's attributes,
+// and the row with them, before its cells are all there: a cell made before
+// its style came would lose it.  Whichever query the XO tree's break falls
+// on, the table keeps every style.
+TEST(BreakRoad, ATableWritesTheSameFileWhicheverQueryItsBreaksFallOn) {
+  const char *source = std::getenv("QUOR_SOURCE_DIR");
+  ASSERT_NE(nullptr, source) << "QUOR_SOURCE_DIR names no source tree";
+  const std::string script = roadcheck::readFile(std::string(source) + "/samples/table.so.txt");
+  ASSERT_FALSE(script.empty()) << "QUOR_SOURCE_DIR/samples holds no table";
+  roadcheck::RoadOptions options;
+  options.mainName = "table.xml";
+  roadcheck::Road plain = roadcheck::runScript(script, options);
+  ASSERT_TRUE(plain.ok()) << plain.error;
+  for (uint32_t first = 1; first <= 12; ++first) {
+    for (uint32_t period : {0u, 5u, 8u, 13u}) {
+      const Schedule s{first, period};
+      SCOPED_TRACE(describe(s));
+      options.breakFirst = s.first;
+      options.breakPeriod = s.period;
+      expectSameFiles(plain, roadcheck::runScript(script, options));
+    }
+  }
+}
+
 TEST(BreakRoad, APlainTextWritesTheSameFileWhateverTheXoTreesBreaks) {
   std::string text;
   for (int i = 0; i < 40; ++i) text += "Line " + std::to_string(i) + " with <markup> & more words\n";

@@ -73,4 +73,44 @@ TEST(LiveNodes, TextParagraphsAreFreedAsTheyAreWrittenSoThePeakDoesNotGrowWithTh
   EXPECT_LE(large.peakLiveNodes, small.peakLiveNodes + 10);
 }
 
+// A script of tables: every row's cells, and the paragraphs in them, are
+// freed once the row is written, so a long table keeps no more nodes alive
+// than a short one.
+int32_t peakLiveNodesOfTable(int rows) {
+  std::string script = "SOPutSectionInfo 0 0 0\nSOBeginTable\n";
+  for (int r = 0; r < rows; ++r) {
+    script += "SOPutTableRowInfo TABLEROWINFO{height=300 heightKind=3}\n";
+    for (int c = 0; c < 3; ++c) script += "SOPutTableCellInfoEx TABLECELLINFOEX{width=1440}\n";
+    for (int c = 0; c < 3; ++c) {
+      const std::string text = "r" + std::to_string(r) + "c" + std::to_string(c);
+      script += "SOPutStringA \"" + text + "\" " + std::to_string(text.size()) + "\nSOPutBreak 20 0\n";
+    }
+    script += "SOPutBreak 19 0\n";
+  }
+  script += "SOEndTable\nSOPutBreak 1 0\nSOPutBreak 2 0\n";
+  uint32_t status = 0;
+  FILTERtag *filter = FLTCreateReplay(script.c_str(), static_cast<uint32_t>(script.size()), &status);
+  EXPECT_EQ(0u, status);
+  void *xo = XOCreateTree();
+  int32_t peak = -1;
+  {
+    QuorChunker c;
+    EXPECT_EQ(0u, c.componentOpen(nullptr, filter, 0, 0));
+    for (int i = 0; i < 1000 && !c.isDocumentComplete(); ++i) EXPECT_EQ(0u, c.componentRead(filter, xo));
+    EXPECT_TRUE(c.isDocumentComplete());
+    peak = c.getPeakLiveNodeCount();
+    c.componentClose(filter, nullptr);
+  }
+  FLTDestroy(filter);
+  XODestroyTree(xo);
+  return peak;
+}
+
+TEST(LiveNodes, TableRowsAreFreedOnceWrittenSoALongTableKeepsNoMoreAlive) {
+  const int32_t small = peakLiveNodesOfTable(5);
+  const int32_t large = peakLiveNodesOfTable(500);
+  ASSERT_GT(small, 0);
+  EXPECT_LE(large, small + 10) << "rows kept alive after they were written";
+}
+
 }  // namespace

@@ -179,9 +179,13 @@ TEST_F(LiveEngine, TableCellsTakeTheirRowsStylesWhenTheRowIsDone) {
   stack().suspendNode(TxCell::NODE_INFO);
   EXPECT_EQ(cellStyle, first->getStyle()) << "the first cell is styled as soon as both are there";
   EXPECT_EQ(nullptr, second->getStyle());
+  // The row's end writes the row, which frees its cells: held, the second
+  // stays to be looked at.
+  second->lock();
   XlBreak(engine, 19, 0);
   EXPECT_NE(nullptr, second->getStyle()) << "the cell beyond the styles takes the empty style";
   EXPECT_NE(cellStyle, second->getStyle());
+  second->unlock();
   tracker->endTable();
   stack().finishContext(CONTEXT_TABLE);
   finish();
