@@ -61,27 +61,33 @@ class RoutineTable {
       while (slots_[k].routine != nullptr) k = (k + 1) & (kSlots - 1);
       slots_[k] = Slot{&r, n};
       if (n >= kPacked) continue;
-      Packed name = {};
-      std::memcpy(name.bytes, r.name, n);
-      k = packedHash(name);
+      PackedSlot slot = {};
+      std::memcpy(slot.name, r.name, n);
+      slot.routine = &r;
+      k = packedHash(slot.name);
       while (packed_[k].routine != nullptr) k = (k + 1) & (kSlots - 1);
-      packed_[k] = PackedSlot{name, &r};
+      packed_[k] = slot;
     }
   }
 
-  // Names shorter than this are found by their bytes, zero after the name,
-  // in one look-up.
+  // Names shorter than this are also found by their bytes, zero after the
+  // name (a line's first bytes, as the quick reader reads them).
   static constexpr size_t kPacked = 32;
-  struct alignas(16) Packed {
-    uint8_t bytes[kPacked];
-  };
 
-  const RoutineName *findPacked(const Packed &name) const {
+#if defined(__SSE2__)
+  const RoutineName *findPacked(__m128i first, __m128i second) const {
+    alignas(16) uint8_t name[kPacked];
+    _mm_store_si128(reinterpret_cast<__m128i *>(name), first);
+    _mm_store_si128(reinterpret_cast<__m128i *>(name + 16), second);
     for (size_t k = packedHash(name);; k = (k + 1) & (kSlots - 1)) {
       const PackedSlot &slot = packed_[k];
-      if (std::memcmp(slot.name.bytes, name.bytes, kPacked) == 0 || slot.routine == nullptr) return slot.routine;
+      const __m128i same =
+          _mm_and_si128(_mm_cmpeq_epi8(first, _mm_load_si128(reinterpret_cast<const __m128i *>(slot.name))),
+                        _mm_cmpeq_epi8(second, _mm_load_si128(reinterpret_cast<const __m128i *>(slot.name + 16))));
+      if (_mm_movemask_epi8(same) == 0xFFFF || slot.routine == nullptr) return slot.routine;
     }
   }
+#endif
 
   const RoutineName *find(std::string_view name) const {
     for (size_t k = hash(name.data(), name.size());; k = (k + 1) & (kSlots - 1)) {
@@ -126,14 +132,15 @@ class RoutineTable {
   }
 
   struct PackedSlot {
-    Packed name;
+    alignas(16) uint8_t name[kPacked];
     const RoutineName *routine;
   };
 
-  static size_t packedHash(const Packed &name) {
-    uint64_t w[4];
-    std::memcpy(w, name.bytes, sizeof w);
-    const uint64_t h = ((w[0] ^ w[2]) + (w[1] ^ w[3]) * 0x9E3779B97F4A7C15ull) * 0xFF51AFD7ED558CCDull;
+  // Names differ in their first 16 bytes, but for a few long ones.
+  static size_t packedHash(const uint8_t *name) {
+    uint64_t w[3];
+    std::memcpy(w, name, sizeof w);
+    const uint64_t h = ((w[0] ^ (w[1] * 0x9E3779B97F4A7C15ull)) + w[2]) * 0xFF51AFD7ED558CCDull;
     return static_cast<size_t>(h >> 55) & (kSlots - 1);
   }
 
@@ -398,7 +405,9 @@ enum CharClass : uint8_t { CHAR_OTHER = 0, CHAR_NAME = 1, CHAR_BLANK = 2, CHAR_T
 struct CharTable {
   uint8_t cls[256] = {};
   int8_t digit[256] = {};  // a hex digit's value, or -1
+  bool afterNumber[256] = {};  // may follow a number the quick reader takes
   constexpr CharTable() {
+    for (char c : {' ', '\t', '\r', '\n', '#', '"'}) afterNumber[static_cast<unsigned char>(c)] = true;
     for (int c = 0; c < 256; ++c) {
       digit[c] = -1;
       if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') cls[c] = CHAR_NAME;
@@ -463,7 +472,8 @@ size_t textEnd(const char *s, size_t n, size_t i) {
 // of the first marked byte, or null once a run would pass limit.
 template <typename Pick>
 inline const char *firstPicked(const char *&p, const char *limit, Pick pick) {
-  for (; limit - p >= 16; p += 16) {
+  if (limit - p < 16) return nullptr;
+  for (const char *last = limit - 16; p <= last; p += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(pick(v)));
     if (m != 0) return p + __builtin_ctz(m);
@@ -1132,33 +1142,26 @@ bool fits(const RoutineName &routine, size_t given, LineReader::ArgumentKind kin
 
 // The routine whose name starts at p, and where the name ends (*after), or
 // null.  A name shorter than RoutineTable::kPacked is found from the bytes
-// at p in one look-up, taken up to the first byte no name holds that may
-// follow one (a blank, a control or non-ASCII byte, a quote, a #): what a
-// table name matches that way is the name the general reader reads.
-// Others, and names too near limit, are found by the name search.
+// at p in one look-up, taken up to the first blank, control or non-ASCII
+// byte: what a table name matches that way is the name the general reader
+// reads.  Others, and names too near limit, are found by the name search.
 inline const RoutineName *routineAt(const char *p, const char *limit, const char **after) {
 #if defined(__SSE2__)
   if (limit - p >= static_cast<ptrdiff_t>(RoutineTable::kPacked)) {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
-    const __m128i space = _mm_set1_epi8('!'), quote = _mm_set1_epi8('"'), hash = _mm_set1_epi8('#');
-    auto stops = [&](__m128i v) {
-      return static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, hash)))));
-    };
-    const uint32_t stop = stops(first) | (stops(second) << 16);
+    const __m128i space = _mm_set1_epi8('!');
+    const uint32_t stop = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(first, space))) |
+                          (static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(second, space))) << 16);
     if (stop == 0) return nullptr;  // longer than any name
     const unsigned length = static_cast<unsigned>(__builtin_ctz(stop));
     if (length == 0) return nullptr;
     // The name's bytes, zero after it.
     const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i n = _mm_set1_epi8(static_cast<char>(length));
-    RoutineTable::Packed name;
-    _mm_store_si128(reinterpret_cast<__m128i *>(name.bytes), _mm_and_si128(first, _mm_cmpgt_epi8(n, index)));
-    _mm_store_si128(reinterpret_cast<__m128i *>(name.bytes + 16),
-                    _mm_and_si128(second, _mm_cmpgt_epi8(n, _mm_add_epi8(index, _mm_set1_epi8(16)))));
     *after = p + length;
-    return routineTable().findPacked(name);
+    return routineTable().findPacked(_mm_and_si128(first, _mm_cmpgt_epi8(n, index)),
+                                     _mm_and_si128(second, _mm_cmpgt_epi8(n, _mm_add_epi8(index, _mm_set1_epi8(16)))));
   }
 #endif
   const char *q = p;
@@ -1198,8 +1201,8 @@ inline const RoutineName *routineAt(const char *p, const char *limit, const char
 // be read.  Answers the line feed's place, or null, having kept nothing,
 // for any other line and for every line the general reader refuses; that
 // reader then reads the line again and says why.  A text is only measured
-// while the script is checked.
-const char *quickLine(Filter &f, const char *s, const char *limit, bool checking) {
+// while the script is checked.  *numbersOnly: the line gave no text.
+const char *quickLine(Filter &f, const char *s, const char *limit, bool checking, bool *numbersOnly) {
   const char *p = s;
   while (*p == ' ' || *p == '\t') ++p;
   const char *after = nullptr;
@@ -1219,14 +1222,15 @@ const char *quickLine(Filter &f, const char *s, const char *limit, bool checking
   while (true) {
     while (*p == ' ' || *p == '\t') ++p;
     const char c = *p;
-    if (c >= '0' && c <= '9') {
+    if (static_cast<unsigned char>(c - '0') < 10) {
       if (given >= argc) return nullptr;
-      // Ten digits at most, 32 bits at most; 0x..., a digit that starts a
-      // record's name, more digits go the general way.
+      // Ten digits at most, 32 bits at most, and a blank, the line's end, a
+      // comment or a text after them; 0x..., a digit that starts a record's
+      // name and the rest go the general way.
       uint64_t v = static_cast<uint64_t>(c - '0');
       const char *first = p++;
-      while (*p >= '0' && *p <= '9' && p - first < 10) v = v * 10 + static_cast<uint64_t>(*p++ - '0');
-      if (v > 0xFFFFFFFFull || isNameChar(*p) || *p == '{' || *p == '[') return nullptr;
+      for (unsigned d; (d = static_cast<unsigned char>(*p - '0')) < 10; ++p) v = v * 10 + d;
+      if (p - first > 10 || v > 0xFFFFFFFFull || !kChars.afterNumber[static_cast<unsigned char>(*p)]) return nullptr;
       // Only 0 stands for no address (or record).
       if (v != 0 && (((routine->pointers | routine->records) >> given) & 1) != 0) return nullptr;
       values[given++] = static_cast<uintptr_t>(v);
@@ -1268,6 +1272,7 @@ const char *quickLine(Filter &f, const char *s, const char *limit, bool checking
         ((textArgs >> counted) & 1) == 0 ? 0 : values[counted] * (((wideArgs >> counted) & 1) != 0 ? 2 : 1);
     if (count * routine->unit > holds) return nullptr;
   }
+  *numbersOnly = textArgs == 0;
   if (checking) return feed;
   Call &call = f.calls.emplace_back();
   call.id = routine->id;
@@ -1373,10 +1378,16 @@ class ScriptLines {
     }
     while (p < complete) {
       f_.parsingLine = lineNumber_ + 1;
-      const char *nl = quickLine(f_, p, limit, checking_);
+      const char *nl = repeated(p, limit);
       if (nl == nullptr) {
-        nl = nextFeed(p, limit);
-        generalLine(p, static_cast<size_t>(nl - p));
+        bool numbersOnly = false;
+        nl = quickLine(f_, p, limit, checking_, &numbersOnly);
+        if (nl == nullptr) {
+          nl = nextFeed(p, limit);
+          generalLine(p, static_cast<size_t>(nl - p));
+        } else if (numbersOnly) {
+          remember(p, nl, limit);
+        }
       }
       ++lineNumber_;
       p = nl + 1;
@@ -1402,9 +1413,63 @@ class ScriptLines {
     line_.append(kPad, '\0');
     const char *s = line_.data();
     f_.parsingLine = lineNumber_ + 1;
-    if (quickLine(f_, s, s + line_.size(), checking_) == nullptr) generalLine(s, length);
+    bool numbersOnly = false;
+    if (quickLine(f_, s, s + line_.size(), checking_, &numbersOnly) == nullptr) generalLine(s, length);
     ++lineNumber_;
     line_.clear();
+  }
+
+  // A line of numbers only that comes again byte for byte (a paragraph's
+  // end, a change of attribute) is read once: its bytes, to the line feed,
+  // and its call are kept, for two such lines at a time.
+  struct Repeated {
+    uint64_t head = 0;  // the first eight bytes, for a quick no
+    size_t length = 0;  // 0: none kept
+#if defined(__SSE2__)
+    __m128i bytes[2], mask[2];  // the line's bytes, zero after them; 0xFF for each of them
+#endif
+    Call call;
+  };
+
+  // The line feed of the line at p when it is a line kept, its call added
+  // again; else null.
+  const char *repeated(const char *p, const char *limit) {
+#if defined(__SSE2__)
+    if (limit - p < 32) return nullptr;
+    uint64_t head;
+    std::memcpy(&head, p, 8);
+    for (Repeated &r : repeated_) {
+      if (r.head != head || r.length == 0) continue;
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+      const __m128i same = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(a, r.mask[0]), r.bytes[0]),
+                                         _mm_cmpeq_epi8(_mm_and_si128(b, r.mask[1]), r.bytes[1]));
+      if (_mm_movemask_epi8(same) != 0xFFFF) continue;
+      if (!checking_) f_.calls.emplace_back(r.call).line = f_.parsingLine;
+      return p + r.length - 1;
+    }
+#endif
+    return nullptr;
+  }
+
+  // Keeps the line from p to its line feed nl, just read, and its call.
+  void remember(const char *p, const char *nl, const char *limit) {
+#if defined(__SSE2__)
+    const size_t length = static_cast<size_t>(nl - p) + 1;
+    if (length > 32 || limit - p < 32) return;
+    Repeated &r = repeated_[nextRepeated_];
+    nextRepeated_ ^= 1;
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i n = _mm_set1_epi8(static_cast<char>(length));
+    r.mask[0] = _mm_cmpgt_epi8(n, index);
+    r.mask[1] = _mm_cmpgt_epi8(n, _mm_add_epi8(index, _mm_set1_epi8(16)));
+    r.bytes[0] = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), r.mask[0]);
+    r.bytes[1] = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16)), r.mask[1]);
+    std::memcpy(&r.head, p, 8);
+    if (length < 8) r.head = 0;  // never matched by its head alone: the line is too short for a head
+    r.length = length;
+    if (!checking_) r.call = f_.calls.back();
+#endif
   }
 
   // A line of the general reader; a line that cannot be read throws its
@@ -1423,6 +1488,8 @@ class ScriptLines {
   std::string line_;
   uint32_t lineNumber_ = 0;
   bool ended_ = false;
+  Repeated repeated_[2];
+  unsigned nextRepeated_ = 0;
 };
 
 constexpr uint32_t kScriptBlock = 64 * 1024;
