@@ -519,6 +519,10 @@ size_t largestRecord() {
   return largest;
 }
 
+// What a text stands for while a script is checked, where it is read but
+// not kept: any address but null.
+constexpr uintptr_t kUnkeptText = 1;
+
 class LineReader {
  public:
   // checking: the line is only read, as the replay will read it, and its call
@@ -736,7 +740,9 @@ class LineReader {
     if (checking_) {
       given_ = sizeof(Unit) * quoted(static_cast<Unit *>(nullptr), &largest);
       if (largest > top) fail(tooLarge);
-      return 0;
+      // Not kept, but an address all the same, even with nothing behind it
+      // (as a scan line's check sees it).
+      return kUnkeptText;
     }
     const size_t tail = tail_ ? largestRecord() : 0;
     const size_t room = sizeof(Unit) * (n_ - i_ + 1) + tail;
