@@ -55,19 +55,21 @@ class NodeReference : public HashKey {
   }
   // Whether the node writes its id: false for a watch until the node is
   // asked for its reference.
-  bool isNamed() const { return named_; }
-  void setNamed(bool named) { named_ = named; }
+  bool isNamed() const { return (flags_ & NAMED) != 0; }
+  void setNamed(bool named) { flags_ = named ? flags_ | NAMED : flags_ & ~NAMED; }
 
   // The reference as a plain pointer, to keep for as long as one likes: the
   // tree holds it from now on, until the tree ends.
   NodeReference *handOut() {
-    if (!handedOut_) keepInTree();
+    if (!isHandedOut()) keepInTree();
     return this;
   }
-  bool isHandedOut() const { return handedOut_; }
+  bool isHandedOut() const { return (flags_ & HANDED_OUT) != 0; }
+  // Named and kept by the tree: what getNodeReference answers at once.
+  bool isNamedAndKept() const { return flags_ == (NAMED | HANDED_OUT); }
   // The tree keeps it from now on (XTree::keepNodeReference).
   void setHandedOut() {
-    handedOut_ = true;
+    flags_ |= HANDED_OUT;
     ++holders_;
   }
   // The tree holds it until its next answer (NodeReferenceAnswer).
@@ -95,9 +97,10 @@ class NodeReference : public HashKey {
   // The node while it lives, the tree once the reference is handed out,
   // and every slot that holds it.
   uint32_t holders_;
-  bool named_ = true;
+  static constexpr uint8_t NAMED = 1;
+  static constexpr uint8_t HANDED_OUT = 2;
+  uint8_t flags_ = NAMED;
   bool lost_ = false;
-  bool handedOut_ = false;
 };
 
 // A counted holder of a reference: every IDREF attribute is one, and so may

@@ -104,6 +104,11 @@ void XNode::setFragment() {
   fragment_ = new XFragment(*this);
 }
 
+NodeReference *XNode::getNodeReference() {
+  if (reference_ != nullptr && reference_->isNamedAndKept()) return reference_;
+  return makeNodeReference().handOut();
+}
+
 NodeReference &XNode::makeNodeReference() {
   if (reference_ != nullptr && reference_->isNamed()) return *reference_;
   if (state_ & ATTRIBUTES_DONE) misuse("Can't create node id after attributes marked done");

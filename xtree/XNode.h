@@ -98,7 +98,7 @@ class XNode : public HashKey {
 
   // Producer operations, in the order a producer uses them.
   // The node's reference, handed out: kept by the tree until it ends.
-  NodeReference *getNodeReference() { return makeNodeReference().handOut(); }
+  NodeReference *getNodeReference();
   // Gives the node its reference, so that it writes its id, without handing
   // it out: for an IDREF attribute or another NodeReferenceSlot to take at
   // once.  A reference that nobody holds when the node is freed goes with it.

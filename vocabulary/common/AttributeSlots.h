@@ -8,8 +8,8 @@
 //    strings and value types: AttrValue<T> {value, isSet};
 //  - enumerations: a pointer to the shared constant, null when unset;
 //  - IDREFs: a NodeReferenceSlot, which counts the element among the
-//    reference's holders, empty when unset; a style's: a reference pointer
-//    handed out, null when unset;
+//    reference's holders, empty when unset; a style's or a base's: a
+//    pointer to a reference the tree keeps, null when unset;
 //  - colours and sample models: a pointer to a copy the element owns.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include <type_traits>
 
 #include "platform/xo.h"
+#include "util/Exception.h"
 #include "util/WString.h"
 #include "util/wchar16.h"
 #include "vocabulary/common/VocabularyTypes.h"
@@ -45,6 +46,15 @@ inline uint32_t truncatedHash(double v) {
 // The reference an uncounted IDREF setter stores for a target element,
 // handed out; creates the target's reference when it has none.
 NodeReference *referenceOf(XElementNode &target);
+
+// What an uncounted IDREF setter is given: a reference the tree keeps
+// already (every style's is).  Checked where assertions are on.
+inline NodeReference &checkKept(NodeReference &r) {
+#ifndef NDEBUG
+  if (!r.isHandedOut()) throw QelErrException(15, "An uncounted IDREF was given a reference nobody keeps");
+#endif
+  return r;
+}
 
 // The id attribute: written only when the node has a reference.  Inline:
 // every element's writer asks, and few elements have one.

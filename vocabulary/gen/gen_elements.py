@@ -64,11 +64,12 @@ def member(a):
 
 
 # An IDREF attribute holds its target's reference, so that the reference
-# lives as long as someone may write it.  A style attribute names an entry
-# of a style table, whose registry hands the reference out and keeps it to
-# the end anyway: a plain pointer, set by handing the reference out, spares
-# every paragraph and run the counting.
-UNCOUNTED_IDREFS = {'style'}
+# lives as long as someone may write it.  A style attribute, and a style's
+# base, names an entry of a style table, whose registry hands the reference
+# out and keeps it to the end anyway: a plain pointer spares every
+# paragraph and run the counting (a test build checks that the tree keeps
+# what such a setter is given).
+UNCOUNTED_IDREFS = {'style', 'basedon'}
 
 
 def counted(a):
@@ -120,7 +121,7 @@ def accessors(a):
                 'bool is%sSet() const { return %s != nullptr; }' % (s, m)]
     elif a.kind == 'idref' and not counted(a):
         out += ['NodeReference *get%s() const { return %s; }' % (s, m),
-                'void set%s(NodeReference &r) { %s = r.handOut(); }' % (s, m),
+                'void set%s(NodeReference &r) { %s = &checkKept(r); }' % (s, m),
                 'void set%s(XElementNode &target) { %s = referenceOf(target); }' % (s, m),
                 'void remove%s() { %s = nullptr; }' % (s, m),
                 'bool is%sSet() const { return %s != nullptr; }' % (s, m)]
