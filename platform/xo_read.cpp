@@ -163,6 +163,8 @@ struct Reader {
   NameCache elementNames;
   // Attributes passed over for want of a text form.
   uint32_t withoutText = 0;
+  // XOGetAttrValues: the element's attributes.
+  std::vector<XOATTRVALUEtag> values;
 };
 
 XoTree *tree(void *xo) { return static_cast<XoTree *>(xo); }
@@ -836,6 +838,66 @@ PLAT_API uint32_t XOGetAttrsAsStrings(void *xo, XOATTRTEXTtag *out, uint32_t cap
   return xo::OK;
 }
 
+PLAT_API uint32_t XOGetAttrValues(void *xo, const XOATTRVALUEtag **attrs, uint32_t *count) {
+  uint32_t c = 0;
+  uint32_t st = cursorOf(xo, &c);
+  if (st != xo::OK) return st;
+  if (attrs == nullptr || count == nullptr) return xo::BAD_ARGUMENT;
+  XoTree &t = *tree(xo);
+  const XoNode &n = t.node(c);
+  if (n.type != XO_NODE_ELEMENT) return WRONG_NODE;
+  Reader &r = reader(t);
+  std::vector<XOATTRVALUEtag> &values = r.values;
+  values.clear();
+  bool formatted = false;
+  uint32_t position = 0;
+  for (uint32_t a = n.b; a != NONE; a = t.attr(a).next(), ++position) {
+    const XoAttr &at = t.attr(a);
+    XOATTRVALUEtag v{{0, nullptr}, at.id, at.kind(), 0, {0, nullptr}};
+    if (v.kind == XO_ATTR_ID || v.kind == XO_ATTR_IDREF) {
+      // The commonest attributes of a document (styles name theirs by
+      // reference): the writer formats the number itself.
+      st = nameOf(r, r.names, at.id, &v.name);
+      if (st != xo::OK) return st;
+      v.number = at.number();
+      values.push_back(v);
+      continue;
+    }
+    XOSIZEDSTRINGtag lent{0, nullptr};
+    st = attrTextFrom(t, r, &a, &position, r.text, &v.name, &lent);
+    if (st == xo::NOT_FOUND) break;
+    if (st != xo::OK) return st;
+    const XoAttr &found = t.attr(a);
+    v.attributeId = found.id;
+    v.kind = XO_ATTR_VALUE;
+    if (lent.text != nullptr) {
+      v.text = lent;
+    } else {
+      if (!formatted) {
+        r.texts.clear();
+        formatted = true;
+      }
+      // Where in the buffer for now: its place is known once it has stopped growing.
+      v.text = XOSIZEDSTRINGtag{static_cast<uint32_t>(r.text.size()), nullptr};
+      v.number = static_cast<uint32_t>(r.texts.size());
+      r.texts.insert(r.texts.end(), r.text.begin(), r.text.end());
+      r.texts.push_back(0);
+    }
+    values.push_back(v);
+  }
+  if (formatted) {
+    for (XOATTRVALUEtag &v : values) {
+      if (v.kind == XO_ATTR_VALUE && v.text.text == nullptr) {
+        v.text.text = r.texts.data() + v.number;
+        v.number = 0;
+      }
+    }
+  }
+  *attrs = values.data();
+  *count = static_cast<uint32_t>(values.size());
+  return xo::OK;
+}
+
 PLAT_API uint32_t XOGetAttributesWithoutText(void *xo) {
   return xo == nullptr ? 0 : reader(*tree(xo)).withoutText;
 }
@@ -917,6 +979,58 @@ PLAT_API uint32_t XOStepOnward(void *xo, XONODESTEPtag *out, uint32_t *climbed) 
   *climbed = 1;
   XoTree &t = *tree(xo);
   return move<Move::PARENT>(t, reader(t));
+}
+
+namespace {
+
+template <bool kStreaming>
+uint32_t stepInOrder(XoTree &t, Reader &r, uint32_t descend, uint32_t levels, XOORDERSTEPtag *out) {
+  out->into = 0;
+  out->climbed = 0;
+  out->failed = 0;
+  uint32_t st;
+  if (descend != 0) {
+    st = kStreaming ? StreamMoves(t, r).firstChild() : move<Move::FIRST_CHILD>(t, r);
+    if (st == xo::OK) {
+      out->into = 1;
+      describe(t, r.cur(), &out->node);
+      return xo::OK;
+    }
+    if (st != xo::NOT_FOUND) {
+      out->failed = 1;
+      return st;
+    }
+  }
+  for (uint32_t climbed = 0; climbed < levels;) {
+    st = kStreaming ? StreamMoves(t, r).nextSibling() : move<Move::NEXT_SIBLING>(t, r);
+    if (st == xo::OK) {
+      describe(t, r.cur(), &out->node);
+      return xo::OK;
+    }
+    if (st != xo::NOT_FOUND) {
+      out->failed = 2;
+      return st;
+    }
+    st = kStreaming ? StreamMoves(t, r).parent() : move<Move::PARENT>(t, r);
+    if (st != xo::OK) {
+      out->failed = 3;
+      return st;
+    }
+    out->climbed = ++climbed;
+  }
+  return xo::NOT_FOUND;
+}
+
+}  // namespace
+
+PLAT_API uint32_t XOStepInOrder(void *xo, uint32_t descend, uint32_t levels, XOORDERSTEPtag *out) {
+  if (xo == nullptr) return xo::BAD_ARGUMENT;
+  XoTree &t = *tree(xo);
+  Reader &r = reader(t);
+  if (r.cur().node == NONE) return xo::BAD_STATE;
+  if (out == nullptr) return xo::BAD_ARGUMENT;
+  if (t.stream() != nullptr) return stepInOrder<true>(t, r, descend, levels, out);
+  return stepInOrder<false>(t, r, descend, levels, out);
 }
 
 PLAT_API uint32_t XOStepToNode(void *xo, const XONODEID_tag *node, XONODESTEPtag *out) {

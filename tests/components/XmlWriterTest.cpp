@@ -330,6 +330,59 @@ TEST_F(XmlWriterTest, TextBecomesWellFormedUtf8) {
   }
 }
 
+// Text is written alike wherever a character that needs more than a copy
+// stands in it: in short text, in the blocks of sixteen bytes of longer text
+// kept in the tree's 8-bit form and in the bytes after the last block.
+TEST_F(XmlWriterTest, TextIsEscapedWhereverItsSpecialsStand) {
+  struct Special {
+    std::u16string in;
+    std::string out;
+  } specials[] = {
+      {u"<", "&lt;"},
+      {u">", "&gt;"},
+      {u"&", "&amp;"},
+      {u"<&>", "&lt;&amp;&gt;"},
+      {u"'\"=", "'\"="},
+      {u"\r", "&#13;"},
+      {u"\t", "\t"},
+      {u"\n", "\n"},
+      {std::u16string(1, char16_t(1)), "\xEF\xBF\xBD"},
+      {u"\u007F\u00E9", "\x7F\xC3\xA9"},
+      {u"\uD55C", "\xED\x95\x9C"},
+      {u"\uF900", "\xEF\xA4\x80"},
+      {std::u16string(1, char16_t(0xD800)), "\xEF\xBF\xBD"},
+      {std::u16string(1, char16_t(0xDC00)), "\xEF\xBF\xBD"},
+      {u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+      {std::u16string(1, char16_t(0xFFFF)), "\xEF\xBF\xBD"},
+  };
+  std::string expected;
+  document([&] {
+    start(WP_DOC);
+    for (size_t length : {1u, 2u, 7u, 15u, 16u, 17u, 31u, 32u, 33u, 50u}) {
+      for (const Special &sp : specials) {
+        for (size_t at = 0; at < length; ++at) {
+          std::u16string in;
+          std::string out;
+          for (size_t k = 0; k < length; ++k) {
+            char letter = static_cast<char>('a' + k % 26);
+            in += k == at ? sp.in : std::u16string(1, static_cast<char16_t>(letter));
+            out += k == at ? sp.out : std::string(1, letter);
+          }
+          start(TX_P);
+          text(in);
+          end();
+          expected += "<tx.p>" + out + "</tx.p>\n";
+        }
+      }
+    }
+    end();
+  });
+  RunResult r = run();
+  EXPECT_EQ(0u, r.execute);
+  EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT + "><wp.doc>" + expected + "</wp.doc>\n</quorlandoc>\n",
+            r.main);
+}
+
 TEST_F(XmlWriterTest, CommentsCdataAndAttributesStayWellFormed) {
   struct Case {
     const char *name;
