@@ -197,6 +197,25 @@ void setValue(XoTree &t, uint32_t index, XOSIZEDSTRINGtag *value) {
   *value = XOSIZEDSTRINGtag{length, const_cast<uint16_t *>(units)};
 }
 
+// What the record n at index is, as a step describes it, its fragment
+// flags aside.
+inline void describeRecord(const XoTree &t, uint32_t index, const XoNode &n, XONODESTEPtag *out) {
+  static const uint8_t kEmpty[1] = {0};
+  *out = XONODESTEPtag{t.idOf(index), n.type, 0, 0, 0, 0, nullptr};
+  if (n.type == XO_NODE_ELEMENT) {
+    out->elementId = n.a;
+  } else if (xo::hasCharacterData(n)) {
+    out->length = n.b;
+    if (n.flags & xo::NODE_WIDE) {
+      out->form = 16;
+      out->data = n.b > 0 ? static_cast<const void *>(t.wideText(n.a)) : kEmpty;
+    } else {
+      out->form = 8;
+      out->data = n.b > 0 ? t.narrowText(n.a) : kEmpty;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Cursor moves while a consumer streams.  Each answers OK (moved), 25 (no
 // such node: the cursor stays), or the status a wait ended with.  They run
@@ -308,6 +327,79 @@ class StreamMoves {
     return xo::OK;
   }
 
+  // XOStepInOrder while streaming: the steps of firstChild, nextSibling
+  // and parent.  The common ones (to the next record of the same chunk,
+  // published already, that is no fragment's marker) are made here, the
+  // others by those moves.
+  uint32_t inOrder(uint32_t descend, uint32_t levels, XOORDERSTEPtag *out) {
+    Cursor &c = c_;
+    const xo::Nodes &nodes = t_.nodes();
+    out->into = 0;
+    out->climbed = 0;
+    out->failed = 0;
+    if (descend != 0) {
+      const uint32_t e = c.node, lane = c.lane, r = e + 1;
+      const XoNode &n = nodes[e];
+      const bool near = c.readable && (r & xo::Nodes::kMask) != 0 && r < s_.laneView(lane).end;
+      if (near && (n.flags & xo::NODE_CONTAINER) != 0 && nodes[r].type != xo::REC_FRAGMENT) {
+        const XoNode &k = nodes[r];
+        if (k.type != xo::REC_END) {
+          c.up.push_back(Cursor::Up{e, lane, r});
+          c.parentEnd = NONE;
+          enter(r, lane, k);
+          out->into = 1;
+          tell(r, k, lane, &out->node);
+          return xo::OK;
+        }
+        // Empty: its end is where its siblings follow.
+        if (c.last == NONE) c.last = r;
+      } else if (!near || (n.flags & xo::NODE_CONTAINER) != 0) {
+        uint32_t st = firstChild();
+        if (st == xo::OK) {
+          out->into = 1;
+          tell(c.node, nodes[c.node], c.lane, &out->node);
+          return xo::OK;
+        }
+        if (st != xo::NOT_FOUND) {
+          out->failed = 1;
+          return st;
+        }
+      }
+    }
+    for (uint32_t climbed = 0; climbed < levels;) {
+      const uint32_t last = c.last, lane = c.sibLane, j = last + 1;
+      if (c.node != 0 && last != NONE && (j & xo::Nodes::kMask) != 0 && j < s_.laneView(lane).end &&
+          nodes[j].type != xo::REC_FRAGMENT) {
+        const XoNode &k = nodes[j];
+        if (k.type != xo::REC_END) {
+          c.parentEnd = NONE;
+          enter(j, lane, k);
+          tell(j, k, lane, &out->node);
+          return xo::OK;
+        }
+        c.parentEnd = j;
+        declare(lane, j);
+      } else {
+        uint32_t st = nextSibling();
+        if (st == xo::OK) {
+          tell(c.node, nodes[c.node], c.lane, &out->node);
+          return xo::OK;
+        }
+        if (st != xo::NOT_FOUND) {
+          out->failed = 2;
+          return st;
+        }
+      }
+      uint32_t st = parent();
+      if (st != xo::OK) {
+        out->failed = 3;
+        return st;
+      }
+      out->climbed = ++climbed;
+    }
+    return xo::NOT_FOUND;
+  }
+
   // The fragment the cursor's node is the root of, or NONE.
   uint32_t fragment() const {
     return c_.lane != 0 && t_.laneInfo(c_.lane).root == c_.node ? c_.lane : NONE;
@@ -337,6 +429,23 @@ class StreamMoves {
     if (info.root != c_.node) return;
     c_.last = info.marker;
     c_.sibLane = info.parent;
+  }
+  // Onto the record r of the lane, k, which is a node (no fragment's marker).
+  void enter(uint32_t r, uint32_t lane, const XoNode &k) {
+    if (!c_.up.empty()) c_.up.back().hold = r;
+    c_.readable = true;
+    c_.node = r;
+    c_.lane = lane;
+    c_.sibLane = lane;
+    c_.last = (k.flags & xo::NODE_CONTAINER) != 0 ? NONE : r;
+    declare(lane, r);
+  }
+  // What the cursor's node, the record k at index in the lane, is.
+  void tell(uint32_t index, const XoNode &k, uint32_t lane, XONODESTEPtag *out) const {
+    describeRecord(t_, index, k, out);
+    if (k.type == XO_NODE_ELEMENT && lane != 0 && t_.laneInfo(lane).root == index) {
+      out->flags = static_cast<uint16_t>(XO_STEP_FRAGMENT | (s_.laneView(lane).complete ? 0 : XO_STEP_PENDING));
+    }
   }
   // Onto the child that the record r of the lane stands for.
   void onto(uint32_t r, uint32_t lane) {
@@ -928,27 +1037,15 @@ namespace {
 void describe(XoTree &t, const Cursor &c, XONODESTEPtag *out) {
   uint32_t index = c.node;
   const XoNode &n = t.node(index);
-  *out = XONODESTEPtag{t.idOf(index), n.type, 0, 0, 0, 0, nullptr};
-  if (n.type == XO_NODE_ELEMENT) {
-    out->elementId = n.a;
-    if (xo::Stream *s = t.stream()) {
-      // The cursor knows the lane it stands in.
-      if (c.lane != 0 && t.laneInfo(c.lane).root == index) {
-        out->flags = static_cast<uint16_t>(XO_STEP_FRAGMENT | (s->laneView(c.lane).complete ? 0 : XO_STEP_PENDING));
-      }
-    } else if (t.fragmentOf(index) != NONE) {
-      out->flags = XO_STEP_FRAGMENT;
+  describeRecord(t, index, n, out);
+  if (n.type != XO_NODE_ELEMENT) return;
+  if (xo::Stream *s = t.stream()) {
+    // The cursor knows the lane it stands in.
+    if (c.lane != 0 && t.laneInfo(c.lane).root == index) {
+      out->flags = static_cast<uint16_t>(XO_STEP_FRAGMENT | (s->laneView(c.lane).complete ? 0 : XO_STEP_PENDING));
     }
-  } else if (xo::hasCharacterData(n)) {
-    static const uint8_t kEmpty[1] = {0};
-    out->length = n.b;
-    if (n.flags & xo::NODE_WIDE) {
-      out->form = 16;
-      out->data = n.b > 0 ? static_cast<const void *>(t.wideText(n.a)) : kEmpty;
-    } else {
-      out->form = 8;
-      out->data = n.b > 0 ? t.narrowText(n.a) : kEmpty;
-    }
+  } else if (t.fragmentOf(index) != NONE) {
+    out->flags = XO_STEP_FRAGMENT;
   }
 }
 
@@ -983,14 +1080,14 @@ PLAT_API uint32_t XOStepOnward(void *xo, XONODESTEPtag *out, uint32_t *climbed) 
 
 namespace {
 
-template <bool kStreaming>
+// XOStepInOrder of a tree read without a consumer thread.
 uint32_t stepInOrder(XoTree &t, Reader &r, uint32_t descend, uint32_t levels, XOORDERSTEPtag *out) {
   out->into = 0;
   out->climbed = 0;
   out->failed = 0;
   uint32_t st;
   if (descend != 0) {
-    st = kStreaming ? StreamMoves(t, r).firstChild() : move<Move::FIRST_CHILD>(t, r);
+    st = move<Move::FIRST_CHILD>(t, r);
     if (st == xo::OK) {
       out->into = 1;
       describe(t, r.cur(), &out->node);
@@ -1002,7 +1099,7 @@ uint32_t stepInOrder(XoTree &t, Reader &r, uint32_t descend, uint32_t levels, XO
     }
   }
   for (uint32_t climbed = 0; climbed < levels;) {
-    st = kStreaming ? StreamMoves(t, r).nextSibling() : move<Move::NEXT_SIBLING>(t, r);
+    st = move<Move::NEXT_SIBLING>(t, r);
     if (st == xo::OK) {
       describe(t, r.cur(), &out->node);
       return xo::OK;
@@ -1011,7 +1108,7 @@ uint32_t stepInOrder(XoTree &t, Reader &r, uint32_t descend, uint32_t levels, XO
       out->failed = 2;
       return st;
     }
-    st = kStreaming ? StreamMoves(t, r).parent() : move<Move::PARENT>(t, r);
+    st = move<Move::PARENT>(t, r);
     if (st != xo::OK) {
       out->failed = 3;
       return st;
@@ -1029,8 +1126,8 @@ PLAT_API uint32_t XOStepInOrder(void *xo, uint32_t descend, uint32_t levels, XOO
   Reader &r = reader(t);
   if (r.cur().node == NONE) return xo::BAD_STATE;
   if (out == nullptr) return xo::BAD_ARGUMENT;
-  if (t.stream() != nullptr) return stepInOrder<true>(t, r, descend, levels, out);
-  return stepInOrder<false>(t, r, descend, levels, out);
+  if (t.stream() != nullptr) return StreamMoves(t, r).inOrder(descend, levels, out);
+  return stepInOrder(t, r, descend, levels, out);
 }
 
 PLAT_API uint32_t XOStepToNode(void *xo, const XONODEID_tag *node, XONODESTEPtag *out) {
