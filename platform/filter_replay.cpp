@@ -60,8 +60,34 @@ class RoutineTable {
       size_t k = hash(r.name, n);
       while (slots_[k].routine != nullptr) k = (k + 1) & (kSlots - 1);
       slots_[k] = Slot{&r, n};
+      if (n >= kPacked) continue;
+      PackedSlot slot = {};
+      std::memcpy(slot.name, r.name, n);
+      slot.routine = &r;
+      k = packedHash(slot.name);
+      while (packed_[k].routine != nullptr) k = (k + 1) & (kSlots - 1);
+      packed_[k] = slot;
     }
   }
+
+  // Names shorter than this are also found by their bytes, zero after the
+  // name (a line's first bytes, as the quick reader reads them).
+  static constexpr size_t kPacked = 32;
+
+#if defined(__SSE2__)
+  const RoutineName *findPacked(__m128i first, __m128i second) const {
+    alignas(16) uint8_t name[kPacked];
+    _mm_store_si128(reinterpret_cast<__m128i *>(name), first);
+    _mm_store_si128(reinterpret_cast<__m128i *>(name + 16), second);
+    for (size_t k = packedHash(name);; k = (k + 1) & (kSlots - 1)) {
+      const PackedSlot &slot = packed_[k];
+      const __m128i same =
+          _mm_and_si128(_mm_cmpeq_epi8(first, _mm_load_si128(reinterpret_cast<const __m128i *>(slot.name))),
+                        _mm_cmpeq_epi8(second, _mm_load_si128(reinterpret_cast<const __m128i *>(slot.name + 16))));
+      if (_mm_movemask_epi8(same) == 0xFFFF || slot.routine == nullptr) return slot.routine;
+    }
+  }
+#endif
 
   const RoutineName *find(std::string_view name) const {
     for (size_t k = hash(name.data(), name.size());; k = (k + 1) & (kSlots - 1)) {
@@ -105,13 +131,29 @@ class RoutineTable {
     return a0 == b0 && a1 == b1;
   }
 
+  struct PackedSlot {
+    alignas(16) uint8_t name[kPacked];
+    const RoutineName *routine;
+  };
+
+  // Names differ in their first 16 bytes, but for a few long ones.
+  static size_t packedHash(const uint8_t *name) {
+    uint64_t w[3];
+    std::memcpy(w, name, sizeof w);
+    const uint64_t h = ((w[0] ^ (w[1] * 0x9E3779B97F4A7C15ull)) + w[2]) * 0xFF51AFD7ED558CCDull;
+    return static_cast<size_t>(h >> 55) & (kSlots - 1);
+  }
+
   Slot slots_[kSlots] = {};
+  PackedSlot packed_[kSlots] = {};
 };
 
-const RoutineName *findRoutine(std::string_view name) {
+const RoutineTable &routineTable() {
   static const RoutineTable table;
-  return table.find(name);
+  return table;
 }
+
+const RoutineName *findRoutine(std::string_view name) { return routineTable().find(name); }
 
 // The records a script may give by name, generated with the engine's record
 // structs from one list.
@@ -158,18 +200,21 @@ struct alignas(64) Call {
 
 // Zeroed bytes for the calls of one portion, cut from large blocks: a call's
 // string or record costs no allocation of its own.  Dropping a portion keeps
-// its blocks for the next one, cleared as far as they were handed out (a
-// routine may have written into what it was given).
+// its blocks for the next one; bytes are zeroed as they are handed out (a
+// routine may have written into what it was given), each piece by itself,
+// rather than whole blocks at once.
 class Storage {
  public:
   void *take(size_t bytes) {
     void *p = open(bytes);
-    close(bytes);
+    close(0, bytes);
     return p;
   }
 
-  // Room for up to `most` bytes, zeroed, at the top of the storage; close
-  // says how many of them are kept.  Nothing else may be taken in between.
+  // Room for up to `most` bytes at the top of the storage, as an earlier
+  // portion left them; close says how many of them are kept, the first
+  // `filled` of those as the caller wrote them and the rest zeroed.
+  // Nothing else may be taken in between.
   void *open(size_t most) {
     size_t bytes = round(most);
     if (bytes > kBlock / 4) {
@@ -182,16 +227,16 @@ class Storage {
     return open_;
   }
 
-  void close(size_t bytes) {
-    if (open_ != nullptr) used_ += round(bytes);
+  void close(size_t filled, size_t bytes) {
+    if (open_ != nullptr) {
+      bytes = round(bytes);
+      if (bytes > filled) std::memset(open_ + filled, 0, bytes - filled);
+      used_ += bytes;
+    }
     open_ = nullptr;
   }
 
   void clear() {
-    if (inUse_) {
-      for (size_t k = 0; k < current_; ++k) std::memset(blocks_[k].get(), 0, reached_[k]);
-      std::memset(blocks_[current_].get(), 0, used_);
-    }
     large_.clear();
     current_ = 0;
     inUse_ = false;
@@ -207,17 +252,13 @@ class Storage {
   }
 
   void nextBlock() {
-    if (inUse_) reached_[current_++] = used_;
-    if (current_ == blocks_.size()) {
-      blocks_.emplace_back(new uint8_t[kBlock]());
-      reached_.push_back(0);
-    }
+    if (inUse_) ++current_;
+    if (current_ == blocks_.size()) blocks_.emplace_back(new uint8_t[kBlock]);
     inUse_ = true;
     used_ = 0;
   }
 
   std::vector<std::unique_ptr<uint8_t[]>> blocks_, large_;
-  std::vector<size_t> reached_;  // bytes handed out of each block before the current one
   size_t current_ = 0;
   bool inUse_ = false;
   size_t used_ = kBlock;
@@ -364,7 +405,9 @@ enum CharClass : uint8_t { CHAR_OTHER = 0, CHAR_NAME = 1, CHAR_BLANK = 2, CHAR_T
 struct CharTable {
   uint8_t cls[256] = {};
   int8_t digit[256] = {};  // a hex digit's value, or -1
+  bool afterNumber[256] = {};  // may follow a number the quick reader takes
   constexpr CharTable() {
+    for (char c : {' ', '\t', '\r', '\n', '#', '"'}) afterNumber[static_cast<unsigned char>(c)] = true;
     for (int c = 0; c < 256; ++c) {
       digit[c] = -1;
       if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') cls[c] = CHAR_NAME;
@@ -381,6 +424,105 @@ struct CharTable {
 
 constexpr CharTable kChars;
 
+bool isNameChar(char c) { return kChars.cls[static_cast<unsigned char>(c)] == CHAR_NAME; }
+
+// Where the name starting at s[i] ends, s holding n bytes; 16 bytes at a
+// time while the line has them.
+size_t nameEnd(const char *s, size_t n, size_t i) {
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi8('0' - 1), high = _mm_set1_epi8('9' + 1);
+  const __m128i caseBit = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a' - 1), z = _mm_set1_epi8('z' + 1);
+  const __m128i underscore = _mm_set1_epi8('_');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+    const __m128i lower = _mm_or_si128(v, caseBit);
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmpgt_epi8(high, v));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, a), _mm_cmpgt_epi8(z, lower));
+    const __m128i name = _mm_or_si128(_mm_or_si128(digit, letter), _mm_cmpeq_epi8(v, underscore));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
+    if (other != 0) return i + static_cast<size_t>(__builtin_ctz(other));
+  }
+#endif
+  while (i < n && isNameChar(s[i])) ++i;
+  return i;
+}
+
+// Where the run of plain text characters starting at s[i] ends: at a quote,
+// a backslash or the line's end.
+size_t textEnd(const char *s, size_t n, size_t i) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+    const unsigned stop =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash))));
+    if (stop != 0) return i + static_cast<size_t>(__builtin_ctz(stop));
+  }
+#endif
+  while (i < n && kChars.cls[static_cast<unsigned char>(s[i])] != CHAR_TEXT_STOP) ++i;
+  return i;
+}
+
+// The scanners of the quick reader (quickLine) look at a script where it
+// lies, 16 bytes at a time as far as `limit` may be read, and one at a time
+// near it.  A line feed lies ahead of each, before limit: none needs to
+// look for the end of the bytes.
+#if defined(__SSE2__)
+// Steps p over the 16-byte runs that hold no byte `pick` marks: the place
+// of the first marked byte, or null once a run would pass limit.
+template <typename Pick>
+inline const char *firstPicked(const char *&p, const char *limit, Pick pick) {
+  if (limit - p < 16) return nullptr;
+  for (const char *last = limit - 16; p <= last; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(pick(v)));
+    if (m != 0) return p + __builtin_ctz(m);
+  }
+  return nullptr;
+}
+#endif
+
+// The next line feed.
+inline const char *nextFeed(const char *p, const char *limit) {
+#if defined(__SSE2__)
+  const __m128i feed = _mm_set1_epi8('\n');
+  if (const char *q = firstPicked(p, limit, [&](__m128i v) { return _mm_cmpeq_epi8(v, feed); })) return q;
+#endif
+  while (*p != '\n') ++p;
+  return p;
+}
+
+// The next quote, backslash or line feed: where a plain text stops.
+inline const char *plainTextEnd(const char *p, const char *limit) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), feed = _mm_set1_epi8('\n');
+  if (const char *q = firstPicked(p, limit, [&](__m128i v) {
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                            _mm_cmpeq_epi8(v, feed));
+      }))
+    return q;
+#endif
+  while (*p != '"' && *p != '\\' && *p != '\n') ++p;
+  return p;
+}
+
+// A routine reads the record its call implies (a tag's kind names its
+// record), whatever record the script gave; a zeroed tail as long as the
+// largest record behind what a call was given keeps such a read inside
+// memory the filter owns.
+size_t largestRecord() {
+  static const size_t largest = [] {
+    size_t n = 1;
+    for (const RecordLayout &r : kRecordLayouts) n = r.size > n ? r.size : n;
+    return n;
+  }();
+  return largest;
+}
+
+// What a text stands for while a script is checked, where it is read but
+// not kept: any address but null.
+constexpr uintptr_t kUnkeptText = 1;
+
 class LineReader {
  public:
   // checking: the line is only read, as the replay will read it, and its call
@@ -396,7 +538,7 @@ class LineReader {
   std::string_view word() {
     skipBlanks();
     size_t start = i_;
-    i_ = nameEnd(i_);
+    i_ = nameEnd(s_, n_, i_);
     if (start == i_) fail("a name is expected");
     return std::string_view(s_ + start, i_ - start);
   }
@@ -477,51 +619,15 @@ class LineReader {
 
   [[noreturn]] void fail(const std::string &m) { throw ScriptError{m}; }
 
-  static bool isName(char c) { return kChars.cls[static_cast<unsigned char>(c)] == CHAR_NAME; }
+  static bool isName(char c) { return isNameChar(c); }
 
   static int hexDigit(char c) { return kChars.digit[static_cast<unsigned char>(c)]; }
 
   // Whether the word here names a record (a record's name may start with a
   // digit; a number is never followed by a brace or bracket).
   bool recordNamed() const {
-    size_t k = nameEnd(i_);
+    size_t k = nameEnd(s_, n_, i_);
     return k < n_ && (s_[k] == '{' || s_[k] == '[') && findLayout(std::string_view(s_ + i_, k - i_)) != nullptr;
-  }
-
-  // Where the name starting at i ends; 16 bytes at a time while the line
-  // has them.
-  size_t nameEnd(size_t i) const {
-#if defined(__SSE2__)
-    const __m128i low = _mm_set1_epi8('0' - 1), high = _mm_set1_epi8('9' + 1);
-    const __m128i caseBit = _mm_set1_epi8(0x20), a = _mm_set1_epi8('a' - 1), z = _mm_set1_epi8('z' + 1);
-    const __m128i underscore = _mm_set1_epi8('_');
-    for (; i + 16 <= n_; i += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s_ + i));
-      const __m128i lower = _mm_or_si128(v, caseBit);
-      const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmpgt_epi8(high, v));
-      const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, a), _mm_cmpgt_epi8(z, lower));
-      const __m128i name = _mm_or_si128(_mm_or_si128(digit, letter), _mm_cmpeq_epi8(v, underscore));
-      const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
-      if (other != 0) return i + static_cast<size_t>(__builtin_ctz(other));
-    }
-#endif
-    while (i < n_ && isName(s_[i])) ++i;
-    return i;
-  }
-
-  // Where the run of plain text characters starting at i ends.
-  size_t textEnd(size_t i) const {
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
-    for (; i + 16 <= n_; i += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s_ + i));
-      const unsigned stop =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash))));
-      if (stop != 0) return i + static_cast<size_t>(__builtin_ctz(stop));
-    }
-#endif
-    while (i < n_ && kChars.cls[static_cast<unsigned char>(s_[i])] != CHAR_TEXT_STOP) ++i;
-    return i;
   }
 
   void skipBlanks() {
@@ -533,21 +639,8 @@ class LineReader {
     ++i_;
   }
 
-  // A routine reads the record its call implies (a tag's kind names its
-  // record), whatever record the script gave; a zeroed tail as long as the
-  // largest record keeps such a read inside memory the filter owns.
-  void *keep(size_t bytes) {
-    return f_.storage.take(bytes + largestRecord());
-  }
-
-  static size_t largestRecord() {
-    static const size_t largest = [] {
-      size_t n = 1;
-      for (const RecordLayout &r : kRecordLayouts) n = r.size > n ? r.size : n;
-      return n;
-    }();
-    return largest;
-  }
+  // Records, words and hex keep the zeroed tail.
+  void *keep(size_t bytes) { return f_.storage.take(bytes + largestRecord()); }
 
   uint64_t unsignedNumber() {
     skipBlanks();
@@ -588,7 +681,7 @@ class LineReader {
     uint32_t top = 0;
     while (true) {
       // A run of plain characters goes over at once.
-      const size_t end = textEnd(i_);
+      const size_t end = textEnd(s_, n_, i_);
       if (out != nullptr) {
         if (sizeof(Unit) == 1) {
           std::memcpy(out + count, s_ + i_, end - i_);
@@ -647,7 +740,9 @@ class LineReader {
     if (checking_) {
       given_ = sizeof(Unit) * quoted(static_cast<Unit *>(nullptr), &largest);
       if (largest > top) fail(tooLarge);
-      return 0;
+      // Not kept, but an address all the same, even with nothing behind it
+      // (as a scan line's check sees it).
+      return kUnkeptText;
     }
     const size_t tail = tail_ ? largestRecord() : 0;
     const size_t room = sizeof(Unit) * (n_ - i_ + 1) + tail;
@@ -655,7 +750,7 @@ class LineReader {
     const size_t count = quoted(p, &largest);
     given_ = sizeof(Unit) * count;
     if (largest > top) fail(tooLarge);
-    f_.storage.close(sizeof(Unit) * (count + 1) + tail);
+    f_.storage.close(sizeof(Unit) * count, sizeof(Unit) * (count + 1) + tail);
     return reinterpret_cast<uintptr_t>(p);
   }
 
@@ -1025,6 +1120,183 @@ void addPieces(Filter &f, const RoutineName &routine, const Call &call, uint64_t
   }
 }
 
+// Whether an argument of that kind may stand at `given` of the routine.  A
+// number where the routine reads through an address would have it read
+// wherever the number points; an address where it takes a number would
+// pass whatever address the text happened to get.  A routine reads a record
+// whole: behind a word the filter owns only four bytes (records, words and
+// hex have a zeroed tail).
+bool fits(const RoutineName &routine, size_t given, LineReader::ArgumentKind kind) {
+  const bool address = given < 8 && ((routine.pointers >> given) & 1) != 0;
+  const bool record = given < 8 && ((routine.records >> given) & 1) != 0;
+  if (record && (kind == LineReader::ARGUMENT_NUMBER || kind == LineReader::ARGUMENT_WORD)) return false;
+  if (address) return kind != LineReader::ARGUMENT_NUMBER;
+  return kind == LineReader::ARGUMENT_NUMBER || kind == LineReader::ARGUMENT_NULL;
+}
+
+[[noreturn]] void refuseKind(const RoutineName &routine, std::string_view name, size_t given,
+                             LineReader::ArgumentKind kind) {
+  const std::string which = "argument " + std::to_string(given + 1) + " of " + std::string(name);
+  if (given < 8 && ((routine.records >> given) & 1) != 0 &&
+      (kind == LineReader::ARGUMENT_NUMBER || kind == LineReader::ARGUMENT_WORD))
+    throw ScriptError{which + " is a record: give a record, words, hex or null, not " +
+                      (kind == LineReader::ARGUMENT_WORD ? "a word (&)" : "a number")};
+  if (given < 8 && ((routine.pointers >> given) & 1) != 0)
+    throw ScriptError{which + " is an address: give a text, a record, words, hex, & or null, not a number"};
+  throw ScriptError{which + " is a number"};
+}
+
+// The routine whose name starts at p, and where the name ends (*after), or
+// null.  A name shorter than RoutineTable::kPacked is found from the bytes
+// at p in one look-up, taken up to the first blank, control or non-ASCII
+// byte: what a table name matches that way is the name the general reader
+// reads.  Others, and names too near limit, are found by the name search.
+inline const RoutineName *routineAt(const char *p, const char *limit, const char **after) {
+#if defined(__SSE2__)
+  if (limit - p >= static_cast<ptrdiff_t>(RoutineTable::kPacked)) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+    const __m128i space = _mm_set1_epi8('!');
+    const uint32_t stop = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(first, space))) |
+                          (static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(second, space))) << 16);
+    if (stop == 0) return nullptr;  // longer than any name
+    const unsigned length = static_cast<unsigned>(__builtin_ctz(stop));
+    if (length == 0) return nullptr;
+    // The name's bytes, zero after it.
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i n = _mm_set1_epi8(static_cast<char>(length));
+    *after = p + length;
+    return routineTable().findPacked(_mm_and_si128(first, _mm_cmpgt_epi8(n, index)),
+                                     _mm_and_si128(second, _mm_cmpgt_epi8(n, _mm_add_epi8(index, _mm_set1_epi8(16)))));
+  }
+#endif
+  const char *q = p;
+  while (isNameChar(*q)) ++q;
+  if (q == p) return nullptr;
+  *after = q;
+  return findRoutine(std::string_view(p, static_cast<size_t>(q - p)));
+}
+
+// A text of a call kept in the storage as the general reader keeps it:
+// NUL-terminated, with the zeroed tail but where the routine reads only as
+// many units as it counts.
+[[gnu::noinline]] uintptr_t keepText(Filter &f, const char *bytes, size_t length, bool wide, size_t tail) {
+  if (wide) {
+    uint16_t *out = static_cast<uint16_t *>(f.storage.open(2 * (length + 1) + tail));
+    for (size_t u = 0; u < length; ++u) out[u] = static_cast<unsigned char>(bytes[u]);
+    f.storage.close(2 * length, 2 * (length + 1) + tail);
+    return reinterpret_cast<uintptr_t>(out);
+  }
+  char *out = static_cast<char *>(f.storage.open(length + 1 + tail));
+  std::memcpy(out, bytes, length);
+  f.storage.close(length, length + 1 + tail);
+  return reinterpret_cast<uintptr_t>(out);
+}
+
+// The last call, whose text is longer than its routine takes, in pieces.
+[[gnu::noinline]] void splitLast(Filter &f, const RoutineName &routine, uint64_t count) {
+  const Call whole = f.calls.back();
+  f.calls.pop_back();
+  addPieces(f, routine, whole, count);
+}
+
+// The line shapes nearly every call of a script has, read where they lie
+// without the general reader: a routine's name, then decimal numbers and
+// texts without escapes (8-bit or u"16-bit"), a comment at most.  The line
+// starts at s; a line feed ends it before `limit`, as far as the bytes may
+// be read.  Answers the line feed's place, or null, having kept nothing,
+// for any other line and for every line the general reader refuses; that
+// reader then reads the line again and says why.  A text is only measured
+// while the script is checked.  *numbersOnly: the line gave no text.
+const char *quickLine(Filter &f, const char *s, const char *limit, bool checking, bool *numbersOnly) {
+  const char *p = s;
+  while (*p == ' ' || *p == '\t') ++p;
+  const char *after = nullptr;
+  const RoutineName *routine = routineAt(p, limit, &after);
+  // Bitmap headers and scan lines are checked against each other by the
+  // general reader alone.
+  if (routine == nullptr || routine->id == kBitmapHeaderRoutine || routine->id == kScanLineRoutine ||
+      routine->id == kScanLineWithAlphaRoutine || routine->id == kAlphaScanLineRoutine)
+    return nullptr;
+  p = after;
+  const char *texts[kMaxArgs];
+  uintptr_t values[kMaxArgs];  // a number, or a text's length
+  uint32_t textArgs = 0, wideArgs = 0;  // bit k: argument k is a text, a 16-bit one
+  const size_t argc = routine->argc;
+  size_t given = 0;
+  const char *feed;
+  while (true) {
+    while (*p == ' ' || *p == '\t') ++p;
+    const char c = *p;
+    if (static_cast<unsigned char>(c - '0') < 10) {
+      if (given >= argc) return nullptr;
+      // Ten digits at most, 32 bits at most, and a blank, the line's end, a
+      // comment or a text after them; 0x..., a digit that starts a record's
+      // name and the rest go the general way.
+      uint64_t v = static_cast<uint64_t>(c - '0');
+      const char *first = p++;
+      for (unsigned d; (d = static_cast<unsigned char>(*p - '0')) < 10; ++p) v = v * 10 + d;
+      if (p - first > 10 || v > 0xFFFFFFFFull || !kChars.afterNumber[static_cast<unsigned char>(*p)]) return nullptr;
+      // Only 0 stands for no address (or record).
+      if (v != 0 && (((routine->pointers | routine->records) >> given) & 1) != 0) return nullptr;
+      values[given++] = static_cast<uintptr_t>(v);
+      continue;
+    }
+    if (c == '"' || (c == 'u' && p[1] == '"')) {
+      if (given >= argc || ((routine->pointers >> given) & 1) == 0) return nullptr;
+      const bool wide = c == 'u';
+      p += wide ? 2 : 1;
+      const char *close = plainTextEnd(p, limit);
+      if (*close != '"') return nullptr;
+      texts[given] = p;
+      values[given] = static_cast<uintptr_t>(close - p);
+      textArgs |= 1u << given;
+      if (wide) wideArgs |= 1u << given;
+      ++given;
+      p = close + 1;
+      continue;
+    }
+    if (c == '\n') {
+      feed = p;
+    } else if (c == '\r' && p[1] == '\n') {
+      feed = p + 1;
+    } else if (c == '#') {
+      feed = nextFeed(p, limit);
+    } else {
+      return nullptr;
+    }
+    break;
+  }
+  if (given != argc) return nullptr;
+  // The count may not reach past the text it counts.
+  uint64_t count = 0;
+  if (routine->counted >= 0) {
+    const int counted = routine->counted, counting = routine->counting;
+    if (((textArgs >> counting) & 1) != 0) return nullptr;
+    count = values[counting];
+    const uint64_t holds =
+        ((textArgs >> counted) & 1) == 0 ? 0 : values[counted] * (((wideArgs >> counted) & 1) != 0 ? 2 : 1);
+    if (count * routine->unit > holds) return nullptr;
+  }
+  *numbersOnly = textArgs == 0;
+  if (checking) return feed;
+  Call &call = f.calls.emplace_back();
+  call.id = routine->id;
+  call.argc = static_cast<uint8_t>(given);
+  call.line = f.parsingLine;
+  for (size_t k = 0; k < given; ++k) {
+    if (((textArgs >> k) & 1) == 0) {
+      call.args[k] = values[k];
+      continue;
+    }
+    const bool stringText =
+        (routine->id == kStringRoutineA || routine->id == kStringRoutineW) && static_cast<int>(k) == routine->counted;
+    call.args[k] = keepText(f, texts[k], values[k], ((wideArgs >> k) & 1) != 0, stringText ? 0 : largestRecord());
+  }
+  if (routine->most != 0 && count > routine->most) splitLast(f, *routine, count);
+  return feed;
+}
+
 // Reads one line; checking, only as far as refusing it needs (its call is
 // dropped at once).
 void parseLine(Filter &f, const char *line, size_t length, bool checking) {
@@ -1062,23 +1334,7 @@ void parseLine(Filter &f, const char *line, size_t length, bool checking) {
       throw ScriptError{std::string(name) + " takes its header as a record, hex or words, not a text"};
     if (static_cast<int>(given) == routine->counted) countedBytes = bytes;
     if (static_cast<int>(given) == routine->counting) count = argument;
-    if (given < routine->argc) {
-      // A number where the routine reads through an address would have it
-      // read wherever the number points; an address where it takes a
-      // number would pass whatever address the text happened to get.
-      const bool address = given < 8 && ((routine->pointers >> given) & 1) != 0;
-      // A routine reads a record whole: behind a word the filter owns only
-      // four bytes (records, words and hex have a zeroed tail).
-      const bool record = given < 8 && ((routine->records >> given) & 1) != 0;
-      const std::string which = "argument " + std::to_string(given + 1) + " of " + std::string(name);
-      if (record && (kind == LineReader::ARGUMENT_NUMBER || kind == LineReader::ARGUMENT_WORD))
-        throw ScriptError{which + " is a record: give a record, words, hex or null, not " +
-                          (kind == LineReader::ARGUMENT_WORD ? "a word (&)" : "a number")};
-      if (address && kind == LineReader::ARGUMENT_NUMBER)
-        throw ScriptError{which + " is an address: give a text, a record, words, hex, & or null, not a number"};
-      if (!address && kind != LineReader::ARGUMENT_NUMBER && kind != LineReader::ARGUMENT_NULL)
-        throw ScriptError{which + " is a number"};
-    }
+    if (given < routine->argc && !fits(*routine, given, kind)) refuseKind(*routine, name, given, kind);
     if (given < kMaxArgs) call.args[given] = argument;
   }
   if (given != routine->argc)
@@ -1110,45 +1366,126 @@ class ScriptLines {
  public:
   ScriptLines(Filter &f, bool checking) : f_(f), checking_(checking) {}
 
-  // False once a NUL has ended the script.
-  bool feed(const char *bytes, size_t n) {
+  // False once a NUL has ended the script.  `readable` bytes from `bytes`
+  // may be read (at least n), as the quick reader reads.
+  bool feed(const char *bytes, size_t n, size_t readable) {
     if (ended_) return false;
-    size_t nul = strnlen(bytes, n);
-    while (true) {
-      const char *nl = static_cast<const char *>(std::memchr(bytes, '\n', nul));
-      if (nl == nullptr) break;
-      size_t length = static_cast<size_t>(nl - bytes);
-      if (line_.empty()) {
-        endLine(bytes, length);
-      } else {
-        line_.append(bytes, length);
-        endLine(line_.data(), line_.size());
-        line_.clear();
-      }
-      bytes += length + 1;
-      nul -= length + 1;
-      n -= length + 1;
+    const size_t nul = strnlen(bytes, n);
+    const char *p = bytes, *end = bytes + nul, *limit = bytes + readable;
+    // Lines that began in the bytes before and the lines a line feed ends
+    // here; what follows the last line feed waits for the next bytes.
+    const char *last = static_cast<const char *>(memrchr(p, '\n', nul));
+    const char *complete = last == nullptr ? p : last + 1;
+    if (!line_.empty() && p < complete) {
+      const char *nl = nextFeed(p, limit);
+      line_.append(p, static_cast<size_t>(nl - p));
+      endGathered();
+      p = nl + 1;
     }
-    line_.append(bytes, nul);
+    while (p < complete) {
+      f_.parsingLine = lineNumber_ + 1;
+      const char *nl = repeated(p, limit);
+      if (nl == nullptr) {
+        bool numbersOnly = false;
+        nl = quickLine(f_, p, limit, checking_, &numbersOnly);
+        if (nl == nullptr) {
+          nl = nextFeed(p, limit);
+          generalLine(p, static_cast<size_t>(nl - p));
+        } else if (numbersOnly) {
+          remember(p, nl, limit);
+        }
+      }
+      ++lineNumber_;
+      p = nl + 1;
+    }
+    line_.append(p, static_cast<size_t>(end - p));
     if (nul < n) ended_ = true;
     return !ended_;
   }
 
   // The last line, which no line feed ends (it may be empty).
-  void finish() {
-    endLine(line_.data(), line_.size());
+  void finish() { endGathered(); }
+
+  // Bytes a block of the script keeps readable past its end, for the quick
+  // reader's look at a routine's name.
+  static constexpr size_t kPad = RoutineTable::kPacked;
+
+ private:
+  // A line gathered over blocks (or the last one), read as one that lies in
+  // a block.
+  void endGathered() {
+    const size_t length = line_.size();
+    line_.push_back('\n');
+    line_.append(kPad, '\0');
+    const char *s = line_.data();
+    f_.parsingLine = lineNumber_ + 1;
+    bool numbersOnly = false;
+    if (quickLine(f_, s, s + line_.size(), checking_, &numbersOnly) == nullptr) generalLine(s, length);
+    ++lineNumber_;
     line_.clear();
   }
 
- private:
-  void endLine(const char *line, size_t length) {
+  // A line of numbers only that comes again byte for byte (a paragraph's
+  // end, a change of attribute) is read once: its bytes, to the line feed,
+  // and its call are kept, for two such lines at a time.
+  struct Repeated {
+    uint64_t head = 0;  // the first eight bytes, for a quick no
+    size_t length = 0;  // 0: none kept
+#if defined(__SSE2__)
+    __m128i bytes[2], mask[2];  // the line's bytes, zero after them; 0xFF for each of them
+#endif
+    Call call;
+  };
+
+  // The line feed of the line at p when it is a line kept, its call added
+  // again; else null.
+  const char *repeated(const char *p, const char *limit) {
+#if defined(__SSE2__)
+    if (limit - p < 32) return nullptr;
+    uint64_t head;
+    std::memcpy(&head, p, 8);
+    for (Repeated &r : repeated_) {
+      if (r.head != head || r.length == 0) continue;
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+      const __m128i same = _mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(a, r.mask[0]), r.bytes[0]),
+                                         _mm_cmpeq_epi8(_mm_and_si128(b, r.mask[1]), r.bytes[1]));
+      if (_mm_movemask_epi8(same) != 0xFFFF) continue;
+      if (!checking_) f_.calls.emplace_back(r.call).line = f_.parsingLine;
+      return p + r.length - 1;
+    }
+#endif
+    return nullptr;
+  }
+
+  // Keeps the line from p to its line feed nl, just read, and its call.
+  void remember(const char *p, const char *nl, const char *limit) {
+#if defined(__SSE2__)
+    const size_t length = static_cast<size_t>(nl - p) + 1;
+    if (length > 32 || limit - p < 32) return;
+    Repeated &r = repeated_[nextRepeated_];
+    nextRepeated_ ^= 1;
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i n = _mm_set1_epi8(static_cast<char>(length));
+    r.mask[0] = _mm_cmpgt_epi8(n, index);
+    r.mask[1] = _mm_cmpgt_epi8(n, _mm_add_epi8(index, _mm_set1_epi8(16)));
+    r.bytes[0] = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), r.mask[0]);
+    r.bytes[1] = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16)), r.mask[1]);
+    std::memcpy(&r.head, p, 8);
+    if (length < 8) r.head = 0;  // never matched by its head alone: the line is too short for a head
+    r.length = length;
+    if (!checking_) r.call = f_.calls.back();
+#endif
+  }
+
+  // A line of the general reader; a line that cannot be read throws its
+  // message with the line's number.
+  void generalLine(const char *line, size_t length) {
     if (length > 0 && line[length - 1] == '\r') --length;
-    ++lineNumber_;
-    f_.parsingLine = lineNumber_;
     try {
       parseLine(f_, line, length, checking_);
     } catch (const ScriptError &e) {
-      throw ScriptError{"line " + std::to_string(lineNumber_) + ": " + e.message};
+      throw ScriptError{"line " + std::to_string(f_.parsingLine) + ": " + e.message};
     }
   }
 
@@ -1157,6 +1494,8 @@ class ScriptLines {
   std::string line_;
   uint32_t lineNumber_ = 0;
   bool ended_ = false;
+  Repeated repeated_[2];
+  unsigned nextRepeated_ = 0;
 };
 
 constexpr uint32_t kScriptBlock = 64 * 1024;
@@ -1164,13 +1503,14 @@ constexpr uint32_t kScriptBlock = 64 * 1024;
 // A script file replayed as the engine reads it, a block of lines at a time.
 class ScriptFile : public flt::CallSource {
  public:
-  ScriptFile(Filter &f, HIOFILE file) : f_(f), lines_(f, false), file_(file), block_(new char[kScriptBlock]) {}
+  ScriptFile(Filter &f, HIOFILE file)
+      : f_(f), lines_(f, false), file_(file), block_(new char[kScriptBlock + ScriptLines::kPad]()) {}
 
   bool more(FILTERtag *) override {
     try {
       uint32_t count = 0;
       if (file_->read(file_, block_.get(), kScriptBlock, &count) == 0 && count > 0 &&
-          lines_.feed(block_.get(), count)) {
+          lines_.feed(block_.get(), count, count + ScriptLines::kPad)) {
         return true;
       }
       lines_.finish();
@@ -1185,12 +1525,12 @@ class ScriptFile : public flt::CallSource {
   // dropped as they come.  The message of the first line that fails, or "".
   static std::string check(Filter &f, HIOFILE file) {
     ScriptLines lines(f, true);
-    std::unique_ptr<char[]> block(new char[kScriptBlock]);
+    std::unique_ptr<char[]> block(new char[kScriptBlock + ScriptLines::kPad]());
     try {
       while (true) {
         uint32_t count = 0;
         bool more = file->read(file, block.get(), kScriptBlock, &count) == 0 && count > 0 &&
-                    lines.feed(block.get(), count);
+                    lines.feed(block.get(), count, count + ScriptLines::kPad);
         if (!more) lines.finish();
         f.calls.clear();
         f.storage.clear();
@@ -1294,7 +1634,7 @@ PLAT_API FILTERtag *FLTCreateReplay(const char *script, uint32_t length, uint32_
   Filter *f = newFilter();
   ScriptLines lines(*f, false);
   try {
-    if (script != nullptr) lines.feed(script, length);
+    if (script != nullptr) lines.feed(script, length, length);
     lines.finish();
   } catch (const ScriptError &e) {
     return fail(f, status, e.message);

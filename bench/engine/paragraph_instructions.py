@@ -8,9 +8,13 @@ start-up and the end of the run are left out.  It builds nothing: give the
 quorhost of a Release build (default build/run/bin/quorhost).
 
   bench/engine/paragraph_instructions.py [--quorhost PATH] [--small N] [--large N]
-                                         [--line TEXT] [--split] [--top N] [--keep DIR]
+                                         [--line TEXT] [--script] [--split] [--top N]
+                                         [--keep DIR]
 
 --line gives the paragraphs' text, {} standing for the paragraph's number.
+--script counts the script road instead (`quorhost --script`): the same
+paragraphs as a content-stream script, a SOPutStringA and a SOPutBreak line
+each, as a source filter would report the text.
 --split also prints the count a paragraph of each part of the system, the
 standard libraries' work charged to the caller in this system's libraries;
 --top N lists the N functions that cost the most a paragraph.
@@ -38,7 +42,8 @@ PARTS = [
     ("ccquor", "engine: node tree and element classes", r"^X[A-Z]|[^A-Za-z]X[A-Z][a-z]+|WString|IndexedList|nodepool|"
                                                         r"Tx[A-Za-z]*(::|_)|create[A-Za-z]*Node|NodeFactory|Reference"),
     ("ccquor", "engine: intake and translation", r"."),
-    ("quorplatform", "filters", r"flt::|FLT|FileText|readEntry|[Ff]ilter|Replay|Script"),
+    ("quorplatform", "filters", r"flt::|FLT|FileText|readEntry|[Ff]ilter|Replay|Script|LineReader|Storage|"
+                                r"Routine|Record|nameEnd|textEnd|addPieces|invoke"),
     ("quorplatform", "XO tree read by the writer", r"XOGet|XOStep|XOFind|nameOf|attrText|putAscii|putNumber|reader\("),
     ("quorplatform", "XO tree building", r"."),
     ("ex_xw", "writer (libex_xw)", r"."),
@@ -49,6 +54,18 @@ def write_text(path, paragraphs, line):
     with open(path, "w") as f:
         for i in range(paragraphs):
             f.write(line.format(i))
+
+
+def write_script(path, paragraphs, line):
+    """The script of the same paragraphs: a section, a string and a paragraph
+    end a paragraph, the document's end (the script road benchmark's shape)."""
+    with open(path, "w") as f:
+        f.write("SOPutSectionInfo 0 0 0\n")
+        for i in range(paragraphs):
+            text = line.format(i)
+            quoted = text.replace("\\", "\\\\").replace('"', '\\"')
+            f.write('SOPutStringA "%s" %d\nSOPutBreak 1 0\n' % (quoted, len(text.encode("latin-1"))))
+        f.write("SOPutBreak 2 0\n")
 
 
 class Profile:
@@ -124,6 +141,7 @@ def main():
     ap.add_argument("--small", type=int, default=20000)
     ap.add_argument("--large", type=int, default=40000)
     ap.add_argument("--line", default=LINE.rstrip("\n"))
+    ap.add_argument("--script", action="store_true")
     ap.add_argument("--split", action="store_true")
     ap.add_argument("--top", type=int, default=0)
     ap.add_argument("--keep", help="keep the texts and callgrind files in this directory")
@@ -143,11 +161,16 @@ def main():
     profiles = []
     try:
         for n in (args.small, args.large):
-            text = os.path.join(work, "p%d.txt" % n)
             out = os.path.join(work, "cg%d.out" % n)
-            write_text(text, n, args.line + "\n")
+            if args.script:
+                text = os.path.join(work, "p%d.so.txt" % n)
+                write_script(text, n, args.line)
+            else:
+                text = os.path.join(work, "p%d.txt" % n)
+                write_text(text, n, args.line + "\n")
             run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, args.quorhost,
-                                  "--out", os.path.join(work, "out%d" % n), "--text", text],
+                                  "--out", os.path.join(work, "out%d" % n), "--script" if args.script else "--text",
+                                  text],
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
             if run.returncode != 0:
                 sys.exit("paragraph_instructions: quorhost failed under callgrind\n" + run.stderr[-2000:])
@@ -158,8 +181,8 @@ def main():
 
     small, large = profiles
     span = float(args.large - args.small)
-    print("whole text road: %.0f instructions a paragraph (callgrind, %d minus %d one-line paragraphs)"
-          % ((large.total - small.total) / span, args.large, args.small))
+    print("whole %s road: %.0f instructions a paragraph (callgrind, %d minus %d one-line paragraphs)"
+          % ("script" if args.script else "text", (large.total - small.total) / span, args.large, args.small))
     if args.split or args.top:
         per_fn = {key: (large.costs[key] - small.costs.get(key, 0)) / span for key in large.costs}
     if args.split:

@@ -169,18 +169,44 @@ TEST(ReplayFilter, CallsOfRoutinesNeverInstalledAreSkipped) {
   FLTDestroy(f);
 }
 
+// A file holding the bytes, opened for reading; removed with its folder.
+struct InputFile {
+  std::string dir, path;
+  HIOFILE file = nullptr;
+  explicit InputFile(const std::string &bytes) {
+    char tmpl[] = "/tmp/quor-filter-XXXXXX";
+    dir = mkdtemp(tmpl);
+    path = dir + "/in";
+    FILE *out = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    EXPECT_EQ(0u, IOCreate(&file, IOSPEC_PATH, path.c_str(), IOOPEN_READ));
+  }
+  ~InputFile() {
+    if (file != nullptr) file->close(file);
+    std::remove(path.c_str());
+    rmdir(dir.c_str());
+  }
+};
+
 struct BadScript {
   const char *script;
   const char *message;
 };
 
-// Each script is refused with status 18 and its message.
+// Each script is refused with status 18 and its message, in memory and as
+// a file (whose check reads it before any call is replayed).
 template <size_t N>
 void expectRefused(const BadScript (&cases)[N]) {
   for (const BadScript &k : cases) {
     SCOPED_TRACE(k.script);
     uint32_t status = 0;
     EXPECT_EQ(nullptr, FLTCreateReplay(k.script, static_cast<uint32_t>(std::strlen(k.script)), &status));
+    EXPECT_EQ(FLT_ERR_SCRIPT, status);
+    EXPECT_STREQ(k.message, FLTGetError(nullptr));
+    InputFile in(k.script);
+    status = 0;
+    EXPECT_EQ(nullptr, FLTCreateReplayFile(in.file, &status));
     EXPECT_EQ(FLT_ERR_SCRIPT, status);
     EXPECT_STREQ(k.message, FLTGetError(nullptr));
   }
@@ -230,6 +256,9 @@ TEST(ReplayFilter, AnUnreadableScriptIsRefusedWithItsLine) {
       {"SOPutTextCell null 4 \"abc\" 0\n", "line 1: SOPutTextCell counts 4 bytes in argument 3, which holds 3"},
       {"SOVectorObject 0x303 16 POINT[{x=1 y=2} {x=3 y=4}]\nSOVectorObject 0x303 24 POINT[{x=1 y=2} {x=3 y=4}]\n",
        "line 2: SOVectorObject counts 24 bytes in argument 3, which holds 16"},
+      // An empty text is an address too, with nothing behind it.
+      {"SOPutBitmapHeader BITMAPHEADER{imageWidth=4 tileWidth=4 bitsPerPixel=8}\nSOPutScanLineData \"\"\n",
+       "line 2: SOPutScanLineData gives 0 bytes in argument 1, where the bitmap header's row holds 4"},
   };
   expectRefused(cases);
   uint32_t status = 0;
@@ -278,25 +307,40 @@ TEST(PlainTextFilter, ALongLineGoesInPiecesTheStringRoutineCanCount) {
   FLTDestroy(f);
 }
 
-// A file holding the bytes, opened for reading; removed with its folder.
-struct InputFile {
-  std::string dir, path;
-  HIOFILE file = nullptr;
-  explicit InputFile(const std::string &bytes) {
-    char tmpl[] = "/tmp/quor-filter-XXXXXX";
-    dir = mkdtemp(tmpl);
-    path = dir + "/in";
-    FILE *out = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-    EXPECT_EQ(0u, IOCreate(&file, IOSPEC_PATH, path.c_str(), IOOPEN_READ));
-  }
-  ~InputFile() {
-    if (file != nullptr) file->close(file);
-    std::remove(path.c_str());
-    rmdir(dir.c_str());
-  }
-};
+// A line the filter has read before, byte for byte, replays the same call
+// with its own line; a line that only starts like it is read for itself.
+TEST(ReplayFilter, ALineThatComesAgainReplaysItsCallWithItsOwnLine) {
+  const std::string script =
+      "SOPutBreak 1 0\nSOPutBreak 1 0\nSOPutBreak 1 01\nSOPutBreak 1 0\r\nSOPutBreak 1 0 # again\n"
+      "SOPutChange 65 9 0 0\nSOPutBreak 1 0\nSOPutChange 65 9 0 1\nSOPutChange 65 9 0 0\nSOPutBreak 1 0";
+  const std::vector<std::string> expected = {"Break 1 0 @1", "Break 1 0 @2", "Break 1 1 @3",     "Break 1 0 @4",
+                                             "Break 1 0 @5", "Change 65 9 0 0 @6", "Break 1 0 @7", "Change 65 9 0 1 @8",
+                                             "Change 65 9 0 0 @9", "Break 1 0 @10"};
+  auto lined = [](FILTERtag *f) {
+    bind(f);
+    f->installRoutine(5, routine(+[](uintptr_t type, uintptr_t info, void *, FILTERtag *record) -> uintptr_t {
+                        g_calls.push_back("Break " + word(type) + " " + word(info) + " @" + word(FLTGetLine(record)));
+                        return 0;
+                      }),
+                      f->user);
+    f->installRoutine(99, routine(+[](uintptr_t id, uintptr_t a1, uintptr_t a2, uintptr_t a3, void *,
+                                       FILTERtag *record) -> uintptr_t {
+                        g_calls.push_back("Change " + word(id) + " " + word(a1) + " " + word(a2) + " " + word(a3) +
+                                          " @" + word(FLTGetLine(record)));
+                        return 0;
+                      }),
+                      f->user);
+    readOnce(f);
+    FLTDestroy(f);
+  };
+  lined(replay(script));
+  EXPECT_EQ(expected, g_calls);
+  InputFile in(script);
+  FILTERtag *f = FLTCreateReplayFile(in.file, nullptr);
+  ASSERT_NE(nullptr, f) << FLTGetError(nullptr);
+  lined(f);
+  EXPECT_EQ(expected, g_calls);
+}
 
 // A script file replays what the same script in memory replays, however its
 // lines fall on the blocks it is read in, and keeps the words its &
