@@ -88,6 +88,11 @@ struct Registry {
 // document uses few names again and again.
 class NameCache {
  public:
+  // The name in id's slot, or null.
+  const XOSIZEDSTRINGtag *recent(uint32_t id) const {
+    const Slot &s = slots_[slot(id)];
+    return s.name.text != nullptr && s.id == id ? &s.name : nullptr;
+  }
   const XOSIZEDSTRINGtag *find(uint32_t id) {
     Slot &s = slots_[slot(id)];
     if (s.name.text != nullptr && s.id == id) return &s.name;
@@ -580,7 +585,7 @@ uint32_t nodeOf(void *xo, const XONODEID_tag *node, uint32_t *index) {
 }
 
 // The cursor's node, when its record may be read.
-uint32_t cursorOf(void *xo, uint32_t *index) {
+inline uint32_t cursorOf(void *xo, uint32_t *index) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   XoTree &t = *tree(xo);
   const Cursor &cursor = reader(t).cur();
@@ -732,7 +737,8 @@ uint32_t registryText(XoTree &t, const XoAttr &a, std::vector<uint16_t> &out) {
 }
 
 // The registry's name of an element or attribute id, kept once known.
-uint32_t nameOf(Reader &r, NameCache &cache, uint32_t id, XOSIZEDSTRINGtag *name) {
+// A name the cache does not hold yet, asked of the registry and kept.
+[[gnu::noinline]] uint32_t nameFromRegistry(Reader &r, NameCache &cache, uint32_t id, XOSIZEDSTRINGtag *name) {
   const XOSIZEDSTRINGtag *known = cache.find(id);
   if (known == nullptr) {
     uint32_t st = r.registry.bind();
@@ -745,6 +751,15 @@ uint32_t nameOf(Reader &r, NameCache &cache, uint32_t id, XOSIZEDSTRINGtag *name
   }
   *name = *known;
   return xo::OK;
+}
+
+// Nearly every name is met again: its slot answers.
+inline uint32_t nameOf(Reader &r, NameCache &cache, uint32_t id, XOSIZEDSTRINGtag *name) {
+  if (const XOSIZEDSTRINGtag *known = cache.recent(id)) {
+    *name = *known;
+    return xo::OK;
+  }
+  return nameFromRegistry(r, cache, id, name);
 }
 
 // The text and name of the attribute at slot *a or, when that one has no
