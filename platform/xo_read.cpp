@@ -138,7 +138,26 @@ struct Cursor {
     uint32_t lane;
     uint32_t hold;  // the record of lane the cursor comes back to: the child, or the marker of its fragment
   };
-  std::vector<Up> up;
+  // The ancestors, the way down: a step into a child adds one without a
+  // call, the room kept as the cursor climbs.
+  class Way {
+   public:
+    bool empty() const { return n_ == 0; }
+    Up &back() { return v_[n_ - 1]; }
+    void pop_back() { --n_; }
+    void push_back(const Up &u) {
+      if (n_ == v_.size()) grow();
+      v_[n_++] = u;
+    }
+    const Up *begin() const { return v_.data(); }
+    const Up *end() const { return v_.data() + n_; }
+
+   private:
+    [[gnu::noinline]] void grow() { v_.resize(v_.empty() ? 16 : 2 * v_.size()); }
+    std::vector<Up> v_;
+    size_t n_ = 0;
+  };
+  Way up;
   // The chunk of lane declareLane that was last declared done with below.
   uint32_t declareLane = NONE;
   uint32_t declareChunk = NONE;
@@ -206,18 +225,15 @@ void setValue(XoTree &t, uint32_t index, XOSIZEDSTRINGtag *value) {
 // flags aside.
 inline void describeRecord(const XoTree &t, uint32_t index, const XoNode &n, XONODESTEPtag *out) {
   static const uint8_t kEmpty[1] = {0};
-  *out = XONODESTEPtag{t.idOf(index), n.type, 0, 0, 0, 0, nullptr};
   if (n.type == XO_NODE_ELEMENT) {
-    out->elementId = n.a;
-  } else if (xo::hasCharacterData(n)) {
-    out->length = n.b;
-    if (n.flags & xo::NODE_WIDE) {
-      out->form = 16;
-      out->data = n.b > 0 ? static_cast<const void *>(t.wideText(n.a)) : kEmpty;
-    } else {
-      out->form = 8;
-      out->data = n.b > 0 ? t.narrowText(n.a) : kEmpty;
-    }
+    *out = XONODESTEPtag{t.idOf(index), n.type, 0, 0, n.a, 0, nullptr};
+  } else if (!xo::hasCharacterData(n)) {
+    *out = XONODESTEPtag{t.idOf(index), n.type, 0, 0, 0, 0, nullptr};
+  } else if (n.flags & xo::NODE_WIDE) {
+    *out = XONODESTEPtag{t.idOf(index), n.type, 16, 0, 0, n.b,
+                         n.b > 0 ? static_cast<const void *>(t.wideText(n.a)) : kEmpty};
+  } else {
+    *out = XONODESTEPtag{t.idOf(index), n.type, 8, 0, 0, n.b, n.b > 0 ? t.narrowText(n.a) : kEmpty};
   }
 }
 
