@@ -224,9 +224,37 @@ uint8_t *escape8(const uint8_t **sp, const uint8_t *stop, const uint8_t *begin, 
         d += 16;
         continue;
       }
-      uint32_t plain = static_cast<uint32_t>(__builtin_ctz(m));
-      s += plain;
-      d += plain;
+      // The specials and controls of the sixteen are written from the
+      // bits, the plain bytes between them copied from the block, kept
+      // where sixteen can be read from any of its bytes; a unit from U+D000
+      // up takes the careful way below.
+      alignas(16) uint8_t block[32];
+      _mm_store_si128(reinterpret_cast<__m128i *>(block), v);
+      _mm_store_si128(reinterpret_cast<__m128i *>(block + 16), _mm_setzero_si128());
+      uint32_t at = 0;
+      for (;;) {
+        uint32_t p = static_cast<uint32_t>(__builtin_ctz(m));
+        d += p - at;
+        uint32_t b = block[p];
+        if (b >= 0x80) break;
+        uint32_t n = e.length[b];
+        if (n == 0) {
+          *d++ = static_cast<uint8_t>(b);
+        } else {
+          std::memcpy(d, e.text[b], 8);
+          d += n;
+        }
+        at = p + 1;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + at)));
+        m &= m - 1;
+        if (m == 0) break;
+      }
+      if (m == 0) {
+        d += 16 - at;
+        s += 16;
+        continue;
+      }
+      s += static_cast<uint32_t>(__builtin_ctz(m));
     } else if (stop - begin >= 16) {
       // The last bytes, looked at through the sixteen that end there.
       uint32_t left = static_cast<uint32_t>(stop - s);

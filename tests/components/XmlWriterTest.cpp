@@ -354,6 +354,9 @@ TEST_F(XmlWriterTest, TextIsEscapedWhereverItsSpecialsStand) {
       {std::u16string(1, char16_t(0xDC00)), "\xEF\xBF\xBD"},
       {u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
       {std::u16string(1, char16_t(0xFFFF)), "\xEF\xBF\xBD"},
+      // Several stops in one run of sixteen, a decoded unit among them.
+      {u"<ab\uFFFFcd&\tx>", "&lt;ab\xEF\xBF\xBD" "cd&amp;\tx&gt;"},
+      {u"&\uD55C<\rq", "&amp;\xED\x95\x9C&lt;&#13;q"},
   };
   std::string expected;
   document([&] {
