@@ -456,10 +456,14 @@ class Out {
   void text8(const uint8_t *t, uint32_t n) {
     const uint8_t *s = t, *end = t + n;
     while (s < end) {
-      if (BUFFER_BYTES - p_.bufferCount < 64) flush();
-      // As much as six bytes a byte leave room for, vector stores included.
-      size_t most = (BUFFER_BYTES - p_.bufferCount - 16) / 6;
-      const uint8_t *stop = static_cast<size_t>(end - s) <= most ? end : s + most;
+      const uint8_t *stop = end;
+      // Nearly all text fits the room left, six bytes a byte, in one go.
+      if (static_cast<uint64_t>(end - s) * 6 + 64 > BUFFER_BYTES - p_.bufferCount) {
+        if (BUFFER_BYTES - p_.bufferCount < 64) flush();
+        // As much as six bytes a byte leave room for, vector stores included.
+        size_t most = (BUFFER_BYTES - p_.bufferCount - 16) / 6;
+        if (static_cast<size_t>(end - s) > most) stop = s + most;
+      }
       uint8_t *d = escape8<M>(&s, stop, t, end, p_.buffer + p_.bufferCount);
       p_.bufferCount = static_cast<uint32_t>(d - p_.buffer);
     }
@@ -1122,8 +1126,14 @@ class TreeWriter {
       if (assembly_ != nullptr && (node.flags & XO_STEP_PENDING) != 0 && !stack_.empty()) {
         return assembly_->park(node.id, elementDepth());
       }
-      out_.byte('<');
-      known = writeName(elementNames_, node.elementId, name, known);
+      if (known != nullptr) {
+        uint8_t *w = out_.room(static_cast<uint32_t>(known->size() - Out::NAME_PAD) + 1);
+        *w = '<';
+        out_.done(putPadded(w + 1, *known));
+      } else {
+        out_.byte('<');
+        known = writeName(elementNames_, node.elementId, name, known);
+      }
       const XOATTRVALUEtag *attrs = nullptr;
       uint32_t count = 0;
       uint32_t st = XOGetAttrValues(xo_, &attrs, &count);
@@ -1171,6 +1181,16 @@ class TreeWriter {
   void attribute(const XOATTRVALUEtag &a) {
     const std::string *lead = attrNames_.find(a.attributeId);
     if (lead == nullptr) lead = attrLead(a);
+    if (lead != nullptr && a.kind != XO_ATTR_VALUE) {
+      // The lead, "id", the number and the closing quote at once.
+      uint8_t *w = putPadded(out_.room(static_cast<uint32_t>(lead->size() - Out::NAME_PAD) + 16), *lead);
+      w[0] = 'i';
+      w[1] = 'd';
+      w = putDecimal(w + 2, a.number);
+      *w++ = '"';
+      out_.done(w);
+      return;
+    }
     if (lead != nullptr) {
       uint8_t *w = out_.room(static_cast<uint32_t>(lead->size() - Out::NAME_PAD));
       out_.done(putPadded(w, *lead));
