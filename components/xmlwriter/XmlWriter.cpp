@@ -1172,7 +1172,9 @@ class TreeWriter {
   // where they end.
   static uint8_t *putPadded(uint8_t *w, const std::string &s) {
     size_t n = s.size() - Out::NAME_PAD;
-    for (size_t k = 0; k < n; k += Out::NAME_PAD) std::memcpy(w + k, s.data() + k, Out::NAME_PAD);
+    // Nearly every name is one piece long.
+    std::memcpy(w, s.data(), Out::NAME_PAD);
+    for (size_t k = Out::NAME_PAD; k < n; k += Out::NAME_PAD) std::memcpy(w + k, s.data() + k, Out::NAME_PAD);
     return w + n;
   }
 
@@ -1236,8 +1238,18 @@ class TreeWriter {
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    uint32_t digits = 1;
-    for (uint32_t bound = 10; digits < 10 && v >= bound; bound *= 10) ++digits;
+    if (v < 100) {
+      // The common case: one or two digits.
+      if (v < 10) {
+        *w = static_cast<uint8_t>('0' + v);
+        return w + 1;
+      }
+      w[0] = static_cast<uint8_t>(kPairs[v * 2]);
+      w[1] = static_cast<uint8_t>(kPairs[v * 2 + 1]);
+      return w + 2;
+    }
+    uint32_t digits = 3;
+    for (uint32_t bound = 1000; digits < 10 && v >= bound; bound *= 10) ++digits;
     uint8_t *end = w + digits, *p = end;
     while (v >= 100) {
       uint32_t pair = (v % 100) * 2;

@@ -450,6 +450,26 @@ TEST_F(XmlWriterTest, AttributeTextOfEveryKind) {
   expectAllWellFormed();
 }
 
+TEST_F(XmlWriterTest, IdNumbersOfEveryLength) {
+  roundTrip_ = false;
+  const uint32_t numbers[] = {0, 9, 10, 99, 100, 999, 1000, 65535, 123456789, 4000000000u};
+  std::string expected;
+  document([&] {
+    for (uint32_t n : numbers) {
+      XONODEID_tag e = start(TX_P);
+      EXPECT_EQ(0u, XOAddIdAttrAsValueAtElement(xo_, &e, ATTR_ID, n));
+      end();
+      e = start(TX_P);
+      EXPECT_EQ(0u, XOAddIdRefAttrAsValueAtElement(xo_, &e, ATTR_STYLE, n));
+      end();
+      expected += "<tx.p id=\"id" + std::to_string(n) + "\"/>\n<tx.p style=\"id" + std::to_string(n) + "\"/>\n";
+    }
+  });
+  RunResult r = run();
+  EXPECT_EQ(0u, r.execute);
+  EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT + ">" + expected + "</quorlandoc>\n", r.main);
+}
+
 // Every attribute row of the vocabulary table (module/vocabulary.txt): a
 // value of each built-in kind, of every structured and every enumerated
 // attribute, each on an element of its own.  Each is written with its text;
