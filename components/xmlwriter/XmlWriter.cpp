@@ -216,14 +216,19 @@ uint8_t *escape8(const uint8_t **sp, const uint8_t *stop, const uint8_t *begin, 
   while (s < stop) {
 #if defined(__SSE2__)
     if (stop - s >= 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(d), v);
-      uint32_t m = stops16<M>(v);
-      if (m == 0) {
+      __m128i v;
+      uint32_t m;
+      // Plain runs of sixteen, one after the other.
+      for (;;) {
+        v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), v);
+        m = stops16<M>(v);
+        if (m != 0) break;
         s += 16;
         d += 16;
-        continue;
+        if (stop - s < 16) break;
       }
+      if (m == 0) continue;
       // The specials and controls of the sixteen are written from the
       // bits, the plain bytes between them copied from the block, kept
       // where sixteen can be read from any of its bytes; a unit from U+D000
