@@ -88,6 +88,11 @@ struct Registry {
 // document uses few names again and again.
 class NameCache {
  public:
+  // The name in id's slot, or null.
+  const XOSIZEDSTRINGtag *recent(uint32_t id) const {
+    const Slot &s = slots_[slot(id)];
+    return s.name.text != nullptr && s.id == id ? &s.name : nullptr;
+  }
   const XOSIZEDSTRINGtag *find(uint32_t id) {
     Slot &s = slots_[slot(id)];
     if (s.name.text != nullptr && s.id == id) return &s.name;
@@ -133,7 +138,26 @@ struct Cursor {
     uint32_t lane;
     uint32_t hold;  // the record of lane the cursor comes back to: the child, or the marker of its fragment
   };
-  std::vector<Up> up;
+  // The ancestors, the way down: a step into a child adds one without a
+  // call, the room kept as the cursor climbs.
+  class Way {
+   public:
+    bool empty() const { return n_ == 0; }
+    Up &back() { return v_[n_ - 1]; }
+    void pop_back() { --n_; }
+    void push_back(const Up &u) {
+      if (n_ == v_.size()) grow();
+      v_[n_++] = u;
+    }
+    const Up *begin() const { return v_.data(); }
+    const Up *end() const { return v_.data() + n_; }
+
+   private:
+    [[gnu::noinline]] void grow() { v_.resize(v_.empty() ? 16 : 2 * v_.size()); }
+    std::vector<Up> v_;
+    size_t n_ = 0;
+  };
+  Way up;
   // The chunk of lane declareLane that was last declared done with below.
   uint32_t declareLane = NONE;
   uint32_t declareChunk = NONE;
@@ -163,6 +187,8 @@ struct Reader {
   NameCache elementNames;
   // Attributes passed over for want of a text form.
   uint32_t withoutText = 0;
+  // XOGetAttrValues: the element's attributes.
+  std::vector<XOATTRVALUEtag> values;
 };
 
 XoTree *tree(void *xo) { return static_cast<XoTree *>(xo); }
@@ -193,6 +219,22 @@ void setValue(XoTree &t, uint32_t index, XOSIZEDSTRINGtag *value) {
     units = u.data();
   }
   *value = XOSIZEDSTRINGtag{length, const_cast<uint16_t *>(units)};
+}
+
+// What the record n at index is, as a step describes it, its fragment
+// flags aside.
+inline void describeRecord(const XoTree &t, uint32_t index, const XoNode &n, XONODESTEPtag *out) {
+  static const uint8_t kEmpty[1] = {0};
+  if (n.type == XO_NODE_ELEMENT) {
+    *out = XONODESTEPtag{t.idOf(index), n.type, 0, 0, n.a, 0, nullptr};
+  } else if (!xo::hasCharacterData(n)) {
+    *out = XONODESTEPtag{t.idOf(index), n.type, 0, 0, 0, 0, nullptr};
+  } else if (n.flags & xo::NODE_WIDE) {
+    *out = XONODESTEPtag{t.idOf(index), n.type, 16, 0, 0, n.b,
+                         n.b > 0 ? static_cast<const void *>(t.wideText(n.a)) : kEmpty};
+  } else {
+    *out = XONODESTEPtag{t.idOf(index), n.type, 8, 0, 0, n.b, n.b > 0 ? t.narrowText(n.a) : kEmpty};
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -306,6 +348,79 @@ class StreamMoves {
     return xo::OK;
   }
 
+  // XOStepInOrder while streaming: the steps of firstChild, nextSibling
+  // and parent.  The common ones (to the next record of the same chunk,
+  // published already, that is no fragment's marker) are made here, the
+  // others by those moves.
+  uint32_t inOrder(uint32_t descend, uint32_t levels, XOORDERSTEPtag *out) {
+    Cursor &c = c_;
+    const xo::Nodes &nodes = t_.nodes();
+    out->into = 0;
+    out->climbed = 0;
+    out->failed = 0;
+    if (descend != 0) {
+      const uint32_t e = c.node, lane = c.lane, r = e + 1;
+      const XoNode &n = nodes[e];
+      const bool near = c.readable && (r & xo::Nodes::kMask) != 0 && r < s_.laneView(lane).end;
+      if (near && (n.flags & xo::NODE_CONTAINER) != 0 && nodes[r].type != xo::REC_FRAGMENT) {
+        const XoNode &k = nodes[r];
+        if (k.type != xo::REC_END) {
+          c.up.push_back(Cursor::Up{e, lane, r});
+          c.parentEnd = NONE;
+          enter(r, lane, k);
+          out->into = 1;
+          tell(r, k, lane, &out->node);
+          return xo::OK;
+        }
+        // Empty: its end is where its siblings follow.
+        if (c.last == NONE) c.last = r;
+      } else if (!near || (n.flags & xo::NODE_CONTAINER) != 0) {
+        uint32_t st = firstChild();
+        if (st == xo::OK) {
+          out->into = 1;
+          tell(c.node, nodes[c.node], c.lane, &out->node);
+          return xo::OK;
+        }
+        if (st != xo::NOT_FOUND) {
+          out->failed = 1;
+          return st;
+        }
+      }
+    }
+    for (uint32_t climbed = 0; climbed < levels;) {
+      const uint32_t last = c.last, lane = c.sibLane, j = last + 1;
+      if (c.node != 0 && last != NONE && (j & xo::Nodes::kMask) != 0 && j < s_.laneView(lane).end &&
+          nodes[j].type != xo::REC_FRAGMENT) {
+        const XoNode &k = nodes[j];
+        if (k.type != xo::REC_END) {
+          c.parentEnd = NONE;
+          enter(j, lane, k);
+          tell(j, k, lane, &out->node);
+          return xo::OK;
+        }
+        c.parentEnd = j;
+        declare(lane, j);
+      } else {
+        uint32_t st = nextSibling();
+        if (st == xo::OK) {
+          tell(c.node, nodes[c.node], c.lane, &out->node);
+          return xo::OK;
+        }
+        if (st != xo::NOT_FOUND) {
+          out->failed = 2;
+          return st;
+        }
+      }
+      uint32_t st = parent();
+      if (st != xo::OK) {
+        out->failed = 3;
+        return st;
+      }
+      out->climbed = ++climbed;
+    }
+    return xo::NOT_FOUND;
+  }
+
   // The fragment the cursor's node is the root of, or NONE.
   uint32_t fragment() const {
     return c_.lane != 0 && t_.laneInfo(c_.lane).root == c_.node ? c_.lane : NONE;
@@ -335,6 +450,23 @@ class StreamMoves {
     if (info.root != c_.node) return;
     c_.last = info.marker;
     c_.sibLane = info.parent;
+  }
+  // Onto the record r of the lane, k, which is a node (no fragment's marker).
+  void enter(uint32_t r, uint32_t lane, const XoNode &k) {
+    if (!c_.up.empty()) c_.up.back().hold = r;
+    c_.readable = true;
+    c_.node = r;
+    c_.lane = lane;
+    c_.sibLane = lane;
+    c_.last = (k.flags & xo::NODE_CONTAINER) != 0 ? NONE : r;
+    declare(lane, r);
+  }
+  // What the cursor's node, the record k at index in the lane, is.
+  void tell(uint32_t index, const XoNode &k, uint32_t lane, XONODESTEPtag *out) const {
+    describeRecord(t_, index, k, out);
+    if (k.type == XO_NODE_ELEMENT && lane != 0 && t_.laneInfo(lane).root == index) {
+      out->flags = static_cast<uint16_t>(XO_STEP_FRAGMENT | (s_.laneView(lane).complete ? 0 : XO_STEP_PENDING));
+    }
   }
   // Onto the child that the record r of the lane stands for.
   void onto(uint32_t r, uint32_t lane) {
@@ -469,7 +601,7 @@ uint32_t nodeOf(void *xo, const XONODEID_tag *node, uint32_t *index) {
 }
 
 // The cursor's node, when its record may be read.
-uint32_t cursorOf(void *xo, uint32_t *index) {
+inline uint32_t cursorOf(void *xo, uint32_t *index) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
   XoTree &t = *tree(xo);
   const Cursor &cursor = reader(t).cur();
@@ -621,7 +753,8 @@ uint32_t registryText(XoTree &t, const XoAttr &a, std::vector<uint16_t> &out) {
 }
 
 // The registry's name of an element or attribute id, kept once known.
-uint32_t nameOf(Reader &r, NameCache &cache, uint32_t id, XOSIZEDSTRINGtag *name) {
+// A name the cache does not hold yet, asked of the registry and kept.
+[[gnu::noinline]] uint32_t nameFromRegistry(Reader &r, NameCache &cache, uint32_t id, XOSIZEDSTRINGtag *name) {
   const XOSIZEDSTRINGtag *known = cache.find(id);
   if (known == nullptr) {
     uint32_t st = r.registry.bind();
@@ -634,6 +767,15 @@ uint32_t nameOf(Reader &r, NameCache &cache, uint32_t id, XOSIZEDSTRINGtag *name
   }
   *name = *known;
   return xo::OK;
+}
+
+// Nearly every name is met again: its slot answers.
+inline uint32_t nameOf(Reader &r, NameCache &cache, uint32_t id, XOSIZEDSTRINGtag *name) {
+  if (const XOSIZEDSTRINGtag *known = cache.recent(id)) {
+    *name = *known;
+    return xo::OK;
+  }
+  return nameFromRegistry(r, cache, id, name);
 }
 
 // The text and name of the attribute at slot *a or, when that one has no
@@ -836,6 +978,66 @@ PLAT_API uint32_t XOGetAttrsAsStrings(void *xo, XOATTRTEXTtag *out, uint32_t cap
   return xo::OK;
 }
 
+PLAT_API uint32_t XOGetAttrValues(void *xo, const XOATTRVALUEtag **attrs, uint32_t *count) {
+  uint32_t c = 0;
+  uint32_t st = cursorOf(xo, &c);
+  if (st != xo::OK) return st;
+  if (attrs == nullptr || count == nullptr) return xo::BAD_ARGUMENT;
+  XoTree &t = *tree(xo);
+  const XoNode &n = t.node(c);
+  if (n.type != XO_NODE_ELEMENT) return WRONG_NODE;
+  Reader &r = reader(t);
+  std::vector<XOATTRVALUEtag> &values = r.values;
+  values.clear();
+  bool formatted = false;
+  uint32_t position = 0;
+  for (uint32_t a = n.b; a != NONE; a = t.attr(a).next(), ++position) {
+    const XoAttr &at = t.attr(a);
+    XOATTRVALUEtag v{{0, nullptr}, at.id, at.kind(), 0, {0, nullptr}};
+    if (v.kind == XO_ATTR_ID || v.kind == XO_ATTR_IDREF) {
+      // The commonest attributes of a document (styles name theirs by
+      // reference): the writer formats the number itself.
+      st = nameOf(r, r.names, at.id, &v.name);
+      if (st != xo::OK) return st;
+      v.number = at.number();
+      values.push_back(v);
+      continue;
+    }
+    XOSIZEDSTRINGtag lent{0, nullptr};
+    st = attrTextFrom(t, r, &a, &position, r.text, &v.name, &lent);
+    if (st == xo::NOT_FOUND) break;
+    if (st != xo::OK) return st;
+    const XoAttr &found = t.attr(a);
+    v.attributeId = found.id;
+    v.kind = XO_ATTR_VALUE;
+    if (lent.text != nullptr) {
+      v.text = lent;
+    } else {
+      if (!formatted) {
+        r.texts.clear();
+        formatted = true;
+      }
+      // Where in the buffer for now: its place is known once it has stopped growing.
+      v.text = XOSIZEDSTRINGtag{static_cast<uint32_t>(r.text.size()), nullptr};
+      v.number = static_cast<uint32_t>(r.texts.size());
+      r.texts.insert(r.texts.end(), r.text.begin(), r.text.end());
+      r.texts.push_back(0);
+    }
+    values.push_back(v);
+  }
+  if (formatted) {
+    for (XOATTRVALUEtag &v : values) {
+      if (v.kind == XO_ATTR_VALUE && v.text.text == nullptr) {
+        v.text.text = r.texts.data() + v.number;
+        v.number = 0;
+      }
+    }
+  }
+  *attrs = values.data();
+  *count = static_cast<uint32_t>(values.size());
+  return xo::OK;
+}
+
 PLAT_API uint32_t XOGetAttributesWithoutText(void *xo) {
   return xo == nullptr ? 0 : reader(*tree(xo)).withoutText;
 }
@@ -866,27 +1068,15 @@ namespace {
 void describe(XoTree &t, const Cursor &c, XONODESTEPtag *out) {
   uint32_t index = c.node;
   const XoNode &n = t.node(index);
-  *out = XONODESTEPtag{t.idOf(index), n.type, 0, 0, 0, 0, nullptr};
-  if (n.type == XO_NODE_ELEMENT) {
-    out->elementId = n.a;
-    if (xo::Stream *s = t.stream()) {
-      // The cursor knows the lane it stands in.
-      if (c.lane != 0 && t.laneInfo(c.lane).root == index) {
-        out->flags = static_cast<uint16_t>(XO_STEP_FRAGMENT | (s->laneView(c.lane).complete ? 0 : XO_STEP_PENDING));
-      }
-    } else if (t.fragmentOf(index) != NONE) {
-      out->flags = XO_STEP_FRAGMENT;
+  describeRecord(t, index, n, out);
+  if (n.type != XO_NODE_ELEMENT) return;
+  if (xo::Stream *s = t.stream()) {
+    // The cursor knows the lane it stands in.
+    if (c.lane != 0 && t.laneInfo(c.lane).root == index) {
+      out->flags = static_cast<uint16_t>(XO_STEP_FRAGMENT | (s->laneView(c.lane).complete ? 0 : XO_STEP_PENDING));
     }
-  } else if (xo::hasCharacterData(n)) {
-    static const uint8_t kEmpty[1] = {0};
-    out->length = n.b;
-    if (n.flags & xo::NODE_WIDE) {
-      out->form = 16;
-      out->data = n.b > 0 ? static_cast<const void *>(t.wideText(n.a)) : kEmpty;
-    } else {
-      out->form = 8;
-      out->data = n.b > 0 ? t.narrowText(n.a) : kEmpty;
-    }
+  } else if (t.fragmentOf(index) != NONE) {
+    out->flags = XO_STEP_FRAGMENT;
   }
 }
 
@@ -917,6 +1107,58 @@ PLAT_API uint32_t XOStepOnward(void *xo, XONODESTEPtag *out, uint32_t *climbed) 
   *climbed = 1;
   XoTree &t = *tree(xo);
   return move<Move::PARENT>(t, reader(t));
+}
+
+namespace {
+
+// XOStepInOrder of a tree read without a consumer thread.
+uint32_t stepInOrder(XoTree &t, Reader &r, uint32_t descend, uint32_t levels, XOORDERSTEPtag *out) {
+  out->into = 0;
+  out->climbed = 0;
+  out->failed = 0;
+  uint32_t st;
+  if (descend != 0) {
+    st = move<Move::FIRST_CHILD>(t, r);
+    if (st == xo::OK) {
+      out->into = 1;
+      describe(t, r.cur(), &out->node);
+      return xo::OK;
+    }
+    if (st != xo::NOT_FOUND) {
+      out->failed = 1;
+      return st;
+    }
+  }
+  for (uint32_t climbed = 0; climbed < levels;) {
+    st = move<Move::NEXT_SIBLING>(t, r);
+    if (st == xo::OK) {
+      describe(t, r.cur(), &out->node);
+      return xo::OK;
+    }
+    if (st != xo::NOT_FOUND) {
+      out->failed = 2;
+      return st;
+    }
+    st = move<Move::PARENT>(t, r);
+    if (st != xo::OK) {
+      out->failed = 3;
+      return st;
+    }
+    out->climbed = ++climbed;
+  }
+  return xo::NOT_FOUND;
+}
+
+}  // namespace
+
+PLAT_API uint32_t XOStepInOrder(void *xo, uint32_t descend, uint32_t levels, XOORDERSTEPtag *out) {
+  if (xo == nullptr) return xo::BAD_ARGUMENT;
+  XoTree &t = *tree(xo);
+  Reader &r = reader(t);
+  if (r.cur().node == NONE) return xo::BAD_STATE;
+  if (out == nullptr) return xo::BAD_ARGUMENT;
+  if (t.stream() != nullptr) return StreamMoves(t, r).inOrder(descend, levels, out);
+  return stepInOrder(t, r, descend, levels, out);
 }
 
 PLAT_API uint32_t XOStepToNode(void *xo, const XONODEID_tag *node, XONODESTEPtag *out) {

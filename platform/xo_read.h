@@ -107,6 +107,39 @@ PLAT_API uint32_t XOStepToNode(void *xo, const XONODEID_tag *node, XONODESTEPtag
 // failing parent step (25 at the document) with *climbed 1.
 PLAT_API uint32_t XOStepOnward(void *xo, XONODESTEPtag *out, uint32_t *climbed);
 
+// A writer's walk in document order, one call a node: from the node under
+// the cursor into its first child (when `descend` is not 0 and there is
+// one), else on to its next sibling or, where there is none, up to the
+// parent and on to the parent's next sibling, and so on.  The walk climbs at
+// most `levels` times, and seeks a node's siblings only while a level is
+// left, so that the walk of a subtree ends at its root: with `levels` 0 it
+// only descends.  The steps are those of XOStepFirstChild, XOStepNextSibling
+// and XOGetParent, in one call.  Answers 0 with the node reached in
+// `node`; 25 with `failed` 0 when the walk has climbed `levels` times (the
+// cursor is on the node it climbed to last); any other status (25 from a
+// parent step included) with `failed` naming the step that answered it.
+typedef struct XOORDERSTEPtag {
+  XONODESTEPtag node;  // status 0: the node reached; else unchanged
+  uint32_t into;       // 1: the node reached is the first child of the one the walk stood on
+  uint32_t climbed;    // parent steps made (before a node was reached, the end, or a failure)
+  uint32_t failed;     // 1 first child, 2 next sibling, 3 parent; 0: no step failed
+} XOORDERSTEPtag;
+PLAT_API uint32_t XOStepInOrder(void *xo, uint32_t descend, uint32_t levels, XOORDERSTEPtag *out);
+
+// All attributes of the element under the cursor, as XOGetAttrsAsStrings
+// gives them (those without a text form left out), with no limit on their
+// number, and an ID or IDREF value as its number: its text is "id" and the
+// number in decimal.  *attrs points into storage of the tree that stays
+// valid until the next call of the reading side.
+typedef struct XOATTRVALUEtag {
+  XOSIZEDSTRINGtag name;
+  uint32_t attributeId;
+  uint32_t kind;          // XO_ATTR_ID or XO_ATTR_IDREF: see number; XO_ATTR_VALUE: see text
+  uint32_t number;
+  XOSIZEDSTRINGtag text;  // XO_ATTR_VALUE: the value's text, followed by a 0 unit
+} XOATTRVALUEtag;
+PLAT_API uint32_t XOGetAttrValues(void *xo, const XOATTRVALUEtag **attrs, uint32_t *count);
+
 // Whether a fragment root's subtree is complete: it and every fragment
 // started inside it have ended (while a consumer streams: as far as
 // published, without waiting).  25 when the node is no fragment root.

@@ -141,16 +141,26 @@ inline uint32_t eightStops(__m128i v, Esc mode) {
 }
 
 // Of sixteen bytes of the tree's 8-bit form, a mask with a bit for each that
-// needs more than a copy (Text, Attr and None modes): a control other than
-// those the mode keeps, one of the mode's specials, or the first byte of a
-// unit from U+D000 or U+F000 up (where surrogates and the two
-// non-characters are).  Every other unit's bytes are already UTF-8.
-inline uint32_t sixteenStops(__m128i v, Esc mode) {
-  auto eq = [&](int c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c))); };
-  // Signed compares: bytes from 0x80 up count as negative.
-  __m128i control = _mm_andnot_si128(_mm_cmplt_epi8(v, _mm_setzero_si128()), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
-  __m128i high = _mm_or_si128(eq(0xED), eq(0xEF));
-  return static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(modeStops(control, mode, eq), high)));
+// may need more than a copy in the mode: every control (the careful path
+// keeps as they are those the mode keeps), the mode's specials, and the
+// first byte of a unit from U+D000 or U+F000 up (where surrogates and the
+// two non-characters are).  Every other unit's bytes are already UTF-8.
+// Pairs of specials that differ in one bit are found by one compare.
+template <Esc M>
+inline uint32_t stops16(__m128i v) {
+  __m128i m = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+  __m128i two = _mm_or_si128(v, _mm_set1_epi8(2));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(two, _mm_set1_epi8(static_cast<char>(0xEF))));  // 0xED, 0xEF
+  if (M != Esc::None) {
+    m = _mm_or_si128(m, _mm_cmpeq_epi8(two, _mm_set1_epi8('>')));  // '<', '>'
+    if (M == Esc::Text) {
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+    } else {
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(1)), _mm_set1_epi8('\'')));  // '&', '\''
+      m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+    }
+  }
+  return static_cast<uint32_t>(_mm_movemask_epi8(m));
 }
 #endif
 
@@ -176,25 +186,131 @@ uint32_t plainRun(const uint16_t *src, uint32_t limit, uint8_t *dst, Esc mode, c
   return k;
 }
 
-// The same over the tree's 8-bit form, where a unit below U+D000 (other
-// than one in the table) stands as its UTF-8 bytes already.
-uint32_t plainRun(const uint8_t *src, uint32_t limit, uint8_t *dst, Esc mode, const EscapeTable *escapes) {
-  uint32_t k = 0;
+// n bytes (below 16) from s to d, in at most two overlapping pieces; d may
+// take up to 16 bytes.
+inline void copyShort(uint8_t *d, const uint8_t *s, uint32_t n) {
+  if (n >= 8) {
+    std::memcpy(d, s, 8);
+    std::memcpy(d + n - 8, s + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(d, s, 4);
+    std::memcpy(d + n - 4, s + n - 4, 4);
+  } else if (n > 0) {
+    d[0] = s[0];
+    d[n / 2] = s[n / 2];
+    d[n - 1] = s[n - 1];
+  }
+}
+
+// Writes the tree's 8-bit form of character data from *sp up to `stop` at
+// d, escaped for the mode (Text, Attr or None), and answers where the
+// output ends; *sp ends at `stop`, or a little past it where a unit's bytes
+// run on.  The text runs from `begin` to `end`; d has room for six bytes a
+// byte and BUFFER_SLACK.  Plain bytes are copied sixteen at a time, and
+// only a byte that stops them is looked at on its own: a special, a
+// control, or a unit from U+D000 up, which is decoded.
+template <Esc M>
+uint8_t *escape8(const uint8_t **sp, const uint8_t *stop, const uint8_t *begin, const uint8_t *end, uint8_t *d) {
+  const EscapeTable &e = *escapesOf(M);
+  const uint8_t *s = *sp;
+  while (s < stop) {
 #if defined(__SSE2__)
-  for (; k + 16 <= limit; k += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + k));
-    // The sixteen bytes always fit; only those before a stop count.
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + k), v);
-    uint32_t stops = sixteenStops(v, mode);
-    if (stops != 0) return k + static_cast<uint32_t>(__builtin_ctz(stops));
-  }
+    if (stop - s >= 16) {
+      __m128i v;
+      uint32_t m;
+      // Plain runs of sixteen, one after the other.
+      for (;;) {
+        v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), v);
+        m = stops16<M>(v);
+        if (m != 0) break;
+        s += 16;
+        d += 16;
+        if (stop - s < 16) break;
+      }
+      if (m == 0) continue;
+      // The specials and controls of the sixteen are written from the
+      // bits, the plain bytes between them copied from the block, kept
+      // where sixteen can be read from any of its bytes; a unit from U+D000
+      // up takes the careful way below.
+      alignas(16) uint8_t block[32];
+      _mm_store_si128(reinterpret_cast<__m128i *>(block), v);
+      _mm_store_si128(reinterpret_cast<__m128i *>(block + 16), _mm_setzero_si128());
+      uint32_t at = 0;
+      for (;;) {
+        uint32_t p = static_cast<uint32_t>(__builtin_ctz(m));
+        d += p - at;
+        uint32_t b = block[p];
+        if (b >= 0x80) break;
+        uint32_t n = e.length[b];
+        if (n == 0) {
+          *d++ = static_cast<uint8_t>(b);
+        } else {
+          std::memcpy(d, e.text[b], 8);
+          d += n;
+        }
+        at = p + 1;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + at)));
+        m &= m - 1;
+        if (m == 0) break;
+      }
+      if (m == 0) {
+        d += 16 - at;
+        s += 16;
+        continue;
+      }
+      s += static_cast<uint32_t>(__builtin_ctz(m));
+    } else if (stop - begin >= 16) {
+      // The last bytes, looked at through the sixteen that end there.
+      uint32_t left = static_cast<uint32_t>(stop - s);
+      uint32_t m = stops16<M>(_mm_loadu_si128(reinterpret_cast<const __m128i *>(stop - 16))) >> (16 - left);
+      uint32_t plain = m == 0 ? left : static_cast<uint32_t>(__builtin_ctz(m));
+      copyShort(d, s, plain);
+      s += plain;
+      d += plain;
+      if (s == stop) break;
+    } else
 #endif
-  for (; k < limit; ++k) {
-    uint8_t b = src[k];
-    if (b < 0x80 ? escapes->length[b] != 0 : b == 0xED || b == 0xEF) break;
-    dst[k] = b;
+    {
+      uint8_t b = *s;
+      if (b < 0x80 ? e.length[b] == 0 : (b | 2) != 0xEF) {
+        *d++ = b;
+        ++s;
+        continue;
+      }
+    }
+    uint32_t b = *s;
+    if (b < 0x80) {
+      // A special or a control: a control the mode keeps stands as it is.
+      uint32_t n = e.length[b];
+      if (n == 0) {
+        *d++ = static_cast<uint8_t>(b);
+      } else {
+        std::memcpy(d, e.text[b], 8);
+        d += n;
+      }
+      ++s;
+      continue;
+    }
+    // A unit from U+D000 or U+F000 up: three bytes.
+    uint32_t u = ((b & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F);
+    if (u < 0xD800 || (u >= 0xE000 && u < 0xFFFE)) {
+      std::memcpy(d, s, 3);
+      d += 3;
+      s += 3;
+      continue;
+    }
+    uint32_t cp = 0xFFFD, used = 3;
+    if (u < 0xDC00 && end - s >= 6 && s[3] == 0xED && s[4] >= 0xB0) {
+      uint32_t low = ((s[4] & 0x3F) << 6) | (s[5] & 0x3F) | 0xD000;
+      cp = ((u - 0xD800) << 10) + (low - 0xDC00) + 0x10000;
+      used = 6;
+    }
+    d += encodeUtf8(cp, d);
+    s += used;
   }
-  return k;
+  *sp = s;
+  return d;
 }
 
 // The instance's output buffer in front of the current target file.  The
@@ -341,32 +457,35 @@ class Out {
   // its own value), in the table-driven modes: plain bytes and whole
   // sequences are copied, only surrogates and the two non-characters need
   // decoding.
-  void text8(const uint8_t *t, uint32_t n, Esc mode) {
-    const EscapeTable *escapes = escapesOf(mode);
-    runs(t, n, mode, 16, [&](const uint8_t *s, uint32_t left) -> uint32_t {
-      uint32_t b = s[0];
-      if (b < 0x80) {
-        shortPiece(escapes->text[b], escapes->length[b]);
-        return 1;
+  template <Esc M>
+  void text8(const uint8_t *t, uint32_t n) {
+    const uint8_t *s = t, *end = t + n;
+    while (s < end) {
+      const uint8_t *stop = end;
+      // Nearly all text fits the room left, six bytes a byte, in one go.
+      if (static_cast<uint64_t>(end - s) * 6 + 64 > BUFFER_BYTES - p_.bufferCount) {
+        if (BUFFER_BYTES - p_.bufferCount < 64) flush();
+        // As much as six bytes a byte leave room for, vector stores included.
+        size_t most = (BUFFER_BYTES - p_.bufferCount - 16) / 6;
+        if (static_cast<size_t>(end - s) > most) stop = s + most;
       }
-      // A unit from U+D000 or U+F000 up: three bytes.
-      uint32_t u = ((b & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F);
-      if (u < 0xD800 || (u >= 0xE000 && u < 0xFFFE)) {
-        if (p_.bufferCount + 4 > BUFFER_BYTES) flush();
-        std::memcpy(p_.buffer + p_.bufferCount, s, 3);
-        p_.bufferCount += 3;
-        return 3;
-      }
-      uint32_t cp = 0xFFFD, used = 3;
-      if (u < 0xDC00 && left >= 6 && s[3] == 0xED && s[4] >= 0xB0) {
-        uint32_t low = ((s[4] & 0x3F) << 6) | (s[5] & 0x3F) | 0xD000;
-        cp = ((u - 0xD800) << 10) + (low - 0xDC00) + 0x10000;
-        used = 6;
-      }
-      codePoint(cp);
-      return used;
-    });
+      uint8_t *d = escape8<M>(&s, stop, t, end, p_.buffer + p_.bufferCount);
+      p_.bufferCount = static_cast<uint32_t>(d - p_.buffer);
+    }
   }
+  void text8(const uint8_t *t, uint32_t n, Esc mode) {
+    if (mode == Esc::Text) return text8<Esc::Text>(t, n);
+    if (mode == Esc::Attr) return text8<Esc::Attr>(t, n);
+    text8<Esc::None>(t, n);
+  }
+
+  // Room for n bytes (at most BUFFER_BYTES) and the slack after them: where
+  // they go, to be handed back to done.
+  uint8_t *room(uint32_t n) {
+    if (p_.bufferCount + n > BUFFER_BYTES) flush();
+    return p_.buffer + p_.bufferCount;
+  }
+  void done(uint8_t *w) { p_.bufferCount = static_cast<uint32_t>(w - p_.buffer); }
 
   // A system literal from 8-bit text: quotes, controls and bytes outside
   // ASCII are percent-encoded, as in any URI.
@@ -881,47 +1000,48 @@ class TreeWriter {
   void setOuterDepth(size_t depth) { outerDepth_ = depth; }
 
   // Writes the node under the cursor (as a step to it described it) and
-  // everything below it.
+  // everything below it.  One step of the walk a node: into an element's
+  // first child, or on to the next node after the elements it climbs out of.
   uint32_t write(XONODESTEPtag node) {
     for (;;) {
-      bool opened = false;
-      XONODESTEPtag child;
       uint32_t st = 0;
       if (p_.flushed >= settleAt_ && (st = assembly_->settle(false)) != 0) return st;
-      st = visit(node, &opened, &child);
+      bool descend = false;
+      st = visit(node, &descend);
       if (st != 0) return st;
       if (!out_.ok()) return p_.status;
-      if (opened) {
-        node = child;
-        continue;
+      if (!descend && stack_.empty()) return 0;
+      XOORDERSTEPtag step;
+      st = XOStepInOrder(xo_, descend ? 1 : 0, static_cast<uint32_t>(stack_.size()), &step);
+      if (descend) {
+        if (st == 0 && step.into != 0) {
+          if (!opening_.document) out_.byte('>');
+          stack_.push_back(opening_);
+          node = step.node;
+          continue;
+        }
+        if (st != 0 && step.failed == 1) return st;
+        if (node.type == XO_NODE_ELEMENT) out_.lit("/>");
       }
-      // Climb until a next sibling turns up.
-      for (;;) {
+      // The node is written: a line feed after it, unless it is text
+      // inside an element, and the same after each element the walk
+      // climbed out of, once its end tag is written.
+      uint8_t type = node.type;
+      for (uint32_t k = 0;; ++k) {
         if (stack_.empty()) return 0;
-        Frame &f = stack_.back();
-        if (f.document || node.type != XO_NODE_TEXT) out_.byte('\n');
-        // The next sibling, or else the parent, in one step.
-        uint32_t climbed = 0;
-        st = XOStepOnward(xo_, &node, &climbed);
-        if (st != 0) {
-          if (climbed == 0) UTBailOut(st & 0xFFFF);
-          return st;
-        }
-        if (climbed == 0) break;
-        if (!f.document) {
-          out_.lit("</");
-          if (f.bytes != nullptr) {
-            out_.padded(*f.bytes);
-          } else {
-            out_.text(f.name, Esc::None);
-          }
-          out_.byte('>');
-          node.type = XO_NODE_ELEMENT;
-        } else {
-          node.type = XO_NODE_DOCUMENT;
-        }
+        const Frame &f = stack_.back();
+        if (f.document || type != XO_NODE_TEXT) out_.byte('\n');
+        if (k == step.climbed) break;
+        if (!f.document) endTag(f);
+        type = f.document ? XO_NODE_DOCUMENT : XO_NODE_ELEMENT;
         stack_.pop_back();
       }
+      if (st == 0) {
+        node = step.node;
+        continue;
+      }
+      if (step.failed == 2) UTBailOut(st & 0xFFFF);
+      return st;
     }
   }
 
@@ -963,14 +1083,6 @@ class TreeWriter {
     }
   }
 
-  uint32_t firstChild(bool *opened, XONODESTEPtag *child) {
-    uint32_t st = XOStepFirstChild(xo_, child);
-    if (st == NOT_FOUND) return 0;
-    if (st != 0) return st;
-    *opened = true;
-    return 0;
-  }
-
   void rootStart() {
     out_.lit("<quorlandoc xmlns=\"");
     out_.lit(kNamespace);
@@ -989,8 +1101,9 @@ class TreeWriter {
     p_.rootWritten = 1;
   }
 
-  uint32_t element(const XONODESTEPtag &node, XOSIZEDSTRINGtag name, const std::string *known, bool *opened,
-                   XONODESTEPtag *child) {
+  // The start of an element, up to its attributes; *descend when its
+  // children are to be written here, the frame it opens then in opening_.
+  uint32_t element(const XONODESTEPtag &node, XOSIZEDSTRINGtag name, const std::string *known, bool *descend) {
     static const uint16_t kRoot[] = {'q', 'u', 'o', 'r', 'l', 'a', 'n', 'd', 'o', 'c', 0};
     if (p_.rootWritten == 0) {
       rootStart();
@@ -1018,36 +1131,22 @@ class TreeWriter {
       if (assembly_ != nullptr && (node.flags & XO_STEP_PENDING) != 0 && !stack_.empty()) {
         return assembly_->park(node.id, elementDepth());
       }
-      out_.byte('<');
-      known = writeName(elementNames_, node.elementId, name, known);
-      // Most elements have a few attributes, asked for in one call; one
-      // with more has them asked for one by one.
-      XOATTRTEXTtag attrs[16];
-      uint32_t count = 0;
-      uint32_t st = XOGetAttrsAsStrings(xo_, attrs, 16, &count);
-      if (st == 0) {
-        for (uint32_t k = 0; k < count; ++k) attribute(attrs[k].name, attrs[k].value);
-      } else if (st == TOO_SMALL) {
-        uint32_t position = 0;
-        for (;;) {
-          XOSIZEDSTRINGtag attrName{0, nullptr}, attrValue{0, nullptr};
-          st = XOGetNextAttrAsString(xo_, &position, &attrName, &attrValue);
-          if (st == NOT_FOUND) break;
-          if (st != 0) return st;
-          attribute(attrName, attrValue);
-        }
+      if (known != nullptr) {
+        uint8_t *w = out_.room(static_cast<uint32_t>(known->size() - Out::NAME_PAD) + 1);
+        *w = '<';
+        out_.done(putPadded(w + 1, *known));
       } else {
-        return st;
+        out_.byte('<');
+        known = writeName(elementNames_, node.elementId, name, known);
       }
+      const XOATTRVALUEtag *attrs = nullptr;
+      uint32_t count = 0;
+      uint32_t st = XOGetAttrValues(xo_, &attrs, &count);
+      if (st != 0) return st;
+      for (uint32_t k = 0; k < count; ++k) attribute(attrs[k]);
     }
-    uint32_t st = firstChild(opened, child);
-    if (st != 0) return st;
-    if (!*opened) {
-      out_.lit("/>");
-      return 0;
-    }
-    out_.byte('>');
-    stack_.push_back(Frame{name, known, false});
+    *descend = true;
+    opening_ = Frame{name, known, false};
     return 0;
   }
 
@@ -1057,13 +1156,120 @@ class TreeWriter {
     return outerDepth_ + stack_.size() - (!stack_.empty() && stack_.front().document ? 1 : 0);
   }
 
-  void attribute(const XOSIZEDSTRINGtag &name, const XOSIZEDSTRINGtag &value) {
-    out_.byte(' ');
-    uint64_t key = reinterpret_cast<uintptr_t>(name.text);
-    writeName(attrNames_, key, name, attrNames_.find(key));
-    out_.lit("=\"");
-    if (value.length > 0) out_.text(value, Esc::Attr);
+  void endTag(const Frame &f) {
+    if (f.bytes != nullptr) {
+      uint32_t n = static_cast<uint32_t>(f.bytes->size() - Out::NAME_PAD);
+      uint8_t *w = out_.room(n + 3);
+      w[0] = '<';
+      w[1] = '/';
+      w = putPadded(w + 2, *f.bytes);
+      *w++ = '>';
+      out_.done(w);
+      return;
+    }
+    out_.lit("</");
+    out_.text(f.name, Esc::None);
+    out_.byte('>');
+  }
+
+  // Bytes kept with Out::NAME_PAD bytes after them at w, copied in pieces
+  // of that size (the buffer's slack takes what goes past them); answers
+  // where they end.
+  static uint8_t *putPadded(uint8_t *w, const std::string &s) {
+    size_t n = s.size() - Out::NAME_PAD;
+    // Nearly every name is one piece long.
+    std::memcpy(w, s.data(), Out::NAME_PAD);
+    for (size_t k = Out::NAME_PAD; k < n; k += Out::NAME_PAD) std::memcpy(w + k, s.data() + k, Out::NAME_PAD);
+    return w + n;
+  }
+
+  // " name=", the quote, the value and the quote; the first part kept as
+  // bytes by attribute id.
+  void attribute(const XOATTRVALUEtag &a) {
+    const std::string *lead = attrNames_.find(a.attributeId);
+    if (lead == nullptr) lead = attrLead(a);
+    if (lead != nullptr && a.kind != XO_ATTR_VALUE) {
+      // The lead, "id", the number and the closing quote at once.
+      uint8_t *w = putPadded(out_.room(static_cast<uint32_t>(lead->size() - Out::NAME_PAD) + 16), *lead);
+      w[0] = 'i';
+      w[1] = 'd';
+      w = putDecimal(w + 2, a.number);
+      *w++ = '"';
+      out_.done(w);
+      return;
+    }
+    if (lead != nullptr) {
+      uint8_t *w = out_.room(static_cast<uint32_t>(lead->size() - Out::NAME_PAD));
+      out_.done(putPadded(w, *lead));
+    } else {
+      out_.byte(' ');
+      out_.text(a.name, Esc::None);
+      out_.lit("=\"");
+    }
+    if (a.kind != XO_ATTR_VALUE) {
+      // "id" and the number, the closing quote with them.
+      uint8_t *w = out_.room(16);
+      w[0] = 'i';
+      w[1] = 'd';
+      w = putDecimal(w + 2, a.number);
+      *w++ = '"';
+      out_.done(w);
+      return;
+    }
+    if (a.text.length > 0) out_.text(a.text, Esc::Attr);
     out_.byte('"');
+  }
+
+  // The bytes " name=" and the quote of an attribute, kept; null for a name
+  // too long to keep.
+  const std::string *attrLead(const XOATTRVALUEtag &a) {
+    uint64_t most = static_cast<uint64_t>(a.name.length) * 4 + 8;
+    if (most > BUFFER_BYTES / 2) return nullptr;
+    // Converted where it goes, then taken back: the caller writes it.
+    out_.room(static_cast<uint32_t>(most));
+    uint32_t at = p_.bufferCount;
+    out_.text(a.name, Esc::None);
+    std::string bytes(1, ' ');
+    bytes.append(reinterpret_cast<const char *>(p_.buffer + at), p_.bufferCount - at);
+    p_.bufferCount = at;
+    bytes += "=\"";
+    bytes.append(Out::NAME_PAD, '\0');
+    return attrNames_.add(a.attributeId, std::move(bytes));
+  }
+
+  // v in decimal at w; answers where it ends.
+  static uint8_t *putDecimal(uint8_t *w, uint32_t v) {
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    if (v < 100) {
+      // The common case: one or two digits.
+      if (v < 10) {
+        *w = static_cast<uint8_t>('0' + v);
+        return w + 1;
+      }
+      w[0] = static_cast<uint8_t>(kPairs[v * 2]);
+      w[1] = static_cast<uint8_t>(kPairs[v * 2 + 1]);
+      return w + 2;
+    }
+    uint32_t digits = 3;
+    for (uint32_t bound = 1000; digits < 10 && v >= bound; bound *= 10) ++digits;
+    uint8_t *end = w + digits, *p = end;
+    while (v >= 100) {
+      uint32_t pair = (v % 100) * 2;
+      v /= 100;
+      p -= 2;
+      p[0] = static_cast<uint8_t>(kPairs[pair]);
+      p[1] = static_cast<uint8_t>(kPairs[pair + 1]);
+    }
+    if (v >= 10) {
+      p[-2] = static_cast<uint8_t>(kPairs[v * 2]);
+      p[-1] = static_cast<uint8_t>(kPairs[v * 2 + 1]);
+    } else {
+      p[-1] = static_cast<uint8_t>('0' + v);
+    }
+    return end;
   }
 
   // A name by its bytes when they are known, else converted and kept.
@@ -1077,7 +1283,9 @@ class TreeWriter {
     return out_.captureName(name, &bytes) ? names.add(key, std::move(bytes)) : nullptr;
   }
 
-  uint32_t visit(const XONODESTEPtag &node, bool *opened, XONODESTEPtag *child) {
+  // Writes what a node's step described, an element up to its attributes;
+  // *descend when its children follow.
+  uint32_t visit(const XONODESTEPtag &node, bool *descend) {
     const uint8_t type = node.type;
     XOSIZEDSTRINGtag name{0, nullptr};
     uint32_t st = 0;
@@ -1092,7 +1300,7 @@ class TreeWriter {
     if (top && !fitsDocumentLevel(node)) return XW_ERR_NODETYPE;
     switch (type) {
       case XO_NODE_ELEMENT:
-        return element(node, name, known, opened, child);
+        return element(node, name, known, descend);
       case XO_NODE_TEXT:
         if (node.data == nullptr) return XW_ERR_NOVALUE;
         // White space beside the root takes no character references.
@@ -1121,9 +1329,9 @@ class TreeWriter {
         out_.lit("-->");
         return 0;
       case XO_NODE_DOCUMENT:
-        st = firstChild(opened, child);
-        if (st == 0 && *opened) stack_.push_back(Frame{name, nullptr, true});
-        return st;
+        *descend = true;
+        opening_ = Frame{name, nullptr, true};
+        return 0;
       case 6:
       case 12:
       case 32:
@@ -1143,6 +1351,7 @@ class TreeWriter {
   static constexpr uint64_t kNever = UINT64_MAX;
   const uint64_t &settleAt_;
   std::vector<Frame> stack_;
+  Frame opening_{};  // the frame the element (or document) just started opens
   NameBytes elementNames_;
   NameBytes attrNames_;
 };
@@ -1525,7 +1734,7 @@ uint32_t open(Private &p, void *document, void *xo, const XWFILESPEC *fileSpec, 
   p.target = nullptr;
   p.status = 0;
   p.finished = 0;
-  if (p.buffer == nullptr) p.buffer = new uint8_t[BUFFER_BYTES];
+  if (p.buffer == nullptr) p.buffer = new uint8_t[BUFFER_BYTES + BUFFER_SLACK];
   p.wideNames = readU16(document, XW_OPTION_WIDE_NAMES, 0);
   p.callbackMask = readU32(document, XW_OPTION_CALLBACK_MASK, 0xFFFFFFFFu);
   p.specs = new Specs();

@@ -13,6 +13,9 @@ namespace xw {
 // Output goes out in writes of this size: large enough that the cost of a
 // write call vanishes beside the conversion.
 constexpr uint32_t BUFFER_BYTES = 256 * 1024;
+// Bytes the buffer has beyond BUFFER_BYTES, so that short pieces can be
+// stored in whole words or vectors past the bytes they count.
+constexpr uint32_t BUFFER_SLACK = 64;
 constexpr size_t ENTITY_BYTES = 64;
 constexpr size_t ELEMENT_NAME_BYTES = 129;  // 128 and the NUL
 
@@ -62,7 +65,7 @@ struct Private {
   uint16_t openPhase;  // 0 building, 1 opened, 2 executed
   uint32_t callbackMask;
   uint16_t wideNames;
-  uint8_t *buffer;  // BUFFER_BYTES, from open to close
+  uint8_t *buffer;  // BUFFER_BYTES and BUFFER_SLACK, from open to close
   uint32_t bufferCount;
   uint16_t rootWritten;
   uint32_t openStatus;  // the first creation error of open

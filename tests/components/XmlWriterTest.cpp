@@ -330,6 +330,62 @@ TEST_F(XmlWriterTest, TextBecomesWellFormedUtf8) {
   }
 }
 
+// Text is written alike wherever a character that needs more than a copy
+// stands in it: in short text, in the blocks of sixteen bytes of longer text
+// kept in the tree's 8-bit form and in the bytes after the last block.
+TEST_F(XmlWriterTest, TextIsEscapedWhereverItsSpecialsStand) {
+  struct Special {
+    std::u16string in;
+    std::string out;
+  } specials[] = {
+      {u"<", "&lt;"},
+      {u">", "&gt;"},
+      {u"&", "&amp;"},
+      {u"<&>", "&lt;&amp;&gt;"},
+      {u"'\"=", "'\"="},
+      {u"\r", "&#13;"},
+      {u"\t", "\t"},
+      {u"\n", "\n"},
+      {std::u16string(1, char16_t(1)), "\xEF\xBF\xBD"},
+      {u"\u007F\u00E9", "\x7F\xC3\xA9"},
+      {u"\uD55C", "\xED\x95\x9C"},
+      {u"\uF900", "\xEF\xA4\x80"},
+      {std::u16string(1, char16_t(0xD800)), "\xEF\xBF\xBD"},
+      {std::u16string(1, char16_t(0xDC00)), "\xEF\xBF\xBD"},
+      {u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+      {std::u16string(1, char16_t(0xFFFF)), "\xEF\xBF\xBD"},
+      // Several stops in one run of sixteen, a decoded unit among them.
+      {u"<ab\uFFFFcd&\tx>", "&lt;ab\xEF\xBF\xBD" "cd&amp;\tx&gt;"},
+      {u"&\uD55C<\rq", "&amp;\xED\x95\x9C&lt;&#13;q"},
+  };
+  std::string expected;
+  document([&] {
+    start(WP_DOC);
+    for (size_t length : {1u, 2u, 7u, 15u, 16u, 17u, 31u, 32u, 33u, 50u}) {
+      for (const Special &sp : specials) {
+        for (size_t at = 0; at < length; ++at) {
+          std::u16string in;
+          std::string out;
+          for (size_t k = 0; k < length; ++k) {
+            char letter = static_cast<char>('a' + k % 26);
+            in += k == at ? sp.in : std::u16string(1, static_cast<char16_t>(letter));
+            out += k == at ? sp.out : std::string(1, letter);
+          }
+          start(TX_P);
+          text(in);
+          end();
+          expected += "<tx.p>" + out + "</tx.p>\n";
+        }
+      }
+    }
+    end();
+  });
+  RunResult r = run();
+  EXPECT_EQ(0u, r.execute);
+  EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT + "><wp.doc>" + expected + "</wp.doc>\n</quorlandoc>\n",
+            r.main);
+}
+
 TEST_F(XmlWriterTest, CommentsCdataAndAttributesStayWellFormed) {
   struct Case {
     const char *name;
@@ -392,6 +448,26 @@ TEST_F(XmlWriterTest, AttributeTextOfEveryKind) {
                 " h=\"0.1\" auto_kern_above=\"12.5pt\" anchor=\"page\" name=\"\"/>\n</quorlandoc>\n",
             r.main);
   expectAllWellFormed();
+}
+
+TEST_F(XmlWriterTest, IdNumbersOfEveryLength) {
+  roundTrip_ = false;
+  const uint32_t numbers[] = {0, 9, 10, 99, 100, 999, 1000, 65535, 123456789, 4000000000u};
+  std::string expected;
+  document([&] {
+    for (uint32_t n : numbers) {
+      XONODEID_tag e = start(TX_P);
+      EXPECT_EQ(0u, XOAddIdAttrAsValueAtElement(xo_, &e, ATTR_ID, n));
+      end();
+      e = start(TX_P);
+      EXPECT_EQ(0u, XOAddIdRefAttrAsValueAtElement(xo_, &e, ATTR_STYLE, n));
+      end();
+      expected += "<tx.p id=\"id" + std::to_string(n) + "\"/>\n<tx.p style=\"id" + std::to_string(n) + "\"/>\n";
+    }
+  });
+  RunResult r = run();
+  EXPECT_EQ(0u, r.execute);
+  EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT + ">" + expected + "</quorlandoc>\n", r.main);
 }
 
 // Every attribute row of the vocabulary table (module/vocabulary.txt): a

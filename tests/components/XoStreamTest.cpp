@@ -66,9 +66,12 @@ std::string text(const std::u16string &u) {
 // One line a node, as the consumer calls give it: the writer's way through
 // a tree.  A fragment root that is still pending is walked all the same
 // (the calls wait for it); with `later`, it is left to the second cursor,
-// which walks it once it is complete, at the end.
+// which walks it once it is complete, at the end.  With `inOrder` the walk
+// goes one XOStepInOrder a node and takes the attributes as values, the
+// writer's way; the lines are the same.
 struct Walk {
   bool later = false;
+  bool inOrder = false;
   std::string out;
   uint32_t status = 0;
   struct Parked {
@@ -83,6 +86,7 @@ struct Walk {
     l += std::to_string(s.type);
     if (s.type == XO_NODE_ELEMENT) {
       l += " " + hex(s.elementId) + ((s.flags & XO_STEP_FRAGMENT) ? " fragment" : "");
+      if (inOrder) return l + values(xo) + "\n";
       XOATTRTEXTtag attrs[16];
       uint32_t count = 0;
       uint32_t st = XOGetAttrsAsStrings(xo, attrs, 16, &count);
@@ -97,8 +101,53 @@ struct Walk {
     return l + "\n";
   }
 
+  std::string values(void *xo) {
+    const XOATTRVALUEtag *attrs = nullptr;
+    uint32_t count = 0;
+    uint32_t st = XOGetAttrValues(xo, &attrs, &count);
+    if (st != 0) return " attrs:" + std::to_string(st);
+    std::string l;
+    for (uint32_t k = 0; k < count; ++k) {
+      l += " " + text(std::u16string(reinterpret_cast<const char16_t *>(attrs[k].name.text), attrs[k].name.length));
+      l += "=" + (attrs[k].kind != XO_ATTR_VALUE
+                      ? "id" + std::to_string(attrs[k].number)
+                      : text(std::u16string(reinterpret_cast<const char16_t *>(attrs[k].text.text), attrs[k].text.length)));
+    }
+    return l;
+  }
+
+  // The same walk, one step a node: `levels` counts the elements entered
+  // below the node the walk started from (the document's lines start one
+  // deeper).
+  uint32_t subtreeInOrder(void *xo, XONODESTEPtag s, size_t depth, std::string &to) {
+    uint32_t levels = 0;
+    for (;;) {
+      bool descend = false;
+      if (later && (s.flags & XO_STEP_PENDING) && levels > 0) {
+        parked.push_back(Parked{s.id, to.size(), depth});
+      } else {
+        if (s.type != XO_NODE_DOCUMENT) to += line(s, depth, xo);
+        descend = s.type == XO_NODE_ELEMENT || s.type == XO_NODE_DOCUMENT;
+      }
+      XOORDERSTEPtag o{};
+      uint32_t st = XOStepInOrder(xo, descend ? 1 : 0, levels, &o);
+      if (st == 25 && o.failed == 0 && o.climbed == levels) return 0;
+      if (st != 0) return st;
+      if (o.into != 0) {
+        ++levels;
+        ++depth;
+      } else {
+        if (o.climbed > levels) return 98;
+        levels -= o.climbed;
+        depth -= o.climbed;
+      }
+      s = o.node;
+    }
+  }
+
   // Everything below (and including) the node just stepped to.
   uint32_t subtree(void *xo, XONODESTEPtag s, size_t depth, std::string &to) {
+    if (inOrder) return subtreeInOrder(xo, s, depth, to);
     const size_t top = depth;
     for (;;) {
       if (later && (s.flags & XO_STEP_PENDING) && depth > top) {
@@ -131,13 +180,19 @@ struct Walk {
     XONODEID_tag doc{};
     if (st == 0) st = XOGetDocument(xo, &doc);
     XONODESTEPtag s{};
-    if (st == 0) st = XOStepFirstChild(xo, &s);
-    if (st == 25) return 0;
-    for (size_t depth = 1; st == 0;) {
-      st = subtree(xo, s, depth, out);
-      if (st == 0) st = XOStepNextSibling(xo, &s);
+    if (inOrder) {
+      s.type = XO_NODE_DOCUMENT;
+      if (st == 0) st = subtreeInOrder(xo, s, 0, out);
+      if (st != 0) return st;
+    } else {
+      if (st == 0) st = XOStepFirstChild(xo, &s);
+      if (st == 25) return 0;
+      for (size_t depth = 1; st == 0;) {
+        st = subtree(xo, s, depth, out);
+        if (st == 0) st = XOStepNextSibling(xo, &s);
+      }
+      if (st != 25) return st;
     }
-    if (st != 25) return st;
     // The fragments left for later, each where it stood (the last first,
     // so that the places of the others stay).
     if ((st = XOSelectCursor(xo, 1)) != 0) return st;
@@ -255,12 +310,15 @@ class XoStreamTest : public ::testing::Test {
   void SetUp() override { UTSetExePath((ctest::libDir() + "/").c_str()); }
   void TearDown() override { UTSetExePath(nullptr); }
 
-  // The walk of the finished tree.
+  // The walk of the finished tree (the same either way of walking).
   std::string plain(int paragraphs) {
     void *xo = XOCreateTree();
     Document(paragraphs).make(xo, [] {});
-    Walk w;
+    Walk w, inOrder;
     EXPECT_EQ(0u, w.run(xo));
+    inOrder.inOrder = true;
+    EXPECT_EQ(0u, inOrder.run(xo));
+    EXPECT_EQ(w.out, inOrder.out);
     XODestroyTree(xo);
     return w.out;
   }
@@ -308,25 +366,31 @@ class XoStreamTest : public ::testing::Test {
 TEST_F(XoStreamTest, TheConsumerSeesWhatAWalkOfTheFinishedTreeSeesWheneverThePublishesCome) {
   const std::string want = plain(300);
   ASSERT_NE(std::string::npos, want.find(" fragment")) << want.substr(0, 400);
-  for (int period : {1, 2, 7, 40, 1000}) {
-    SCOPED_TRACE("publish every " + std::to_string(period));
-    Walk w;
-    streamed(w, 300, period, false);
-    EXPECT_EQ(0u, w.status);
-    EXPECT_EQ(want, w.out);
+  for (bool inOrder : {false, true}) {
+    for (int period : {1, 2, 7, 40, 1000}) {
+      SCOPED_TRACE("publish every " + std::to_string(period) + (inOrder ? ", in order" : ""));
+      Walk w;
+      w.inOrder = inOrder;
+      streamed(w, 300, period, false);
+      EXPECT_EQ(0u, w.status);
+      EXPECT_EQ(want, w.out);
+    }
   }
 }
 
 TEST_F(XoStreamTest, AFragmentStillOpenCanBeWalkedLaterWithTheSecondCursor) {
   const std::string want = plain(120);
-  for (int period : {1, 5, 1000}) {
-    SCOPED_TRACE("publish every " + std::to_string(period));
-    Walk w;
-    streamed(w, 120, period, true);
-    EXPECT_EQ(0u, w.status);
-    // Published only at the end, nothing is pending when the walk gets there.
-    EXPECT_EQ(period < 120, !w.parked.empty());
-    EXPECT_EQ(want, w.out);
+  for (bool inOrder : {false, true}) {
+    for (int period : {1, 5, 1000}) {
+      SCOPED_TRACE("publish every " + std::to_string(period) + (inOrder ? ", in order" : ""));
+      Walk w;
+      w.inOrder = inOrder;
+      streamed(w, 120, period, true);
+      EXPECT_EQ(0u, w.status);
+      // Published only at the end, nothing is pending when the walk gets there.
+      EXPECT_EQ(period < 120, !w.parked.empty());
+      EXPECT_EQ(want, w.out);
+    }
   }
 }
 
