@@ -92,7 +92,8 @@ void XAbstractTextNode::widenAscii() {
 }
 
 XAbstractTextNode::PooledText::~PooledText() {
-  nodepool::release(m_buffer, static_cast<size_t>(m_capacity) * sizeof(wchar16));
+  // Text kept as bytes never had a buffer: no trip to the pool for it.
+  if (m_buffer != nullptr) nodepool::release(m_buffer, static_cast<size_t>(m_capacity) * sizeof(wchar16));
   // The base destructor finds nothing left to free.
   m_buffer = nullptr;
 }
