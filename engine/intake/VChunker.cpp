@@ -373,7 +373,18 @@ void VChunker::SOPutChar(uint16_t ch, FILTERtag *filter) { storeUnits(&ch, 1); }
 
 void VChunker::SOPutStringA(const char *text, uint32_t count, FILTERtag *filter) {
   if (text == nullptr) return;
-  storeUnits(reinterpret_cast<const unsigned char *>(text), static_cast<uint16_t>(count));
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+  const uint32_t n = static_cast<uint16_t>(count);
+  // Most strings start the buffer and fit in it, with nothing else pending:
+  // what storeUnits would do with them, without its loop.
+  if (textLength_ == 0 && pending_ == 0 && n != 0 && n < TEXT_BUFFER_UNITS) {
+    byteLoan_.recall();
+    textInBytes_ = true;
+    bytesPrintable_ = copyTellingPrintable(byteBuffer_, bytes, n);
+    textLength_ = n;
+    return;
+  }
+  storeUnits(bytes, n);
 }
 
 void VChunker::SOPutStringW(const uint16_t *text, uint32_t count, FILTERtag *filter) {
