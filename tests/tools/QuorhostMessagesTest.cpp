@@ -112,6 +112,23 @@ TEST_F(QuorhostMessages, TextTheEngineDroppedIsAlwaysSaid) {
   EXPECT_TRUE(said("--stats counts what the engine could not translate; --in does not run the engine")) << stderr_;
 }
 
+// A grey image of three bits a pixel has no sample model, so its tile
+// reaches a routine that does nothing with it: the run succeeds and says so.
+TEST_F(QuorhostMessages, CallsThatReachedARoutineDoingNothingAreAlwaysSaid) {
+  write("grey3.so.txt",
+        "SOPutSectionInfo 4 0 0\n"
+        "SOPutBitmapHeader BITMAPHEADER{imageFlags=0x2 imageWidth=8 imageHeight=2 tileWidth=8 tileHeight=2"
+        " bitsPerPixel=3 hResolution=72 vResolution=72}\n"
+        "SOPutScanLineData hex:FFFFFF\nSOPutScanLineData hex:000000\nSOPutBreak 8 0\nSOPutBreak 2 0\n");
+  EXPECT_EQ(0, run("--script " + path("grey3.so.txt") + " --out " + dir_ + "/out"));
+  EXPECT_TRUE(said("quorhost: warning: 1 call reached a routine of the engine that does nothing with it; "
+                   "--stats prints the engine's counts"))
+      << stderr_;
+  EXPECT_EQ(0, run("--stats --script " + path("grey3.so.txt") + " --out " + dir_ + "/out"));
+  EXPECT_NE(std::string::npos, stdout_.find("calls that reached a routine doing nothing: 1")) << stdout_;
+  EXPECT_FALSE(said("--stats prints")) << stderr_;
+}
+
 TEST_F(QuorhostMessages, AnUnfinishedScriptIsToldWhatItLacks) {
   struct Case {
     const char *script;

@@ -114,8 +114,9 @@ EngineCounts reportStatistics(void *library, void *instance, bool print) {
             counts.dropped, print ? "" : "; --stats prints the engine's counts");
   }
   if (counts.unbuilt != 0) {
-    fprintf(stderr, "quorhost: warning: %u calls reached a routine of the engine that does nothing with them%s\n",
-            counts.unbuilt, print ? "" : "; --stats prints the engine's counts");
+    fprintf(stderr, "quorhost: warning: %u %s a routine of the engine that does nothing with %s%s\n", counts.unbuilt,
+            counts.unbuilt == 1 ? "call reached" : "calls reached", counts.unbuilt == 1 ? "it" : "them",
+            print ? "" : "; --stats prints the engine's counts");
   }
   return counts;
 }
