@@ -280,6 +280,9 @@ struct Filter {
   uint32_t entryAnswers[5] = {};
   std::unique_ptr<flt::CallSource> source;  // further calls, read as they are needed
   bool sourceDone = false;
+  // The source's calls go to the engine as it adds them (a read is under
+  // way and no break has asked it to end), rather than being kept.
+  bool atOnce = false;
   uint32_t failure = FLT_OK;   // why the source stopped before the input's end
   uint32_t parsingLine = 0;    // the script line being read
   HIOFILE scriptFile = nullptr;  // objects named by file are read beside it
@@ -294,15 +297,22 @@ bool replayedAll(const Filter &f) { return f.position >= f.calls.size() && (!f.s
 
 // Makes the next portion of a source's calls the filter's calls; false when
 // there is none.
+// A source whose calls are made at once makes them during more: then
+// there is a portion to replay only when a break ended the read amid it,
+// and that waits for the next read.
 bool nextPortion(Filter &f) {
   if (!f.source || f.sourceDone) return false;
   f.calls.clear();
   f.storage.clear();
   f.position = 0;
-  while (f.calls.empty() && !f.sourceDone) {
+  const bool atOnce = f.source->callsAtOnce();
+  f.atOnce = atOnce;
+  while (f.calls.empty() && !f.sourceDone && f.atOnce == atOnce) {
     if (!f.source->more(&f.record)) f.sourceDone = true;
   }
-  return !f.calls.empty();
+  const bool ended = f.atOnce != atOnce;
+  f.atOnce = false;
+  return !ended && !f.calls.empty();
 }
 
 std::string g_lastError;
@@ -340,6 +350,17 @@ uintptr_t invoke(SOROUTINE routine, const Call &call, void *chunker, FILTERtag *
                                                                                chunker, record);
   }
   return 0;
+}
+
+// A call the source makes at once, as the read's loop would replay it; a
+// break that asks the read to end sends the source's further calls to the
+// list, for the next read.
+inline void callAtOnce(Filter &f, const Call &call) {
+  SOROUTINE routine = f.routines[call.id];
+  if (routine == nullptr) return;
+  ++f.callCount;
+  uintptr_t answer = invoke(routine, call, f.chunker, &f.record);
+  if (call.id == kBreakRoutine && (answer & 0xFFFF) != 0) f.atOnce = false;
 }
 
 uint32_t readEntry(void *handle, void *user) {
@@ -1568,8 +1589,9 @@ void setCall(Call &call, uint16_t id, uintptr_t first, uintptr_t second) {
 
 void addCall(Filter &f, uint16_t id, std::initializer_list<uintptr_t> args) {
   if (args.size() > kMaxArgs) throw std::logic_error("a call with more arguments than any routine takes");
-  // Made where it is kept.
-  Call &call = f.calls.emplace_back();
+  Call made;
+  // Made where it is kept, unless it is made at once.
+  Call &call = f.atOnce ? made : f.calls.emplace_back();
   call.id = id;
   call.argc = static_cast<uint8_t>(args.size());
   // One store an argument: a loop here is made a vector copy with overlap
@@ -1584,6 +1606,7 @@ void addCall(Filter &f, uint16_t id, std::initializer_list<uintptr_t> args) {
     case 1: call.args[0] = a[0]; [[fallthrough]];
     default: break;
   }
+  if (f.atOnce) callAtOnce(f, call);
 }
 
 }  // namespace
@@ -1598,12 +1621,27 @@ void addCall(FILTERtag *record, uint16_t id, std::initializer_list<uintptr_t> ar
   ::addCall(*stateOf(record), id, args);
 }
 
-void addCall(FILTERtag *record, uint16_t id, uintptr_t first, uintptr_t second) {
-  std::vector<Call> &calls = stateOf(record)->calls;
+bool addCall(FILTERtag *record, uint16_t id, uintptr_t first, uintptr_t second) {
+  Filter &f = *stateOf(record);
+  if (f.atOnce) {
+    SOROUTINE routine = f.routines[id];
+    if (routine == nullptr) return true;
+    ++f.callCount;
+    typedef uintptr_t W;
+    const uintptr_t answer = reinterpret_cast<W (*)(W, W, void *, FILTERtag *)>(reinterpret_cast<void *>(routine))(
+        first, second, f.chunker, &f.record);
+    if (id == kBreakRoutine && (answer & 0xFFFF) != 0) f.atOnce = false;
+    return f.atOnce;
+  }
+  std::vector<Call> &calls = f.calls;
   // Growing is rare (the vector keeps its room from portion to portion) and
   // done out of line, so that the common call saves no registers.
-  if (calls.size() == calls.capacity()) return addCallGrowing(calls, id, first, second);
-  setCall(calls.emplace_back(), id, first, second);
+  if (calls.size() == calls.capacity()) {
+    addCallGrowing(calls, id, first, second);
+  } else {
+    setCall(calls.emplace_back(), id, first, second);
+  }
+  return true;
 }
 
 void setSource(FILTERtag *record, std::unique_ptr<CallSource> source) {
