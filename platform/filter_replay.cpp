@@ -283,6 +283,7 @@ struct Filter {
   // The source's calls go to the engine as it adds them (a read is under
   // way and no break has asked it to end), rather than being kept.
   bool atOnce = false;
+  bool readEnded = false;  // a break made at once ended the read
   uint32_t failure = FLT_OK;   // why the source stopped before the input's end
   uint32_t parsingLine = 0;    // the script line being read
   HIOFILE scriptFile = nullptr;  // objects named by file are read beside it
@@ -296,23 +297,21 @@ struct Filter {
 bool replayedAll(const Filter &f) { return f.position >= f.calls.size() && (!f.source || f.sourceDone); }
 
 // Makes the next portion of a source's calls the filter's calls; false when
-// there is none.
-// A source whose calls are made at once makes them during more: then
-// there is a portion to replay only when a break ended the read amid it,
-// and that waits for the next read.
+// there is none.  A source whose calls are made at once makes them during
+// more; what it keeps after a break that ended the read waits for the next
+// read.
 bool nextPortion(Filter &f) {
   if (!f.source || f.sourceDone) return false;
   f.calls.clear();
   f.storage.clear();
   f.position = 0;
-  const bool atOnce = f.source->callsAtOnce();
-  f.atOnce = atOnce;
-  while (f.calls.empty() && !f.sourceDone && f.atOnce == atOnce) {
+  f.atOnce = f.source->callsAtOnce();
+  f.readEnded = false;
+  while (f.calls.empty() && !f.sourceDone && !f.readEnded) {
     if (!f.source->more(&f.record)) f.sourceDone = true;
   }
-  const bool ended = f.atOnce != atOnce;
   f.atOnce = false;
-  return !ended && !f.calls.empty();
+  return !f.readEnded && !f.calls.empty();
 }
 
 std::string g_lastError;
@@ -352,15 +351,21 @@ uintptr_t invoke(SOROUTINE routine, const Call &call, void *chunker, FILTERtag *
   return 0;
 }
 
-// A call the source makes at once, as the read's loop would replay it; a
-// break that asks the read to end sends the source's further calls to the
-// list, for the next read.
-inline void callAtOnce(Filter &f, const Call &call) {
-  SOROUTINE routine = f.routines[call.id];
-  if (routine == nullptr) return;
+// A call of two arguments that a source makes at once, as the read's loop
+// would replay it.  False when it is a break that ends the read: further
+// calls then wait for the next one.
+[[gnu::noinline]] bool callAtOnce(Filter &f, uint16_t id, uintptr_t first, uintptr_t second) {
+  SOROUTINE routine = f.routines[id];
+  if (routine == nullptr) return true;
   ++f.callCount;
-  uintptr_t answer = invoke(routine, call, f.chunker, &f.record);
-  if (call.id == kBreakRoutine && (answer & 0xFFFF) != 0) f.atOnce = false;
+  typedef uintptr_t W;
+  const uintptr_t answer =
+      reinterpret_cast<W (*)(W, W, void *, FILTERtag *)>(reinterpret_cast<void *>(routine))(first, second, f.chunker,
+                                                                                               &f.record);
+  if (id != kBreakRoutine || (answer & 0xFFFF) == 0) return true;
+  f.atOnce = false;
+  f.readEnded = true;
+  return false;
 }
 
 uint32_t readEntry(void *handle, void *user) {
@@ -1583,15 +1588,17 @@ void setCall(Call &call, uint16_t id, uintptr_t first, uintptr_t second) {
   call.args[1] = second;
 }
 
-[[gnu::noinline]] void addCallGrowing(std::vector<Call> &calls, uint16_t id, uintptr_t first, uintptr_t second) {
+[[gnu::noinline]] void keepCall(std::vector<Call> &calls, uint16_t id, uintptr_t first, uintptr_t second) {
   setCall(calls.emplace_back(), id, first, second);
 }
 
 void addCall(Filter &f, uint16_t id, std::initializer_list<uintptr_t> args) {
   if (args.size() > kMaxArgs) throw std::logic_error("a call with more arguments than any routine takes");
-  Call made;
-  // Made where it is kept, unless it is made at once.
-  Call &call = f.atOnce ? made : f.calls.emplace_back();
+  // Routines of other shapes are rare in a source that makes its calls at
+  // once: the rest of its portion is kept, to be replayed.
+  f.atOnce = false;
+  // Made where it is kept.
+  Call &call = f.calls.emplace_back();
   call.id = id;
   call.argc = static_cast<uint8_t>(args.size());
   // One store an argument: a loop here is made a vector copy with overlap
@@ -1606,7 +1613,6 @@ void addCall(Filter &f, uint16_t id, std::initializer_list<uintptr_t> args) {
     case 1: call.args[0] = a[0]; [[fallthrough]];
     default: break;
   }
-  if (f.atOnce) callAtOnce(f, call);
 }
 
 }  // namespace
@@ -1623,24 +1629,9 @@ void addCall(FILTERtag *record, uint16_t id, std::initializer_list<uintptr_t> ar
 
 bool addCall(FILTERtag *record, uint16_t id, uintptr_t first, uintptr_t second) {
   Filter &f = *stateOf(record);
-  if (f.atOnce) {
-    SOROUTINE routine = f.routines[id];
-    if (routine == nullptr) return true;
-    ++f.callCount;
-    typedef uintptr_t W;
-    const uintptr_t answer = reinterpret_cast<W (*)(W, W, void *, FILTERtag *)>(reinterpret_cast<void *>(routine))(
-        first, second, f.chunker, &f.record);
-    if (id == kBreakRoutine && (answer & 0xFFFF) != 0) f.atOnce = false;
-    return f.atOnce;
-  }
-  std::vector<Call> &calls = f.calls;
-  // Growing is rare (the vector keeps its room from portion to portion) and
-  // done out of line, so that the common call saves no registers.
-  if (calls.size() == calls.capacity()) {
-    addCallGrowing(calls, id, first, second);
-  } else {
-    setCall(calls.emplace_back(), id, first, second);
-  }
+  if (f.atOnce) return callAtOnce(f, id, first, second);
+  // Kept only by a text in memory and after a break that ended the read.
+  keepCall(f.calls, id, first, second);
   return true;
 }
 
