@@ -299,8 +299,8 @@ bool replayedAll(const Filter &f) { return f.position >= f.calls.size() && (!f.s
 // Makes the next portion of a source's calls the filter's calls; false when
 // there is none.  A source whose calls are made at once makes them during
 // more; what it keeps after a break that ended the read waits for the next
-// read.
-bool nextPortion(Filter &f) {
+// read.  Out of line: the read's loop stays as tight as it was.
+[[gnu::noinline]] bool nextPortion(Filter &f) {
   if (!f.source || f.sourceDone) return false;
   f.calls.clear();
   f.storage.clear();
