@@ -354,7 +354,7 @@ uintptr_t invoke(SOROUTINE routine, const Call &call, void *chunker, FILTERtag *
 // A call of two arguments that a source makes at once, as the read's loop
 // would replay it.  False when it is a break that ends the read: further
 // calls then wait for the next one.
-[[gnu::noinline]] bool callAtOnce(Filter &f, uint16_t id, uintptr_t first, uintptr_t second) {
+inline bool callAtOnce(Filter &f, uint16_t id, uintptr_t first, uintptr_t second) {
   SOROUTINE routine = f.routines[id];
   if (routine == nullptr) return true;
   ++f.callCount;
