@@ -20,7 +20,10 @@ uint16_t routineId(const char *routine);
 void addCall(FILTERtag *record, uint16_t id, std::initializer_list<uintptr_t> args);
 // The same for a routine of two arguments: the text source adds two such
 // calls a line, and the list above costs a frame and a branch on its length.
-void addCall(FILTERtag *record, uint16_t id, uintptr_t first, uintptr_t second);
+// False when the call went to the engine at once and its answer ends the
+// read (see CallSource::callsAtOnce): the source had best stop there until
+// it is asked for more, as its further calls are kept until the next read.
+bool addCall(FILTERtag *record, uint16_t id, uintptr_t first, uintptr_t second);
 // Zeroed bytes that live as long as the call that points to them.
 void *keep(FILTERtag *record, size_t bytes);
 
@@ -33,6 +36,10 @@ class CallSource {
   // Appends the next portion with addCall and keep; false once the input
   // is used up (a portion may come with that last answer).
   virtual bool more(FILTERtag *record) = 0;
+  // Whether the calls of more go to the engine as they are added, where the
+  // read would replay them: for a source that can stop amid a portion (its
+  // further calls are then kept) and whose calls need nothing after them.
+  virtual bool callsAtOnce() const { return false; }
 };
 
 // Gives the filter a source, asked whenever its calls run out.

@@ -280,6 +280,10 @@ struct Filter {
   uint32_t entryAnswers[5] = {};
   std::unique_ptr<flt::CallSource> source;  // further calls, read as they are needed
   bool sourceDone = false;
+  // The source's calls go to the engine as it adds them (a read is under
+  // way and no break has asked it to end), rather than being kept.
+  bool atOnce = false;
+  bool readEnded = false;  // a break made at once ended the read
   uint32_t failure = FLT_OK;   // why the source stopped before the input's end
   uint32_t parsingLine = 0;    // the script line being read
   HIOFILE scriptFile = nullptr;  // objects named by file are read beside it
@@ -293,16 +297,21 @@ struct Filter {
 bool replayedAll(const Filter &f) { return f.position >= f.calls.size() && (!f.source || f.sourceDone); }
 
 // Makes the next portion of a source's calls the filter's calls; false when
-// there is none.
-bool nextPortion(Filter &f) {
+// there is none.  A source whose calls are made at once makes them during
+// more; what it keeps after a break that ended the read waits for the next
+// read.  Out of line: the read's loop stays as tight as it was.
+[[gnu::noinline]] bool nextPortion(Filter &f) {
   if (!f.source || f.sourceDone) return false;
   f.calls.clear();
   f.storage.clear();
   f.position = 0;
-  while (f.calls.empty() && !f.sourceDone) {
+  f.atOnce = f.source->callsAtOnce();
+  f.readEnded = false;
+  while (f.calls.empty() && !f.sourceDone && !f.readEnded) {
     if (!f.source->more(&f.record)) f.sourceDone = true;
   }
-  return !f.calls.empty();
+  f.atOnce = false;
+  return !f.readEnded && !f.calls.empty();
 }
 
 std::string g_lastError;
@@ -340,6 +349,23 @@ uintptr_t invoke(SOROUTINE routine, const Call &call, void *chunker, FILTERtag *
                                                                                chunker, record);
   }
   return 0;
+}
+
+// A call of two arguments that a source makes at once, as the read's loop
+// would replay it.  False when it is a break that ends the read: further
+// calls then wait for the next one.
+inline bool callAtOnce(Filter &f, uint16_t id, uintptr_t first, uintptr_t second) {
+  SOROUTINE routine = f.routines[id];
+  if (routine == nullptr) return true;
+  ++f.callCount;
+  typedef uintptr_t W;
+  const uintptr_t answer =
+      reinterpret_cast<W (*)(W, W, void *, FILTERtag *)>(reinterpret_cast<void *>(routine))(first, second, f.chunker,
+                                                                                               &f.record);
+  if (id != kBreakRoutine || (answer & 0xFFFF) == 0) return true;
+  f.atOnce = false;
+  f.readEnded = true;
+  return false;
 }
 
 uint32_t readEntry(void *handle, void *user) {
@@ -1562,12 +1588,15 @@ void setCall(Call &call, uint16_t id, uintptr_t first, uintptr_t second) {
   call.args[1] = second;
 }
 
-[[gnu::noinline]] void addCallGrowing(std::vector<Call> &calls, uint16_t id, uintptr_t first, uintptr_t second) {
+[[gnu::noinline]] void keepCall(std::vector<Call> &calls, uint16_t id, uintptr_t first, uintptr_t second) {
   setCall(calls.emplace_back(), id, first, second);
 }
 
 void addCall(Filter &f, uint16_t id, std::initializer_list<uintptr_t> args) {
   if (args.size() > kMaxArgs) throw std::logic_error("a call with more arguments than any routine takes");
+  // Routines of other shapes are rare in a source that makes its calls at
+  // once: the rest of its portion is kept, to be replayed.
+  f.atOnce = false;
   // Made where it is kept.
   Call &call = f.calls.emplace_back();
   call.id = id;
@@ -1598,12 +1627,12 @@ void addCall(FILTERtag *record, uint16_t id, std::initializer_list<uintptr_t> ar
   ::addCall(*stateOf(record), id, args);
 }
 
-void addCall(FILTERtag *record, uint16_t id, uintptr_t first, uintptr_t second) {
-  std::vector<Call> &calls = stateOf(record)->calls;
-  // Growing is rare (the vector keeps its room from portion to portion) and
-  // done out of line, so that the common call saves no registers.
-  if (calls.size() == calls.capacity()) return addCallGrowing(calls, id, first, second);
-  setCall(calls.emplace_back(), id, first, second);
+bool addCall(FILTERtag *record, uint16_t id, uintptr_t first, uintptr_t second) {
+  Filter &f = *stateOf(record);
+  if (f.atOnce) return callAtOnce(f, id, first, second);
+  // Kept only by a text in memory and after a break that ended the read.
+  keepCall(f.calls, id, first, second);
+  return true;
 }
 
 void setSource(FILTERtag *record, std::unique_ptr<CallSource> source) {

@@ -198,6 +198,22 @@ class LineCutter {
   // bytes[n] must be 0: a line's scan needs no test of the block's end.
   void feedInPlace(char *bytes, size_t n) { feed(bytes, n, bytes); }
 
+  // Goes on with the block fed in place where a line's break ended the read;
+  // false when it had been cut to its end.
+  bool resume() {
+    if (rest_ == nullptr) return false;
+    char *bytes = rest_;
+    rest_ = nullptr;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kAvx2) {
+      lines<true, true>(bytes, restLength_, bytes);
+      return true;
+    }
+#endif
+    lines<false, true>(bytes, restLength_, bytes);
+    return true;
+  }
+
   // False once the text cannot be read on (the filter has failed).
   bool ok() const { return !failed_; }
 
@@ -239,10 +255,14 @@ class LineCutter {
       if ((kEnded || stop < n) && bytes[stop] == '\n' && line_.empty()) {
         // A whole line inside the block goes out without being staged; where
         // the block outlives the calls, without being copied either.
-        if (writable != nullptr) {
-          lineInPlace(writable + (bytes - writable), stop);
-        } else {
+        if (writable == nullptr) {
           wholeLine(bytes, stop);
+        } else if (!lineInPlace(writable + (bytes - writable), stop) && n > stop + 1) {
+          // Its calls went to the engine at once and the read is over: the
+          // rest of the block waits for the next one.
+          rest_ = writable + (bytes - writable) + stop + 1;
+          restLength_ = n - stop - 1;
+          return;
         }
         bytes += stop + 1;
         n -= stop + 1;
@@ -476,19 +496,21 @@ class LineCutter {
   // A line whose line feed (at p[take]) is in a block the calls may point
   // into: its string is passed where it stands, ended by a 0 written over the
   // line end as a copy would be.
-  void lineInPlace(char *p, size_t take) {
+  // False when its break ended the read (see flt::addCall).
+  bool lineInPlace(char *p, size_t take) {
     size_t stop = take > 0 && p[take - 1] == '\r' ? take - 1 : take;
     if (stop > kPiece) {
       wholeLine(p, take);
-      return;
+      return true;
     }
     if (stop > 0) {
       p[stop] = 0;
       flt::addCall(f_, string_, reinterpret_cast<uintptr_t>(p), stop);
     }
-    flt::addCall(f_, break_, 1, 0);
+    const bool on = flt::addCall(f_, break_, 1, 0);
     open_ = false;
     ++lines_;
+    return on;
   }
 
   void wholeLine(const char *p, size_t stop) {
@@ -512,6 +534,8 @@ class LineCutter {
   bool dropMark_ = false;  // a converted text's first unit may be its mark
   bool failed_ = false;
   uint32_t lines_ = 0;  // lines ended so far
+  char *rest_ = nullptr;  // the block fed in place, from where a break ended the read
+  size_t restLength_ = 0;
   size_t column_ = 0;   // bytes of the current line read so far, on the slow way
   size_t sent_ = 0;     // bytes of the current line passed on in pieces
   // A UTF-8 sequence under way: its bytes, the value so far, the bytes it
@@ -535,6 +559,7 @@ class FileText : public flt::CallSource {
       cutter_.start();
       started_ = true;
     }
+    if (cutter_.resume()) return cutter_.ok();
     uint32_t count = 0;
     uint32_t st = file_->read(file_, block_.get(), kBlock, &count);
     if (st != 0 || count == 0) {
@@ -548,6 +573,10 @@ class FileText : public flt::CallSource {
     cutter_.feedInPlace(block_.get(), count);
     return cutter_.ok();
   }
+
+  // A line's calls point into the block or into kept bytes only while they
+  // run.
+  bool callsAtOnce() const override { return true; }
 
  private:
   LineCutter cutter_;

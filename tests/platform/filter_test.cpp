@@ -525,6 +525,53 @@ TEST(PlainTextFilter, AFileIsReadOnlyAsFarAsTheEngineAsks) {
   FLTDestroy(f);
 }
 
+// Breaks that end the read now and then, amid a block or at its end, on
+// plain lines and on lines that take the slow way: the reads together give
+// the calls of the whole text, each read ending at the break that asked.
+TEST(PlainTextFilter, ReadsEndedByBreaksGiveTheCallsOfTheWholeText) {
+  const size_t block = 64 * 1024;
+  std::string text;
+  for (int i = 0; text.size() < 3 * block; ++i) {
+    text += "line " + std::to_string(i) + (i % 97 == 5 ? "\tafter a tab" : "") + (i % 89 == 7 ? " caf\xC3\xA9" : "") +
+            (i % 61 == 3 ? "\r\n" : "\n");
+    if (i == 700) text += std::string(70000, 'x') + "\n";
+  }
+  text += "no line feed";
+  FILTERtag *whole = FLTCreatePlainText(text.data(), static_cast<uint32_t>(text.size()), nullptr);
+  bind(whole);
+  readOnce(whole);
+  const std::vector<std::string> expected = g_calls;
+  FLTDestroy(whole);
+
+  static uint32_t every = 0, breaks = 0;
+  for (uint32_t k : {1u, 7u, 1000u}) {
+    SCOPED_TRACE(k);
+    every = k;
+    breaks = 0;
+    InputFile in(text);
+    FILTERtag *f = FLTCreatePlainTextFile(in.file, nullptr);
+    bind(f);
+    f->installRoutine(5, routine(+[](uintptr_t type, uintptr_t info, void *, FILTERtag *) -> uintptr_t {
+                        g_calls.push_back("Break " + word(type) + " " + word(info));
+                        return ++breaks % every == 0 ? 1 : 0;
+                      }),
+                      f->user);
+    uint32_t reads = 0;
+    for (; !FLTAtEnd(f) && reads < 100000; ++reads) {
+      readOnce(f);
+      ASSERT_FALSE(g_calls.empty());
+      if (g_calls.back() != "Break 2 0") {
+        ASSERT_EQ(0u, breaks % every) << g_calls.back();
+        ASSERT_EQ(0u, g_calls.back().rfind("Break ", 0));
+      }
+    }
+    EXPECT_EQ(expected, g_calls);
+    EXPECT_EQ(expected.size(), FLTGetCallCount(f));
+    EXPECT_GE(reads, breaks / every);
+    FLTDestroy(f);
+  }
+}
+
 }  // namespace
 
 namespace {
