@@ -68,6 +68,10 @@ int32_t QuorChunker::getPeakLiveNodeCount() const {
   return tree_ != nullptr ? tree_->getPeakLiveNodeCount() : peakLiveNodes_;
 }
 
+int32_t QuorChunker::getPeakLiveReferenceCount() const {
+  return tree_ != nullptr ? tree_->getPeakLiveReferenceCount() : peakLiveReferences_;
+}
+
 uint32_t QuorChunker::componentRead(FILTERtag *record, void *xo) {
   // A completed document stays complete: reading on would start a second
   // document in the same XO tree.
@@ -196,7 +200,10 @@ void QuorChunker::finish() {
   }
   root.producerRelease();
   tree_->producerComplete();
-  if (tree_ != nullptr) peakLiveNodes_ = tree_->getPeakLiveNodeCount();
+  if (tree_ != nullptr) {
+    peakLiveNodes_ = tree_->getPeakLiveNodeCount();
+    peakLiveReferences_ = tree_->getPeakLiveReferenceCount();
+  }
   delete tree_;
   tree_ = nullptr;
   complete_ = 1;
@@ -206,7 +213,10 @@ void QuorChunker::deinitialize() {
   delete contextStack_;
   contextStack_ = nullptr;
   deleteComponents();
-  if (tree_ != nullptr) peakLiveNodes_ = tree_->getPeakLiveNodeCount();
+  if (tree_ != nullptr) {
+    peakLiveNodes_ = tree_->getPeakLiveNodeCount();
+    peakLiveReferences_ = tree_->getPeakLiveReferenceCount();
+  }
   delete tree_;
   tree_ = nullptr;
 }

@@ -74,6 +74,8 @@ class QuorChunker : public VChunker {
   // The most output nodes alive at once in the last conversion, also once
   // its tree is gone.
   int32_t getPeakLiveNodeCount() const;
+  // The most node references alive at once.
+  int32_t getPeakLiveReferenceCount() const;
   // Null outside a document.
   ChunkerContextStack *getContextStack() const { return contextStack_; }
   // What the components ask of the conversion; lives as long as the engine.
@@ -129,6 +131,7 @@ class QuorChunker : public VChunker {
 
   XTree *tree_ = nullptr;
   int32_t peakLiveNodes_ = 0;
+  int32_t peakLiveReferences_ = 0;
   ChunkerContextStack *contextStack_ = nullptr;
   uint32_t done_ = 0;
   uint32_t sectionPending_ = 0;

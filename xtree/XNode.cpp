@@ -36,13 +36,7 @@ XNode::~XNode() {
     }
   }
   if (parent_ != nullptr) parent_->childReleased(index_);
-  if (reference_ != nullptr) {
-    if (state_ & STARTED) {
-      reference_->nodeReleased();
-    } else {
-      reference_->nodeLost();
-    }
-  }
+  if (reference_ != nullptr) reference_->nodeFreed((state_ & STARTED) != 0);
   if (ownsFragment) delete fragment_;
   tree_->nodeFreed();
 }
@@ -110,20 +104,20 @@ void XNode::setFragment() {
   fragment_ = new XFragment(*this);
 }
 
-NodeReference *XNode::getNodeReference() {
-  if (reference_ != nullptr && reference_->isNamed()) return reference_;
+NodeReference &XNode::makeNodeReference() {
+  if (reference_ != nullptr && reference_->isNamed()) return *reference_;
   if (state_ & ATTRIBUTES_DONE) misuse("Can't create node id after attributes marked done");
   if (reference_ != nullptr) {
     reference_->setNamed(true);
   } else {
     reference_ = tree_->createNodeReference(*this);
   }
-  return reference_;
+  return *reference_;
 }
 
-NodeReference *XNode::getNodeWatch() {
+NodeReference &XNode::makeNodeWatch() {
   if (reference_ == nullptr) reference_ = tree_->createNodeReference(*this, false);
-  return reference_;
+  return *reference_;
 }
 
 bool XNode::isInSubtreeOf(const XNode &node) const {

@@ -97,12 +97,19 @@ class XNode : public HashKey {
   void setNodeState(uint8_t bits) { state_ |= bits; }
 
   // Producer operations, in the order a producer uses them.
-  NodeReference *getNodeReference();
+  // The node's reference, handed out: kept by the tree until it ends.
+  NodeReference *getNodeReference() { return makeNodeReference().handOut(); }
+  // Gives the node its reference, so that it writes its id, without handing
+  // it out: for an IDREF attribute or another NodeReferenceSlot to take at
+  // once.  A reference that nobody holds when the node is freed goes with it.
+  NodeReference &makeNodeReference();
   // The node's reference, or a watch when it has none: it resolves to null
   // once the node is released or freed, and gives the node no id.  For one
   // who keeps a node that others (an ancestor's deletion) may free; asked
   // before the node's release.
-  NodeReference *getNodeWatch();
+  NodeReference *getNodeWatch() { return makeNodeWatch().handOut(); }
+  // The same, not handed out: for a NodeReferenceSlot to take at once.
+  NodeReference &makeNodeWatch();
   void appendChild(XNode &child);
   void attributesDone();
   void allChildrenAttached();

@@ -44,14 +44,45 @@ XAbstractTextNode::XAbstractTextNode(XTree &tree, uint32_t id, const uint8_t *as
 }
 
 XAbstractTextNode::~XAbstractTextNode() {
-  if (ascii_ != nullptr) nodepool::release(ascii_, asciiLength_);
+  if (loan_ != nullptr) {
+    loan_->borrower_ = nullptr;
+  } else if (ascii_ != nullptr) {
+    nodepool::release(ascii_, asciiLength_);
+  }
+}
+
+void XAbstractTextNode::copyBorrowedAscii() {
+  auto *copy = static_cast<uint8_t *>(nodepool::allocate(asciiLength_));
+  std::memcpy(copy, ascii_, asciiLength_);
+  ascii_ = copy;
+  loan_->borrower_ = nullptr;
+  loan_ = nullptr;
 }
 
 void XAbstractTextNode::releaseAscii() {
   if (ascii_ == nullptr) return;
-  nodepool::release(ascii_, asciiLength_);
+  if (loan_ != nullptr) {
+    loan_->borrower_ = nullptr;
+    loan_ = nullptr;
+  } else {
+    nodepool::release(ascii_, asciiLength_);
+  }
   ascii_ = nullptr;
   asciiLength_ = 0;
+}
+
+void TextLoan::recallFromBorrower() { borrower_->copyBorrowedAscii(); }
+
+void TextLoan::end() noexcept {
+  // The lender goes while the node stays: it keeps a copy.  Should the copy
+  // find no memory, the node would point at freed bytes; it keeps none then.
+  if (borrower_ == nullptr) return;
+  try {
+    recall();
+  } catch (...) {
+    XAbstractTextNode *node = borrower_;
+    node->releaseAscii();
+  }
 }
 
 void XAbstractTextNode::widenAscii() {
@@ -61,7 +92,8 @@ void XAbstractTextNode::widenAscii() {
 }
 
 XAbstractTextNode::PooledText::~PooledText() {
-  nodepool::release(m_buffer, static_cast<size_t>(m_capacity) * sizeof(wchar16));
+  // Text kept as bytes never had a buffer: no trip to the pool for it.
+  if (m_buffer != nullptr) nodepool::release(m_buffer, static_cast<size_t>(m_capacity) * sizeof(wchar16));
   // The base destructor finds nothing left to free.
   m_buffer = nullptr;
 }

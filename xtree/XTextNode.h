@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "util/WString.h"
+#include "xtree/TextLoan.h"
 #include "xtree/XNode.h"
 
 class XAbstractTextNode : public XNode {
@@ -16,6 +17,11 @@ class XAbstractTextNode : public XNode {
   // Text of ASCII characters only, given as its bytes.
   XAbstractTextNode(XTree &tree, uint32_t id, const uint8_t *ascii, uint32_t length);
   ~XAbstractTextNode() override;
+
+  // Takes the ASCII bytes as the node's text without copying them: they stay
+  // the lender's, who recalls them before changing them.  For a node made
+  // without text.
+  void borrowAscii(const uint8_t *ascii, uint32_t length, TextLoan &loan);
 
   bool dataEquals(const XNode &other) const override;
   uint32_t dataHashCode() const override;
@@ -61,16 +67,33 @@ class XAbstractTextNode : public XNode {
     void insureCapacity(int32_t n) override;
   };
 
+  friend class TextLoan;
+
   // Gives the ASCII bytes' text to the value and lets the bytes go.
   void widenAscii();
   void releaseAscii();
+  // The borrowed bytes become a copy of the node's own.
+  void copyBorrowedAscii();
 
   PooledText value_;
   // The text, while it is kept as ASCII bytes (then the value is empty):
-  // a block of the node pool, as the node is.
+  // a block of the node pool, as the node is, or bytes borrowed on a loan.
   uint8_t *ascii_ = nullptr;
   uint32_t asciiLength_ = 0;
+  TextLoan *loan_ = nullptr;
 };
+
+// Every text of a plain paragraph passes here: inline.
+inline void XAbstractTextNode::borrowAscii(const uint8_t *ascii, uint32_t length, TextLoan &loan) {
+  if (ascii_ != nullptr) releaseAscii();
+  if (length == 0) return;
+  // One borrower a loan: the one before keeps its text as a copy.
+  loan.recall();
+  ascii_ = const_cast<uint8_t *>(ascii);
+  asciiLength_ = length;
+  loan_ = &loan;
+  loan.borrower_ = this;
+}
 
 class XTextNode : public XAbstractTextNode {
  public:

@@ -41,7 +41,10 @@ XTree::XTree(void *xo)
 XTree::~XTree() {
   delete root_;
   root_ = nullptr;
+  // The nodes are gone, and with them every reference only they held.
+  answer_.clear();
   for (int32_t i = 0; i < references_.size(); ++i) delete references_.get(i);
+  liveReferences_ -= references_.size();
   references_.clear();
   pendingReferences_.clear();
   XNodeFactory **factories = factories_.values();
@@ -79,7 +82,7 @@ XNode *XTree::createNode(const XNodeInfo &info, uint32_t id) {
   }
   XNode *node = lastFactory_->createNode(*this, id, info);
   uint32_t flags = node->getNodeInfo().flags;
-  if (flags & XNodeInfo::REFERENCEABLE) node->getNodeReference();
+  if (flags & XNodeInfo::REFERENCEABLE) node->makeNodeReference();
   if (flags & XNodeInfo::EMPTY) node->allChildrenAttached();
   return node;
 }
@@ -113,7 +116,7 @@ NodeReference *XTree::createNodeReference(XNode &node, bool named) {
   }
   NodeReference *reference = new NodeReference(node);
   reference->setNamed(named);
-  references_.add(reference);
+  referenceMade();
   return reference;
 }
 
@@ -123,9 +126,20 @@ NodeReference *XTree::createNodeReference(uint32_t id) {
     if (pending->getId() == id) return pending;
   }
   NodeReference *reference = new NodeReference(id);
+  referenceMade();
   pendingReferences_.add(reference);
-  references_.add(reference);
+  keepNodeReference(*reference);
   return reference;
+}
+
+void XTree::keepNodeReference(NodeReference &reference) {
+  reference.setHandedOut();
+  references_.add(&reference);
+}
+
+void XTree::freeNodeReference(NodeReference *reference) {
+  delete reference;
+  --liveReferences_;
 }
 
 void XTree::setBeforeNodeCreatedHook(const XNodeInfo &info, XBeforeNodeCreatedHook hook) {

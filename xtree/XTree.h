@@ -1,6 +1,7 @@
 // The output tree of one conversion: hands out node ids, creates nodes
-// through the factory of their namespace, owns the root, every node
-// reference and the factories, and keeps the producer's per-element hooks.
+// through the factory of their namespace, owns the root, the node
+// references handed out and the factories, and keeps the producer's
+// per-element hooks.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +10,7 @@
 #include "util/FastHashMap.h"
 #include "util/wchar16.h"
 #include "xtree/Namespace.h"
+#include "xtree/NodeReference.h"
 #include "xtree/XNodeFactory.h"
 #include "xtree/XNodeInfo.h"
 
@@ -56,12 +58,22 @@ class XTree {
   XCDataNode *createCDataNode(const wchar16 *text, uint32_t length);
   XEncodedBytesNode *createEncodedBytesNode();
 
-  // The node's own reference; called by XNode::getNodeReference and
-  // getNodeWatch only.  A reference made by id before the node came is
-  // named whatever is asked: someone points to it already.
+  // The node's own reference; called by XNode only.  A reference made by id
+  // before the node came is named whatever is asked: someone points to it
+  // already.
   NodeReference *createNodeReference(XNode &node, bool named = true);
-  // A reference to a node that may not exist yet.
+  // A reference to a node that may not exist yet; the tree keeps it.
   NodeReference *createNodeReference(uint32_t id);
+  // A reference handed out: the tree frees it when it ends.
+  void keepNodeReference(NodeReference &reference);
+  // A reference that nobody holds any more (NodeReference asks).
+  void freeNodeReference(NodeReference *reference);
+  // Holds the reference until the next one answered (NodeReferenceAnswer).
+  void holdAnswer(NodeReference &reference) { answer_.set(&reference); }
+
+  // References alive now and at most so far.
+  int32_t getLiveReferenceCount() const { return liveReferences_; }
+  int32_t getPeakLiveReferenceCount() const { return peakLiveReferences_; }
 
   // A null hook removes the hook of that element id.
   void setBeforeNodeCreatedHook(const XNodeInfo &info, XBeforeNodeCreatedHook hook);
@@ -128,6 +140,9 @@ class XTree {
   static constexpr uint32_t UNKNOWN_FRAGMENT = 0xFFFFFFFFu;
   // Called whenever a table changes for the id.
   void forgetHookLine(uint32_t elementId);
+  void referenceMade() {
+    if (++liveReferences_ > peakLiveReferences_) peakLiveReferences_ = liveReferences_;
+  }
 
   void *xo_;
   uint32_t nextNodeId_ = 0;
@@ -142,10 +157,14 @@ class XTree {
   uint32_t complete_ = 0;
   int32_t liveNodes_ = 0;
   int32_t peakLiveNodes_ = 0;
+  int32_t liveReferences_ = 0;
+  int32_t peakLiveReferences_ = 0;
   FastHashMap<const Namespace *, XNodeFactory *> factories_;
   const Namespace *lastNamespace_ = nullptr;
   XNodeFactory *lastFactory_ = nullptr;
   XRootNode *root_ = nullptr;
+  // The references handed out.
   ArrayList<NodeReference *> references_;
+  NodeReferenceSlot answer_;
   ArrayList<NodeReference *> pendingReferences_;
 };

@@ -60,6 +60,21 @@ class ChunkerContextStack : public ContextStack {
   ChunkerStateTracker *getChunkerStateTracker() {
     return currentTracker_ != nullptr ? currentTracker_ : findChunkerStateTracker();
   }
+  // openNode(element) and, when that gives a node, releaseNode(element): the
+  // tracker is looked up once while the chain stays as it was (making the
+  // node runs hooks, which may change it).  False when there was no node.
+  bool openAndReleaseNode(const XNodeInfo &element) {
+    ELEMENTTRACKERtag *tracker = findTracker(element);
+    if (tracker == nullptr) return false;
+    const uint64_t stamp = getLookupStamp();
+    if (getOrCreateNode(*tracker) == nullptr) return false;
+    if (stamp == getLookupStamp()) {
+      releaseNode(*tracker);
+    } else {
+      releaseNode(element);
+    }
+    return true;
+  }
   // A new formatting state for a context: a copy of from when given, else a
   // fresh one; deleter is set to what frees it.  This stack makes none (its
   // contexts are then without state); the engine's stack makes them.

@@ -361,18 +361,19 @@ void ContextStack::forgetOpenNodesBelow(ELEMENTTRACKERtag &tracker, XNode &node)
   }
 }
 
-NodeReference *ContextStack::releaseOpenNode(ELEMENTTRACKERtag &tracker) {
+NodeReferenceAnswer ContextStack::releaseOpenNode(ELEMENTTRACKERtag &tracker) {
   if (isUnique(tracker)) return releaseUniqueNode(tracker);
   // The children are released in place: releaseChildren's suspend and
   // unique cases are not this one's, and every paragraph comes here.
   XNode *node = tracker.openNode;
-  NodeReference *answer = nullptr;
+  NodeReferenceAnswer answer;
   ReleasingFlag releasing(tracker);
   if (tracker.childTrackers == nullptr || tracker.childListStamp != changeCounter_) rebuildChildList(tracker);
   ArrayList<ELEMENTTRACKERtag *> &children = *tracker.childTrackers;
   for (int32_t i = 0; i < children.size(); ++i) releaseNode(*children.get(i));
   if (node->isNodeAttached()) {
-    answer = node->hasNodeReference() ? node->getNodeReference() : nullptr;
+    // Taken before the release, which may write and free the node.
+    if (__builtin_expect(node->hasNodeReference(), 0)) answer = NodeReferenceAnswer(&node->makeNodeReference());
     node->producerRelease();
   } else {
     discardNode(*node);
@@ -381,7 +382,7 @@ NodeReference *ContextStack::releaseOpenNode(ELEMENTTRACKERtag &tracker) {
   return answer;
 }
 
-NodeReference *ContextStack::releaseUniqueNode(ELEMENTTRACKERtag &tracker) {
+NodeReferenceAnswer ContextStack::releaseUniqueNode(ELEMENTTRACKERtag &tracker) {
   XNode *node = tracker.openNode;
   NodeReference *equal = tracker.uniqueNodes->get(node);
   if (equal != nullptr) {
@@ -389,7 +390,7 @@ NodeReference *ContextStack::releaseUniqueNode(ELEMENTTRACKERtag &tracker) {
     forgetOpenNodesBelow(tracker, *node);
     tracker.openNode = nullptr;
     delete node;
-    return equal;
+    return NodeReferenceAnswer(equal);
   }
   if (tracker.parent != nullptr && !node->isNodeAttached()) {
     XNode *parentNode = getOrCreateNode(*tracker.parent);
@@ -401,7 +402,8 @@ NodeReference *ContextStack::releaseUniqueNode(ELEMENTTRACKERtag &tracker) {
   releaseChildren(tracker, false);
   if (node->isNodeAttached()) {
     // The reference is what the callers store in place of the node, so
-    // the first of equal nodes answers it as well as the later ones.
+    // the first of equal nodes answers it as well as the later ones; the
+    // map keeps it to the end.
     answer = node->getNodeReference();
     tracker.uniqueNodes->put(node, answer);
     node->attributesDone();
@@ -410,7 +412,7 @@ NodeReference *ContextStack::releaseUniqueNode(ELEMENTTRACKERtag &tracker) {
     delete node;
   }
   tracker.openNode = nullptr;
-  return answer;
+  return NodeReferenceAnswer(answer);
 }
 
 XNode *ContextStack::suspendNode(ELEMENTTRACKERtag &tracker) {

@@ -14,6 +14,7 @@
 #include "util/DwordHashMap.h"
 #include "util/IndexedList.h"
 #include "util/wchar16.h"
+#include "xtree/NodeReference.h"
 #include "xtree/XNodeInfo.h"
 
 class NodeReference;
@@ -88,7 +89,7 @@ class ContextStack {
   // Whether a tracker of the chain holds node as its open node (whoever
   // else keeps the node must leave its release to that tracker).
   bool isOpenNode(const XNode &node) const;
-  NodeReference *releaseNode(const XNodeInfo &element);
+  NodeReferenceAnswer releaseNode(const XNodeInfo &element);
   XNode *suspendNode(const XNodeInfo &element);
   XNode *suspendNode(const XNodeInfo &element, uint32_t type);
   XNode *getDefaultAttributes(const XNodeInfo &element);
@@ -97,8 +98,9 @@ class ContextStack {
   XNode *getOrCreateNode(ELEMENTTRACKERtag &tracker);
   XNode *createNode(ELEMENTTRACKERtag &tracker);
   // The reference that stands for the released node: its own, or that of an
-  // equal unique node released before it; 0 when it has none.
-  NodeReference *releaseNode(ELEMENTTRACKERtag &tracker);
+  // equal unique node released before it; 0 when it has none.  Handed out
+  // only to a caller who takes it.
+  NodeReferenceAnswer releaseNode(ELEMENTTRACKERtag &tracker);
   // Takes the open node off the tracker, neither released nor completed.
   XNode *suspendNode(ELEMENTTRACKERtag &tracker);
   XNode *getDefaultAttributes(ELEMENTTRACKERtag &tracker);
@@ -179,11 +181,11 @@ class ContextStack {
   void finishAbove(Context &context);
   void removeFinished(Context &context);
   // releaseNode once it is known that there is a node to release.
-  __attribute__((noinline)) NodeReference *releaseOpenNode(ELEMENTTRACKERtag &tracker);
+  __attribute__((noinline)) NodeReferenceAnswer releaseOpenNode(ELEMENTTRACKERtag &tracker);
   // releaseOpenNode of an element declared unique, while the stack keeps
   // unique nodes: equal nodes are written once.  Apart, so that the common
   // case needs no registers for it.
-  __attribute__((noinline)) NodeReference *releaseUniqueNode(ELEMENTTRACKERtag &tracker);
+  __attribute__((noinline)) NodeReferenceAnswer releaseUniqueNode(ELEMENTTRACKERtag &tracker);
   void rebuildChildList(ELEMENTTRACKERtag &tracker);
   void forgetOpenNodesBelow(ELEMENTTRACKERtag &tracker, XNode &node);
   bool isUnique(const ELEMENTTRACKERtag &tracker) const;
@@ -215,17 +217,17 @@ inline uint32_t ContextStack::isNodeOpen(const XNodeInfo &element) {
   return t != nullptr && t->openNode != nullptr ? 1 : 0;
 }
 
-inline NodeReference *ContextStack::releaseNode(const XNodeInfo &element) {
+inline NodeReferenceAnswer ContextStack::releaseNode(const XNodeInfo &element) {
   ELEMENTTRACKERtag *t = trackerOf(element);
-  return t != nullptr ? releaseNode(*t) : nullptr;
+  return t != nullptr ? releaseNode(*t) : NodeReferenceAnswer();
 }
 
 inline XNode *ContextStack::getOrCreateNode(ELEMENTTRACKERtag &tracker) {
   return tracker.openNode != nullptr ? tracker.openNode : createNode(tracker);
 }
 
-inline NodeReference *ContextStack::releaseNode(ELEMENTTRACKERtag &tracker) {
+inline NodeReferenceAnswer ContextStack::releaseNode(ELEMENTTRACKERtag &tracker) {
   // Most releases find nothing open (a paragraph's child elements, a run
   // that was never started): those return before any of the work below.
-  return tracker.releasing || tracker.openNode == nullptr ? nullptr : releaseOpenNode(tracker);
+  return tracker.releasing || tracker.openNode == nullptr ? NodeReferenceAnswer() : releaseOpenNode(tracker);
 }

@@ -78,7 +78,15 @@ bool copyTellingPrintable(uint8_t *to, const unsigned char *from, uint32_t n) {
       outside = _mm_or_si128(outside, _mm_cmplt_epi8(block, space));
     };
     uint32_t i = 0;
-    for (; i + 16 <= n; i += 16) sixteen(i);
+    // Two blocks a round: the loop's own steps cost as much as a block.
+    for (; i + 32 <= n; i += 32) {
+      sixteen(i);
+      sixteen(i + 16);
+    }
+    if (i + 16 <= n) {
+      sixteen(i);
+      i += 16;
+    }
     // The last sixteen again, overlapping bytes already copied.
     if (i < n) sixteen(n - 16);
     return _mm_movemask_epi8(outside) == 0;
@@ -120,6 +128,7 @@ VChunker::VChunker(const CHANGEITEMMAPtag &changeItems)
       byteBuffer_(new uint8_t[TEXT_BUFFER_UNITS]) {}
 
 VChunker::~VChunker() {
+  byteLoan_.end();
   delete[] textBuffer_;
   delete[] byteBuffer_;
 }
@@ -334,6 +343,7 @@ void VChunker::storeUnits(const Unit *text, uint32_t count) {
     uint32_t n = count < room ? count : room;
     if constexpr (sizeof(Unit) == 1) {
       if (textLength_ == 0) {
+        byteLoan_.recall();
         textInBytes_ = true;
         bytesPrintable_ = true;
       }
@@ -363,7 +373,18 @@ void VChunker::SOPutChar(uint16_t ch, FILTERtag *filter) { storeUnits(&ch, 1); }
 
 void VChunker::SOPutStringA(const char *text, uint32_t count, FILTERtag *filter) {
   if (text == nullptr) return;
-  storeUnits(reinterpret_cast<const unsigned char *>(text), static_cast<uint16_t>(count));
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+  const uint32_t n = static_cast<uint16_t>(count);
+  // Most strings start the buffer and fit in it, with nothing else pending:
+  // what storeUnits would do with them, without its loop.
+  if (textLength_ == 0 && pending_ == 0 && n != 0 && n < TEXT_BUFFER_UNITS) {
+    byteLoan_.recall();
+    textInBytes_ = true;
+    bytesPrintable_ = copyTellingPrintable(byteBuffer_, bytes, n);
+    textLength_ = n;
+    return;
+  }
+  storeUnits(bytes, n);
 }
 
 void VChunker::SOPutStringW(const uint16_t *text, uint32_t count, FILTERtag *filter) {

@@ -15,6 +15,7 @@
 #include "platform/filter.h"
 #include "util/DataBuffer.h"
 #include "util/DwordHashMap.h"
+#include "xtree/TextLoan.h"
 
 class QuorChunker;
 
@@ -49,6 +50,9 @@ class VChunker {
   // in 0x20..0x7F.  units has room for the widened text, for a taker that
   // needs it after all.
   virtual bool writeByteText(const uint8_t *bytes, uint32_t count, bool printable, uint16_t *units) { return false; }
+  // The loan under which the buffered bytes handed to writeByteText may be
+  // kept without a copy; null for other bytes.
+  TextLoan *byteLoanFor(const uint8_t *bytes) { return bytes == byteBuffer_ ? &byteLoan_ : nullptr; }
 
   const CHANGEITEMMAPtag &getChangeItems() const { return changeItems_; }
   uint32_t getRunNumber() const { return runNumber_; }
@@ -176,6 +180,9 @@ class VChunker {
   // While the buffered text has come in one-byte units only, it is kept
   // here alone, as it came; a 16-bit unit widens it into textBuffer_.
   uint8_t *byteBuffer_;
+  // The buffer's bytes lent to the text node made of them: recalled before
+  // new text is written over them.
+  TextLoan byteLoan_;
   bool textInBytes_ = false;
   // Every byte kept there is in 0x20..0x7F (told as they are copied in).
   bool bytesPrintable_ = false;

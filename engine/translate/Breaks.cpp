@@ -174,11 +174,7 @@ void XlBreak(VChunker &chunker, uint16_t type, uint16_t) {
   if (stack == nullptr) return;
   switch (type) {
     case BREAK_PARAGRAPH:
-      if (stack->openNode(TxP::NODE_INFO) != nullptr) {
-        stack->releaseNode(TxP::NODE_INFO);
-      } else {
-        AppendBreak(*stack, EBreakType::HARD_LINE);
-      }
+      if (!stack->openAndReleaseNode(TxP::NODE_INFO)) AppendBreak(*stack, EBreakType::HARD_LINE);
       break;
     case BREAK_END_OF_RECORD:
       if (ChunkerStateTracker *tracker = stack->getChunkerStateTracker()) tracker->getFieldMap().endRecord();

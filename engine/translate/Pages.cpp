@@ -245,7 +245,7 @@ void XlNoteFormat(VChunker &chunker, const SONOTEFORMATtag *format, uint32_t kin
                            : nullptr;
     if (counter != nullptr) slot->setCounterStyle(*counter);
   }
-  slot->getNodeReference();
+  slot->makeNodeReference();
 }
 
 // ------------------------------------------------------------ columns

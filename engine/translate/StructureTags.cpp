@@ -67,7 +67,7 @@ void HandleBeginBookmark(QuorChunker &chunker, uint32_t id, const void *record) 
   stack.startContext(CONTEXT_BOOKMARK_TAG, id);
   TxBookmark *bookmark = static_cast<TxBookmark *>(stack.createNode(TxBookmark::NODE_INFO));
   if (bookmark == nullptr) return;
-  bookmark->getNodeReference();
+  bookmark->makeNodeReference();
   if ((info.flags & BOOKMARK_BY_APPLICATION) != 0) bookmark->setAppGenerated(1);
   WString name = propertyText(chunker, info.nameChangeItem);
   int32_t end = 0;
@@ -76,8 +76,8 @@ void HandleBeginBookmark(QuorChunker &chunker, uint32_t id, const void *record) 
   bookmark->setName(name);
   TxBookmarkEnd *marker = static_cast<TxBookmarkEnd *>(stack.createNode(TxBookmarkEnd::NODE_INFO));
   if (marker == nullptr) return;
-  marker->setBegin(*bookmark->getNodeReference());
-  bookmark->setEnd(*marker->getNodeReference());
+  marker->setBegin(*bookmark);
+  bookmark->setEnd(*marker);
 }
 
 void HandleEndBookmark(QuorChunker &chunker, uint32_t id) {
@@ -99,15 +99,15 @@ void HandleBeginHyperlink(QuorChunker &chunker, uint32_t id, const void *record)
   stack.startContext(CONTEXT_HYPERLINK_TAG, id);
   TxHyperlink *link = static_cast<TxHyperlink *>(stack.createNode(TxHyperlink::NODE_INFO));
   if (link == nullptr) return;
-  link->getNodeReference();
+  link->makeNodeReference();
   if (LocatorMap *locators = chunker.getLocatorMap()) locators->createLocatorSegments(info.locatorId, *link);
   if (chunker.getPropertyStringByChangeItem(info.titleChangeItem) != nullptr) {
     link->setTitle(propertyText(chunker, info.titleChangeItem));
   }
   TxHyperlinkEnd *marker = static_cast<TxHyperlinkEnd *>(stack.createNode(TxHyperlinkEnd::NODE_INFO));
   if (marker == nullptr) return;
-  marker->setBegin(*link->getNodeReference());
-  link->setEnd(*marker->getNodeReference());
+  marker->setBegin(*link);
+  link->setEnd(*marker);
 }
 
 void HandleEndHyperlink(QuorChunker &chunker, uint32_t id) {

@@ -74,9 +74,12 @@ void appendText(ChunkerContextStack &stack, XNode &container, const wchar16 *tex
   node->producerRelease();
 }
 
-void appendAscii(ChunkerContextStack &stack, XNode &container, const uint8_t *text, uint32_t length) {
-  XTextNode *node = stack.createAsciiTextNode(text, length);
+// loan: where the bytes are lent from, so the node keeps no copy; null:
+// the node copies them.
+void appendAscii(ChunkerContextStack &stack, XNode &container, const uint8_t *text, uint32_t length, TextLoan *loan) {
+  XTextNode *node = stack.createAsciiTextNode(text, loan != nullptr ? 0 : length);
   if (node == nullptr) return;
+  if (loan != nullptr) node->borrowAscii(text, length, *loan);
   container.appendChild(*node);
   node->producerRelease();
 }
@@ -323,7 +326,7 @@ bool XlByteText(VChunker &chunker, const uint8_t *text, uint32_t count, bool pri
     return true;
   }
   if (first != nullptr && splitsByFontGroup(*container)) useFontGroup(chars, *first);
-  appendAscii(stack, *container, text, count);
+  appendAscii(stack, *container, text, count, chunker.byteLoanFor(text));
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,41 @@ TEST_F(TextNodeTest, AsciiTextIsTheTextOfItsUnits) {
   EXPECT_EQ(0u, ascii->writeAttributes(xo, ascii->getNodeId()));
   EXPECT_NE(std::string::npos, dumpXO(xo).find("  text \"hi!?\"\n"));
   EXPECT_EQ(0, empty->getTextValue().length());
+}
+
+// A node on a loan reads the lender's bytes until they are recalled, then
+// its own copy; a lender that goes leaves the copy too, and a node that
+// goes first frees the loan for the next one.
+TEST_F(TextNodeTest, BorrowedAsciiTextIsCopiedOnlyWhenTheLenderTakesItBack) {
+  uint8_t buffer[] = {'o', 'n', 'e'};
+  auto *lent = own(tree->createAsciiTextNode(buffer, 0));
+  auto *next = own(tree->createAsciiTextNode(buffer, 0));
+  XTextNode *last = nullptr;
+  {
+    TextLoan loan;
+    lent->borrowAscii(buffer, 3, loan);
+    buffer[0] = 'O';  // still the lender's: the node sees the change
+    EXPECT_EQ(0u, lent->writeAttributes(xo, lent->getNodeId()));
+    loan.recall();
+    buffer[0] = 't';
+    EXPECT_EQ(0u, lent->writeAttributes(xo, lent->getNodeId()));
+    next->borrowAscii(buffer, 2, loan);
+    // A second borrower makes the first one's text its own.
+    last = own(tree->createAsciiTextNode(buffer, 0));
+    last->borrowAscii(buffer + 1, 2, loan);
+    buffer[1] = 'w';
+    EXPECT_EQ(0u, next->writeAttributes(xo, next->getNodeId()));
+  }
+  std::memset(buffer, 'x', sizeof buffer);  // the loan ended before the node
+  EXPECT_EQ(0u, last->writeAttributes(xo, last->getNodeId()));
+  EXPECT_EQ("document\n  text \"One\"\n  text \"One\"\n  text \"tn\"\n  text \"we\"\n", dumpXO(xo));
+  {
+    TextLoan loan;
+    XTextNode *gone = tree->createAsciiTextNode(buffer, 0);
+    gone->borrowAscii(buffer, 3, loan);
+    delete gone;
+    loan.recall();  // nothing left to copy for
+  }
 }
 
 TEST_F(TextNodeTest, ReleasedTextNodeEndsLikeAnyNode) {

@@ -7,7 +7,9 @@
 //  - numbers, booleans, 64-bit counts, single characters, single bytes,
 //    strings and value types: AttrValue<T> {value, isSet};
 //  - enumerations: a pointer to the shared constant, null when unset;
-//  - IDREFs: a NodeReference pointer (owned by the tree), null when unset;
+//  - IDREFs: a NodeReferenceSlot, which counts the element among the
+//    reference's holders, empty when unset; a style's: a reference pointer
+//    handed out, null when unset;
 //  - colours and sample models: a pointer to a copy the element owns.
 #pragma once
 
@@ -40,8 +42,8 @@ inline uint32_t truncatedHash(double v) {
   return static_cast<uint32_t>(static_cast<int32_t>(v));
 }
 
-// The reference an IDREF setter stores for a target element; creates the
-// target's reference when it has none.
+// The reference an uncounted IDREF setter stores for a target element,
+// handed out; creates the target's reference when it has none.
 NodeReference *referenceOf(XElementNode &target);
 
 // The id attribute: written only when the node has a reference.  Inline:
@@ -76,6 +78,9 @@ uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const XEnume
 inline uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, NodeReference *r) {
   return r == nullptr ? 0 : r->writeAttribute(xo, node, id);
 }
+inline uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, const NodeReferenceSlot &r) {
+  return attrWrite(xo, node, id, r.get());
+}
 uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, ColorValue *c);
 uint32_t attrWrite(void *xo, const XONODEID_tag &node, uint32_t id, PixelSampleModel *m);
 
@@ -92,6 +97,7 @@ bool attrEquals(const AttrValue<T> &a, const AttrValue<T> &b) {
 }
 inline bool attrEquals(const XEnumeration *a, const XEnumeration *b) { return a == b; }
 bool attrEquals(const NodeReference *a, const NodeReference *b);
+inline bool attrEquals(const NodeReferenceSlot &a, const NodeReferenceSlot &b) { return attrEquals(a.get(), b.get()); }
 bool attrEquals(const ColorValue *a, const ColorValue *b);
 bool attrEquals(const PixelSampleModel *a, const PixelSampleModel *b);
 
@@ -110,6 +116,7 @@ uint32_t attrHash(const AttrValue<T> &a) {
 }
 uint32_t attrHash(const XEnumeration *e);
 uint32_t attrHash(const NodeReference *r);
+inline uint32_t attrHash(const NodeReferenceSlot &r) { return attrHash(r.get()); }
 uint32_t attrHash(const ColorValue *c);
 uint32_t attrHash(const PixelSampleModel *m);
 
@@ -129,6 +136,7 @@ void attrCopy(const E *&dst, const E *src) {
   dst = src;
 }
 inline void attrCopy(NodeReference *&dst, NodeReference *src) { dst = src; }
+inline void attrCopy(NodeReferenceSlot &dst, const NodeReferenceSlot &src) { dst = src; }
 
 // -- owned values ------------------------------------------------------------
 

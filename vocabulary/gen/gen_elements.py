@@ -63,6 +63,18 @@ def member(a):
     return 'm_' + a.ident
 
 
+# An IDREF attribute holds its target's reference, so that the reference
+# lives as long as someone may write it.  A style attribute names an entry
+# of a style table, whose registry hands the reference out and keeps it to
+# the end anyway: a plain pointer, set by handing the reference out, spares
+# every paragraph and run the counting.
+UNCOUNTED_IDREFS = {'style'}
+
+
+def counted(a):
+    return a.ident not in UNCOUNTED_IDREFS
+
+
 def member_decl(a):
     m = member(a)
     if a.kind in SCALARS:
@@ -74,7 +86,7 @@ def member_decl(a):
     if a.kind == 'enum':
         return 'const %s *%s = nullptr;' % (a.type, m)
     if a.kind == 'idref':
-        return 'NodeReference *%s = nullptr;' % m
+        return ('NodeReferenceSlot %s;' if counted(a) else 'NodeReference *%s = nullptr;') % m
     if a.kind == 'owned':
         return '%s *%s = nullptr;' % (a.type, m)
     raise AssertionError(a.kind)
@@ -106,12 +118,18 @@ def accessors(a):
                 'void set%s(const %s &v) { %s = &v; }' % (s, a.type, m),
                 'void remove%s() { %s = nullptr; }' % (s, m),
                 'bool is%sSet() const { return %s != nullptr; }' % (s, m)]
-    elif a.kind == 'idref':
+    elif a.kind == 'idref' and not counted(a):
         out += ['NodeReference *get%s() const { return %s; }' % (s, m),
-                'void set%s(NodeReference &r) { %s = &r; }' % (s, m),
+                'void set%s(NodeReference &r) { %s = r.handOut(); }' % (s, m),
                 'void set%s(XElementNode &target) { %s = referenceOf(target); }' % (s, m),
                 'void remove%s() { %s = nullptr; }' % (s, m),
                 'bool is%sSet() const { return %s != nullptr; }' % (s, m)]
+    elif a.kind == 'idref':
+        out += ['NodeReference *get%s() const { return %s.handOut(); }' % (s, m),
+                'void set%s(NodeReference &r) { %s.set(&r); }' % (s, m),
+                'void set%s(XElementNode &target) { %s.set(&target.makeNodeReference()); }' % (s, m),
+                'void remove%s() { %s.clear(); }' % (s, m),
+                'bool is%sSet() const { return %s.isSet(); }' % (s, m)]
     elif a.kind == 'owned':
         out += ['%s *get%s() const { return %s; }' % (a.type, s, m),
                 'void set%s(const %s &v) { attrAssign(%s, v); }' % (s, a.type, m),

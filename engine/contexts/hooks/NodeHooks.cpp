@@ -273,7 +273,7 @@ void DrRaster_NodeAttributesDone(XNode &node, void *data) {
 void DrPath_NodeReleased(XNode &node, void *data) {
   ChunkerStateTracker *tracker = trackerOf(data);
   if (tracker == nullptr) return;
-  if (NodeReference *path = node.getNodeReference()) tracker->setCurrentPath(*path);
+  tracker->setCurrentPath(node.makeNodeReference());
 }
 
 void ChGraph_NodeReleased(XNode &node, void *data) {

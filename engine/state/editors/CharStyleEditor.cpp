@@ -246,8 +246,8 @@ void CharStyleEditor::startAnnotation(const EAnnotationType &type) {
     annotation->setAnnotationType(type);
     TxAnnotationEnd *end = static_cast<TxAnnotationEnd *>(stack.createNode(TxAnnotationEnd::NODE_INFO));
     if (end != nullptr) {
-      end->setBegin(*annotation->getNodeReference());
-      annotation->setEnd(*end->getNodeReference());
+      end->setBegin(*annotation);
+      annotation->setEnd(*end);
       // Complete but unattached: it goes where the revised text ends.
       end->attributesDone();
       end->allChildrenAttached();

@@ -28,6 +28,7 @@ template <class T>
 bool isSet(T *const &a) {
   return a != nullptr;
 }
+inline bool isSet(const NodeReferenceSlot &a) { return a.isSet(); }
 
 // Both set and equal.
 template <class T>
@@ -35,6 +36,7 @@ bool same(const AttrValue<T> &a, const AttrValue<T> &b) {
   return isSet(a) && isSet(b) && sameValue(a.value, b.value);
 }
 inline bool same(NodeReference *a, NodeReference *b) { return a != nullptr && b != nullptr && sameReference(a, b); }
+inline bool same(const NodeReferenceSlot &a, const NodeReferenceSlot &b) { return same(a.get(), b.get()); }
 // Enumeration constants compare by identity.
 template <class E>
 bool same(const E *a, const E *b) {
@@ -49,6 +51,7 @@ template <class T>
 void unset(T *&a) {
   a = nullptr;
 }
+inline void unset(NodeReferenceSlot &a) { a.clear(); }
 
 // Takes the base's value when the slot is unset and the base's is set.
 struct CopyMissing {

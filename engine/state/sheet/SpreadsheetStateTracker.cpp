@@ -140,11 +140,11 @@ void SpreadsheetStateTracker::cellNodeCreated(SsCell &cell) {
   if (isRowMajor()) {
     ++currentColumn_;
     if (currentRow_ == -1) currentRow_ = 0;
-    if (XNode *column = getColumnInfo(currentColumn_).getColumnNode()) cell.setCol(*column->getNodeReference());
+    if (XNode *column = getColumnInfo(currentColumn_).getColumnNode()) cell.setCol(column->makeNodeReference());
   } else {
     ++currentRow_;
     if (currentColumn_ == -1) currentColumn_ = 0;
-    if (XNode *row = getRowInfo(currentRow_).getRowNode()) cell.setRow(*row->getNodeReference());
+    if (XNode *row = getRowInfo(currentRow_).getRowNode()) cell.setRow(row->makeNodeReference());
   }
   current_ = {&cell, currentRow_ + 1, currentColumn_ + 1};
 }
@@ -300,7 +300,7 @@ void SpreadsheetStateTracker::attachLine(XNode *lineNode, bool rowMajor) {
     }
     return;
   }
-  NodeReference &reference = *lineNode->getNodeReference();
+  NodeReference &reference = lineNode->makeNodeReference();
   for (const Entry &entry : line_) {
     if (entry.cell == nullptr) continue;
     if (rowMajor) {

@@ -33,6 +33,26 @@ T **takeAll(DwordHashMap<T *> &map, uint32_t &count) {
 // The node a waiting entry keeps, or null once it has gone.
 XNode *nodeOf(const NodeReference *watch) { return watch != nullptr ? watch->getNode() : nullptr; }
 
+// Takes a waiting entry out: its node, or null once it has gone.
+XNode *takeWaiting(NodeReferenceSlot *entry) {
+  XNode *node = entry != nullptr ? nodeOf(entry->get()) : nullptr;
+  delete entry;
+  return node;
+}
+
+// Parks the node under the id, through a watch that the map holds; answers
+// the node parked there before, or null.
+XNode *park(DwordHashMap<NodeReferenceSlot *> &map, uint32_t id, XNode &node) {
+  return takeWaiting(map.put(id, new NodeReferenceSlot(&node.makeNodeWatch())));
+}
+
+void dropWaiting(DwordHashMap<NodeReferenceSlot *> &map) {
+  uint32_t count = 0;
+  NodeReferenceSlot **entries = takeAll(map, count);
+  for (uint32_t i = 0; i < count; ++i) delete entries[i];
+  delete[] entries;
+}
+
 }  // namespace
 
 SubdocRegistry::SubdocRegistry(SubdocServices &services)
@@ -55,6 +75,8 @@ SubdocRegistry::~SubdocRegistry() {
     for (uint32_t i = 0; i < count; ++i) discardText(texts[i]);
     delete[] texts;
   }
+  dropWaiting(waitingContainers_);
+  dropWaiting(waitingNoteRefs_);
 }
 
 void SubdocRegistry::registerSlot(uint32_t slotId, uint32_t slotFlags, const Margin &margin,
@@ -160,7 +182,7 @@ TxS *SubdocRegistry::beginSubdoc(uint32_t subdocId) {
 void SubdocRegistry::endSubdoc(uint32_t subdocId) {
   TxS *text = suspendText(CONTEXT_SUBDOC_TEXT_TAG, subdocId);
   if (text != nullptr) {
-    XNode *container = nodeOf(waitingContainers_.remove(subdocId));
+    XNode *container = takeWaiting(waitingContainers_.remove(subdocId));
     if (container != nullptr) {
       moveText(*text, *container, waitingTexts_, subdocId);
       settle(*container);
@@ -180,7 +202,7 @@ void SubdocRegistry::registerSubdocContainer(XNode &container, uint32_t subdocId
     settle(container);
     return;
   }
-  XNode *earlier = nodeOf(waitingContainers_.put(subdocId, container.getNodeWatch()));
+  XNode *earlier = park(waitingContainers_, subdocId, container);
   if (earlier != nullptr && earlier != &container) settle(*earlier);
 }
 
@@ -194,7 +216,7 @@ void SubdocRegistry::endNoteReference(uint32_t contextType, uint32_t noteId) {
   if (!stack().isContextStarted(contextType, noteId)) return;
   TxS *text = suspendText(contextType, noteId);
   if (text != nullptr) {
-    XNode *ref = nodeOf(waitingNoteRefs_.remove(noteId));
+    XNode *ref = takeWaiting(waitingNoteRefs_.remove(noteId));
     if (ref != nullptr) {
       moveText(*text, *ref, waitingNoteTexts_, noteId);
       settle(*ref);
@@ -205,36 +227,38 @@ void SubdocRegistry::endNoteReference(uint32_t contextType, uint32_t noteId) {
   stack().finishContext(contextType, noteId);
 }
 
-NodeReference *SubdocRegistry::createNoteNode(uint32_t noteSlotIndex, uint32_t noteId) {
-  NodeReference *slot = getNoteSlotNode(noteSlotIndex);
-  if (slot == nullptr) return nullptr;
+NodeReferenceAnswer SubdocRegistry::createNoteNode(uint32_t noteSlotIndex, uint32_t noteId) {
+  // Both held here: the calls below may give up the slot, and write and
+  // free the note.
+  NodeReferenceSlot slot(getNoteSlotNode(noteSlotIndex));
+  if (!slot.isSet()) return NodeReferenceAnswer();
 
   XNode *note = stack().createNode(WpNote::NODE_INFO);
-  if (note == nullptr) return nullptr;
-  static_cast<WpNote *>(note)->setNoteSlot(*slot);
-  NodeReference *noteReference = note->getNodeReference();
+  if (note == nullptr) return NodeReferenceAnswer();
+  static_cast<WpNote *>(note)->setNoteSlot(*slot.get());
+  NodeReferenceSlot noteReference(&note->makeNodeReference());
   stack().suspendNode(WpNote::NODE_INFO);
   registerSubdocContainer(*note, noteId);
 
   WpNoteRef *ref = static_cast<WpNoteRef *>(stack().createNode(WpNoteRef::NODE_INFO));
-  if (ref == nullptr) return noteReference;
-  ref->setNote(*noteReference);
+  if (ref == nullptr) return NodeReferenceAnswer(noteReference.get());
+  ref->setNote(*noteReference.get());
   TxS *text = waitingNoteTexts_.remove(noteId);
   if (text != nullptr) {
     moveText(*text, *ref, waitingNoteTexts_, noteId);
     stack().suspendNode(WpNoteRef::NODE_INFO);
     settle(*ref);
   } else {
-    XNode *earlier = nodeOf(waitingNoteRefs_.put(noteId, ref->getNodeWatch()));
+    XNode *earlier = park(waitingNoteRefs_, noteId, *ref);
     if (earlier != nullptr) settle(*earlier);
     stack().suspendNode(WpNoteRef::NODE_INFO);
   }
-  return noteReference;
+  return NodeReferenceAnswer(noteReference.get());
 }
 
 NodeReference *SubdocRegistry::getNoteSlotNode(uint32_t index) {
   if (index >= NOTE_SLOT_COUNT) return nullptr;
-  NodeReference *slot = noteSlots_[index];
+  NodeReference *slot = noteSlots_[index].get();
   if (slot != nullptr && slot->getNode() != nullptr) return slot;
   return createNoteSlotNode(index);
 }
@@ -248,20 +272,20 @@ NodeReference *SubdocRegistry::createNoteSlotNode(uint32_t index) {
   slot.setNotePosition(index == 1   ? ENotePosition::END_OF_PAGE
                        : index == 2 ? ENotePosition::END_OF_FILE
                                     : ENotePosition::WINDOW);
-  XNode *old = noteSlots_[index] != nullptr ? noteSlots_[index]->getNode() : nullptr;
+  XNode *old = nodeOf(noteSlots_[index].get());
   if (old != nullptr) {
     if (!old->areAttributesDone()) old->attributesDone();
     if (!old->areAllChildrenAttached()) old->allChildrenAttached();
   }
-  noteSlots_[index] = node->getNodeReference();
+  noteSlots_[index].set(&node->makeNodeReference());
   anyNoteSlot_ = true;
-  return noteSlots_[index];
+  return noteSlots_[index].get();
 }
 
 void SubdocRegistry::releaseNoteSlots() {
   if (!anyNoteSlot_) return;
   for (uint32_t index = 0; index < NOTE_SLOT_COUNT; ++index) {
-    XNode *node = noteSlots_[index] != nullptr ? noteSlots_[index]->getNode() : nullptr;
+    XNode *node = nodeOf(noteSlots_[index].get());
     if (node == nullptr || node->isProducerReleased()) continue;
     if (!node->areAttributesDone() && (index == 1 || index == 2)) {
       NodeReference *style =
@@ -274,9 +298,9 @@ void SubdocRegistry::releaseNoteSlots() {
 
 void SubdocRegistry::done() {
   uint32_t count = 0;
-  NodeReference **containers = takeAll(waitingContainers_, count);
+  NodeReferenceSlot **containers = takeAll(waitingContainers_, count);
   for (uint32_t i = 0; i < count; ++i) {
-    if (XNode *container = nodeOf(containers[i])) settle(*container);
+    if (XNode *container = takeWaiting(containers[i])) settle(*container);
   }
   delete[] containers;
 
@@ -285,12 +309,12 @@ void SubdocRegistry::done() {
   delete[] texts;
 
   releaseNoteSlots();
-  for (NodeReference *&slot : noteSlots_) slot = nullptr;
+  for (NodeReferenceSlot &slot : noteSlots_) slot.clear();
   anyNoteSlot_ = false;
 
-  NodeReference **refs = takeAll(waitingNoteRefs_, count);
+  NodeReferenceSlot **refs = takeAll(waitingNoteRefs_, count);
   for (uint32_t i = 0; i < count; ++i) {
-    if (XNode *ref = nodeOf(refs[i])) settle(*ref);
+    if (XNode *ref = takeWaiting(refs[i])) settle(*ref);
   }
   delete[] refs;
 }

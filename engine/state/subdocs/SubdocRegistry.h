@@ -13,6 +13,7 @@
 #include "types/Lengths.h"
 #include "types/Offsets.h"
 #include "util/DwordHashMap.h"
+#include "xtree/NodeReference.h"
 
 class ContextStack;
 class NodeReference;
@@ -87,7 +88,9 @@ class SubdocRegistry {
   TxS *beginNoteReference(uint32_t contextType, uint32_t noteId);
   void endNoteReference(uint32_t contextType, uint32_t noteId);
   // The new wp.note's reference; null for a slot index above 5.
-  NodeReference *createNoteNode(uint32_t noteSlotIndex, uint32_t noteId);
+  NodeReferenceAnswer createNoteNode(uint32_t noteSlotIndex, uint32_t noteId);
+  // The note slot's reference, held by the registry until the next slot of
+  // the index is made: for an IDREF to take, or to be handed out.
   NodeReference *getNoteSlotNode(uint32_t index);
   NodeReference *createNoteSlotNode(uint32_t index);
   // Gives up every live note slot; a later use of the index makes a new one.
@@ -114,7 +117,7 @@ class SubdocRegistry {
 
   SubdocServices &services_;
   DwordHashMap<SubdocRegistrySlotInfo *> slots_;
-  NodeReference *noteSlots_[NOTE_SLOT_COUNT] = {};
+  NodeReferenceSlot noteSlots_[NOTE_SLOT_COUNT];
   // Every paragraph's end asks for the slots to be given up; in the common
   // document without notes none was ever made, and the scan is skipped.
   bool anyNoteSlot_ = false;
@@ -122,8 +125,9 @@ class SubdocRegistry {
   // A waiting container or note reference may stand in a text that is
   // thrown away before it is complete (a text never ended, or never placed,
   // or parked and replaced), which frees it with the text: each is kept
-  // through its node's watch, which then resolves to null.
-  DwordHashMap<NodeReference *> waitingContainers_;
-  DwordHashMap<NodeReference *> waitingNoteRefs_;
+  // through its node's watch, which then resolves to null.  The maps own
+  // the slots that hold the watches.
+  DwordHashMap<NodeReferenceSlot *> waitingContainers_;
+  DwordHashMap<NodeReferenceSlot *> waitingNoteRefs_;
   DwordHashMap<TxS *> waitingNoteTexts_;
 };

@@ -439,7 +439,7 @@ void ChunkerStateTracker::sectionReset() {
   bitmapTileRows_ = 0;
   paletteCount_ = 0;
   cachedPalette_ = nullptr;
-  currentPath_ = nullptr;
+  currentPath_.clear();
   cachedTransform_ = nullptr;
   transformCount_ = 0;
   backColor_ = NO_COLOR;

@@ -118,8 +118,10 @@ class ChunkerStateTracker : public StyleEditorServices {
   void setDocumentPropertyFormatTagId(uint32_t id) { documentPropertyFormatTagId_ = id; }
 
   // Drawing state.
-  NodeReference *getCurrentPath() const { return currentPath_; }
-  void setCurrentPath(NodeReference &path) { currentPath_ = &path; }
+  // The last path drawn, held until the next one: valid for an IDREF to
+  // take it, not to be kept elsewhere.
+  NodeReference *getCurrentPath() const { return currentPath_.get(); }
+  void setCurrentPath(NodeReference &path) { currentPath_.set(&path); }
   float getCurrentPointX() const { return currentPointX_; }
   float getCurrentPointY() const { return currentPointY_; }
   void setCurrentPointX(float x) { currentPointX_ = x; }
@@ -227,7 +229,7 @@ class ChunkerStateTracker : public StyleEditorServices {
   int32_t paletteCount_ = 0;
   uint8_t *alphaPalette_ = nullptr;
   NodeReference *cachedPalette_ = nullptr;
-  NodeReference *currentPath_ = nullptr;
+  NodeReferenceSlot currentPath_;
   NodeReference *cachedTransform_ = nullptr;
   SOTRANSFORMtag *transforms_ = nullptr;
   int32_t transformCount_ = 0;

@@ -295,8 +295,8 @@ TEST_F(CharStyleEditorTest, RevisionAnnotations) {
   ASSERT_EQ(3u, inParagraph.size());
   TxAnnotationEnd *end = static_cast<TxAnnotationEnd *>(inParagraph[1]);
   EXPECT_EQ(&TxAnnotationEnd::NODE_INFO, &end->getNodeInfo());
-  EXPECT_EQ(added->getNodeReference(), end->m_begin);
-  EXPECT_EQ(end->getNodeReference(), added->m_end);
+  EXPECT_EQ(added->getNodeReference(), end->m_begin.get());
+  EXPECT_EQ(end->getNodeReference(), added->m_end.get());
   EXPECT_EQ(&EAnnotationType::DELETED, static_cast<TxAnnotation *>(inParagraph[2])->m_annotation_type);
 
   // With a style in force the end goes into the run.

@@ -205,7 +205,7 @@ TEST_F(StateTrackerTest, CanvasTakesThePaletteOncePerSection) {
   tracker->markCanvasDone();
   EXPECT_TRUE(canvas->areAttributesDone());
   NodeReference *palette = tracker->getCurrentPalette();
-  EXPECT_EQ(palette, canvas->m_palette);
+  EXPECT_EQ(palette, canvas->m_palette.get());
 
   // A second canvas in the same section is left alone, palette change or not.
   stack->releaseNode(DrCanvas::NODE_INFO);
@@ -218,7 +218,7 @@ TEST_F(StateTrackerTest, CanvasTakesThePaletteOncePerSection) {
   tracker->sectionReset();
   tracker->markCanvasDone();
   EXPECT_TRUE(second->areAttributesDone());
-  EXPECT_EQ(nullptr, second->m_palette);
+  EXPECT_EQ(nullptr, second->m_palette.get());
 }
 
 TEST_F(StateTrackerTest, PageAttributeChangeEndsTheRun) {
