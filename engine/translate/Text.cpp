@@ -303,11 +303,11 @@ void XlText(VChunker &chunker, uint16_t *text, uint32_t count) {
 // on into the XO tree, never widened.  Text that needs mapping, or the form
 // of a format spec, is left to XlText (answers false), before anything is
 // done with it.
-bool XlByteText(VChunker &chunker, const uint8_t *text, uint32_t count, bool printable, uint16_t *units) {
+bool XlByteText(QuorChunker &chunker, const uint8_t *text, uint32_t count, bool printable, uint16_t *units) {
   // Only printable ASCII stands for itself (as it has no NUL, it is whole).
   if (!printable || count == 0) return false;
-  QuorChunker *engine = chunker.asEngine();
-  if (engine == nullptr || engine->getContextStack() == nullptr) return false;
+  QuorChunker *engine = &chunker;
+  if (engine->getContextStack() == nullptr) return false;
   ChunkerContextStack &stack = *engine->getContextStack();
   ChunkerStateTracker *tracker = stack.getChunkerStateTracker();
   const uint32_t charset = tracker != nullptr ? tracker->getActiveCharset() : engine->getServices().getDefaultCharset();
