@@ -249,6 +249,25 @@ bool VChunker::queryBreak(uint16_t type) {
 // ---------------------------------------------------------------------------
 // Buffers.
 
+// Inlined where the buffer is flushed: every break flushes it, and text
+// that ends at a break is most text.
+inline __attribute__((always_inline)) void VChunker::writeTextChange() {
+  uint32_t n = textLength_;
+  if (textInBytes_) {
+    textInBytes_ = false;
+    if (!writeByteText(byteBuffer_, n, bytesPrintable_, textBuffer_)) {
+      toUnits(textBuffer_, byteBuffer_, n);
+      callSlot(changeItems_.XlText, textBuffer_, n);
+    }
+  } else {
+    callSlot(changeItems_.XlText, textBuffer_, n);
+  }
+  incrementChangeItemId();
+  textOffset_ += n;
+  textItemId_ += n;
+  textLength_ = 0;
+}
+
 void VChunker::flushTextBuffer() {
   if (textLength_ > 0) writeTextChange();
 }
@@ -267,23 +286,6 @@ void VChunker::flushBuffers() {
   flushTextBuffer();
   flushTileBuffer();
   flushEmptyCellBuffer();
-}
-
-void VChunker::writeTextChange() {
-  uint32_t n = textLength_;
-  if (textInBytes_) {
-    textInBytes_ = false;
-    if (!writeByteText(byteBuffer_, n, bytesPrintable_, textBuffer_)) {
-      toUnits(textBuffer_, byteBuffer_, n);
-      callSlot(changeItems_.XlText, textBuffer_, n);
-    }
-  } else {
-    callSlot(changeItems_.XlText, textBuffer_, n);
-  }
-  incrementChangeItemId();
-  textOffset_ += n;
-  textItemId_ += n;
-  textLength_ = 0;
 }
 
 // A full buffer goes out but for a leading surrogate at its end, which
@@ -444,7 +446,11 @@ uint16_t VChunker::SOPutBreak(uint16_t type, uint32_t info, FILTERtag *filter) {
     case 3:
     case 19:
     case 20:
-      flushBuffers();
+      // flushBuffers with its text part inlined: a paragraph's text is
+      // flushed here.
+      if (textLength_ > 0) writeTextChange();
+      flushTileBuffer();
+      flushEmptyCellBuffer();
       character = 13;
       break;
     case 5:
