@@ -28,12 +28,14 @@ constexpr uint16_t BREAK_ALWAYS = 9;
 }  // namespace
 
 QuorChunker::QuorChunker() : VChunker(g_quorChunkerChangeItemMap), services_(new EngineServices(*this)) {
+  engine_ = this;
   convertList_.append(FILE_TYPE_ALL);
 }
 
 QuorChunker::~QuorChunker() {
   deinitialize();
   delete services_;
+  engine_ = nullptr;
 }
 
 void QuorChunker::initialize(void *xo) {

@@ -55,7 +55,6 @@ class QuorChunker : public VChunker {
  public:
   QuorChunker();
   ~QuorChunker() override;
-  QuorChunker *asEngine() override { return this; }
 
   uint32_t componentSection(FILTERtag *record, void *xo) override;
   uint32_t componentRead(FILTERtag *record, void *xo) override;

@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "engine/intake/SoRoutines.h"
 #include "platform/utbail.h"
@@ -67,7 +70,43 @@ void toUnits(uint16_t *to, const unsigned char *from, uint32_t n) {
 // Copies n bytes; answers whether every one of them is in 0x20..0x7F, the
 // bytes most text sources give.  Taken as signed, bytes of 0x80 and up are
 // negative, so one signed compare finds them and the controls below 0x20.
+#if defined(__x86_64__) && defined(__SSE2__)
+#define QUOR_TEXT_COPY_AVX2 1
+// The same with 32-byte blocks, for runs of 32 bytes and more (most lines):
+// the last block overlaps the one before it.
+__attribute__((target("avx2"))) bool copyTellingPrintableAvx(uint8_t *to, const unsigned char *from, uint32_t n) {
+  // The smallest byte so far, taken as signed: one compare at the end.
+  __m256i least = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from));
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(to), least);
+  uint32_t i = 32;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + i), bytes);
+    least = _mm256_min_epi8(least, bytes);
+  }
+  if (i < n) {
+    // The last 32 bytes, some of them copied already.
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + n - 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + n - 32), bytes);
+    least = _mm256_min_epi8(least, bytes);
+  }
+  return _mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), least)) == 0;
+}
+
+// Static initialisers may run before the one that fills in what the CPU
+// offers, so this one asks for it first.
+bool cpuHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}
+
+const bool HAVE_AVX2 = cpuHasAvx2();
+#endif
+
 bool copyTellingPrintable(uint8_t *to, const unsigned char *from, uint32_t n) {
+#if defined(QUOR_TEXT_COPY_AVX2)
+  if (n >= 32 && HAVE_AVX2) return copyTellingPrintableAvx(to, from, n);
+#endif
 #if defined(__SSE2__)
   if (n >= 16) {
     const __m128i space = _mm_set1_epi8(0x20);
@@ -210,6 +249,25 @@ bool VChunker::queryBreak(uint16_t type) {
 // ---------------------------------------------------------------------------
 // Buffers.
 
+// Inlined where the buffer is flushed: every break flushes it, and text
+// that ends at a break is most text.
+inline __attribute__((always_inline)) void VChunker::writeTextChange() {
+  uint32_t n = textLength_;
+  if (textInBytes_) {
+    textInBytes_ = false;
+    if (!writeByteText(byteBuffer_, n, bytesPrintable_, textBuffer_)) {
+      toUnits(textBuffer_, byteBuffer_, n);
+      callSlot(changeItems_.XlText, textBuffer_, n);
+    }
+  } else {
+    callSlot(changeItems_.XlText, textBuffer_, n);
+  }
+  incrementChangeItemId();
+  textOffset_ += n;
+  textItemId_ += n;
+  textLength_ = 0;
+}
+
 void VChunker::flushTextBuffer() {
   if (textLength_ > 0) writeTextChange();
 }
@@ -228,23 +286,6 @@ void VChunker::flushBuffers() {
   flushTextBuffer();
   flushTileBuffer();
   flushEmptyCellBuffer();
-}
-
-void VChunker::writeTextChange() {
-  uint32_t n = textLength_;
-  if (textInBytes_) {
-    textInBytes_ = false;
-    if (!writeByteText(byteBuffer_, n, bytesPrintable_, textBuffer_)) {
-      toUnits(textBuffer_, byteBuffer_, n);
-      callSlot(changeItems_.XlText, textBuffer_, n);
-    }
-  } else {
-    callSlot(changeItems_.XlText, textBuffer_, n);
-  }
-  incrementChangeItemId();
-  textOffset_ += n;
-  textItemId_ += n;
-  textLength_ = 0;
 }
 
 // A full buffer goes out but for a leading surrogate at its end, which
@@ -405,7 +446,11 @@ uint16_t VChunker::SOPutBreak(uint16_t type, uint32_t info, FILTERtag *filter) {
     case 3:
     case 19:
     case 20:
-      flushBuffers();
+      // flushBuffers with its text part inlined: a paragraph's text is
+      // flushed here.
+      if (textLength_ > 0) writeTextChange();
+      flushTileBuffer();
+      flushEmptyCellBuffer();
       character = 13;
       break;
     case 5:

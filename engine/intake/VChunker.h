@@ -29,8 +29,9 @@ class VChunker {
   virtual ~VChunker();
 
   // The engine behind the change items, or null for a chunker that only
-  // records them; cheaper than a cast, and asked for every change.
-  virtual QuorChunker *asEngine() { return nullptr; }
+  // records them; asked for every change, so kept rather than asked of a
+  // virtual method.
+  QuorChunker *asEngine() const { return engine_; }
 
   // Component operations; the statuses are the host's (0, 15, 41).
   virtual uint32_t componentOpen(void *exportHandle, FILTERtag *record, uint16_t a, uint16_t b);
@@ -120,6 +121,8 @@ class VChunker {
 #include "engine/intake/SoMethods.inc"
 
  protected:
+  // Set by the engine for as long as it stands, constructor to destructor.
+  QuorChunker *engine_ = nullptr;
   // A content-stream call whose own work is not built yet: what is buffered
   // is delivered and the call counts as one change.
   void deliverUnbuiltChange();

@@ -172,10 +172,12 @@ void XlBreak(VChunker &chunker, uint16_t type, uint16_t) {
   }
   ChunkerContextStack *stack = engine->getContextStack();
   if (stack == nullptr) return;
+  // Most breaks end a paragraph: asked before the switch's table.
+  if (type == BREAK_PARAGRAPH) {
+    if (!stack->openAndReleaseNode(TxP::NODE_INFO)) AppendBreak(*stack, EBreakType::HARD_LINE);
+    return;
+  }
   switch (type) {
-    case BREAK_PARAGRAPH:
-      if (!stack->openAndReleaseNode(TxP::NODE_INFO)) AppendBreak(*stack, EBreakType::HARD_LINE);
-      break;
     case BREAK_END_OF_RECORD:
       if (ChunkerStateTracker *tracker = stack->getChunkerStateTracker()) tracker->getFieldMap().endRecord();
       break;

@@ -39,5 +39,6 @@ bool IsFarEastCharset(uint32_t charset);
 const EFontGroupEntryType &FontGroupOf(uint16_t unit, bool farEast);
 // XlText for text that came in one-byte units (printable: all of them in
 // 0x20..0x7F): false, with nothing done, for text it leaves to XlText
-// (units, with room for count, is scratch).
-bool XlByteText(VChunker &chunker, const uint8_t *text, uint32_t count, bool printable, uint16_t *units);
+// (units, with room for count, is scratch).  Only the engine's chunker
+// takes text so, and it hands itself over.
+bool XlByteText(QuorChunker &engine, const uint8_t *text, uint32_t count, bool printable, uint16_t *units);

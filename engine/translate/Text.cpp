@@ -32,8 +32,9 @@ bool onStack(const ChunkerContextStack &stack, uint32_t type) { return stack.get
 
 // Where text goes when no note reference takes it: a run while one is
 // wanted (styled: a character style is in force), else straight into the
-// paragraph; then a field run or a document property.
-XNode *findInlineContainer(ChunkerContextStack &stack, bool styled) {
+// paragraph; then a field run or a document property.  Inlined: it runs
+// for every piece of text.
+inline __attribute__((always_inline)) XNode *findInlineContainer(ChunkerContextStack &stack, bool styled) {
   XNode *container = nullptr;
   if (styled || onStack(stack, CONTEXT_GENERATED_FIELD_TAG) || onStack(stack, CONTEXT_WORKBOOK_DOCUMENT)) {
     container = stack.openNode(TxR::NODE_INFO);
@@ -56,7 +57,7 @@ bool isStyled(CharStyleEditor *chars) { return chars != nullptr && chars->getAct
 // The character style changes are applied first.  When that ended no run,
 // the style it found is still the one in force unless a note's element is
 // opened before the run is chosen, so it is not asked for again.
-XNode *applyAndFindContainer(ChunkerContextStack &stack, CharStyleEditor *chars) {
+inline __attribute__((always_inline)) XNode *applyAndFindContainer(ChunkerContextStack &stack, CharStyleEditor *chars) {
   NodeReference *active = nullptr;
   const bool settled = chars != nullptr && chars->applyChanges(active);
   if (inNoteReference(stack)) {
@@ -303,11 +304,11 @@ void XlText(VChunker &chunker, uint16_t *text, uint32_t count) {
 // on into the XO tree, never widened.  Text that needs mapping, or the form
 // of a format spec, is left to XlText (answers false), before anything is
 // done with it.
-bool XlByteText(VChunker &chunker, const uint8_t *text, uint32_t count, bool printable, uint16_t *units) {
+bool XlByteText(QuorChunker &chunker, const uint8_t *text, uint32_t count, bool printable, uint16_t *units) {
   // Only printable ASCII stands for itself (as it has no NUL, it is whole).
   if (!printable || count == 0) return false;
-  QuorChunker *engine = chunker.asEngine();
-  if (engine == nullptr || engine->getContextStack() == nullptr) return false;
+  QuorChunker *engine = &chunker;
+  if (engine->getContextStack() == nullptr) return false;
   ChunkerContextStack &stack = *engine->getContextStack();
   ChunkerStateTracker *tracker = stack.getChunkerStateTracker();
   const uint32_t charset = tracker != nullptr ? tracker->getActiveCharset() : engine->getServices().getDefaultCharset();

@@ -131,7 +131,7 @@ TEST(VChunkerText, TextOfBytesAloneIsOfferedAsItsBytes) {
   EXPECT_EQ((Lines{"ab" "c"}), c.offered);
   EXPECT_TRUE(log().empty());
   // Whether every byte is in 0x20..0x7F, told at every length and place.
-  for (uint32_t length : {1u, 15u, 16u, 17u, 40u}) {
+  for (uint32_t length : {1u, 15u, 16u, 17u, 32u, 40u, 64u, 80u, 97u}) {
     for (uint32_t at = 0; at < length; ++at) {
       for (char odd : {'\x1F', '\x80', '\xE9', '\0'}) {
         std::string text(length, 'a');
