@@ -23,6 +23,15 @@ XNode::XNode(XTree &tree, uint32_t id) : HashKey(CLASS_TAG), tree_(&tree), child
   tree.nodeCreated();
 }
 
+// Every freed node tells its parent here, so it is inlined into the
+// destructor below.
+inline void XNode::childReleased(int32_t index) {
+  XNode *child = takeChild(index);
+  if (child == nullptr) return;
+  ++freedChildCount_;
+  if ((state_ & RELEASED) && freedChildCount_ >= childCount_) checkSelfTerminate();
+}
+
 XNode::~XNode() {
   // Asked first: once the parent hears of this node's end it may free itself
   // and with it a fragment this node only borrowed.
@@ -277,13 +286,6 @@ uint32_t XNode::findFragmentId() const {
   const XNode *node = this;
   while (!node->fragmentRoot_ && node->parent_ != nullptr) node = node->parent_;
   return node->fragmentId_;
-}
-
-void XNode::childReleased(int32_t index) {
-  XNode *child = takeChild(index);
-  if (child == nullptr) return;
-  ++freedChildCount_;
-  if ((state_ & RELEASED) && freedChildCount_ >= childCount_) checkSelfTerminate();
 }
 
 void XNode::deleteSelf() { delete this; }

@@ -119,6 +119,41 @@ TEST_F(ElementData, EqualityHashAndCopyPerKind) {
   }
 }
 
+// A string attribute makes its text only when first given some: read,
+// compared, hashed and copied, an unmade one is the empty string.
+TEST_F(ElementData, StringValueIsTheSameMadeOrNot) {
+  auto fresh = [&]() -> TxFont & {
+    XNode *n = tree_->createNode(TxFont::NODE_INFO, tree_->allocateNodeId());
+    nodes_.emplace_back(n);
+    return as<TxFont>(*n);
+  };
+  TxFont &unmade = fresh();
+  EXPECT_EQ(unmade.getName().length(), 0);
+  EXPECT_TRUE(unmade.getName().equals(wstr("")));
+
+  TxFont &emptied = fresh();
+  emptied.setName(wstr("arial"));
+  emptied.setName(wstr(""));
+  TxFont &setEmpty = fresh();
+  setEmpty.setName(wstr(""));
+  EXPECT_TRUE(emptied.equals(setEmpty));
+  EXPECT_EQ(emptied.hashCode(), setEmpty.hashCode());
+
+  // The copy takes the value set or not: an unmade one empties a made one.
+  TxFont &copy = fresh();
+  copy.setName(wstr("arial"));
+  copy.copyAttributes(unmade);
+  EXPECT_FALSE(copy.isNameSet());
+  EXPECT_EQ(copy.getName().length(), 0);
+  copy.copyAttributes(emptied);
+  EXPECT_TRUE(copy.equals(setEmpty));
+  TxFont &named = fresh();
+  named.setName(wstr("arial"));
+  named.removeName();
+  copy.copyAttributes(named);
+  EXPECT_TRUE(copy.getName().equals(wstr("arial"))) << "a removed value stays stored and is copied";
+}
+
 TEST_F(ElementData, OwnedColourIsACopyReplacedAndFreedByItsElement) {
   Brush &brush = make<Brush>();
   RGBColor24 red(255, 0, 0);

@@ -33,6 +33,47 @@ struct AttrValue {
   uint32_t isSet = 0;
 };
 
+// A string attribute's value, made only when it is first given text: most
+// elements leave most of their strings unset (every paragraph its language
+// and its space), and an unmade one costs a pointer to make and to end
+// instead of a whole string.  Unmade, it reads as the empty string.
+class AttrString {
+ public:
+  AttrString() = default;
+  AttrString(const AttrString &other) { setValue(other.get()); }
+  AttrString &operator=(const AttrString &other) {
+    setValue(other.get());
+    return *this;
+  }
+  ~AttrString() { delete text_; }
+
+  const WString &get() const { return text_ != nullptr ? *text_ : WString::EMPTY_STRING; }
+  operator const WString &() const { return get(); }
+  const wchar16 *value() const { return get().value(); }
+  int32_t length() const { return text_ != nullptr ? text_->length() : 0; }
+  void setValue(const WString &text) {
+    if (text_ != nullptr || text.length() > 0) made().setValue(text);
+  }
+  void setValue(const wchar16 *text) {
+    if (text_ != nullptr || (text != nullptr && text[0] != 0)) made().setValue(text);
+  }
+  bool equals(const AttrString &other) const { return get().equals(other.get()); }
+  uint32_t hashCode() const { return get().hashCode(); }
+
+ private:
+  WString &made() {
+    if (text_ == nullptr) text_ = new WString();
+    return *text_;
+  }
+  WString *text_ = nullptr;
+};
+
+template <>
+struct AttrValue<WString> {
+  AttrString value;
+  uint32_t isSet = 0;
+};
+
 // Truncation toward zero to 32 bits for hashing a float or double; values
 // from 2^31 upwards count as unsigned.  Values no 32-bit integer holds
 // (NaN, infinities, beyond 2^32) hash to a fixed word instead of invoking
@@ -102,7 +143,7 @@ bool attrEquals(const AttrValue<T> &a, const AttrValue<T> &b) {
   if constexpr (std::is_arithmetic<T>::value) {
     return a.value == b.value;
   } else {
-    return const_cast<T &>(a.value).equals(b.value);
+    return const_cast<decltype(AttrValue<T>::value) &>(a.value).equals(b.value);
   }
 }
 inline bool attrEquals(const XEnumeration *a, const XEnumeration *b) { return a == b; }
@@ -121,7 +162,7 @@ uint32_t attrHash(const AttrValue<T> &a) {
   } else if constexpr (std::is_arithmetic<T>::value) {
     return static_cast<uint32_t>(a.value);  // 64-bit counts: the low 32 bits
   } else {
-    return const_cast<T &>(a.value).hashCode();
+    return const_cast<decltype(AttrValue<T>::value) &>(a.value).hashCode();
   }
 }
 uint32_t attrHash(const XEnumeration *e);
