@@ -44,6 +44,7 @@ XAbstractTextNode::XAbstractTextNode(XTree &tree, uint32_t id, const uint8_t *as
 }
 
 XAbstractTextNode::~XAbstractTextNode() {
+  delete value_;
   if (loan_ != nullptr) {
     loan_->borrower_ = nullptr;
   } else if (ascii_ != nullptr) {
@@ -87,7 +88,7 @@ void TextLoan::end() noexcept {
 
 void XAbstractTextNode::widenAscii() {
   // Bytes below 0x80 widen to themselves.
-  value_.setValue(reinterpret_cast<const char *>(ascii_), 0, static_cast<int32_t>(asciiLength_));
+  madeValue().setValue(reinterpret_cast<const char *>(ascii_), 0, static_cast<int32_t>(asciiLength_));
   releaseAscii();
 }
 
@@ -116,13 +117,14 @@ void XAbstractTextNode::PooledText::insureCapacity(int32_t n) {
 
 WString &XAbstractTextNode::getTextValue() {
   if (ascii_ != nullptr) widenAscii();
-  if (value_.length() == 0) createStringValue(value_);
-  return value_;
+  WString &value = madeValue();
+  if (value.length() == 0) createStringValue(value);
+  return value;
 }
 
 void XAbstractTextNode::setTextValue(const WString &text) {
   releaseAscii();
-  value_.setValue(text);
+  madeValue().setValue(text);
   stringValueChanged();
 }
 
@@ -130,17 +132,19 @@ void XAbstractTextNode::setTextValue(const wchar16 *text, int32_t length) { setT
 
 void XAbstractTextNode::setTextValue(const wchar16 *text, int32_t offset, int32_t length) {
   releaseAscii();
-  value_.setValue(text, offset, length);
+  madeValue().setValue(text, offset, length);
   stringValueChanged();
 }
 
 void XAbstractTextNode::createStringValue(WString &out) {
-  if (&out != &value_) out.setValue(value_);
+  if (&out != value_) out.setValue(value_ != nullptr ? *value_ : WString::EMPTY_STRING);
 }
 
 void XAbstractTextNode::stringValueChanged() {}
 
-void XAbstractTextNode::externalValueChanged() { value_.setLength(0); }
+void XAbstractTextNode::externalValueChanged() {
+  if (value_ != nullptr) value_->setLength(0);
+}
 
 // getTextValue may rebuild the value from another form of the content; that
 // leaves what the node holds unchanged, so comparing and hashing stay const.

@@ -57,7 +57,7 @@ class XAbstractTextNode : public XNode {
   uint32_t asciiLength() const { return asciiLength_; }
 
  private:
-  // The value's buffer comes from the node pool, as the node does.
+  // The value and its buffer come from the node pool, as the node does.
   class PooledText : public WString {
    public:
     PooledText() noexcept {}
@@ -65,6 +65,8 @@ class XAbstractTextNode : public XNode {
     PooledText &operator=(const PooledText &) = delete;
     ~PooledText() override;
     void insureCapacity(int32_t n) override;
+    static void *operator new(size_t size) { return nodepool::allocate(size); }
+    static void operator delete(void *block, size_t size) noexcept { nodepool::release(block, size); }
   };
 
   friend class TextLoan;
@@ -75,7 +77,14 @@ class XAbstractTextNode : public XNode {
   // The borrowed bytes become a copy of the node's own.
   void copyBorrowedAscii();
 
-  PooledText value_;
+  // The value, made on first use: text kept as ASCII bytes (every plain
+  // paragraph's) never needs one.
+  WString &madeValue() {
+    if (value_ == nullptr) value_ = new PooledText();
+    return *value_;
+  }
+
+  PooledText *value_ = nullptr;
   // The text, while it is kept as ASCII bytes (then the value is empty):
   // a block of the node pool, as the node is, or bytes borrowed on a loan.
   uint8_t *ascii_ = nullptr;
