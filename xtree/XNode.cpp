@@ -13,15 +13,10 @@ const XONODEID_tag XNode::ZERO_NODEID = {0, 0};
 namespace {
 
 constexpr uint32_t MISUSE = 15;
-constexpr int32_t CHILD_GRANULE = 32;
 
 [[noreturn]] void misuse(const char *text) { throw QelErrException(MISUSE, text); }
 
 }  // namespace
-
-XNode::XNode(XTree &tree, uint32_t id) : HashKey(CLASS_TAG), tree_(&tree), children_(CHILD_GRANULE), id_(id) {
-  tree.nodeCreated();
-}
 
 // Every freed node tells its parent here, so it is inlined into the
 // destructor below.

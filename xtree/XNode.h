@@ -17,6 +17,7 @@
 #include "xtree/NodeReference.h"
 #include "xtree/XFragment.h"
 #include "xtree/XNodeInfo.h"
+#include "xtree/XTree.h"
 
 class XFragment;
 class XTree;
@@ -38,7 +39,10 @@ class XNode : public HashKey {
 
   static constexpr uint8_t MAX_LOCKS = 250;
 
-  XNode(XTree &tree, uint32_t id);
+  // Inline: every node class's constructor starts here.
+  XNode(XTree &tree, uint32_t id) : HashKey(CLASS_TAG), tree_(&tree), children_(CHILD_GRANULE), id_(id) {
+    tree.nodeCreated();
+  }
   ~XNode() override;
 
   // Every node class takes its storage from the node pool: a streamed
@@ -164,6 +168,9 @@ class XNode : public HashKey {
   }
 
  private:
+  // Slots a child list's window grows by.
+  static constexpr int32_t CHILD_GRANULE = 32;
+
   XNode(const XNode &) = delete;
   XNode &operator=(const XNode &) = delete;
   // attributesDone once the phase is known to be open.
