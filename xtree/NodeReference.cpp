@@ -32,7 +32,3 @@ uint32_t NodeReference::hashCode() const { return id_; }
 bool NodeReference::equals(const HashKey &other) const {
   return other.classType() == classType() && static_cast<const NodeReference &>(other).id_ == id_;
 }
-
-uint32_t NodeReference::writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) {
-  return XOAddIdRefAttrAsValueAtElement(xo, &element, attributeId, id_);
-}

@@ -83,7 +83,10 @@ class NodeReference : public HashKey {
   uint32_t hashCode() const override;
   virtual bool equals(const HashKey &other) const;
   // The IDREF with the target's node number, bound or not.
-  virtual uint32_t writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId);
+  // Inline: every styled paragraph and run writes its style's id here.
+  uint32_t writeAttribute(void *xo, XONODEID_tag element, uint32_t attributeId) {
+    return XOAddIdRefAttrAsValueAtElement(xo, &element, attributeId, id_);
+  }
 
  private:
   void keepInTree();
