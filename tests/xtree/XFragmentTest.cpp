@@ -38,8 +38,7 @@ TEST_F(WriterTest, OneParagraphGivesExactlyItsCalls) {
   text(p, "x");
   EXPECT_EQ(
       "QueryBreak\n"
-      "Characters \"x\"\n"
-      "QueryBreak\n",              // after plain text
+      "Characters \"x\"\n",
       calls());
   EXPECT_EQ(nullptr, p.getChildNode(0));
   EXPECT_EQ(&p, document().getCursor());
@@ -99,7 +98,9 @@ TEST_F(WriterTest, AWaitingSubtreeGoesInOneSweepWithABreakQueryEveryTenSteps) {
   EXPECT_EQ(&root(), document().getCursor());
 }
 
-TEST_F(WriterTest, OnlyPlainTextAsksForABreakAfterItsText) {
+// Character data asks nothing of its own: the pass that writes it asks at
+// its first step and then every ten steps, whatever the node.
+TEST_F(WriterTest, NoNodeAsksForABreakAfterItsText) {
   struct Case {
     const char *kind;
     std::function<XNode *(XTree &)> create;
@@ -107,7 +108,7 @@ TEST_F(WriterTest, OnlyPlainTextAsksForABreakAfterItsText) {
   };
   static const wchar16 X[] = {'x'};
   const std::vector<Case> cases = {
-      {"text", [](XTree &t) { return t.createTextNode(X, 1); }, 6},
+      {"text", [](XTree &t) { return t.createTextNode(X, 1); }, 3},
       {"cdata", [](XTree &t) { return t.createCDataNode(X, 1); }, 3},
       {"comment", [](XTree &t) { return t.createCommentNode(X, 1); }, 3},
       {"encoded bytes", [](XTree &t) { return t.createEncodedBytesNode(); }, 3},
