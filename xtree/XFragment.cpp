@@ -90,9 +90,11 @@ XFragment::~XFragment() {
   startedNodes_ = nullptr;
 }
 
-bool XFragment::breakRequested() {
+bool XFragment::askXo() {
   uint16_t flag = 0;
   check(XOQueryBreak(owner_->getTree().getXO(), &flag));
+  quiet_ = flag == 0;
+  quietAt_ = writes_;
   return flag != 0;
 }
 
