@@ -384,12 +384,18 @@ uint32_t XoTree::endElement() {
   XoFragment &f = fragments_[active_];
   // A fragment's root is ended by XOEndFragment, never by XOEndElement.
   if (f.stack.empty() || (active_ != 0 && f.stack.size() == 1)) return BAD_STATE;
+  // Nearly every end has room in its lane's chunk: then no call is made.
+  if (!nodes_.hasRoom()) return endElementWithChunk();
   const XoOpen &e = f.stack.back();
-  uint32_t end = nodes_.push(XoNode{REC_END, 0, laneTag_, e.index, NONE, 0, 0});
-  if (end == NONE) return BAD_ARGUMENT;
+  uint32_t end = nodes_.pushInRoom(XoNode{REC_END, 0, laneTag_, e.index, NONE, 0, 0});
   if (stream_ == nullptr) e.record->end = end;
   f.stack.pop_back();
   return OK;
+}
+
+uint32_t XoTree::endElementWithChunk() {
+  if (!nodes_.makeRoom()) return BAD_ARGUMENT;
+  return endElement();
 }
 
 uint32_t XoTree::endFragment(uint32_t fragmentId) {
