@@ -337,6 +337,8 @@ class XoTree {
   // shared chunk (or that needs a chunk first): out of line, so that the
   // common text of a document costs no register saves for it.
   [[gnu::noinline]] uint32_t addCharacterDataAt(uint32_t parent, uint8_t type, const XOSIZEDSTRINGtag *text);
+  // ASCII character data that is not short with room left (or is empty).
+  [[gnu::noinline]] uint32_t addAsciiDataAt(uint32_t parent, uint8_t type, const uint8_t *text, uint32_t length);
   // Character data kept as its 16-bit units.
   [[gnu::noinline]] uint32_t addUnits(uint32_t parent, uint8_t type, const XOSIZEDSTRINGtag *text);
   // The element new nodes go under in the active fragment (the document
