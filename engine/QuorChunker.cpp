@@ -149,10 +149,8 @@ void QuorChunker::releaseEmbeddings() {
 }
 
 bool QuorChunker::xoAsksForBreak() {
-  uint16_t flag = 0;
-  uint32_t status = XOQueryBreak(tree_->getXO(), &flag);
-  if (status != 0) throw QelErrException(status, static_cast<const char *>(nullptr));
-  return flag != 0;
+  if (document_ == nullptr) document_ = tree_->getRootNode().getFragment();
+  return document_->xoAsksForBreak();
 }
 
 bool QuorChunker::queryBreak(uint16_t type) {
@@ -208,6 +206,7 @@ void QuorChunker::finish() {
   }
   delete tree_;
   tree_ = nullptr;
+  document_ = nullptr;
   complete_ = 1;
 }
 
@@ -221,4 +220,5 @@ void QuorChunker::deinitialize() {
   }
   delete tree_;
   tree_ = nullptr;
+  document_ = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "util/DataBuffer.h"
 
 class XTree;
+class XFragment;
 class ChunkerContextStack;
 class EngineServices;
 class DateFactory;
@@ -129,6 +130,9 @@ class QuorChunker : public VChunker {
   void releaseEmbeddings();
 
   XTree *tree_ = nullptr;
+  // The root's fragment, where the XO tree's break answers are kept; found
+  // at the first query.
+  XFragment *document_ = nullptr;
   int32_t peakLiveNodes_ = 0;
   int32_t peakLiveReferences_ = 0;
   ChunkerContextStack *contextStack_ = nullptr;

@@ -85,6 +85,46 @@ inline bool ascii16(const uint16_t *p, __m128i *bytes) {
 }
 #endif
 
+// Bytes up to this many are copied by copyShort.
+constexpr uint32_t kShortCopy = 128;
+
+// n bytes, 1 to kShortCopy, from src to dst (apart) without a call: the
+// last block of a size overlaps the one before it.
+inline void copyShort(uint8_t *dst, const uint8_t *src, uint32_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + n - 16));
+    for (uint32_t i = 0; i + 16 < n; i += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + n - 16), last);
+    return;
+  }
+#else
+  if (n >= 16) {
+    std::memcpy(dst, src, n);
+    return;
+  }
+#endif
+  if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, src, 8);
+    std::memcpy(&b, src + n - 8, 8);
+    std::memcpy(dst, &a, 8);
+    std::memcpy(dst + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, src, 4);
+    std::memcpy(&b, src + n - 4, 4);
+    std::memcpy(dst, &a, 4);
+    std::memcpy(dst + n - 4, &b, 4);
+  } else {
+    dst[0] = src[0];
+    dst[n / 2] = src[n / 2];
+    dst[n - 1] = src[n - 1];
+  }
+}
+
 }  // namespace
 
 uint32_t narrowEncode(const uint16_t *units, uint32_t n, uint8_t *out) {
@@ -384,12 +424,18 @@ uint32_t XoTree::endElement() {
   XoFragment &f = fragments_[active_];
   // A fragment's root is ended by XOEndFragment, never by XOEndElement.
   if (f.stack.empty() || (active_ != 0 && f.stack.size() == 1)) return BAD_STATE;
+  // Nearly every end has room in its lane's chunk: then no call is made.
+  if (!nodes_.hasRoom()) return endElementWithChunk();
   const XoOpen &e = f.stack.back();
-  uint32_t end = nodes_.push(XoNode{REC_END, 0, laneTag_, e.index, NONE, 0, 0});
-  if (end == NONE) return BAD_ARGUMENT;
+  uint32_t end = nodes_.pushInRoom(XoNode{REC_END, 0, laneTag_, e.index, NONE, 0, 0});
   if (stream_ == nullptr) e.record->end = end;
   f.stack.pop_back();
   return OK;
+}
+
+uint32_t XoTree::endElementWithChunk() {
+  if (!nodes_.makeRoom()) return BAD_ARGUMENT;
+  return endElement();
 }
 
 uint32_t XoTree::endFragment(uint32_t fragmentId) {
@@ -564,7 +610,21 @@ uint32_t XoTree::addAsciiData(uint8_t type, const uint8_t *text, uint32_t length
   if (phase_ != OPEN) return BAD_STATE;
   uint32_t parent;
   if (!current(&parent)) return BAD_STATE;
-  // ASCII is its own 8-bit form: the bytes are stored as they came.
+  // ASCII is its own 8-bit form: the bytes are stored as they came.  A
+  // short run, as most are, with room for it and its node, is copied here
+  // with no call at all.
+  if (length - 1 < kShortCopy && nodes_.hasRoom()) {
+    if (uint8_t *dst = narrow_.top(length)) {
+      copyShort(dst, text, length);
+      uint32_t off = narrow_.takeTop(length);
+      narrow_.usedBy(nodes_.pushInRoom(XoNode{type, 0, laneTag_, parent, NONE, off, length}));
+      return OK;
+    }
+  }
+  return addAsciiDataAt(parent, type, text, length);
+}
+
+uint32_t XoTree::addAsciiDataAt(uint32_t parent, uint8_t type, const uint8_t *text, uint32_t length) {
   uint32_t off = 0;
   uint8_t *dst = length > 0 ? narrow_.space(length, &off) : nullptr;
   if (dst == nullptr && length > 0) return BAD_ARGUMENT;
@@ -736,6 +796,12 @@ std::string hex(uint32_t v) {
   return st;
 }
 
+[[gnu::noinline, gnu::cold]] uint32_t tracedAscii(XoTree *t, const uint8_t *text, uint32_t length) {
+  uint32_t st = t->addAsciiData(XO_NODE_TEXT, text, length);
+  traceAscii(t, st, text, length);
+  return st;
+}
+
 [[gnu::noinline, gnu::cold]] uint32_t tracedQueryBreak(XoTree *t, uint16_t *breakFlag) {
   uint32_t st = t->queryBreak(breakFlag);
   traceLine(t, st, st == 0 && *breakFlag != 0 ? "QueryBreak -> break" : "QueryBreak");
@@ -848,9 +914,8 @@ PLAT_API uint32_t XOCharacters(void *xo, const XOSIZEDSTRINGtag *text) {
 
 PLAT_API uint32_t XOAsciiCharacters(void *xo, const uint8_t *text, uint32_t length) {
   if (xo == nullptr) return xo::BAD_ARGUMENT;
-  uint32_t st = tree(xo)->addAsciiData(XO_NODE_TEXT, text, length);
-  if (tree(xo)->tracing()) traceAscii(tree(xo), st, text, length);
-  return st;
+  if (!tree(xo)->tracing()) return tree(xo)->addAsciiData(XO_NODE_TEXT, text, length);
+  return tracedAscii(tree(xo), text, length);
 }
 
 PLAT_API uint32_t XOAddCData(void *xo, const XOSIZEDSTRINGtag *text) {

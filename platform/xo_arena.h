@@ -268,6 +268,9 @@ class LanedArray : public LaneSet<LanedArray<T, kShift>, ChunkLane<T>> {
   // The lane's oldest chunk still kept.
   uint32_t firstChunkOf(uint32_t lane) const { return lane < lanes_.size() ? lanes_[lane].first : NO_CHUNK; }
   bool hasRoom() const { return next_ != end_; }
+  // Room for the next record of the current lane; false when the indexes
+  // are used up.
+  bool makeRoom() { return next_ != end_ || addChunk(); }
   // Appends to the current lane; answers the record's index, or
   // 0xFFFFFFFF when the indexes are used up.
   uint32_t push(const T &v) {

@@ -329,12 +329,16 @@ class XoTree {
   [[gnu::noinline]] uint32_t addAttrAt(uint32_t element, const XoAttr &attr);
   // The element where it does not fit the short path of startElement.
   [[gnu::noinline]] uint32_t startElementAt(uint32_t parent, uint32_t elementId, XONODEID_tag *out);
+  // The end where the records need a chunk first, likewise.
+  [[gnu::noinline]] uint32_t endElementWithChunk();
   // A record of the active lane; false when the indexes are used up.
   bool newNode(uint32_t parent, uint8_t type, uint8_t flags, uint32_t a, uint32_t b, uint32_t *index);
   // Character data that is not short 8-bit text with room left in the
   // shared chunk (or that needs a chunk first): out of line, so that the
   // common text of a document costs no register saves for it.
   [[gnu::noinline]] uint32_t addCharacterDataAt(uint32_t parent, uint8_t type, const XOSIZEDSTRINGtag *text);
+  // ASCII character data that is not short with room left (or is empty).
+  [[gnu::noinline]] uint32_t addAsciiDataAt(uint32_t parent, uint8_t type, const uint8_t *text, uint32_t length);
   // Character data kept as its 16-bit units.
   [[gnu::noinline]] uint32_t addUnits(uint32_t parent, uint8_t type, const XOSIZEDSTRINGtag *text);
   // The element new nodes go under in the active fragment (the document

@@ -6,7 +6,6 @@
 #include "util/Exception.h"
 #include "xtree/XNode.h"
 #include "xtree/XRootNode.h"
-#include "xtree/XTextNode.h"
 #include "xtree/XTree.h"
 
 namespace {
@@ -91,9 +90,11 @@ XFragment::~XFragment() {
   startedNodes_ = nullptr;
 }
 
-bool XFragment::breakRequested() {
+bool XFragment::askXo() {
   uint16_t flag = 0;
   check(XOQueryBreak(owner_->getTree().getXO(), &flag));
+  quiet_ = flag == 0;
+  quietAt_ = writes_;
   return flag != 0;
 }
 
@@ -187,10 +188,6 @@ bool XFragment::writeWhole(XNode &node, Pass &pass) {
     doc.addStartedNode(&node);
     finishAttributes(node, own);
   }
-  if (&node.getNodeInfo() == &XTextNode::NODE_INFO && breakRequested()) {
-    ++doc.breaksTaken_;
-    return false;
-  }
   const int32_t count = node.getChildCount();
   for (int32_t i = 0; i < count; ++i) {
     XNode *child = node.getChildNode(i);
@@ -259,12 +256,6 @@ __attribute__((flatten)) void XFragment::finishFragment(bool force) {
       }
     } else if (attributesDue) {
       finishAttributes(*node, owner.fragmentId_);
-    }
-    if (attributesDue) {
-      if (&node->getNodeInfo() == &XTextNode::NODE_INFO && breakRequested()) {
-        ++doc.breaksTaken_;
-        break;
-      }
     }
 
     Scan scan = scanChildren(*node, force);

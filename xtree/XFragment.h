@@ -62,6 +62,10 @@ class XFragment {
   uint32_t getBreaksTaken() const { return breaksTaken_; }
   // Writing steps done so far (document fragment only).
   uint32_t getWriteCount() const { return writes_; }
+  // Asks the XO tree whether to break (document fragment only).  Once it
+  // has said no, it is not asked again until something is written: its
+  // batch, and so its answer, can only grow with what is written.
+  bool xoAsksForBreak() { return !(quiet_ && quietAt_ == writes_) && askXo(); }
 
   void writeTraceMessage(const char *message) {}
 
@@ -110,7 +114,9 @@ class XFragment {
   // finishNode without its try to free the node.
   void writeFinish(XNode &node, uint32_t fragmentId);
   // Asks the XO tree whether to break.
-  bool breakRequested();
+  bool breakRequested() { return documentFragment_->xoAsksForBreak(); }
+  // The query itself; notes a no.
+  bool askXo();
   // Remembers what a node's attributes were when they were written, so that
   // a later change, which can no longer reach the XO tree, is caught.
   void rememberAttributes(XNode &node);
@@ -130,6 +136,9 @@ class XFragment {
   // pass, or one nested in it, has made progress.
   uint32_t writes_ = 0;
   uint32_t breaksTaken_ = 0;
+  // The XO tree said no to a break with writes_ at this count.
+  bool quiet_ = false;
+  uint32_t quietAt_ = 0;
   XNode **startedNodes_ = nullptr;
   int32_t startedCapacity_ = 0;
   // Every slot below it is taken: the search for a free one starts there.

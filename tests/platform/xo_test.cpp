@@ -413,6 +413,13 @@ TEST_F(XoTest, TextFormFollowsSizeWhereverWideUnitsStand) {
 // (short runs share a chunk, long ones take blocks of their own).
 TEST(XoAscii, BytesMakeTheTreeTheirUnitsWouldMake) {
   std::vector<std::string> texts = {"", "x", "plain text", std::string(16, 'a'), std::string(17, 'b'), "\x7F and ~"};
+  // Every length a short run is copied in pieces of, and past it: a byte
+  // of its own at every place.
+  for (uint32_t n = 1; n <= 140; ++n) {
+    std::string t;
+    for (uint32_t i = 0; i < n; ++i) t += static_cast<char>(0x21 + (i * 7 + n) % 94);
+    texts.push_back(t);
+  }
   std::string longer;
   for (int i = 0; longer.size() < 70000; ++i) longer += "word" + std::to_string(i) + ' ';
   texts.push_back(longer);

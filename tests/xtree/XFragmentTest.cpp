@@ -38,8 +38,7 @@ TEST_F(WriterTest, OneParagraphGivesExactlyItsCalls) {
   text(p, "x");
   EXPECT_EQ(
       "QueryBreak\n"
-      "Characters \"x\"\n"
-      "QueryBreak\n",              // after plain text
+      "Characters \"x\"\n",
       calls());
   EXPECT_EQ(nullptr, p.getChildNode(0));
   EXPECT_EQ(&p, document().getCursor());
@@ -73,6 +72,23 @@ TEST_F(WriterTest, ABreakAtStepZeroWritesNothingAndTheNextPassStartsThere) {
   EXPECT_EQ(std::string("QueryBreak\n") + START_P + "AddAttribute 0x40010001\n", calls());
 }
 
+// The XO tree's answer can change only with what is written: once it has
+// said no, passes that find nothing to write ask it nothing more.
+TEST_F(WriterTest, AfterANoTheXoTreeIsAskedAgainOnlyOnceSomethingIsWritten) {
+  openDocument();
+  TElement &p = child(root());
+  p.attributesDone();
+  traceCalls();
+  document().finishFragment(false);
+  document().finishFragment(false);
+  EXPECT_EQ("QueryBreak\n", calls());
+  text(p, "x");
+  EXPECT_EQ("Characters \"x\"\n", calls());
+  document().finishFragment(false);
+  document().finishFragment(false);
+  EXPECT_EQ("QueryBreak\n", calls());
+}
+
 // A subtree released before it is reachable waits in memory; the pass that
 // reaches it writes and frees it in one sweep, asking for a break every ten
 // steps: a node and its parent's look at the next child take two.
@@ -99,7 +115,9 @@ TEST_F(WriterTest, AWaitingSubtreeGoesInOneSweepWithABreakQueryEveryTenSteps) {
   EXPECT_EQ(&root(), document().getCursor());
 }
 
-TEST_F(WriterTest, OnlyPlainTextAsksForABreakAfterItsText) {
+// Character data asks nothing of its own: the pass that writes it asks at
+// its first step and then every ten steps, whatever the node.
+TEST_F(WriterTest, NoNodeAsksForABreakAfterItsText) {
   struct Case {
     const char *kind;
     std::function<XNode *(XTree &)> create;
@@ -107,7 +125,7 @@ TEST_F(WriterTest, OnlyPlainTextAsksForABreakAfterItsText) {
   };
   static const wchar16 X[] = {'x'};
   const std::vector<Case> cases = {
-      {"text", [](XTree &t) { return t.createTextNode(X, 1); }, 6},
+      {"text", [](XTree &t) { return t.createTextNode(X, 1); }, 3},
       {"cdata", [](XTree &t) { return t.createCDataNode(X, 1); }, 3},
       {"comment", [](XTree &t) { return t.createCommentNode(X, 1); }, 3},
       {"encoded bytes", [](XTree &t) { return t.createEncodedBytesNode(); }, 3},
@@ -238,9 +256,9 @@ TEST_F(WriterTest, AFragmentIsWrittenThroughItsOwnPasses) {
 
   beginRead();
   // The fragment's start goes into the main fragment, active already; its
-  // attributes into its own.
+  // attributes into its own.  The fragment's pass, run from the main one's
+  // before anything was written, does not ask the XO tree again.
   EXPECT_EQ(
-      "QueryBreak\n"
       "QueryBreak\n"
       "StartFragment 0x00000001 -> 1\n"
       "SetActiveFragment 1\n"
@@ -436,7 +454,8 @@ TEST_F(WriterTest, AForcedAttributePhaseEndWritesAndEndsTheNodeOnce) {
   ASSERT_EQ(&x, document().getCursor());
   traceCalls();
   document().finishFragment(true);
-  EXPECT_EQ(std::string("QueryBreak\nQueryBreak\nAddAttribute 0x40010001\n") + END_P, calls());
+  // The nested pass comes before anything is written: it asks nothing.
+  EXPECT_EQ(std::string("QueryBreak\nAddAttribute 0x40010001\n") + END_P, calls());
   EXPECT_TRUE(x.isNodeFinished());
   EXPECT_EQ(&root(), document().getCursor());
 }

@@ -57,6 +57,27 @@ TEST(QuorChunkerRead, APlainTextSourceConvertsToTheEnd) {
   XODestroyTree(xo);
 }
 
+// A finished paragraph is written by one pass, and the XO tree, asked at
+// the paragraph's break, is not asked again by the next paragraph's pass
+// before it writes: one query a paragraph.
+TEST(QuorChunkerRead, APlainTextAsksTheXoTreeOnceAParagraph) {
+  auto queries = [](int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) text += "line " + std::to_string(i) + "\n";
+    void *xo = XOCreateTree();
+    FILTERtag *filter = FLTCreatePlainText(text.data(), static_cast<uint32_t>(text.size()), nullptr);
+    QuorChunker c;
+    EXPECT_EQ(0u, c.componentOpen(nullptr, filter, 0, 0));
+    for (int i = 0; i < 20 && !c.isDocumentComplete(); ++i) EXPECT_EQ(0u, c.componentRead(filter, xo));
+    EXPECT_TRUE(c.isDocumentComplete());
+    uint32_t n = XOGetQueryCount(xo);
+    FLTDestroy(filter);
+    XODestroyTree(xo);
+    return n;
+  };
+  EXPECT_EQ(20u, queries(40) - queries(20));
+}
+
 TEST(QuorChunkerRead, EachReadEndsAtABreakThatAsksForIt) {
   Session s("SOPutBreak 3 0\nSOPutStringA \"a\" 1\nSOPutBreak 1 0\nSOPutBreak 2 0\n");
   QuorChunker c;
