@@ -43,7 +43,7 @@ PARTS = [
                                                         r"Tx[A-Za-z]*(::|_)|create[A-Za-z]*Node|NodeFactory|Reference"),
     ("ccquor", "engine: intake and translation", r"."),
     ("quorplatform", "filters", r"flt::|FLT|FileText|readEntry|[Ff]ilter|Replay|Script|LineReader|Storage|"
-                                r"Routine|Record|nameEnd|textEnd|addPieces|invoke"),
+                                r"Routine|Record|nameEnd|textEnd|addPieces|invoke|plainBytes|LineCutter"),
     ("quorplatform", "XO tree read by the writer", r"XOGet|XOStep|XOFind|nameOf|attrText|putAscii|putNumber|reader\("),
     ("quorplatform", "XO tree building", r"."),
     ("ex_xw", "writer (libex_xw)", r"."),
