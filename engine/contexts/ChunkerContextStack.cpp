@@ -322,8 +322,8 @@ void ChunkerContextStack::findPageTrackers() {
   pageTrackers_ = PageTrackers{};
   pageTrackers_.stamp = getLookupStamp();
   if (!isContextStarted(CONTEXT_WP_DOCUMENT) || isContextStarted(CONTEXT_GENERATED_FIELD_TAG)) return;
-  pageTrackers_.pageStyle = findTracker(PageStyle::NODE_INFO);
-  pageTrackers_.printSettings = findTracker(PrintSettings::NODE_INFO);
+  pageTrackers_.pageStyle = openNodeSlot(findTracker(PageStyle::NODE_INFO));
+  pageTrackers_.printSettings = openNodeSlot(findTracker(PrintSettings::NODE_INFO));
 }
 
 std::atomic<uint64_t> ChunkerContextStack::lastAsciiAnswer{0};

@@ -179,17 +179,23 @@ class ChunkerContextStack : public ContextStack {
   // search could answer otherwise, the open nodes are read every time.
   bool hasOpenPageProperties() {
     if (pageTrackers_.stamp != getLookupStamp()) findPageTrackers();
-    return isOpen(pageTrackers_.pageStyle) || isOpen(pageTrackers_.printSettings);
+    return *pageTrackers_.pageStyle != nullptr || *pageTrackers_.printSettings != nullptr;
   }
 
  private:
+  // Where a missing tracker's open node is read: never set.
+  static constexpr XNode *NO_OPEN_NODE = nullptr;
   struct PageTrackers {
     // Below every stamp of the stack, so that the first ask looks.
     uint64_t stamp = 0;
-    ELEMENTTRACKERtag *pageStyle = nullptr;
-    ELEMENTTRACKERtag *printSettings = nullptr;
+    // The trackers' open-node slots, so that the ask needs no test of
+    // whether there is a tracker.
+    XNode *const *pageStyle = &NO_OPEN_NODE;
+    XNode *const *printSettings = &NO_OPEN_NODE;
   };
-  static bool isOpen(const ELEMENTTRACKERtag *tracker) { return tracker != nullptr && tracker->openNode != nullptr; }
+  static XNode *const *openNodeSlot(const ELEMENTTRACKERtag *tracker) {
+    return tracker != nullptr ? &tracker->openNode : &NO_OPEN_NODE;
+  }
   void findPageTrackers();
   // getChunkerStateTracker once the kept answer is gone.
   ChunkerStateTracker *findChunkerStateTracker();
