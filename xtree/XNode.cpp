@@ -267,8 +267,7 @@ void XNode::lockLimitReached() { misuse("Node lock count exceeds maximum"); }
 
 void XNode::notLocked() { misuse("Node is not locked"); }
 
-XFragment *XNode::getFragment() {
-  if (fragment_ != nullptr) return fragment_;
+XFragment *XNode::findFragment() {
   if (parent_ != nullptr) {
     fragment_ = parent_->getFragment();
   } else if (state_ & ATTACHED) {

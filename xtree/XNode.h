@@ -139,7 +139,8 @@ class XNode : public HashKey {
     if (--lockCount_ == 0) checkSelfTerminate();
   }
 
-  XFragment *getFragment();
+  // Asked at every release, so the cached fragment answers inline.
+  XFragment *getFragment() { return fragment_ != nullptr ? fragment_ : findFragment(); }
   // Asked at every writing step, so the cached fragment answers inline.
   uint32_t getFragmentId() const {
     if (fragmentRoot_) return fragmentId_;
@@ -181,6 +182,8 @@ class XNode : public HashKey {
   void forgetInheritedFragment();
   // The slow walk of getFragmentId, for a node whose fragment is not cached.
   uint32_t findFragmentId() const;
+  // getFragment for a node whose fragment is not cached yet.
+  XFragment *findFragment();
   void deleteSelf();
   // The child slot i, cleared; null for a freed or absent child.
   XNode *takeChild(int32_t i) {

@@ -322,19 +322,15 @@ void ChunkerContextStack::findPageTrackers() {
   pageTrackers_ = PageTrackers{};
   pageTrackers_.stamp = getLookupStamp();
   if (!isContextStarted(CONTEXT_WP_DOCUMENT) || isContextStarted(CONTEXT_GENERATED_FIELD_TAG)) return;
-  pageTrackers_.pageStyle = findTracker(PageStyle::NODE_INFO);
-  pageTrackers_.printSettings = findTracker(PrintSettings::NODE_INFO);
+  pageTrackers_.pageStyle = openNodeSlot(findTracker(PageStyle::NODE_INFO));
+  pageTrackers_.printSettings = openNodeSlot(findTracker(PrintSettings::NODE_INFO));
 }
+
+std::atomic<uint64_t> ChunkerContextStack::lastAsciiAnswer{0};
 
 namespace {
 
-// The last charset asked about and whether it maps every unit below 0x80 to
-// itself: (charset << 32) | KNOWN, plus KEEPS_ASCII when it does.  One word,
-// so that threads converting at once each read a consistent answer; a
-// thread that finds another charset there simply asks again.
-constexpr uint64_t KNOWN = 1;
-constexpr uint64_t KEEPS_ASCII = 2;
-std::atomic<uint64_t> lastAsciiAnswer{0};
+using Ascii = ChunkerContextStack;
 
 // Text nearly always comes in one charset, and most of it is ASCII: once a
 // charset is known to keep ASCII, a text of nothing but ASCII needs no
@@ -345,16 +341,10 @@ __attribute__((noinline)) bool askKeepsAscii(uint32_t charset) {
   for (uint16_t unit = 0; unit < 0x80; ++unit) probe[unit] = unit;
   bool keeps = UTMapDBText(probe, 0x80, charset, UT_CHARSET_UNICODE) == 0;
   for (uint16_t unit = 0; keeps && unit < 0x80; ++unit) keeps = probe[unit] == unit;
-  lastAsciiAnswer.store((static_cast<uint64_t>(charset) << 32) | KNOWN | (keeps ? KEEPS_ASCII : 0),
-                        std::memory_order_relaxed);
+  Ascii::lastAsciiAnswer.store(
+      (static_cast<uint64_t>(charset) << 32) | Ascii::ASCII_KNOWN | (keeps ? Ascii::ASCII_KEPT : 0),
+      std::memory_order_relaxed);
   return keeps;
-}
-
-// Whether the charset is known to keep ASCII; false also when it is not
-// known yet.
-bool knownToKeepAscii(uint32_t charset) {
-  const uint64_t last = lastAsciiAnswer.load(std::memory_order_relaxed);
-  return last == ((static_cast<uint64_t>(charset) << 32) | KNOWN | KEEPS_ASCII);
 }
 
 void replaceControls(uint16_t *units, uint32_t count, uint16_t unmappable) {
@@ -423,7 +413,7 @@ bool ChunkerContextStack::mapToUnicodeTellingAscii(uint16_t *units, uint32_t cou
                                                    uint16_t unmappable) {
   if (charset == UT_CHARSET_UNICODE || count == 0) return false;
 #if defined(__SSE2__)
-  if (count >= 8 && printableAscii(units, count) && knownToKeepAscii(charset)) return true;
+  if (count >= 8 && printableAscii(units, count) && Ascii::knownToKeepAscii(charset)) return true;
 #endif
   // One read-only pass, four units a word: every unit or'ed together, and
   // every unit less 0x20 or'ed together.  When all units are ASCII, bit 15
@@ -447,12 +437,8 @@ bool ChunkerContextStack::mapToUnicodeTellingAscii(uint16_t *units, uint32_t cou
   const bool ascii = (all & 0xFF80FF80FF80FF80ull) == 0;
   const bool controls = (lessSpace & 0x8000800080008000ull) != 0;
   // Mapping would leave every unit as it is.
-  if (ascii && knownToKeepAscii(charset)) return keepAscii(units, count, unmappable, controls);
+  if (ascii && Ascii::knownToKeepAscii(charset)) return keepAscii(units, count, unmappable, controls);
   return mapThroughCharset(units, count, charset, unmappable, ascii, controls);
-}
-
-bool ChunkerContextStack::keepsAscii(uint32_t charset) {
-  return charset == UT_CHARSET_UNICODE || knownToKeepAscii(charset);
 }
 
 void ChunkerContextStack::mapToUnicode(const WString &source, uint32_t charset, WString &target,

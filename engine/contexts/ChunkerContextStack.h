@@ -4,9 +4,11 @@
 // vector-save tags, the queue of embedded objects, the paragraph content
 // parked until the next paragraph).
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "engine/contexts/ContextStack.h"
+#include "platform/ut.h"
 #include "types/Lengths.h"
 #include "util/ArrayList.h"
 #include "util/DataBuffer.h"
@@ -142,8 +144,21 @@ class ChunkerContextStack : public ContextStack {
   static bool mapToUnicodeTellingAscii(uint16_t *units, uint32_t count, uint32_t charset, uint16_t unmappable);
   // Whether the charset is Unicode or known to map every unit below 0x80 to
   // itself (false tells nothing): text of units in 0x20..0x7F needs no
-  // mapping at all then.
-  static bool keepsAscii(uint32_t charset);
+  // mapping at all then.  Inline: every text of bytes asks it.
+  static bool keepsAscii(uint32_t charset) { return charset == UT_CHARSET_UNICODE || knownToKeepAscii(charset); }
+  // The last charset asked about and whether it maps every unit below 0x80
+  // to itself: (charset << 32) | ASCII_KNOWN, plus ASCII_KEPT when it does.
+  // One word, so that threads converting at once each read a consistent
+  // answer; a thread that finds another charset there simply asks again.
+  static constexpr uint64_t ASCII_KNOWN = 1;
+  static constexpr uint64_t ASCII_KEPT = 2;
+  static std::atomic<uint64_t> lastAsciiAnswer;
+  // Whether the charset is known to keep ASCII; false also when it is not
+  // known yet.
+  static bool knownToKeepAscii(uint32_t charset) {
+    const uint64_t last = lastAsciiAnswer.load(std::memory_order_relaxed);
+    return last == ((static_cast<uint64_t>(charset) << 32) | ASCII_KNOWN | ASCII_KEPT);
+  }
   // What stands for characters of code 0x1F or less in mapped text.
   void setUnmappableChar(uint16_t unit) { unmappableChar_ = unit; }
   uint16_t getUnmappableChar() const { return unmappableChar_; }
@@ -164,17 +179,23 @@ class ChunkerContextStack : public ContextStack {
   // search could answer otherwise, the open nodes are read every time.
   bool hasOpenPageProperties() {
     if (pageTrackers_.stamp != getLookupStamp()) findPageTrackers();
-    return isOpen(pageTrackers_.pageStyle) || isOpen(pageTrackers_.printSettings);
+    return *pageTrackers_.pageStyle != nullptr || *pageTrackers_.printSettings != nullptr;
   }
 
  private:
+  // Where a missing tracker's open node is read: never set.
+  static constexpr XNode *NO_OPEN_NODE = nullptr;
   struct PageTrackers {
     // Below every stamp of the stack, so that the first ask looks.
     uint64_t stamp = 0;
-    ELEMENTTRACKERtag *pageStyle = nullptr;
-    ELEMENTTRACKERtag *printSettings = nullptr;
+    // The trackers' open-node slots, so that the ask needs no test of
+    // whether there is a tracker.
+    XNode *const *pageStyle = &NO_OPEN_NODE;
+    XNode *const *printSettings = &NO_OPEN_NODE;
   };
-  static bool isOpen(const ELEMENTTRACKERtag *tracker) { return tracker != nullptr && tracker->openNode != nullptr; }
+  static XNode *const *openNodeSlot(const ELEMENTTRACKERtag *tracker) {
+    return tracker != nullptr ? &tracker->openNode : &NO_OPEN_NODE;
+  }
   void findPageTrackers();
   // getChunkerStateTracker once the kept answer is gone.
   ChunkerStateTracker *findChunkerStateTracker();

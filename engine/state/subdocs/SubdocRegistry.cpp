@@ -282,8 +282,7 @@ NodeReference *SubdocRegistry::createNoteSlotNode(uint32_t index) {
   return noteSlots_[index].get();
 }
 
-void SubdocRegistry::releaseNoteSlots() {
-  if (!anyNoteSlot_) return;
+void SubdocRegistry::releaseLiveNoteSlots() {
   for (uint32_t index = 0; index < NOTE_SLOT_COUNT; ++index) {
     XNode *node = nodeOf(noteSlots_[index].get());
     if (node == nullptr || node->isProducerReleased()) continue;

@@ -94,12 +94,17 @@ class SubdocRegistry {
   NodeReference *getNoteSlotNode(uint32_t index);
   NodeReference *createNoteSlotNode(uint32_t index);
   // Gives up every live note slot; a later use of the index makes a new one.
-  void releaseNoteSlots();
+  // Inline: every paragraph's release asks, and most documents have none.
+  void releaseNoteSlots() {
+    if (anyNoteSlot_) releaseLiveNoteSlots();
+  }
 
   // End of the document.
   void done();
 
  private:
+  // releaseNoteSlots once some note slot may be live.
+  void releaseLiveNoteSlots();
   SubdocRegistry(const SubdocRegistry &) = delete;
   SubdocRegistry &operator=(const SubdocRegistry &) = delete;
 
