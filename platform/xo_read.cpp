@@ -268,7 +268,9 @@ class StreamMoves {
     return xo::OK;
   }
 
-  uint32_t firstChild() {
+  // firstChild and nextSibling serve the in-order step only where its own
+  // short steps do not: kept out of it, they leave it registers to spare.
+  [[gnu::noinline]] uint32_t firstChild() {
     if (!c_.readable && !readable(c_.node)) return xo::BAD_STATE;
     if ((t_.node(c_.node).flags & xo::NODE_CONTAINER) == 0) return xo::NOT_FOUND;
     uint32_t st = await(c_.lane, c_.node);
@@ -286,7 +288,7 @@ class StreamMoves {
     return xo::OK;
   }
 
-  uint32_t nextSibling() {
+  [[gnu::noinline]] uint32_t nextSibling() {
     if (c_.node == 0) return xo::NOT_FOUND;
     if (c_.last == NONE) {
       // An element whose subtree was not walked.
