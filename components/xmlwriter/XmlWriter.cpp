@@ -1062,8 +1062,10 @@ class TreeWriter {
 
   // What XML allows beside the one root: comments, processing
   // instructions and white space.  Anything else would make the file
-  // unreadable, so it is refused instead of written.
-  bool fitsDocumentLevel(const XONODESTEPtag &node) const {
+  // unreadable, so it is refused instead of written.  Met only beside
+  // the root, as the root's start is only once: both are kept out of the
+  // walk's loop.
+  [[gnu::noinline]] bool fitsDocumentLevel(const XONODESTEPtag &node) const {
     switch (node.type) {
       case XO_NODE_ELEMENT:
         return p_.rootWritten == 0;
@@ -1083,7 +1085,7 @@ class TreeWriter {
     }
   }
 
-  void rootStart() {
+  [[gnu::noinline]] void rootStart() {
     out_.lit("<quorlandoc xmlns=\"");
     out_.lit(kNamespace);
     out_.byte('"');
