@@ -1046,8 +1046,9 @@ class TreeWriter {
   }
 
  private:
-  // Character data in whichever form the tree keeps it.
-  void chars(const XONODESTEPtag &node, Esc mode) {
+  // Character data in whichever form the tree keeps it (inlined: the walk
+  // then calls the escaping itself).
+  [[gnu::always_inline]] inline void chars(const XONODESTEPtag &node, Esc mode) {
     if (node.form == 16) {
       out_.text(static_cast<const uint16_t *>(node.data), node.length, mode);
     } else if (escapesOf(mode) != nullptr) {
