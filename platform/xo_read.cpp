@@ -189,6 +189,9 @@ struct Reader {
   uint32_t withoutText = 0;
   // XOGetAttrValues: the element's attributes.
   std::vector<XOATTRVALUEtag> values;
+  // XOGetAttrValues of an element with a few references only, their names known.
+  static constexpr uint32_t kFewRefs = 8;
+  XOATTRVALUEtag refs[kFewRefs];
 };
 
 XoTree *tree(void *xo) { return static_cast<XoTree *>(xo); }
@@ -265,7 +268,9 @@ class StreamMoves {
     return xo::OK;
   }
 
-  uint32_t firstChild() {
+  // firstChild and nextSibling serve the in-order step only where its own
+  // short steps do not: kept out of it, they leave it registers to spare.
+  [[gnu::noinline]] uint32_t firstChild() {
     if (!c_.readable && !readable(c_.node)) return xo::BAD_STATE;
     if ((t_.node(c_.node).flags & xo::NODE_CONTAINER) == 0) return xo::NOT_FOUND;
     uint32_t st = await(c_.lane, c_.node);
@@ -283,7 +288,7 @@ class StreamMoves {
     return xo::OK;
   }
 
-  uint32_t nextSibling() {
+  [[gnu::noinline]] uint32_t nextSibling() {
     if (c_.node == 0) return xo::NOT_FOUND;
     if (c_.last == NONE) {
       // An element whose subtree was not walked.
@@ -978,15 +983,12 @@ PLAT_API uint32_t XOGetAttrsAsStrings(void *xo, XOATTRTEXTtag *out, uint32_t cap
   return xo::OK;
 }
 
-PLAT_API uint32_t XOGetAttrValues(void *xo, const XOATTRVALUEtag **attrs, uint32_t *count) {
-  uint32_t c = 0;
-  uint32_t st = cursorOf(xo, &c);
-  if (st != xo::OK) return st;
-  if (attrs == nullptr || count == nullptr) return xo::BAD_ARGUMENT;
-  XoTree &t = *tree(xo);
-  const XoNode &n = t.node(c);
-  if (n.type != XO_NODE_ELEMENT) return WRONG_NODE;
-  Reader &r = reader(t);
+namespace {
+
+// XOGetAttrValues of any element.
+[[gnu::noinline]] uint32_t attrValues(XoTree &t, Reader &r, const XoNode &n, const XOATTRVALUEtag **attrs,
+                                      uint32_t *count) {
+  uint32_t st = xo::OK;
   std::vector<XOATTRVALUEtag> &values = r.values;
   values.clear();
   bool formatted = false;
@@ -1035,6 +1037,36 @@ PLAT_API uint32_t XOGetAttrValues(void *xo, const XOATTRVALUEtag **attrs, uint32
   }
   *attrs = values.data();
   *count = static_cast<uint32_t>(values.size());
+  return xo::OK;
+}
+
+}  // namespace
+
+PLAT_API uint32_t XOGetAttrValues(void *xo, const XOATTRVALUEtag **attrs, uint32_t *count) {
+  uint32_t c = 0;
+  uint32_t st = cursorOf(xo, &c);
+  if (st != xo::OK) return st;
+  if (attrs == nullptr || count == nullptr) return xo::BAD_ARGUMENT;
+  XoTree &t = *tree(xo);
+  const XoNode &n = t.node(c);
+  if (n.type != XO_NODE_ELEMENT) return WRONG_NODE;
+  Reader &r = reader(t);
+  // Most elements carry a style reference or an id, or nothing: they are
+  // answered here, anything else (a value, a name not met yet, many
+  // attributes) the whole way.
+  uint32_t k = 0;
+  for (uint32_t a = n.b; a != NONE; a = t.attr(a).next(), ++k) {
+    const XoAttr &at = t.attr(a);
+    const uint32_t kind = at.kind();
+    const XOSIZEDSTRINGtag *name;
+    if (k == Reader::kFewRefs || (kind != XO_ATTR_ID && kind != XO_ATTR_IDREF) ||
+        (name = r.names.recent(at.id)) == nullptr) {
+      return attrValues(t, r, n, attrs, count);
+    }
+    r.refs[k] = XOATTRVALUEtag{*name, at.id, kind, at.number(), {0, nullptr}};
+  }
+  *attrs = r.refs;
+  *count = k;
   return xo::OK;
 }
 

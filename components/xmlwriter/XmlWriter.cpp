@@ -1046,8 +1046,9 @@ class TreeWriter {
   }
 
  private:
-  // Character data in whichever form the tree keeps it.
-  void chars(const XONODESTEPtag &node, Esc mode) {
+  // Character data in whichever form the tree keeps it (inlined: the walk
+  // then calls the escaping itself).
+  [[gnu::always_inline]] inline void chars(const XONODESTEPtag &node, Esc mode) {
     if (node.form == 16) {
       out_.text(static_cast<const uint16_t *>(node.data), node.length, mode);
     } else if (escapesOf(mode) != nullptr) {
@@ -1062,8 +1063,10 @@ class TreeWriter {
 
   // What XML allows beside the one root: comments, processing
   // instructions and white space.  Anything else would make the file
-  // unreadable, so it is refused instead of written.
-  bool fitsDocumentLevel(const XONODESTEPtag &node) const {
+  // unreadable, so it is refused instead of written.  Met only beside
+  // the root, as the root's start is only once: both are kept out of the
+  // walk's loop.
+  [[gnu::noinline]] bool fitsDocumentLevel(const XONODESTEPtag &node) const {
     switch (node.type) {
       case XO_NODE_ELEMENT:
         return p_.rootWritten == 0;
@@ -1083,7 +1086,7 @@ class TreeWriter {
     }
   }
 
-  void rootStart() {
+  [[gnu::noinline]] void rootStart() {
     out_.lit("<quorlandoc xmlns=\"");
     out_.lit(kNamespace);
     out_.byte('"');

@@ -470,6 +470,43 @@ TEST_F(XmlWriterTest, IdNumbersOfEveryLength) {
   EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT + ">" + expected + "</quorlandoc>\n", r.main);
 }
 
+TEST_F(XmlWriterTest, AnIdAndReferencesAreWrittenWhateverTheirNumber) {
+  // Names met for the first time and again, up to more references than the
+  // reading side answers in its short way.
+  roundTrip_ = false;
+  const struct {
+    uint32_t id;
+    const char *name;
+  } refs[] = {{0x4B010000, "axis"},       {0x4B010001, "back_brush"}, {0x4B01000C, "basedon"},
+              {0x4B010010, "begin"},      {0x4B010013, "border"},     {0x4B01001E, "bottom_pen"},
+              {0x4B01001F, "brush"},      {0x4B010024, "char_style"}, {0x4B010029, "clip_path"},
+              {0x4B01002A, "col"},        {0x4B01002B, "column_style"}};
+  std::string expected;
+  uint32_t id = 100;
+  document([&] {
+    for (int round = 0; round < 2; ++round) {
+      for (size_t count = 0; count <= std::size(refs) + 1; ++count) {
+        XONODEID_tag e = start(TX_P);
+        expected += "<tx.p";
+        for (size_t k = 0; k < count; ++k) {
+          if (k == 0) {
+            EXPECT_EQ(0u, XOAddIdAttrAsValueAtElement(xo_, &e, ATTR_ID, id));
+            expected += " id=\"id" + std::to_string(id++) + "\"";
+          } else {
+            EXPECT_EQ(0u, XOAddIdRefAttrAsValueAtElement(xo_, &e, refs[k - 1].id, 7 + k));
+            expected += std::string(" ") + refs[k - 1].name + "=\"id" + std::to_string(7 + k) + "\"";
+          }
+        }
+        end();
+        expected += "/>\n";
+      }
+    }
+  });
+  RunResult r = run();
+  EXPECT_EQ(0u, r.execute);
+  EXPECT_EQ(std::string(DECL) + "<!--" + GENERATOR + "-->\n" + ROOT + ">" + expected + "</quorlandoc>\n", r.main);
+}
+
 // Every attribute row of the vocabulary table (module/vocabulary.txt): a
 // value of each built-in kind, of every structured and every enumerated
 // attribute, each on an element of its own.  Each is written with its text;

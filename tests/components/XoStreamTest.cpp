@@ -278,8 +278,17 @@ class Document {
     chars(u"Paragraph " + ctest::u16(std::to_string(i)) + u" & more");
     if (i % 5 == 0) chars(u"\u65e5\u672c\u8a9e \u00fc");  // kept as units
     if (i % 97 == 1) chars(std::u16string(3000 + i % 13, u'w'));  // a run of its own
-    start(TX_R);
+    XONODEID_tag r = start(TX_R);
     chars(u"run");
+    // Runs with no attribute up to ten, an id and references only, names
+    // met before and new ones.
+    for (int k = 0; k < i % 11; ++k) {
+      if (k == 0) {
+        EXPECT_EQ(0u, XOAddIdAttrAsValueAtElement(xo_, &r, ID, 2000000 + i));
+      } else {
+        EXPECT_EQ(0u, XOAddIdRefAttrAsValueAtElement(xo_, &r, 0x4B010000 + k * 7 + i % 3, 1 + (i + k) % 4));
+      }
+    }
     end();
     // Attributes may come after the children, before the element is published.
     EXPECT_EQ(0u, XOAddIdRefAttrAsValueAtElement(xo_, &p, STYLE, 1 + i % 4));
