@@ -24,6 +24,9 @@ void addCall(FILTERtag *record, uint16_t id, std::initializer_list<uintptr_t> ar
 // read (see CallSource::callsAtOnce): the source had best stop there until
 // it is asked for more, as its further calls are kept until the next read.
 bool addCall(FILTERtag *record, uint16_t id, uintptr_t first, uintptr_t second);
+// A line's text and the paragraph break after it, as two addCall would give
+// them; answers the break's addCall.
+bool addLine(FILTERtag *record, uint16_t stringId, const char *text, uintptr_t length, uint16_t breakId);
 // Zeroed bytes that live as long as the call that points to them.
 void *keep(FILTERtag *record, size_t bytes);
 

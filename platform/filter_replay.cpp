@@ -1627,12 +1627,29 @@ void addCall(FILTERtag *record, uint16_t id, std::initializer_list<uintptr_t> ar
   ::addCall(*stateOf(record), id, args);
 }
 
-bool addCall(FILTERtag *record, uint16_t id, uintptr_t first, uintptr_t second) {
-  Filter &f = *stateOf(record);
+}  // namespace flt
+
+namespace {
+
+inline bool addTwo(Filter &f, uint16_t id, uintptr_t first, uintptr_t second) {
   if (f.atOnce) return callAtOnce(f, id, first, second);
   // Kept only by a text in memory and after a break that ended the read.
   keepCall(f.calls, id, first, second);
   return true;
+}
+
+}  // namespace
+
+namespace flt {
+
+bool addCall(FILTERtag *record, uint16_t id, uintptr_t first, uintptr_t second) {
+  return addTwo(*stateOf(record), id, first, second);
+}
+
+bool addLine(FILTERtag *record, uint16_t stringId, const char *text, uintptr_t length, uint16_t breakId) {
+  Filter &f = *stateOf(record);
+  addTwo(f, stringId, reinterpret_cast<uintptr_t>(text), length);
+  return addTwo(f, breakId, 1, 0);
 }
 
 void setSource(FILTERtag *record, std::unique_ptr<CallSource> source) {

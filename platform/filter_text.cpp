@@ -503,11 +503,13 @@ class LineCutter {
       wholeLine(p, take);
       return true;
     }
+    bool on;
     if (stop > 0) {
       p[stop] = 0;
-      flt::addCall(f_, string_, reinterpret_cast<uintptr_t>(p), stop);
+      on = flt::addLine(f_, string_, p, stop, break_);
+    } else {
+      on = flt::addCall(f_, break_, 1, 0);
     }
-    const bool on = flt::addCall(f_, break_, 1, 0);
     open_ = false;
     ++lines_;
     return on;
