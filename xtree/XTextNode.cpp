@@ -35,9 +35,7 @@ XAbstractTextNode::XAbstractTextNode(XTree &tree, uint32_t id, const wchar16 *te
   setTextValue(text, offset, length);
 }
 
-XAbstractTextNode::XAbstractTextNode(XTree &tree, uint32_t id, const uint8_t *ascii, uint32_t length)
-    : XNode(tree, id) {
-  if (length == 0) return;
+void XAbstractTextNode::copyAscii(const uint8_t *ascii, uint32_t length) {
   ascii_ = static_cast<uint8_t *>(nodepool::allocate(length));
   std::memcpy(ascii_, ascii, length);
   asciiLength_ = length;

@@ -15,7 +15,10 @@ class XAbstractTextNode : public XNode {
   XAbstractTextNode(XTree &tree, uint32_t id, const wchar16 *text, int32_t length);
   XAbstractTextNode(XTree &tree, uint32_t id, const wchar16 *text, int32_t offset, int32_t length);
   // Text of ASCII characters only, given as its bytes.
-  XAbstractTextNode(XTree &tree, uint32_t id, const uint8_t *ascii, uint32_t length);
+  // Inline: every plain paragraph makes one, most often empty (to borrow).
+  XAbstractTextNode(XTree &tree, uint32_t id, const uint8_t *ascii, uint32_t length) : XNode(tree, id) {
+    if (length != 0) copyAscii(ascii, length);
+  }
   ~XAbstractTextNode() override;
 
   // Takes the ASCII bytes as the node's text without copying them: they stay
@@ -76,6 +79,7 @@ class XAbstractTextNode : public XNode {
   void releaseAscii();
   // The borrowed bytes become a copy of the node's own.
   void copyBorrowedAscii();
+  void copyAscii(const uint8_t *ascii, uint32_t length);
 
   // The value, made on first use: text kept as ASCII bytes (every plain
   // paragraph's) never needs one.

@@ -5,6 +5,7 @@
 #include "xtree/XNode.h"
 #include "xtree/XNodeInfo.h"
 #include "xtree/XRootNode.h"
+#include "xtree/XTextNode.h"
 #include "xtree/XTree.h"
 
 namespace {
@@ -53,7 +54,8 @@ XTextNode *ContextStack::createTextNode(const wchar16 *text, uint32_t length) {
 }
 
 XTextNode *ContextStack::createAsciiTextNode(const uint8_t *ascii, uint32_t length) {
-  return tree_->createAsciiTextNode(ascii, length);
+  // Made here rather than by the tree: one call less for every paragraph.
+  return new XTextNode(*tree_, tree_->allocateNodeId(), ascii, length);
 }
 
 XEncodedBytesNode *ContextStack::createEncodedBytesNode() { return tree_->createEncodedBytesNode(); }
