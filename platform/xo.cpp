@@ -470,10 +470,17 @@ uint32_t XoTree::element(const XONODEID_tag *id, uint32_t *index) const {
   if (id == nullptr) return BAD_ARGUMENT;
   if (phase_ != OPEN) return BAD_STATE;
   uint32_t i = id->w1;
-  if (id->w2 != stamp_ || !nodes_.holds(i)) return NOT_FOUND;
+  if (id->w2 != stamp_) return NOT_FOUND;
   // What a consumer may have read already is final: its attributes may
-  // have been written (and the record let go).
-  if (stream_ != nullptr && published(i)) return BAD_STATE;
+  // have been written (and the record let go).  Nearly always the element
+  // is one just started, in the chunk being filled: held, and asked about
+  // once only.
+  if (nodes_.inFillingChunk(i)) {
+    if (stream_ != nullptr && i < activePublished_) return BAD_STATE;
+  } else {
+    if (!nodes_.holdsAway(i)) return NOT_FOUND;
+    if (stream_ != nullptr && published(i)) return BAD_STATE;
+  }
   if (nodes_[i].type != XO_NODE_ELEMENT) return NOT_FOUND;
   *index = i;
   return OK;
