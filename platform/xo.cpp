@@ -496,7 +496,7 @@ inline uint32_t XoTree::addAttr(uint32_t index, const XoAttr &attr) {
   return OK;
 }
 
-uint32_t XoTree::addAttrAt(uint32_t index, const XoAttr &attr) {
+uint32_t XoTree::addAttrAt(uint32_t index, XoAttr attr) {
   XoNode &n = nodes_[index];
   // A second value for the same attribute replaces the first in its place:
   // an element cannot carry one attribute twice.  The walk that checks this

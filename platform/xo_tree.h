@@ -326,7 +326,7 @@ class XoTree {
   // The attribute where the element has others or the attribute records
   // need a chunk first: out of line, so that an element's first attribute
   // costs no register saves for it.
-  [[gnu::noinline]] uint32_t addAttrAt(uint32_t element, const XoAttr &attr);
+  [[gnu::noinline]] uint32_t addAttrAt(uint32_t element, XoAttr attr);
   // The element where it does not fit the short path of startElement.
   [[gnu::noinline]] uint32_t startElementAt(uint32_t parent, uint32_t elementId, XONODEID_tag *out);
   // The end where the records need a chunk first, likewise.
