@@ -114,7 +114,7 @@ const EscapeTable *escapesOf(Esc mode) {
 #if defined(__SSE2__)
 // The lanes of a vector that stop a plain run in a mode: the controls
 // (lanes set in `control`) other than those the mode keeps, and the mode's
-// specials; eq(c) marks the lanes equal to c.
+// escaped characters; eq(c) marks the lanes equal to c.
 template <typename Eq>
 inline __m128i modeStops(__m128i control, Esc mode, Eq eq) {
   __m128i special = _mm_or_si128(_mm_or_si128(eq('&'), eq('<')), eq('>'));
@@ -131,7 +131,7 @@ inline __m128i modeStops(__m128i control, Esc mode, Eq eq) {
 
 // Of eight units, a mask with two bits for each that needs more than a
 // copy: outside ASCII, a control other than those the mode keeps, or one of
-// the mode's specials.
+// the characters the mode escapes.
 inline uint32_t eightStops(__m128i v, Esc mode) {
   auto eq = [&](int c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c))); };
   __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
@@ -142,10 +142,10 @@ inline uint32_t eightStops(__m128i v, Esc mode) {
 
 // Of sixteen bytes of the tree's 8-bit form, a mask with a bit for each that
 // may need more than a copy in the mode: every control (the careful path
-// keeps as they are those the mode keeps), the mode's specials, and the
+// keeps as they are those the mode keeps), the characters the mode escapes, and the
 // first byte of a unit from U+D000 or U+F000 up (where surrogates and the
 // two non-characters are).  Every other unit's bytes are already UTF-8.
-// Pairs of specials that differ in one bit are found by one compare.
+// Pairs of escaped characters that differ in one bit are found by one compare.
 template <Esc M>
 inline uint32_t stops16(__m128i v) {
   __m128i m = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
@@ -207,7 +207,7 @@ inline void copyShort(uint8_t *d, const uint8_t *s, uint32_t n) {
 // output ends; *sp ends at `stop`, or a little past it where a unit's bytes
 // run on.  The text runs from `begin` to `end`; d has room for six bytes a
 // byte and BUFFER_SLACK.  Plain bytes are copied sixteen at a time, and
-// only a byte that stops them is looked at on its own: a special, a
+// only a byte that stops them is looked at on its own: an escaped character, a
 // control, or a unit from U+D000 up, which is decoded.
 template <Esc M>
 uint8_t *escape8(const uint8_t **sp, const uint8_t *stop, const uint8_t *begin, const uint8_t *end, uint8_t *d) {
@@ -229,7 +229,7 @@ uint8_t *escape8(const uint8_t **sp, const uint8_t *stop, const uint8_t *begin, 
         if (stop - s < 16) break;
       }
       if (m == 0) continue;
-      // The specials and controls of the sixteen are written from the
+      // The escaped characters and controls of the sixteen are written from the
       // bits, the plain bytes between them copied from the block, kept
       // where sixteen can be read from any of its bytes; a unit from U+D000
       // up takes the careful way below.
@@ -281,7 +281,7 @@ uint8_t *escape8(const uint8_t **sp, const uint8_t *stop, const uint8_t *begin, 
     }
     uint32_t b = *s;
     if (b < 0x80) {
-      // A special or a control: a control the mode keeps stands as it is.
+      // An escaped character or a control: a control the mode keeps stands as it is.
       uint32_t n = e.length[b];
       if (n == 0) {
         *d++ = static_cast<uint8_t>(b);
